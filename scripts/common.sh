@@ -1,0 +1,56 @@
+# Shared by scripts/run and scripts/test: install what is missing, then configure and build.
+# Sourced, not run.
+
+KIRUMEO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# Every Debian package the project needs to build, test and run.
+KIRUMEO_PACKAGES=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-webengine-dev qt6-qpa-plugins libgl-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev
+    xvfb xauth xdotool xclip x11-utils imagemagick
+    fonts-ipafont-gothic
+)
+
+kirumeo_missing_packages() {
+    local pkg status
+    for pkg in "${KIRUMEO_PACKAGES[@]}"; do
+        status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
+        [ "$status" = installed ] || printf '%s\n' "$pkg"
+    done
+}
+
+kirumeo_install() {
+    local missing
+    mapfile -t missing < <(kirumeo_missing_packages)
+    [ ${#missing[@]} -eq 0 ] && return 0
+
+    echo "Installing: ${missing[*]}"
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null 2>&1; then
+            sudo=(sudo)
+        else
+            echo "error: these Debian packages are missing and I am neither root nor able to use sudo:" >&2
+            echo "  ${missing[*]}" >&2
+            echo "Install them as root (apt-get install ${missing[*]}) and run me again." >&2
+            return 1
+        fi
+    fi
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q || return 1
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+        "${missing[@]}" || return 1
+}
+
+# kirumeo_build DIR [cmake options...]: configure once, then build incrementally.
+kirumeo_build() {
+    local dir=$1
+    shift
+    local options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+    [ "${CI:-}" = true ] && options+=(-DKIRUMEO_WERROR=ON)
+    if [ ! -f "$dir/build.ninja" ]; then
+        cmake -S "$KIRUMEO_ROOT" -B "$dir" "${options[@]}" "$@" || return 1
+    fi
+    cmake --build "$dir" --parallel "$(nproc)" || return 1
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Colour conversions shared by the whole tool. Text is UTF-16, one code unit a character.
+namespace kirumeo::mdlMain {
+
+// red + 256 * green + 65536 * blue, 0 .. 16777215; the top byte is 0.
+using ColorValue = std::int32_t;
+
+inline constexpr ColorValue kWhite = 16777215;
+
+// The value of one colour component written as two characters: hexadecimal digits are read
+// from the start up to the first other character (a blank, tab or minus sign included) and
+// valued in base 16; no digit gives 0. Only the first two characters count, so the result
+// is always 0 .. 255.
+int PairValue(std::u16string_view pair);
+
+// The pair at 1-based character position `position` of `text`, cut to the characters present.
+int PairValueAt(std::u16string_view text, std::size_t position);
+
+// `value` in base 10 or 16 (upper-case digits), padded on the left with zeros to `width`
+// digits; never cut. Any other base gives the empty text. A negative value, which no caller
+// passes, is written in base 16 as its 32-bit two's-complement pattern and in base 10 with
+// a leading "-" in front of the padded digits.
+std::u16string FormatPadded(std::int32_t value, std::int16_t width, std::int16_t base);
+
+// Six upper-case hexadecimal digits, red first, with "#" in front when `withHash` is nonzero.
+// Only the low 24 bits of `value` are used.
+std::u16string ColorToHtmlCode(ColorValue value, std::int16_t withHash);
+
+// The same six digits as ColorToHtmlCode(value, 0), built byte by byte.
+std::u16string ColorToHex(ColorValue value);
+
+// Red from characters 1-2, green from 3-4, blue from 5-6, each by the pair rule; a pair past
+// the end holds only the characters present. Characters after the sixth are ignored.
+ColorValue HexToColor(std::u16string_view hexText);
+
+} // namespace kirumeo::mdlMain

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The per-character gradient markup.
+namespace kirumeo::mdlMain {
+
+// The "#RRGGBB" colour of character `index` (1 .. count) of a text of `count` characters
+// whose colours step from `startDigits` to `endDigits` (six-digit forms read by the pair
+// rule). The fraction index / count is rounded to single precision, then each component is
+// the floor of s + (e - s) * f, worked out exactly.
+std::u16string GradientColorAt(std::u16string_view startDigits, std::u16string_view endDigits,
+                               std::int32_t count, std::int32_t index);
+
+// Each character of `sourceText` in its own <FONT color="#RRGGBB">, and around them one outer
+// <FONT size=".." face=".." extra> when at least one of the three parts is given. A size or
+// face that is given but empty still writes its attribute; only nullopt leaves it out; an
+// empty extra text leaves its part out. The colour fields lose their first character
+// whatever it is. Nothing is escaped.
+//
+// A surrogate pair (a character above U+FFFF) counts as one character and stays whole in one
+// element; a lone surrogate counts as one character like any other code unit. Any length is
+// taken.
+std::u16string BuildGradientMarkup(std::u16string_view sourceText, std::u16string_view startField,
+                                   std::u16string_view endField,
+                                   const std::optional<std::u16string>& sizeText,
+                                   const std::optional<std::u16string>& faceName,
+                                   std::u16string_view extraText);
+
+// The number of characters BuildGradientMarkup counts in `text` (surrogate pairs as one).
+std::int32_t GradientCharacterCount(std::u16string_view text);
+
+} // namespace kirumeo::mdlMain

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/colorcode.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace kirumeo::codec {
+class CodePage;
+} // namespace kirumeo::codec
+
+namespace kirumeo::mdlMain {
+
+// The one settings record of the process. The values here are the ones before loading.
+struct Settings {
+    std::int16_t ShowColorBar = 0;
+    std::int16_t SmoothColorBar = 0;
+    std::int16_t HideResultDialog = 0;
+    std::int16_t ClearSourceAfterOutput = 0;
+    std::u16string OtherDefault;
+    std::array<ColorValue, 16> CustomColors{};
+
+    friend bool operator==(const Settings&, const Settings&) = default;
+};
+
+// What the settings store reads and sets of the main window. Positions are the outer frame's
+// top and left edge in twips.
+class MainWindowState {
+public:
+    virtual ~MainWindowState() = default;
+
+    virtual float top() const = 0;
+    virtual void setTop(std::int32_t twips) = 0;
+    virtual float left() const = 0;
+    virtual void setLeft(std::int32_t twips) = 0;
+
+    // Check-box states 0, 1 or 2. A setter refuses (returns false, changes nothing) any other
+    // value. Setting chkValSize to a different state runs its click handling.
+    virtual std::int16_t outClipState() const = 0;
+    virtual bool setOutClipState(std::int16_t state) = 0;
+    virtual std::int16_t valueSizeState() const = 0;
+    virtual bool setValueSizeState(std::int16_t state) = 0;
+};
+
+// 1 when the values were loaded, 0 when the first value (PREF clrbarshow) was unreadable; then
+// nothing has been changed.
+std::int16_t LoadSettings(const std::filesystem::path& path, Settings& settings,
+                          MainWindowState& window, const codec::CodePage& codePage);
+
+// Writes the default file (its header names `versionText` and `now` in the user's date and
+// time formats) and sets `settings` to the defaults. Returns whether the file was written;
+// the defaults are set either way.
+bool WriteDefaultSettings(const std::filesystem::path& path, Settings& settings,
+                          std::u16string_view versionText,
+                          std::chrono::system_clock::time_point now,
+                          const codec::CodePage& codePage);
+
+// Writes every key back; the file is replaced whole or not at all. Returns whether it was.
+bool SaveSettings(const std::filesystem::path& path, const Settings& settings,
+                  const MainWindowState& window, const codec::CodePage& codePage);
+
+} // namespace kirumeo::mdlMain

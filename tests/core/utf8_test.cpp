@@ -1,0 +1,37 @@
+#include "core/utf8.h"
+
+#include <gtest/gtest.h>
+
+using namespace kirumeo;
+
+namespace {
+
+TEST(Utf8, RoundTripsEveryPlane) {
+    const std::string bytes = "a\xC3\xA9\xE8\xA8\xAD\xF0\x9F\x98\x80"; // a é 設 U+1F600
+    const auto text = utf8::ToUtf16(bytes);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, u"a\x00E9\x8A2D\xD83D\xDE00");
+    EXPECT_EQ(utf8::FromUtf16(*text), bytes);
+}
+
+TEST(Utf8, RejectsInvalidBytes) {
+    const char* invalid[] = {
+        "\x80",             // continuation without a lead
+        "\xC3",             // truncated
+        "\xC0\xAF",         // overlong '/'
+        "\xE0\x80\xAF",     // overlong
+        "\xED\xA0\x80",     // encoded surrogate
+        "\xF4\x90\x80\x80", // above U+10FFFF
+        "\xFF",
+        "a\xE8\xA8",
+    };
+    for (const char* bytes : invalid)
+        EXPECT_FALSE(utf8::ToUtf16(bytes)) << testing::PrintToString(std::string(bytes));
+}
+
+TEST(Utf8, LoneSurrogateBecomesReplacementCharacter) {
+    EXPECT_EQ(utf8::FromUtf16(u"\xD800x"), "\xEF\xBF\xBDx");
+    EXPECT_EQ(utf8::FromUtf16(u"x\xDC00"), "x\xEF\xBF\xBD");
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/systemdialogs.h"
+
+#include <QString>
+#include <deque>
+#include <functional>
+#include <vector>
+
+// A SystemDialogs double: each call takes the next scripted answer of its kind and records
+// what it was asked. A call with no answer scripted fails the running test.
+class ScriptedDialogs final : public kirumeo::platform::SystemDialogs {
+public:
+    using ColorValue = kirumeo::platform::ColorValue;
+
+    struct ColorCall {
+        ColorValue color;
+        std::int32_t flags;
+        std::array<ColorValue, 16> customColors;
+    };
+    struct ColorAnswer {
+        bool ok;
+        ColorValue color;
+        std::array<ColorValue, 16> customColors;
+    };
+    struct MessageCall {
+        QString text;
+        QString title;
+        int style;
+    };
+
+    void queueColor(ColorAnswer answer) { m_colorAnswers.push_back(answer); }
+    void queueSaveFile(std::optional<QString> path) { m_saveAnswers.push_back(std::move(path)); }
+    // Message boxes are answered by OK unless a hook is given; the hook runs while the box
+    // would be open (to look at the windows then).
+    void onMessage(std::function<void()> hook) { m_messageHook = std::move(hook); }
+    void setOpenUrlResult(bool result) { m_openUrlResult = result; }
+
+    std::vector<ColorCall> colorCalls;
+    std::vector<kirumeo::platform::SaveFileDialogOptions> saveCalls;
+    std::vector<MessageCall> messageCalls;
+    std::vector<QString> openedUrls;
+
+    // Whether every scripted answer was used.
+    bool allAnswersUsed() const { return m_colorAnswers.empty() && m_saveAnswers.empty(); }
+
+    bool chooseColor(QWidget* owner, ColorValue& color, std::int32_t flags,
+                     std::array<ColorValue, 16>& customColors) override;
+    std::optional<QString>
+    chooseSaveFile(QWidget* owner,
+                   const kirumeo::platform::SaveFileDialogOptions& options) override;
+    void showMessage(QWidget* owner, const QString& text, const QString& title, int style) override;
+    bool openUrl(const QString& target) override;
+
+private:
+    std::deque<ColorAnswer> m_colorAnswers;
+    std::deque<std::optional<QString>> m_saveAnswers;
+    std::function<void()> m_messageHook;
+    bool m_openUrlResult = true;
+};
