@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/colorcode.h"
+
+#include <QWidget>
+
+namespace kirumeo::platform {
+
+// A small box filled with one colour (a ColorValue), with a thin sunken border. It reports
+// mouse presses with their button and double-clicks; what they do is the owner's business.
+class ColorSwatch final : public QWidget {
+    Q_OBJECT
+public:
+    explicit ColorSwatch(QWidget* parent = nullptr);
+
+    mdlMain::ColorValue color() const { return m_color; }
+    void setColor(mdlMain::ColorValue color);
+
+signals:
+    void mousePressed(Qt::MouseButton button);
+    void doubleClicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    mdlMain::ColorValue m_color = mdlMain::kWhite;
+};
+
+} // namespace kirumeo::platform
