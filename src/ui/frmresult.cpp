@@ -12,7 +12,6 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -23,7 +22,6 @@
 #include <QTextDocument>
 #include <QToolBar>
 #include <system_error>
-#include <unistd.h>
 
 namespace kirumeo::ui {
 namespace {
@@ -41,7 +39,7 @@ constexpr int kButtonCopy = 4;
 constexpr int kButtonCopyAll = 5;
 constexpr int kButtonExit = 7;
 
-constexpr int kSourceTab = 0; // the tab strip's tab 1
+constexpr int kSourceTab = 0;  // the tab strip's tab 1
 constexpr int kPreviewTab = 1; // its tab 2
 
 // Flags of the save dialog: only existing folders, keep the working directory, no read-only
@@ -77,20 +75,6 @@ std::filesystem::path ToPath(const QString& fileName) {
 
 QString FromPath(const std::filesystem::path& path) {
     return QFile::decodeName(QByteArray::fromStdString(path.native()));
-}
-
-// An existing file that is marked read-only for everyone, or that this process may not write.
-// The save replaces a file by renaming a new one over it, which its permissions would not
-// stop, so they are looked at first; a read-only mark holds for the superuser too.
-bool IsReadOnlyFile(const std::filesystem::path& path) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::exists(status))
-        return false;
-    using std::filesystem::perms;
-    const perms writable = perms::owner_write | perms::group_write | perms::others_write;
-    return (status.permissions() & writable) == perms::none ||
-           access(path.c_str(), W_OK) != 0;
 }
 
 } // namespace
@@ -131,7 +115,6 @@ frmResult::frmResult(platform::SystemDialogs& dialogs, codec::CodePage codePage,
     txtResult->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     txtResult->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtResult->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtResult->installEventFilter(this);
 
     wbsResult = new platform::PreviewView(FromPath(m_previewPagePath),
                                           platform::WebCharsetName(m_codePage.name()), m_client);
@@ -151,8 +134,7 @@ frmResult::frmResult(platform::SystemDialogs& dialogs, codec::CodePage codePage,
     connect(mnuEditSub[1], &QAction::triggered, this, &frmResult::copySelection);
     connect(mnuEditSub[2], &QAction::triggered, this, &frmResult::copyAll);
 
-    resize(twips::Size(kClientWidth, kClientHeight) +
-           QSize(0, menuBar()->sizeHint().height()));
+    resize(twips::Size(kClientWidth, kClientHeight) + QSize(0, menuBar()->sizeHint().height()));
     m_client->installEventFilter(this);
 
     centreOnScreen();
@@ -201,8 +183,7 @@ void frmResult::SetupToolbar() {
         if (button.key == nullptr) {
             action = tbrMain->addSeparator();
         } else {
-            action = tbrMain->addAction(ToolbarIcon(button.themeIcon, button.drawing),
-                                        QString());
+            action = tbrMain->addAction(ToolbarIcon(button.themeIcon, button.drawing), QString());
             action->setObjectName(QString::fromLatin1(button.key));
             action->setToolTip(QString::fromUtf16(button.tooltip));
         }
@@ -265,17 +246,8 @@ void frmResult::layoutViews() {
 }
 
 bool frmResult::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_client && event->type() == QEvent::Resize) {
+    if (watched == m_client && event->type() == QEvent::Resize)
         layoutViews();
-    } else if (watched == txtResult && event->type() == QEvent::ShortcutOverride) {
-        // Ctrl+C belongs to the menu's Copy, so that it copies even an empty selection;
-        // the editor would otherwise take the key for its own copy.
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_C)) {
-            event->ignore();
-            return true;
-        }
-    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -294,9 +266,9 @@ void frmResult::onTabSelected(int index) {
 }
 
 void frmResult::setSourceOnlyEnabled(bool enabled) {
-    for (QAction* item : {toolbarButton(kButtonSave), toolbarButton(kButtonCopy),
-                          toolbarButton(kButtonCopyAll), mnuFileSub[1], mnuEditSub[1],
-                          mnuEditSub[2]})
+    for (QAction* item :
+         {toolbarButton(kButtonSave), toolbarButton(kButtonCopy), toolbarButton(kButtonCopyAll),
+          mnuFileSub[1], mnuEditSub[1], mnuEditSub[2]})
         item->setEnabled(enabled);
 }
 
@@ -337,11 +309,10 @@ void frmResult::saveSource() {
     if (!OpenSaveDlg::ShowSaveDialog(this, request, m_dialogs))
         return;
     // Read only now: the file gets what the source view holds when the dialog has closed.
-    const std::filesystem::path target = ToPath(request.FileName);
-    if (IsReadOnlyFile(target))
-        return;
-    // A failed write leaves an existing file whole and is reported to nobody.
-    files::WriteFileAtomically(target, m_codePage.Encode(FileText(sourceText()) + u"\r\n"));
+    // A failed write (a read-only file, a folder, a full disk) leaves an existing file whole
+    // and is reported to nobody.
+    files::WriteFileAtomically(ToPath(request.FileName),
+                               m_codePage.Encode(FileText(sourceText()) + u"\r\n"));
 }
 
 void frmResult::copySelection() {

@@ -35,8 +35,9 @@ constexpr int kLoadTimeout = 60000;
 // "<HTML><HEAD><TITLE>プレビュー</TITLE></HEAD>" CR LF in CP932 and in UTF-8.
 const QByteArray kHeadCp932 = QByteArrayLiteral(
     "<HTML><HEAD><TITLE>\x83\x76\x83\x8c\x83\x72\x83\x85\x81\x5b</TITLE></HEAD>\r\n");
-const QByteArray kHeadUtf8 = QByteArrayLiteral("<HTML><HEAD><TITLE>\xe3\x83\x97\xe3\x83\xac\xe3"
-                                               "\x83\x93\xe3\x83\xa5\xe3\x83\xbc</TITLE></HEAD>\r\n");
+const QByteArray kHeadUtf8 =
+    QByteArrayLiteral("<HTML><HEAD><TITLE>\xe3\x83\x97\xe3\x83\xac\xe3"
+                      "\x83\x93\xe3\x83\xa5\xe3\x83\xbc</TITLE></HEAD>\r\n");
 
 QByteArray ReadFile(const QString& path) {
     QFile file(path);
@@ -57,7 +58,8 @@ QString ClipboardText() {
 
 // One result window on a page file in its own temporary folder.
 struct Fixture {
-    explicit Fixture(const char* codePage = "CP932", const QString& pageName = QStringLiteral("temp.html"))
+    explicit Fixture(const char* codePage = "CP932",
+                     const QString& pageName = QStringLiteral("temp.html"))
         : pagePath(dir.filePath(pageName)),
           window(new frmResult(dialogs, CodePage(codePage),
                                std::filesystem::path(QFile::encodeName(pagePath).toStdString()))) {}
@@ -106,7 +108,16 @@ void ClickToolButton(frmResult& window, int index) {
 }
 
 // Ways to run a command of the source-only group.
-enum class Trigger { MenuSave, KeySave, ToolSave, MenuCopy, KeyCopy, ToolCopy, MenuCopyAll, ToolCopyAll };
+enum class Trigger {
+    MenuSave,
+    KeySave,
+    ToolSave,
+    MenuCopy,
+    KeyCopy,
+    ToolCopy,
+    MenuCopyAll,
+    ToolCopyAll
+};
 enum class Effect { OpensSaveDialog, CopiesSelection, CopiesAll };
 
 void Run(frmResult& window, Trigger trigger) {
@@ -203,7 +214,8 @@ private slots:
 
         QCOMPARE(w.mnuFile->title(), QStringLiteral("ファイル(&F)"));
         QCOMPARE(w.mnuEdit->title(), QStringLiteral("編集(&E)"));
-        QCOMPARE(w.mnuFile->actions(), (QList<QAction*>{w.mnuFileSub[1], w.mnuFileSub[2], w.mnuFileSub[3]}));
+        QCOMPARE(w.mnuFile->actions(),
+                 (QList<QAction*>{w.mnuFileSub[1], w.mnuFileSub[2], w.mnuFileSub[3]}));
         QCOMPARE(w.mnuEdit->actions(), (QList<QAction*>{w.mnuEditSub[1], w.mnuEditSub[2]}));
         QCOMPARE(w.mnuFileSub[1]->text(), QStringLiteral("ソースの保存(&S)"));
         QCOMPARE(w.mnuFileSub[1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -229,9 +241,8 @@ private slots:
             const char* key;
             const char16_t* tooltip;
         } buttons[] = {
-            {1, nullptr, nullptr},          {2, "SAVE", u"ソースの保存"},
-            {3, nullptr, nullptr},          {4, "COPY", u"コピー"},
-            {5, "COPYALL", u"すべてコピー"}, {6, nullptr, nullptr},
+            {1, nullptr, nullptr},  {2, "SAVE", u"ソースの保存"},    {3, nullptr, nullptr},
+            {4, "COPY", u"コピー"}, {5, "COPYALL", u"すべてコピー"}, {6, nullptr, nullptr},
             {7, "EXIT", u"閉じる"},
         };
         for (const auto& b : buttons) {
@@ -252,8 +263,9 @@ private slots:
         Fixture f;
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         const QPoint offset = f.window->frameGeometry().center() - screen.center();
-        QVERIFY2(qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1,
-                 qPrintable(QStringLiteral("off centre by %1, %2").arg(offset.x()).arg(offset.y())));
+        QVERIFY2(
+            qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1,
+            qPrintable(QStringLiteral("off centre by %1, %2").arg(offset.x()).arg(offset.y())));
     }
 
     void tabSwitching() {
@@ -427,15 +439,17 @@ private slots:
         QTest::addRow("abc") << QByteArray("CP932") << QStringLiteral("abc")
                              << kHeadCp932 + body + "abc" + tail;
         // The editor holds lines; they are written with CR LF between them.
-        QTest::addRow("line breaks")
-            << QByteArray("CP932") << QStringLiteral("a\nb\r\nc\n")
-            << kHeadCp932 + body + "a\r\nb\r\nc\r\n" + tail;
+        QTest::addRow("line breaks") << QByteArray("CP932") << QStringLiteral("a\nb\r\nc\n")
+                                     << kHeadCp932 + body + "a\r\nb\r\nc\r\n" + tail;
         QTest::addRow("markup characters unescaped")
             << QByteArray("CP932") << QStringLiteral("<FONT color=\"#FF0000\">&amp;<</FONT>")
             << kHeadCp932 + body + "<FONT color=\"#FF0000\">&amp;<</FONT>" + tail;
         QTest::addRow("tab and no-break space kept")
             << QByteArray("UTF-8") << QStringLiteral("a\tb\u00a0c")
-            << kHeadUtf8 + body + "a\tb\xc2\xa0" "c" + tail;
+            << kHeadUtf8 + body +
+                   "a\tb\xc2\xa0"
+                   "c" +
+                   tail;
         QTest::addRow("Japanese in CP932")
             << QByteArray("CP932") << QStringLiteral("～あ①")
             << kHeadCp932 + body + "\x81\x60\x82\xa0\x87\x40" + tail; // ～ あ ①
@@ -485,13 +499,14 @@ private slots:
         // Undeclared, these three bytes pass for Latin text; declared, they are kana.
         QTest::addRow("half-width kana alone")
             << QByteArray("CP932") << QStringLiteral("ｱｲｳ") << QStringLiteral("ｱｲｳ");
-        QTest::addRow("long text") << QByteArray("CP932")
-                                   << QStringLiteral("<FONT color=\"#0000FF\">日本語～</FONT>").repeated(3000)
-                                   << QStringLiteral("日本語～").repeated(3000);
-        QTest::addRow("outside CP932") << QByteArray("CP932") << QStringLiteral("😀한")
-                                       << QStringLiteral("😀한");
-        QTest::addRow("UTF-8 page") << QByteArray("UTF-8") << QStringLiteral("～あｱ😀")
-                                    << QStringLiteral("～あｱ😀");
+        QTest::addRow("long text")
+            << QByteArray("CP932")
+            << QStringLiteral("<FONT color=\"#0000FF\">日本語～</FONT>").repeated(3000)
+            << QStringLiteral("日本語～").repeated(3000);
+        QTest::addRow("outside CP932")
+            << QByteArray("CP932") << QStringLiteral("😀한") << QStringLiteral("😀한");
+        QTest::addRow("UTF-8 page")
+            << QByteArray("UTF-8") << QStringLiteral("～あｱ😀") << QStringLiteral("～あｱ😀");
     }
 
     void renderedText() {
@@ -509,12 +524,15 @@ private slots:
         QTest::addColumn<QString>("markup");
         QTest::addRow("image") << QStringLiteral("<img src=\"%1/a.png\">");
         QTest::addRow("image set") << QStringLiteral("<img srcset=\"%1/b.png 2x\">");
-        QTest::addRow("style sheet") << QStringLiteral("<link rel=\"stylesheet\" href=\"%1/a.css\">");
-        QTest::addRow("style import") << QStringLiteral("<style>@import url(\"%1/b.css\");</style>");
+        QTest::addRow("style sheet")
+            << QStringLiteral("<link rel=\"stylesheet\" href=\"%1/a.css\">");
+        QTest::addRow("style import")
+            << QStringLiteral("<style>@import url(\"%1/b.css\");</style>");
         QTest::addRow("style background")
             << QStringLiteral("<FONT style=\"background-image:url(%1/c.png)\">x</FONT>");
         QTest::addRow("web font") << QStringLiteral(
-            "<style>@font-face{font-family:r;src:url(%1/f.woff)}</style><p style=\"font-family:r\">x</p>");
+            "<style>@font-face{font-family:r;src:url(%1/f.woff)}</style><p "
+            "style=\"font-family:r\">x</p>");
         QTest::addRow("table background")
             << QStringLiteral("<table background=\"%1/t.png\"><tr><td>x</td></tr></table>");
         QTest::addRow("frame") << QStringLiteral("<iframe src=\"%1/f.html\"></iframe>");
@@ -527,8 +545,8 @@ private slots:
         QTest::addRow("prefetch") << QStringLiteral("<link rel=\"prefetch\" href=\"%1/p\">");
         QTest::addRow("video") << QStringLiteral("<video src=\"%1/v.mp4\" autoplay></video>");
         QTest::addRow("object") << QStringLiteral("<object data=\"%1/o.bin\"></object>");
-        QTest::addRow("refresh")
-            << QStringLiteral("<meta http-equiv=\"refresh\" content=\"0; url=%1/r\">");
+        QTest::addRow("refresh") << QStringLiteral(
+            "<meta http-equiv=\"refresh\" content=\"0; url=%1/r\">");
     }
 
     // Markup pasted into the text or the extra attributes never reaches the network.
@@ -568,39 +586,51 @@ private slots:
         QVERIFY(ShowAndActivate(*f.window));
         f.window->setSourceText(
             QStringLiteral("<p>shown</p><iframe src=\"%1\"></iframe><iframe src=\"%2\"></iframe>")
-                .arg(QUrl::fromLocalFile(secret).toString(), kirumeo::platform::PreviewUrl(secret).toString()));
+                .arg(QUrl::fromLocalFile(secret).toString(),
+                     kirumeo::platform::PreviewUrl(secret).toString()));
         QVERIFY(ShowPreview(*f.window));
         // Opening the secret file directly in the view is refused too.
         QSignalSpy loaded(f.window->wbsResult, &QWebEngineView::loadFinished);
         f.window->navigate(secret);
         QVERIFY(loaded.wait(kLoadTimeout));
-        QVERIFY(!RenderedText(f.window->wbsResult->page()).contains(QStringLiteral("secret words")));
+        QVERIFY(
+            !RenderedText(f.window->wbsResult->page()).contains(QStringLiteral("secret words")));
     }
 
     void copy_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("to");
-        QTest::addColumn<bool>("all");
+        QTest::addColumn<Trigger>("trigger");
         QTest::addColumn<QString>("clipboard");
-        QTest::addRow("selection") << QStringLiteral("abcdef") << 1 << 4 << false
-                                   << QStringLiteral("bcd");
-        QTest::addRow("nothing selected") << QStringLiteral("abcdef") << 2 << 2 << false
-                                          << QString();
+        const QString abcdef = QStringLiteral("abcdef");
+        for (const auto& [how, trigger] :
+             {std::pair{"menu", Trigger::MenuCopy}, std::pair{"Ctrl+C", Trigger::KeyCopy},
+              std::pair{"toolbar", Trigger::ToolCopy}}) {
+            QTest::addRow("selection, %s", how)
+                << abcdef << 1 << 4 << trigger << QStringLiteral("bcd");
+            // The clipboard is emptied first, so an empty selection leaves it empty.
+            QTest::addRow("nothing selected, %s", how) << abcdef << 2 << 2 << trigger << QString();
+        }
         QTest::addRow("selection over a line break")
-            << QStringLiteral("ab\ncd") << 1 << 4 << false << QStringLiteral("b\nc");
+            << QStringLiteral("ab\ncd") << 1 << 4 << Trigger::MenuCopy << QStringLiteral("b\nc");
         QTest::addRow("selection keeps no-break space")
-            << QStringLiteral("a\u00a0b") << 0 << 3 << false << QStringLiteral("a\u00a0b");
-        QTest::addRow("all, whatever is selected")
-            << QStringLiteral("ab\ncd") << 0 << 1 << true << QStringLiteral("ab\ncd");
-        QTest::addRow("all of an empty text") << QString() << 0 << 0 << true << QString();
+            << QStringLiteral("a\u00a0b") << 0 << 3 << Trigger::MenuCopy
+            << QStringLiteral("a\u00a0b");
+        for (const auto& [how, trigger] : {std::pair{"menu", Trigger::MenuCopyAll},
+                                           std::pair{"toolbar", Trigger::ToolCopyAll}}) {
+            QTest::addRow("all, whatever is selected, %s", how)
+                << QStringLiteral("ab\ncd") << 0 << 1 << trigger << QStringLiteral("ab\ncd");
+            QTest::addRow("all of an empty text, %s", how)
+                << QString() << 0 << 0 << trigger << QString();
+        }
     }
 
     void copy() {
         QFETCH(QString, text);
         QFETCH(int, from);
         QFETCH(int, to);
-        QFETCH(bool, all);
+        QFETCH(Trigger, trigger);
         QFETCH(QString, clipboard);
         Fixture f;
         frmResult& w = *f.window;
@@ -612,7 +642,7 @@ private slots:
         w.txtResult->setTextCursor(cursor);
         w.txtResult->setFocus();
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-        (all ? w.mnuEditSub[2] : w.mnuEditSub[1])->trigger();
+        Run(w, trigger);
         QCOMPARE(ClipboardText(), clipboard);
     }
 
@@ -653,7 +683,8 @@ private slots:
         w.resize(w.size() - area->size() + client);
         QTRY_COMPARE(area->size(), client);
         const int expectedHeight = viewHeight < 0 ? 276 : viewHeight;
-        for (QWidget* view : {static_cast<QWidget*>(w.txtResult), static_cast<QWidget*>(w.wbsResult)}) {
+        for (QWidget* view :
+             {static_cast<QWidget*>(w.txtResult), static_cast<QWidget*>(w.wbsResult)}) {
             QCOMPARE(view->pos(), QPoint(0, 24));
             QCOMPARE(view->size(), QSize(client.width(), expectedHeight));
         }
@@ -693,8 +724,8 @@ private slots:
         QTest::addRow("Japanese in CP932")
             << QByteArray("CP932") << QStringLiteral("<FONT color=\"#FF0000\">あ</FONT>～")
             << QByteArray("<FONT color=\"#FF0000\">\x82\xa0</FONT>\x81\x60\r\n"); // あ ～
-        QTest::addRow("outside CP932") << QByteArray("CP932") << QStringLiteral("😀")
-                                       << QByteArray("&#128512;\r\n");
+        QTest::addRow("outside CP932")
+            << QByteArray("CP932") << QStringLiteral("😀") << QByteArray("&#128512;\r\n");
         QTest::addRow("UTF-8") << QByteArray("UTF-8") << QStringLiteral("あ")
                                << QByteArray("\xe3\x81\x82\r\n");
     }
@@ -727,7 +758,8 @@ private slots:
         frmResult& w = *f.window;
         const QString readOnly = f.dir.filePath(QStringLiteral("readonly.txt"));
         WriteFile(readOnly, "old content");
-        QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(QFile::setPermissions(readOnly,
+                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("folder")));
         QVERIFY(ShowAndActivate(w));
         w.setSourceText(QStringLiteral("new content"));
