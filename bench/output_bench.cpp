@@ -22,30 +22,30 @@
 
 namespace {
 
-constexpr std::size_t kLength = 32766;
+// The longest text the input field holds, and a line of a usual length.
+constexpr std::int64_t kLongest = 32766;
+constexpr std::int64_t kUsual = 20;
 
-const std::u16string& Text() {
-    static const std::u16string text = [] {
-        std::u16string t;
-        for (std::size_t i = 0; i < kLength; ++i)
-            t += static_cast<char16_t>(i % 2 ? u'a' + i % 26 : 0x3042 + i % 80); // kana and ASCII
-        return t;
-    }();
-    return text;
+std::u16string Text(std::int64_t length) {
+    std::u16string t;
+    for (std::int64_t i = 0; i < length; ++i)
+        t += static_cast<char16_t>(i % 2 ? u'a' + i % 26 : 0x3042 + i % 80); // kana and ASCII
+    return t;
 }
 
-std::u16string Markup() {
-    return kirumeo::mdlMain::BuildGradientMarkup(Text(), u"#FF0000", u"#0000FF", u"3", std::nullopt,
+std::u16string Markup(const std::u16string& text) {
+    return kirumeo::mdlMain::BuildGradientMarkup(text, u"#FF0000", u"#0000FF", u"3", std::nullopt,
                                                  u"");
 }
 
 void BM_BuildMarkup(benchmark::State& state) {
+    const std::u16string text = Text(state.range(0));
     for (auto _ : state) {
-        auto markup = Markup();
+        auto markup = Markup(text);
         benchmark::DoNotOptimize(markup.data());
     }
 }
-BENCHMARK(BM_BuildMarkup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildMarkup)->Arg(kUsual)->Arg(kLongest)->Unit(benchmark::kMillisecond);
 
 class NullDialogs final : public kirumeo::platform::SystemDialogs {
 public:
@@ -64,6 +64,7 @@ public:
 // Builds the markup, sets it into the result window, writes the page and waits until the
 // browser has loaded it.
 void BM_ResultWindowDelivery(benchmark::State& state) {
+    const std::u16string text = Text(state.range(0));
     QTemporaryDir dir;
     NullDialogs dialogs;
     const QString page = dir.filePath(QStringLiteral("temp.html"));
@@ -75,13 +76,17 @@ void BM_ResultWindowDelivery(benchmark::State& state) {
     window.tsrMain->setCurrentIndex(1); // the preview tab: the first delivery
     loop.exec();
     for (auto _ : state) {
-        window.setSourceText(QString::fromStdU16String(Markup()));
+        window.setSourceText(QString::fromStdU16String(Markup(text)));
         window.MakeVEWFile();
         window.navigate(page);
         loop.exec();
     }
 }
-BENCHMARK(BM_ResultWindowDelivery)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ResultWindowDelivery)
+    ->Arg(kUsual)
+    ->Arg(kLongest)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Collects the time per iteration of each benchmark so the ratios can be printed at the end.
 class RatioReporter final : public benchmark::ConsoleReporter {
@@ -111,11 +116,15 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double build = reporter.Time("BM_BuildMarkup");
-    const double result = reporter.Time("BM_ResultWindowDelivery/real_time");
-    if (build > 0 && result > 0)
-        std::printf("result-window delivery: %.1f ms, building the markup %.2f ms (%.1fx)\n",
-                    result, build, result / build);
+    for (const std::int64_t length : {kUsual, kLongest}) {
+        const std::string arg = "/" + std::to_string(length);
+        const double build = reporter.Time("BM_BuildMarkup" + arg);
+        const double result = reporter.Time("BM_ResultWindowDelivery" + arg + "/real_time");
+        if (build > 0 && result > 0)
+            std::printf("%lld units: result-window delivery %.1f ms, building the markup "
+                        "%.3f ms\n",
+                        static_cast<long long>(length), result, build);
+    }
     benchmark::Shutdown();
     return 0;
 }
