@@ -47,8 +47,10 @@ std::filesystem::path Application::ChooseSettingsPath(const QString& executableD
 }
 
 QIcon Application::Icon() {
+    // Qt reads each picture when it is added, so the window icon takes only the sizes a title
+    // bar or a task bar shows; the 256-pixel drawing is for the desktop's own icon theme.
     QIcon icon;
-    for (int size : {16, 32, 48, 256})
+    for (int size : {16, 32, 48})
         icon.addFile(QStringLiteral(":/kirumeo/kirumeo-%1.png").arg(size), QSize(size, size));
     return icon;
 }

@@ -38,7 +38,7 @@ public:
     // already ends with one (the root directory "/").
     static std::filesystem::path FileBeside(const QString& directory, const QString& name);
 
-    // The application icon, in the sizes drawn for it.
+    // The application icon, for QApplication::setWindowIcon: every window shows it.
     static QIcon Icon();
 
     mdlMain::Settings& settings() { return m_settings; }

@@ -6,6 +6,7 @@
 #include "platform/tabstrip.h"
 #include "platform/twips.h"
 #include "platform/updowncontrol.h"
+#include "platform/windowfont.h"
 #include "platform/windowplacement.h"
 #include "ui/application.h"
 #include "ui/frmpref.h"
@@ -15,7 +16,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -87,15 +87,14 @@ frmMain::frmMain(Application& app) : QMainWindow(nullptr), m_app(app) {
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Kirumeo"));
-    setWindowIcon(Application::Icon());
-    QFont windowFont = font();
-    windowFont.setPointSize(9);
+    const QFont windowFont = platform::window::InterfaceFont(9);
     setFont(windowFont);
 
     CreateControls();
     CreateMenu();
     // The client area (below the menu bar) has a fixed size; the window follows it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate();
 
     StartUp();
 }

@@ -4,6 +4,7 @@
 #include "platform/tabstrip.h"
 #include "platform/twips.h"
 #include "platform/urlopen.h"
+#include "platform/windowfont.h"
 #include "platform/windowplacement.h"
 
 #include <QFrame>
@@ -91,8 +92,7 @@ frmPref::frmPref(QWidget* owner, mdlMain::Settings& settings, const QString& ver
     setWindowTitle(QStringLiteral("設定"));
     // OK, Cancel and the close box end the showing; the dialog goes with it.
     setAttribute(Qt::WA_DeleteOnClose);
-    QFont windowFont = font();
-    windowFont.setPointSize(9);
+    const QFont windowFont = platform::window::InterfaceFont(9);
     setFont(windowFont);
     QFont smallFont = windowFont;
     smallFont.setPointSizeF(kSmallFontPoints);

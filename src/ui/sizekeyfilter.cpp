@@ -67,6 +67,9 @@ bool SizeFieldTakes(const QEvent& event) {
     case QEvent::MouseButtonDblClick:
         return static_cast<const QMouseEvent&>(event).button() != Qt::MiddleButton;
     case QEvent::InputMethod:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
         return false;
     default:
         return true;

@@ -9,7 +9,7 @@ namespace kirumeo::ui {
 // the field sees it, so Ctrl+C, Ctrl+X, Ctrl+V and Ctrl+Z do nothing there. Keys that type no
 // character (arrows, Home, End, Delete, Tab, Enter) pass, except the other clipboard and undo
 // keys (Shift+Insert, Ctrl+Insert, Shift+Delete, Ctrl+Y, ...). Nothing reaches the field by
-// the middle button's paste or an input method either. Other events pass.
+// the middle button's paste, dropping or an input method either. Other events pass.
 bool SizeFieldTakes(const QEvent& event);
 
 } // namespace kirumeo::ui
