@@ -3,6 +3,9 @@
 #include "core/colorcode.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 namespace kirumeo::mdlMain {
@@ -66,6 +69,15 @@ ColorValue GradientColorValueAt(const Rgb& start, const Rgb& end, std::int32_t c
     return color;
 }
 
+// The two upper-case hexadecimal digits of each byte value.
+constexpr auto kHexPairs = [] {
+    constexpr char16_t digits[] = u"0123456789ABCDEF";
+    std::array<std::array<char16_t, 2>, 256> pairs{};
+    for (std::size_t v = 0; v < 256; ++v)
+        pairs[v] = {digits[v >> 4], digits[v & 15]};
+    return pairs;
+}();
+
 bool HasSurrogate(std::u16string_view text) {
     bool found = false;
     for (const char16_t c : text) // no early exit, so the loop vectorises
@@ -113,54 +125,55 @@ std::u16string BuildGradientMarkup(std::u16string_view sourceText, std::u16strin
         opening = u"<FONT" + sizePart + facePart + extraPart + u">";
     const std::u16string_view closing = outer ? u"</FONT>" : u"";
 
-    // The exact length is known, so the markup is written in place: each element is the fixed
-    // template with its six digits and its character filled in. This runs once per character
-    // of texts up to the field's 32766, so it avoids a string operation per piece.
-    static constexpr char16_t kHead[] = u"<FONT color=\"#";
-    static constexpr char16_t kMiddle[] = u"\">";
-    static constexpr char16_t kTail[] = u"</FONT>";
-    static constexpr std::size_t kElementMarkup = 14 + 6 + 2 + 7; // 29, without the character
-    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+    // The exact length is known, so the markup is written in place: each element is a copy of
+    // a fixed 30-unit template with its six digits and its character filled in. This runs for
+    // every character of texts up to the field's 32766, so it avoids any string operation per
+    // piece.
+    static constexpr char16_t kElement[] = u"<FONT color=\"#RRGGBB\">c</FONT>";
+    static constexpr std::size_t kElementLength = std::size(kElement) - 1; // 30
+    static constexpr std::size_t kDigitsAt = 14;
+    static constexpr std::size_t kCharacterAt = 22;
+    const std::size_t length = opening.size() +
+                               (kElementLength - 1) * static_cast<std::size_t>(count) +
+                               sourceText.size() + closing.size();
     std::u16string markup;
-    markup.resize(opening.size() + kElementMarkup * static_cast<std::size_t>(count) +
-                  sourceText.size() + closing.size());
+    markup.resize(length);
     char16_t* out = markup.data();
     const auto put = [&out](std::u16string_view piece) {
         std::char_traits<char16_t>::copy(out, piece.data(), piece.size());
         out += piece.size();
     };
-    // Fixed-length pieces copied with a length known at compile time, which inlines.
-    const auto putFixed = [&out]<std::size_t N>(const char16_t(&piece)[N]) {
-        for (std::size_t i = 0; i + 1 < N; ++i)
-            out[i] = piece[i];
-        out += N - 1;
-    };
     put(opening);
+
     const Rgb delta = {{end.c[0] - start.c[0], end.c[1] - start.c[1], end.c[2] - start.c[2]}};
     const double total = count;
     const bool plainText = !HasSurrogate(sourceText);
     std::size_t pos = 0;
-    // The fractions of a block of characters are worked out first, in a loop the compiler
-    // turns into vector divisions; the elements are then written from them.
+    // The components of a block of characters are worked out first, in loops the compiler
+    // turns into vector arithmetic; the elements are then written from them.
     constexpr std::int32_t kBlock = 256;
-    double fractions[kBlock];
+    int components[3][kBlock];
     for (std::int32_t first = 1; first <= count; first += kBlock) {
         const std::int32_t n = std::min(kBlock, count - first + 1);
-        for (std::int32_t i = 0; i < n; ++i)
-            fractions[i] = Fraction(first + i, total);
         for (std::int32_t i = 0; i < n; ++i) {
-            putFixed(kHead);
-            for (int k = 0; k < 3; ++k) {
-                const int byte = ComponentAt(start.c[k], delta.c[k], fractions[i]);
-                *out++ = kDigits[byte >> 4];
-                *out++ = kDigits[byte & 15];
+            const double f = Fraction(first + i, total);
+            for (int k = 0; k < 3; ++k)
+                components[k][i] = ComponentAt(start.c[k], delta.c[k], f);
+        }
+        for (std::int32_t i = 0; i < n; ++i) {
+            std::memcpy(out, kElement, sizeof(char16_t) * kElementLength);
+            for (int k = 0; k < 3; ++k)
+                std::memcpy(out + kDigitsAt + 2 * k, kHexPairs[components[k][i]].data(),
+                            sizeof(char16_t) * 2);
+            out[kCharacterAt] = sourceText[pos++];
+            out += kElementLength;
+            if (!plainText && pos < sourceText.size() && IsHighSurrogate(sourceText[pos - 1]) &&
+                IsLowSurrogate(sourceText[pos])) {
+                // The low half goes after the high one; the tail moves one unit on.
+                std::memmove(out - 6, out - 7, sizeof(char16_t) * 7);
+                out[-7] = sourceText[pos++];
+                ++out;
             }
-            putFixed(kMiddle);
-            *out++ = sourceText[pos++];
-            if (!plainText && pos < sourceText.size() && IsHighSurrogate(out[-1]) &&
-                IsLowSurrogate(sourceText[pos]))
-                *out++ = sourceText[pos++];
-            putFixed(kTail);
         }
     }
     put(closing);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,28 +11,39 @@ namespace kirumeo::codec {
 
 class CodePage final {
 public:
-    // An iconv name: "CP932", "UTF-8", "EUC-JP", ...
+    // An iconv name: "CP932", "UTF-8", "EUC-JP", ... Throws std::invalid_argument when iconv
+    // cannot convert between it and UTF-16. The code page must be ASCII-compatible and
+    // stateless, as every locale character set is.
     explicit CodePage(std::string iconvName);
 
-    // The locale's character set (after setlocale(LC_CTYPE, "")); a C/POSIX (ASCII) locale is
-    // taken as UTF-8. Found once by the caller at start-up and passed on.
+    // The locale's character set (after setlocale(LC_CTYPE, "")); a C/POSIX (ASCII) locale, or
+    // a character set iconv does not know, is taken as UTF-8. Found once by the caller at
+    // start-up and passed on.
     static CodePage System();
 
     const std::string& name() const { return m_name; }
 
     // A character the code page cannot hold is written as a numeric character reference
-    // ("&#128512;"); a lone surrogate as "&#65533;".
+    // ("&#128512;"); a lone surrogate as "&#65533;". A character counts as held only when it
+    // comes back as itself: one-way mappings (U+00A5 to 0x5C in CP932, say) are not taken, so
+    // Decode(Encode(text)) is `text` with each character that is not held spelt as its
+    // reference.
     std::string Encode(std::u16string_view text) const;
 
     // Bytes that are not valid in the code page become U+FFFD each.
     std::u16string Decode(std::string_view bytes) const;
 
     // The length of the longest start of `bytes`, at most `maxBytes` long, that ends on a
-    // character boundary: a cut never splits a multi-byte character.
+    // character boundary: a cut never splits a multi-byte character. An invalid byte is a
+    // character of its own, as Decode takes it.
     std::size_t CutLength(std::string_view bytes, std::size_t maxBytes) const;
 
 private:
+    enum class ByteKind : std::uint8_t { Single, Lead, Invalid };
+
     std::string m_name;
+    // What each byte is when a character starts with it.
+    std::array<ByteKind, 256> m_byteKinds{};
 };
 
 } // namespace kirumeo::codec

@@ -25,9 +25,11 @@ ScriptedDialogs::chooseSaveFile(QWidget*, const kirumeo::platform::SaveFileDialo
         QTest::qFail("an unexpected save dialog opened", __FILE__, __LINE__);
         return std::nullopt;
     }
-    auto answer = m_saveAnswers.front();
+    const SaveAnswer answer = m_saveAnswers.front();
     m_saveAnswers.pop_front();
-    return answer;
+    if (!answer.ok)
+        return std::nullopt;
+    return answer.path;
 }
 
 void ScriptedDialogs::showMessage(QWidget*, const QString& text, const QString& title, int style) {

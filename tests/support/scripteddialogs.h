@@ -30,7 +30,10 @@ public:
     };
 
     void queueColor(ColorAnswer answer) { m_colorAnswers.push_back(answer); }
-    void queueSaveFile(std::optional<QString> path) { m_saveAnswers.push_back(std::move(path)); }
+    // nullopt scripts a cancel.
+    void queueSaveFile(const std::optional<QString>& path) {
+        m_saveAnswers.push_back({path.has_value(), path.value_or(QString())});
+    }
     // Message boxes are answered by OK unless a hook is given; the hook runs while the box
     // would be open (to look at the windows then).
     void onMessage(std::function<void()> hook) { m_messageHook = std::move(hook); }
@@ -54,7 +57,11 @@ public:
 
 private:
     std::deque<ColorAnswer> m_colorAnswers;
-    std::deque<std::optional<QString>> m_saveAnswers;
+    struct SaveAnswer {
+        bool ok;
+        QString path;
+    };
+    std::deque<SaveAnswer> m_saveAnswers;
     std::function<void()> m_messageHook;
     bool m_openUrlResult = true;
 };

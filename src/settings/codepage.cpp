@@ -1,0 +1,275 @@
+#include "settings/codepage.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <iconv.h>
+#include <langinfo.h>
+#include <stdexcept>
+#include <utility>
+
+namespace kirumeo::codec {
+namespace {
+
+// UTF-16 in a fixed byte order, without a byte-order mark.
+constexpr const char* kUtf16 = "UTF-16LE";
+
+// The longest character of any locale character set (GB18030 and UTF-8 have four bytes).
+constexpr std::size_t kMaxCharacterBytes = 8;
+
+constexpr std::size_t kFailed = static_cast<std::size_t>(-1);
+
+bool IsHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+class Converter final {
+public:
+    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+    ~Converter() {
+        if (ok())
+            iconv_close(m_cd);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool ok() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+
+    // One iconv call; returns kFailed with errno set on an error.
+    std::size_t Convert(const char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft) {
+        // iconv's prototype takes a non-const input pointer but never writes through it.
+        char* input = const_cast<char*>(in);
+        const std::size_t result = iconv(m_cd, &input, &inLeft, &out, &outLeft);
+        in = input;
+        return result;
+    }
+
+    void Reset() { iconv(m_cd, nullptr, nullptr, nullptr, nullptr); }
+
+    // Writes what ends a shift state; stateless code pages write nothing.
+    void Flush(char*& out, std::size_t& outLeft) { iconv(m_cd, nullptr, nullptr, &out, &outLeft); }
+
+private:
+    iconv_t m_cd;
+};
+
+std::string Utf16Bytes(std::u16string_view text) {
+    std::string bytes(text.size() * 2, '\0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        bytes[2 * i] = static_cast<char>(text[i] & 0xFF);
+        bytes[2 * i + 1] = static_cast<char>(text[i] >> 8);
+    }
+    return bytes;
+}
+
+void AppendUtf16Units(const char* bytes, std::size_t count, std::u16string& out) {
+    for (std::size_t i = 0; i + 1 < count; i += 2) {
+        out += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                     (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    }
+}
+
+std::string Reference(char32_t codePoint) {
+    return "&#" + std::to_string(static_cast<std::uint32_t>(codePoint)) + ";";
+}
+
+void AppendReference(char32_t codePoint, std::string& bytes, std::u16string& text) {
+    const std::string reference = Reference(codePoint);
+    bytes += reference;
+    text.append(reference.begin(), reference.end());
+}
+
+// The code point at `text[i]`, which starts a surrogate pair or is no surrogate.
+char32_t CodePointAt(std::u16string_view text, std::size_t i) {
+    if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
+        return 0x10000 + ((static_cast<char32_t>(text[i]) - 0xD800) << 10) +
+               (static_cast<char32_t>(text[i + 1]) - 0xDC00);
+    return text[i];
+}
+
+// Encodes `run` (UTF-16 without lone surrogates) as iconv does it, each character iconv
+// rejects as its reference. `expected` receives what the bytes must decode to.
+void EncodeRun(Converter& encoder, std::u16string_view run, std::string& bytes,
+               std::u16string& expected) {
+    const std::string input = Utf16Bytes(run);
+    const char* in = input.data();
+    std::size_t inLeft = input.size();
+    encoder.Reset();
+    char chunk[4096];
+    while (inLeft > 0) {
+        char* out = chunk;
+        std::size_t outLeft = sizeof chunk;
+        const std::size_t before = inLeft;
+        const std::size_t result = encoder.Convert(in, inLeft, out, outLeft);
+        const int error = errno;
+        bytes.append(chunk, out);
+        const std::size_t doneUnits = (input.size() - before) / 2;
+        const std::size_t nowUnits = (input.size() - inLeft) / 2;
+        expected.append(run.substr(doneUnits, nowUnits - doneUnits));
+        if (result != kFailed || error == E2BIG)
+            continue;
+        // EILSEQ (or EINVAL, which only a split pair could give): `in` is at the character.
+        const char32_t codePoint = CodePointAt(run, nowUnits);
+        AppendReference(codePoint, bytes, expected);
+        const std::size_t units = codePoint >= 0x10000 ? 2 : 1;
+        in += 2 * units;
+        inLeft -= 2 * units;
+        encoder.Reset();
+    }
+    char* out = chunk;
+    std::size_t outLeft = sizeof chunk;
+    encoder.Flush(out, outLeft);
+    bytes.append(chunk, out);
+}
+
+} // namespace
+
+CodePage::CodePage(std::string iconvName) : m_name(std::move(iconvName)) {
+    Converter decoder(kUtf16, m_name.c_str());
+    Converter encoder(m_name.c_str(), kUtf16);
+    if (!decoder.ok() || !encoder.ok())
+        throw std::invalid_argument("iconv does not know the code page " + m_name);
+    for (int byte = 0; byte < 256; ++byte) {
+        const char one = static_cast<char>(byte);
+        const char* in = &one;
+        std::size_t inLeft = 1;
+        char buffer[16];
+        char* out = buffer;
+        std::size_t outLeft = sizeof buffer;
+        decoder.Reset();
+        if (decoder.Convert(in, inLeft, out, outLeft) != kFailed && inLeft == 0)
+            m_byteKinds[byte] = ByteKind::Single;
+        else if (errno == EINVAL)
+            m_byteKinds[byte] = ByteKind::Lead;
+        else
+            m_byteKinds[byte] = ByteKind::Invalid;
+    }
+}
+
+CodePage CodePage::System() {
+    const std::string codeset = nl_langinfo(CODESET);
+    if (codeset.empty() || codeset == "ANSI_X3.4-1968" || codeset == "ASCII" ||
+        codeset == "US-ASCII")
+        return CodePage("UTF-8");
+    try {
+        return CodePage(codeset);
+    } catch (const std::invalid_argument&) {
+        return CodePage("UTF-8");
+    }
+}
+
+std::string CodePage::Encode(std::u16string_view text) const {
+    Converter encoder(m_name.c_str(), kUtf16);
+    std::string result;
+    result.reserve(text.size());
+
+    // Encodes a run without lone surrogates. When the bytes do not decode to what went in, a
+    // one-way mapping hides in the run: halve it until each such character stands alone.
+    const auto encodeChecked = [&](auto& self, std::u16string_view run) -> void {
+        std::string bytes;
+        std::u16string expected;
+        EncodeRun(encoder, run, bytes, expected);
+        if (Decode(bytes) == expected) {
+            result += bytes;
+            return;
+        }
+        const char32_t first = CodePointAt(run, 0);
+        const std::size_t firstUnits = first >= 0x10000 ? 2 : 1;
+        if (run.size() == firstUnits) {
+            result += Reference(first);
+            return;
+        }
+        std::size_t middle = run.size() / 2;
+        if (IsLowSurrogate(run[middle]))
+            ++middle;
+        if (middle >= run.size())
+            middle = run.size() - 2;
+        self(self, run.substr(0, middle));
+        self(self, run.substr(middle));
+    };
+
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t end = i;
+        while (end < text.size()) {
+            if (IsHighSurrogate(text[end]) && end + 1 < text.size() &&
+                IsLowSurrogate(text[end + 1]))
+                end += 2;
+            else if (IsHighSurrogate(text[end]) || IsLowSurrogate(text[end]))
+                break;
+            else
+                ++end;
+        }
+        if (end > i)
+            encodeChecked(encodeChecked, text.substr(i, end - i));
+        if (end < text.size()) {
+            result += Reference(0xFFFD);
+            ++end;
+        }
+        i = end;
+    }
+    return result;
+}
+
+std::u16string CodePage::Decode(std::string_view bytes) const {
+    Converter decoder(kUtf16, m_name.c_str());
+    std::u16string text;
+    text.reserve(bytes.size());
+    const char* in = bytes.data();
+    std::size_t inLeft = bytes.size();
+    char chunk[8192];
+    while (inLeft > 0) {
+        char* out = chunk;
+        std::size_t outLeft = sizeof chunk;
+        const std::size_t result = decoder.Convert(in, inLeft, out, outLeft);
+        const int error = errno;
+        AppendUtf16Units(chunk, static_cast<std::size_t>(out - chunk), text);
+        if (result != kFailed || error == E2BIG)
+            continue;
+        // EILSEQ: an invalid sequence starts here; EINVAL: the bytes end inside a character.
+        // Either way this byte stands for itself and decoding goes on behind it.
+        text += u'\uFFFD';
+        ++in;
+        --inLeft;
+        decoder.Reset();
+    }
+    return text;
+}
+
+std::size_t CodePage::CutLength(std::string_view bytes, std::size_t maxBytes) const {
+    if (maxBytes >= bytes.size())
+        return bytes.size();
+    Converter decoder(kUtf16, m_name.c_str());
+    // The length of the character at `pos`: a lead byte takes the shortest following run that
+    // decodes whole; an invalid byte, or a lead byte that no run completes, stands alone.
+    const auto characterLength = [&](std::size_t pos) -> std::size_t {
+        if (m_byteKinds[static_cast<unsigned char>(bytes[pos])] != ByteKind::Lead)
+            return 1;
+        const std::size_t longest = std::min(kMaxCharacterBytes, bytes.size() - pos);
+        for (std::size_t length = 2; length <= longest; ++length) {
+            const char* in = bytes.data() + pos;
+            std::size_t inLeft = length;
+            char buffer[32];
+            char* out = buffer;
+            std::size_t outLeft = sizeof buffer;
+            decoder.Reset();
+            if (decoder.Convert(in, inLeft, out, outLeft) != kFailed && inLeft == 0)
+                return length;
+            if (errno != EINVAL)
+                return 1;
+        }
+        return 1;
+    };
+    std::size_t pos = 0;
+    while (true) {
+        const std::size_t next = pos + characterLength(pos);
+        if (next > maxBytes)
+            return pos;
+        pos = next;
+    }
+}
+
+} // namespace kirumeo::codec
