@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -20,6 +21,18 @@ namespace twips = platform::twips;
 constexpr int kBarMinimum = -255;
 constexpr int kBarMaximum = 0;
 constexpr int kStep = 50; // twips per unrolling step, in both directions
+
+// Square thumbs, as long as the bar is wide. The style's own minimum thumb is about half the
+// groove of these short bars, which would leave the thumb little room to travel over 256 values.
+class SquareThumbStyle final : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_ScrollBarSliderMin && widget != nullptr)
+            return widget->width();
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 std::u16string_view View(const QString& text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
@@ -56,8 +69,11 @@ frmSbform::frmSbform(std::array<QLineEdit*, 2> txtColor, QWidget* parent)
     resize(twips::Size(kWidth, kHeight));
 
     static constexpr int kBarLeft[3] = {120, 480, 840};
+    auto* barStyle = new SquareThumbStyle;
+    barStyle->setParent(this);
     for (std::size_t k = 0; k < vsbColor.size(); ++k) {
         QScrollBar* bar = new QScrollBar(Qt::Vertical, this);
+        bar->setStyle(barStyle);
         bar->setGeometry(twips::Rect(kBarLeft[k], 120, 195, 1215));
         bar->setRange(kBarMinimum, kBarMaximum);
         bar->setSingleStep(1);
