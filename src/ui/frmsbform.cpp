@@ -141,13 +141,13 @@ void frmSbform::sliderChanged() {
 
 void frmSbform::paintEvent(QPaintEvent*) {
     // A one-pixel frame along the edges of the borderless window, in the colours of title
-    // bars: active caption is the active highlight, inactive caption the inactive highlight,
-    // inactive caption text the inactive highlighted text (the roles Qt's own title bars
-    // use for them).
+    // bars as the main window's separator reads them from the palette: an inactive title
+    // bar's text in the pale Light role (left and top), an inactive title bar in the mid grey
+    // of the Dark role (bottom), an active title bar in the Highlight role (right).
     const QPalette& p = palette();
-    const QColor inactiveCaptionText = p.color(QPalette::Inactive, QPalette::HighlightedText);
-    const QColor activeCaption = p.color(QPalette::Active, QPalette::Highlight);
-    const QColor inactiveCaption = p.color(QPalette::Inactive, QPalette::Highlight);
+    const QColor inactiveCaptionText = p.color(QPalette::Light);
+    const QColor activeCaption = p.color(QPalette::Highlight);
+    const QColor inactiveCaption = p.color(QPalette::Dark);
     const int right = twips::ToPixels(1200);
     const int bottom = twips::ToPixels(1680);
     QPainter painter(this);

@@ -456,9 +456,9 @@ void TestFrmSbform::frameLines() {
     const QColor inactiveCaptionText(1, 2, 3);
     const QColor activeCaption(10, 20, 30);
     const QColor inactiveCaption(100, 110, 120);
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, inactiveCaptionText);
-    palette.setColor(QPalette::Active, QPalette::Highlight, activeCaption);
-    palette.setColor(QPalette::Inactive, QPalette::Highlight, inactiveCaption);
+    palette.setColor(QPalette::Light, inactiveCaptionText);
+    palette.setColor(QPalette::Highlight, activeCaption);
+    palette.setColor(QPalette::Dark, inactiveCaption);
     bar.setPalette(palette);
     const QImage image = bar.grab().toImage();
     QCOMPARE(image.size(), QSize(81, 113));
