@@ -1,24 +1,87 @@
 #include "platform/qtsystemdialogs.h"
 
+#include "platform/getclrdlg.h"
+
 #include <QColorDialog>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 namespace kirumeo::platform {
 namespace {
 
-constexpr std::int32_t kRgbInit = 1; // start on the colour passed in
 constexpr int kIconInformation = 64;
+
+// Patterns as QFileDialog matches them: separated by blanks, not ";", and "*.*" meaning every
+// file, as it does in the filters callers write, not only names with a dot.
+QString DialogPatterns(const QString& pattern) {
+    QStringList patterns = pattern.split(u';', Qt::SkipEmptyParts);
+    for (QString& one : patterns) {
+        one = one.trimmed();
+        if (one == QStringLiteral("*.*"))
+            one = QStringLiteral("*");
+    }
+    return patterns.join(u' ');
+}
 
 QString FilterText(const QString& description, const QString& pattern) {
     // QFileDialog reads the patterns from the last parentheses of a filter; a description that
-    // already shows its pattern, such as "Text (*.txt)", is taken as it is.
-    return description.endsWith(u'(' + pattern + u')')
+    // already shows its pattern, such as "Text (*.txt)", is taken as it is. Otherwise the
+    // patterns are added after the description, which stays as it was written.
+    const QString patterns = DialogPatterns(pattern);
+    return description.endsWith(u'(' + patterns + u')')
                ? description
-               : description + QStringLiteral(" (") + pattern + u')';
+               : description + QStringLiteral(" (") + patterns + u')';
 }
+
+// A save dialog that refuses a name in a folder that does not exist and asks before an
+// existing file is replaced, both in the program's language (QFileDialog's own question
+// speaks the language of whatever Qt translation is loaded, or English).
+class SaveFileDialog final : public QFileDialog {
+public:
+    SaveFileDialog(QWidget* owner, const SaveFileDialogOptions& options)
+        : QFileDialog(owner, options.title, options.initialDir), m_options(options) {
+        setOption(QFileDialog::DontConfirmOverwrite);
+    }
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (!files.isEmpty()) {
+            const QFileInfo chosen(files.constFirst());
+            if (!chosen.isDir()) {
+                if (m_options.pathMustExist && !chosen.absoluteDir().exists()) {
+                    QMessageBox::warning(this, windowTitle(),
+                                         QDir::toNativeSeparators(chosen.absolutePath()) +
+                                             QStringLiteral("\nこのフォルダーは存在しません。"
+                                                            "フォルダー名を確かめてください。"));
+                    return;
+                }
+                if (m_options.overwritePrompt && chosen.exists() && !confirmReplace(chosen))
+                    return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    bool confirmReplace(const QFileInfo& file) {
+        QMessageBox box(QMessageBox::Warning, windowTitle(),
+                        file.fileName() + QStringLiteral(" は既に存在します。\n上書きしますか?"),
+                        QMessageBox::NoButton, this);
+        QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+        box.setDefaultButton(no);
+        box.setEscapeButton(no);
+        box.exec();
+        return box.clickedButton() == yes;
+    }
+
+    SaveFileDialogOptions m_options;
+};
 
 } // namespace
 
@@ -33,28 +96,29 @@ ColorValue FromQColor(const QColor& color) {
 bool QtSystemDialogs::chooseColor(QWidget* owner, ColorValue& color, std::int32_t flags,
                                   std::array<ColorValue, 16>& customColors) {
     // The custom colours are process-wide in QColorDialog: set them from the caller's array
-    // before the dialog opens, and hand them back only when the user confirms.
+    // before the dialog opens, and hand them back only when the user confirms, so a cancelled
+    // dialog's edits are dropped (the next dialog starts from the caller's array again).
+    // Qt's dialog always shows its custom colours, so GetClrDlg::CC_FULLOPEN needs nothing.
     for (int i = 0; i < 16; ++i)
         QColorDialog::setCustomColor(i, ToQColor(customColors[static_cast<std::size_t>(i)]));
     QColorDialog dialog(owner);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
-    if (flags & kRgbInit)
+    if (flags & GetClrDlg::CC_RGBINIT)
         dialog.setCurrentColor(ToQColor(color));
-    const bool ok = dialog.exec() == QDialog::Accepted;
-    color = FromQColor(ok ? dialog.selectedColor() : dialog.currentColor());
-    if (ok)
-        for (int i = 0; i < 16; ++i)
-            customColors[static_cast<std::size_t>(i)] = FromQColor(QColorDialog::customColor(i));
-    return ok;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    color = FromQColor(dialog.selectedColor());
+    for (int i = 0; i < 16; ++i)
+        customColors[static_cast<std::size_t>(i)] = FromQColor(QColorDialog::customColor(i));
+    return true;
 }
 
 std::optional<QString> QtSystemDialogs::chooseSaveFile(QWidget* owner,
                                                        const SaveFileDialogOptions& options) {
-    QFileDialog dialog(owner, options.title, options.initialDir);
+    SaveFileDialog dialog(owner, options);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.overwritePrompt);
     QStringList filters;
     for (qsizetype i = 0; i + 1 < options.filters.size(); i += 2)
         filters << FilterText(options.filters[i], options.filters[i + 1]);

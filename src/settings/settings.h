@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace kirumeo::codec {
 class CodePage;
@@ -46,19 +47,24 @@ public:
 };
 
 // 1 when the values were loaded, 0 when the first value (PREF clrbarshow) was unreadable; then
-// nothing has been changed.
+// nothing has been changed. A file that cannot be read (not a regular file, larger than
+// profile::kMaxFileBytes) counts as missing.
 std::int16_t LoadSettings(const std::filesystem::path& path, Settings& settings,
                           MainWindowState& window, const codec::CodePage& codePage);
 
-// Writes the default file (its header names `versionText` and `now` in the user's date and
-// time formats) and sets `settings` to the defaults. Returns whether the file was written;
-// the defaults are set either way.
+// Writes the default file (its header names `versionText` and `now` in local time, with the
+// date and time formats of the C library's LC_TIME locale, so the program must have called
+// setlocale(LC_ALL, "") as QApplication does) and sets `settings` to the defaults. Returns
+// whether the file was written; the defaults are set either way, so a folder that cannot be
+// written does not stop the start. The window's position and check boxes are not touched.
 bool WriteDefaultSettings(const std::filesystem::path& path, Settings& settings,
                           std::u16string_view versionText,
                           std::chrono::system_clock::time_point now,
                           const codec::CodePage& codePage);
 
-// Writes every key back; the file is replaced whole or not at all. Returns whether it was.
+// Writes every key back; the file is replaced whole or not at all, and other lines keep their
+// bytes. Returns whether the new content is in place (true without writing when nothing
+// changed); false leaves the old file whole.
 bool SaveSettings(const std::filesystem::path& path, const Settings& settings,
                   const MainWindowState& window, const codec::CodePage& codePage);
 

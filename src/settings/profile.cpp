@@ -1,0 +1,285 @@
+#include "settings/profile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace kirumeo::profile {
+namespace {
+
+constexpr std::string_view kLineBreak = "\r\n";
+
+bool IsBlank(char byte) {
+    return byte == ' ' || byte == '\t' || byte == '\v' || byte == '\f' || byte == '\x1a';
+}
+
+bool IsBlankUnit(char16_t unit) {
+    return unit == u' ' || unit == u'\t' || unit == u'\v' || unit == u'\f' || unit == u'\x1a';
+}
+
+std::u16string_view TrimUnits(std::u16string_view text) {
+    while (!text.empty() && IsBlankUnit(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlankUnit(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool IsAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
+template <typename Unit> Unit FoldAscii(Unit unit) {
+    return (unit >= 'A' && unit <= 'Z') ? static_cast<Unit>(unit - 'A' + 'a') : unit;
+}
+
+template <typename Text> bool EqualIgnoringAsciiCase(const Text& a, const Text& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](auto x, auto y) {
+               return FoldAscii(x) == FoldAscii(y);
+           });
+}
+
+bool IsUtf8(const codec::CodePage& codePage) {
+    std::string name = codePage.name();
+    std::transform(name.begin(), name.end(), name.begin(), [](char c) { return FoldAscii(c); });
+    return name == "utf-8" || name == "utf8";
+}
+
+// A lookup name as the file holds it: trimmed, and spelt as its bytes read back (a character
+// the code page cannot hold is stored as its reference).
+struct Name {
+    std::u16string text;
+    std::string bytes;
+};
+
+Name StoredName(std::u16string_view name, const codec::CodePage& codePage) {
+    Name stored;
+    stored.bytes = codePage.Encode(TrimUnits(name));
+    stored.text = codePage.Decode(stored.bytes);
+    return stored;
+}
+
+bool ValidSection(std::u16string_view name) {
+    return !name.empty() &&
+           name.find_first_of(std::u16string_view(u"]\r\n\0", 4)) == std::u16string_view::npos;
+}
+
+bool ValidKey(std::u16string_view name) {
+    return !name.empty() && name.front() != u'[' &&
+           name.find_first_of(std::u16string_view(u"=\r\n\0", 4)) == std::u16string_view::npos;
+}
+
+} // namespace
+
+FileBytes ReadFileBytes(const std::filesystem::path& path) {
+    FileBytes file;
+    // O_NONBLOCK: opening a pipe for reading would otherwise wait for a writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        file.status =
+            (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Unreadable;
+        return file;
+    }
+    file.status = ReadStatus::Unreadable;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<std::uintmax_t>(st.st_size) <= kMaxFileBytes) {
+        // Read one byte more than allowed, to notice a file that grew since fstat.
+        std::string bytes(kMaxFileBytes + 1, '\0');
+        std::size_t size = 0;
+        bool failed = false;
+        while (size < bytes.size()) {
+            const ssize_t got = read(fd, bytes.data() + size, bytes.size() - size);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                failed = true;
+            if (got <= 0)
+                break;
+            size += static_cast<std::size_t>(got);
+        }
+        if (!failed && size <= kMaxFileBytes) {
+            bytes.resize(size);
+            file.bytes = std::move(bytes);
+            file.status = ReadStatus::Read;
+        }
+    }
+    close(fd);
+    return file;
+}
+
+ProfileFile::ProfileFile(std::string bytes, codec::CodePage codePage)
+    : m_bytes(std::move(bytes)), m_codePage(std::move(codePage)) {
+    Index();
+}
+
+void ProfileFile::Index() {
+    m_lines.clear();
+    m_sectionNames.clear();
+    const std::string_view bytes = m_bytes;
+    std::size_t pos = 0;
+    // A UTF-8 byte-order mark, as some editors write one, is no part of the first line.
+    if (IsUtf8(m_codePage) && bytes.substr(0, 3) == "\xef\xbb\xbf")
+        pos = 3;
+    while (pos < bytes.size()) {
+        Line line;
+        line.begin = pos;
+        line.end = std::min(bytes.find_first_of(kLineBreak, pos), bytes.size());
+        line.next = line.end;
+        if (line.next < bytes.size())
+            line.next += bytes.substr(line.next, 2) == kLineBreak ? 2 : 1;
+        pos = line.next;
+
+        std::size_t first = line.begin;
+        std::size_t last = line.end;
+        while (first < last && IsBlank(bytes[first]))
+            ++first;
+        while (last > first && IsBlank(bytes[last - 1]))
+            --last;
+        if (first == last)
+            continue;
+
+        if (bytes[first] == '[') {
+            // The name runs to the last "]". Outside ASCII a "]" byte may be the second byte
+            // of a character, so such a line is looked at as text.
+            const std::string_view rest = bytes.substr(first + 1, last - first - 1);
+            std::u16string name;
+            bool closed = false;
+            if (IsAscii(rest)) {
+                const std::size_t close = rest.rfind(']');
+                if ((closed = close != std::string_view::npos))
+                    name.assign(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(close));
+            } else {
+                const std::u16string text = m_codePage.Decode(rest);
+                const std::size_t close = text.rfind(u']');
+                if ((closed = close != std::u16string::npos))
+                    name = text.substr(0, close);
+            }
+            if (closed) {
+                line.kind = Kind::Section;
+                line.name = m_sectionNames.size();
+                m_sectionNames.push_back(std::move(name));
+                m_lines.push_back(line);
+                continue;
+            }
+        }
+
+        // "=" is never part of a multi-byte character in a locale character set.
+        const std::size_t equals = bytes.substr(first, last - first).find('=');
+        if (equals != std::string_view::npos) {
+            line.kind = Kind::Key;
+            line.keyBegin = first;
+            line.keyEnd = first + equals;
+            while (line.keyEnd > line.keyBegin && IsBlank(bytes[line.keyEnd - 1]))
+                --line.keyEnd;
+            line.valueBegin = first + equals + 1;
+            line.valueEnd = last;
+            while (line.valueBegin < line.valueEnd && IsBlank(bytes[line.valueBegin]))
+                ++line.valueBegin;
+        }
+        m_lines.push_back(line);
+    }
+}
+
+std::optional<std::size_t> ProfileFile::FindSection(std::u16string_view name) const {
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        if (m_lines[i].kind == Kind::Section &&
+            EqualIgnoringAsciiCase(std::u16string_view(m_sectionNames[m_lines[i].name]), name))
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> ProfileFile::FindKey(std::size_t section,
+                                                std::u16string_view name) const {
+    const std::string encoded = m_codePage.Encode(name);
+    const bool asciiName = IsAscii(encoded);
+    for (std::size_t i = section + 1; i < m_lines.size() && m_lines[i].kind != Kind::Section; ++i) {
+        const Line& line = m_lines[i];
+        if (line.kind != Kind::Key)
+            continue;
+        const std::string_view key =
+            std::string_view(m_bytes).substr(line.keyBegin, line.keyEnd - line.keyBegin);
+        if (asciiName && IsAscii(key)) {
+            if (EqualIgnoringAsciiCase(key, std::string_view(encoded)))
+                return i;
+        } else if (key.size() <= 4 * encoded.size() + 16 &&
+                   EqualIgnoringAsciiCase(std::u16string_view(m_codePage.Decode(key)), name)) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string_view> ProfileFile::Find(std::u16string_view section,
+                                                  std::u16string_view key) const {
+    const Name sectionName = StoredName(section, m_codePage);
+    const Name keyName = StoredName(key, m_codePage);
+    if (sectionName.text.empty() || keyName.text.empty())
+        return std::nullopt;
+    const auto sectionLine = FindSection(sectionName.text);
+    if (!sectionLine)
+        return std::nullopt;
+    const auto keyLine = FindKey(*sectionLine, keyName.text);
+    if (!keyLine)
+        return std::nullopt;
+    const Line& line = m_lines[*keyLine];
+    return std::string_view(m_bytes).substr(line.valueBegin, line.valueEnd - line.valueBegin);
+}
+
+bool ProfileFile::Set(std::u16string_view section, std::u16string_view key,
+                      std::u16string_view value) {
+    section = TrimUnits(section);
+    key = TrimUnits(key);
+    if (!ValidSection(section) || !ValidKey(key))
+        return false;
+    const Name sectionName = StoredName(section, m_codePage);
+    const Name keyName = StoredName(key, m_codePage);
+
+    std::u16string valueText(value.substr(0, value.find(u'\0')));
+    std::replace_if(
+        valueText.begin(), valueText.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; },
+        u' ');
+    const std::string valueBytes = m_codePage.Encode(valueText);
+
+    const auto sectionLine = FindSection(sectionName.text);
+    if (sectionLine) {
+        if (const auto keyLine = FindKey(*sectionLine, keyName.text)) {
+            const Line& line = m_lines[*keyLine];
+            const std::string text = m_bytes.substr(line.keyBegin, line.keyEnd - line.keyBegin) +
+                                     "=" + valueBytes + std::string(kLineBreak);
+            m_bytes.replace(line.begin, line.next - line.begin, text);
+        } else {
+            // Behind the section's last line that is not blank, so the empty lines between
+            // sections stay between them.
+            std::size_t last = *sectionLine;
+            while (last + 1 < m_lines.size() && m_lines[last + 1].kind != Kind::Section)
+                ++last;
+            const Line& line = m_lines[last];
+            std::string text = line.next == line.end ? std::string(kLineBreak) : std::string();
+            text += keyName.bytes + "=" + valueBytes + std::string(kLineBreak);
+            m_bytes.insert(line.next, text);
+        }
+    } else {
+        std::string text;
+        if (!m_bytes.empty()) {
+            if (m_bytes.back() != '\n' && m_bytes.back() != '\r')
+                text += kLineBreak;
+            // The last line is blank when no indexed line reaches the end of the file.
+            if (!m_lines.empty() && m_lines.back().next == m_bytes.size())
+                text += kLineBreak;
+        }
+        text += "[" + sectionName.bytes + "]" + std::string(kLineBreak);
+        text += keyName.bytes + "=" + valueBytes + std::string(kLineBreak);
+        m_bytes += text;
+    }
+    Index();
+    return true;
+}
+
+} // namespace kirumeo::profile

@@ -1,0 +1,180 @@
+#include "settings/settings.h"
+
+#include "settings/atomicfile.h"
+#include "settings/codepage.h"
+#include "settings/mdlinicnt.h"
+#include "settings/numbertext.h"
+#include "settings/profile.h"
+
+#include <ctime>
+#include <cwchar>
+#include <utility>
+
+namespace kirumeo::mdlMain {
+namespace {
+
+std::u16string ColourKey(std::size_t index) {
+    return u"col" + numbers::DecimalText(static_cast<std::int64_t>(index));
+}
+
+// `format` (a wcsftime format) of `now` in local time, in the locale's own words.
+std::u16string LocalTimeText(const wchar_t* format, std::chrono::system_clock::time_point now) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    wchar_t buffer[256];
+    const std::size_t length = std::wcsftime(buffer, std::size(buffer), format, &local);
+    std::u16string text;
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto codePoint = static_cast<char32_t>(buffer[i]);
+        if (codePoint >= 0x10000) {
+            text += static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
+            text += static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+        } else {
+            text += static_cast<char16_t>(codePoint);
+        }
+    }
+    return text;
+}
+
+profile::ProfileFile LoadProfile(const std::filesystem::path& path,
+                                 const codec::CodePage& codePage) {
+    profile::FileBytes file = profile::ReadFileBytes(path);
+    // What cannot be read is taken as missing.
+    if (file.status != profile::ReadStatus::Read)
+        file.bytes.clear();
+    return profile::ProfileFile(std::move(file.bytes), codePage);
+}
+
+// The content of a new settings file: a header naming the version and the time of creation,
+// then every key with its default, each line ended by CR LF, and one empty line at the end.
+std::u16string DefaultSettingsText(std::u16string_view versionText,
+                                   std::chrono::system_clock::time_point now) {
+    const std::u16string rule = u"'" + std::u16string(53, u'-');
+    std::u16string text;
+    const auto line = [&text](std::u16string_view content) {
+        text += content;
+        text += u"\r\n";
+    };
+    line(rule);
+    // '  Kirumeo 設定保持用INIファイル
+    line(u"'  Kirumeo \u8a2d\u5b9a\u4fdd\u6301\u7528INI\u30d5\u30a1\u30a4\u30eb");
+    // 作成時のソフトウェアバージョン:
+    line(u"'                  \u4f5c\u6210\u6642\u306e\u30bd\u30d5\u30c8\u30a6\u30a7\u30a2"
+         u"\u30d0\u30fc\u30b8\u30e7\u30f3:" +
+         std::u16string(versionText));
+    // 作成日時:
+    line(u"'                  \u4f5c\u6210\u65e5\u6642:" + LocalTimeText(L"%x", now) + u"|" +
+         LocalTimeText(L"%X", now));
+    line(rule);
+    line(u"");
+    line(u"[FORM]");
+    line(u"main_top=0");
+    line(u"main_left=0");
+    line(u"outclip=1");
+    line(u"notvaluesize=0");
+    line(u"");
+    line(u"[PREF]");
+    line(u"clrbarshow=1");
+    line(u"barsmooth=1");
+    line(u"resdlghide=0");
+    line(u"resclear=1");
+    line(u"otrdefstr=");
+    for (std::size_t i = 0; i < 16; ++i)
+        line(ColourKey(i) + u"=" + numbers::DecimalText(kWhite));
+    // One more line break: the file ends with an empty line.
+    text += u"\r\n";
+    return text;
+}
+
+} // namespace
+
+std::int16_t LoadSettings(const std::filesystem::path& path, Settings& settings,
+                          MainWindowState& window, const codec::CodePage& codePage) {
+    // One read of the file serves every step, so all of them see the same content.
+    const profile::ProfileFile file = LoadProfile(path, codePage);
+    const auto read = [&file](std::u16string_view section, std::u16string_view key,
+                              std::int32_t size) {
+        return mdlINICnt::ReadIniValue(section, key, size, file);
+    };
+
+    // The first value decides whether the file counts at all.
+    const auto showColorBar = numbers::ParseInt16(read(u"PREF", u"clrBarShow", 2));
+    if (!showColorBar)
+        return 0;
+    settings.ShowColorBar = *showColorBar;
+
+    // From here on a value that cannot be read or is refused keeps its target as it is.
+    if (const auto value = numbers::ParseInt16(read(u"PREF", u"barsmooth", 2)))
+        settings.SmoothColorBar = *value;
+    if (const auto value = numbers::ParseInt16(read(u"PREF", u"resdlghide", 2)))
+        settings.HideResultDialog = *value;
+    if (const auto value = numbers::ParseInt16(read(u"PREF", u"resclear", 2)))
+        settings.ClearSourceAfterOutput = *value;
+    settings.OtherDefault = read(u"PREF", u"otrdefstr", 200);
+    if (const auto value = numbers::ParseInt32(read(u"FORM", u"main_top", 6)))
+        window.setTop(*value);
+    if (const auto value = numbers::ParseInt32(read(u"FORM", u"main_left", 6)))
+        window.setLeft(*value);
+    // The check boxes refuse states other than 0, 1 and 2 themselves.
+    if (const auto value = numbers::ParseInt16(read(u"FORM", u"outclip", 2)))
+        window.setOutClipState(*value);
+    if (const auto value = numbers::ParseInt16(read(u"FORM", u"notvaluesize", 3)))
+        window.setValueSizeState(*value);
+    for (std::size_t i = 0; i < settings.CustomColors.size(); ++i) {
+        if (const auto value = numbers::ParseInt32(read(u"PREF", ColourKey(i), 12)))
+            settings.CustomColors[i] = *value;
+    }
+
+    bool allBlack = true;
+    for (const ColorValue colour : settings.CustomColors)
+        allBlack = allBlack && colour == 0;
+    if (allBlack)
+        settings.CustomColors.fill(kWhite);
+    return 1;
+}
+
+bool WriteDefaultSettings(const std::filesystem::path& path, Settings& settings,
+                          std::u16string_view versionText,
+                          std::chrono::system_clock::time_point now,
+                          const codec::CodePage& codePage) {
+    const bool written =
+        files::WriteFileAtomically(path, codePage.Encode(DefaultSettingsText(versionText, now)));
+    settings.ShowColorBar = 1;
+    settings.SmoothColorBar = 1;
+    settings.HideResultDialog = 0;
+    settings.ClearSourceAfterOutput = 1;
+    settings.OtherDefault.clear();
+    settings.CustomColors.fill(kWhite);
+    return written;
+}
+
+bool SaveSettings(const std::filesystem::path& path, const Settings& settings,
+                  const MainWindowState& window, const codec::CodePage& codePage) {
+    profile::FileBytes old = profile::ReadFileBytes(path);
+    // A file that exists but cannot be read is not replaced by one holding only our keys.
+    if (old.status == profile::ReadStatus::Unreadable)
+        return false;
+    profile::ProfileFile file(old.bytes, codePage);
+
+    // In this order a missing file gets [PREF] first and [FORM] behind it, and the colours
+    // join [PREF].
+    file.Set(u"PREF", u"clrbarshow", numbers::DecimalText(settings.ShowColorBar));
+    file.Set(u"PREF", u"barsmooth", numbers::DecimalText(settings.SmoothColorBar));
+    file.Set(u"PREF", u"resdlghide", numbers::DecimalText(settings.HideResultDialog));
+    file.Set(u"PREF", u"resclear", numbers::DecimalText(settings.ClearSourceAfterOutput));
+    file.Set(u"PREF", u"otrdefstr", settings.OtherDefault);
+    file.Set(u"FORM", u"main_top", numbers::SingleText(window.top()));
+    file.Set(u"FORM", u"main_left", numbers::SingleText(window.left()));
+    file.Set(u"FORM", u"outclip", numbers::DecimalText(window.outClipState()));
+    file.Set(u"FORM", u"notvaluesize", numbers::DecimalText(window.valueSizeState()));
+    for (std::size_t i = 0; i < settings.CustomColors.size(); ++i)
+        file.Set(u"PREF", ColourKey(i), numbers::DecimalText(settings.CustomColors[i]));
+
+    // Nothing changed: the file stays as it is, untouched.
+    if (old.status == profile::ReadStatus::Read && file.bytes() == old.bytes)
+        return true;
+    return files::WriteFileAtomically(path, file.bytes());
+}
+
+} // namespace kirumeo::mdlMain

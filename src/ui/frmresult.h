@@ -1,0 +1,91 @@
+#pragma once
+
+#include "settings/codepage.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <array>
+#include <filesystem>
+
+class QAction;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTabBar;
+class QToolBar;
+
+namespace kirumeo::platform {
+class PreviewView;
+class SystemDialogs;
+} // namespace kirumeo::platform
+
+namespace kirumeo::ui {
+
+// The result window: the markup as editable source on one tab and rendered on the other, with
+// commands to save it, copy it and close the window. A modeless tool window without an owner.
+//
+// Close and Escape only hide it. The title-bar close box destroys it (it deletes itself), as
+// does deleting it; either way the preview page file is deleted.
+class frmResult final : public QMainWindow {
+    Q_OBJECT
+public:
+    // `previewPagePath` is the page file that the preview shows; the window writes it and
+    // deletes it when it is destroyed. `codePage` encodes that file and saved sources.
+    frmResult(platform::SystemDialogs& dialogs, codec::CodePage codePage,
+              std::filesystem::path previewPagePath);
+    ~frmResult() override;
+    Q_DISABLE_COPY_MOVE(frmResult)
+
+    // The whole source text, with "\n" between lines; set from code or edited by the user.
+    QString sourceText() const;
+    void setSourceText(const QString& text);
+
+    // Writes the preview page file from the current source text, replacing it whole. A file
+    // that cannot be written is left as it was, silently.
+    void MakeVEWFile();
+
+    // Tells the browser view to load the file at `path` (normally previewPagePath()).
+    void navigate(const QString& path);
+
+    // Shows the window modeless on the tab selected last, and brings it to the front.
+    void showResult();
+
+    const std::filesystem::path& previewPagePath() const { return m_previewPagePath; }
+
+    // Toolbar button `index`, 1 to 7: separators at 1, 3 and 6.
+    QAction* toolbarButton(int index) const;
+
+    platform::PreviewView* wbsResult;
+    QPlainTextEdit* txtResult;
+    QToolBar* tbrMain;
+    QTabBar* tsrMain;
+    QPushButton* cmdExit;
+    QMenu* mnuFile;
+    QMenu* mnuEdit;
+    // Indexed from 1; entry 0 is unused. mnuFileSub[2] is the separator.
+    std::array<QAction*, 4> mnuFileSub{};
+    std::array<QAction*, 3> mnuEditSub{};
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SetupToolbar();
+    void layoutViews();
+    void centreOnScreen();
+    void onTabSelected(int index);
+    void onToolbarButton(int index);
+    void setSourceOnlyEnabled(bool enabled);
+
+    void saveSource();
+    void copySelection();
+    void copyAll();
+    void closeWindow();
+
+    platform::SystemDialogs& m_dialogs;
+    codec::CodePage m_codePage;
+    std::filesystem::path m_previewPagePath;
+    QWidget* m_client;
+};
+
+} // namespace kirumeo::ui

@@ -1,0 +1,783 @@
+#include "browsertestmain.h"
+#include "platform/previewview.h"
+#include "platform/twips.h"
+#include "scripteddialogs.h"
+#include "settings/codepage.h"
+#include "ui/frmresult.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFile>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <memory>
+
+using kirumeo::codec::CodePage;
+using kirumeo::ui::frmResult;
+
+namespace {
+
+constexpr int kLoadTimeout = 60000;
+
+// "<HTML><HEAD><TITLE>プレビュー</TITLE></HEAD>" CR LF in CP932 and in UTF-8.
+const QByteArray kHeadCp932 = QByteArrayLiteral(
+    "<HTML><HEAD><TITLE>\x83\x76\x83\x8c\x83\x72\x83\x85\x81\x5b</TITLE></HEAD>\r\n");
+const QByteArray kHeadUtf8 =
+    QByteArrayLiteral("<HTML><HEAD><TITLE>\xe3\x83\x97\xe3\x83\xac\xe3"
+                      "\x83\x93\xe3\x83\xa5\xe3\x83\xbc</TITLE></HEAD>\r\n");
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArrayLiteral("(no file)");
+    return file.readAll();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QString ClipboardText() {
+    return QGuiApplication::clipboard()->text();
+}
+
+// One result window on a page file in its own temporary folder.
+struct Fixture {
+    explicit Fixture(const char* codePage = "CP932",
+                     const QString& pageName = QStringLiteral("temp.html"))
+        : pagePath(dir.filePath(pageName)),
+          window(new frmResult(dialogs, CodePage(codePage),
+                               std::filesystem::path(QFile::encodeName(pagePath).toStdString()))) {}
+    ~Fixture() { delete window; }
+    Q_DISABLE_COPY_MOVE(Fixture)
+
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    QString pagePath;
+    QPointer<frmResult> window;
+};
+
+bool ShowAndActivate(frmResult& window) {
+    window.showResult();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// Clicks tab `index` (0: source, 1: preview) as the user does.
+void ClickTab(frmResult& window, int index) {
+    QTest::mouseClick(window.tsrMain, Qt::LeftButton, {}, window.tsrMain->tabRect(index).center());
+}
+
+// Selects the preview tab and waits until the page has loaded.
+bool ShowPreview(frmResult& window) {
+    QSignalSpy loaded(window.wbsResult, &QWebEngineView::loadFinished);
+    ClickTab(window, 1);
+    if (window.tsrMain->currentIndex() != 1 || !loaded.wait(kLoadTimeout))
+        return false;
+    return loaded.constFirst().constFirst().toBool();
+}
+
+// The text the browser rendered, read back through the engine (page scripts may be off; this
+// runs outside them).
+QString RenderedText(QWebEnginePage* page) {
+    auto result = std::make_shared<std::optional<QString>>();
+    page->toPlainText([result](const QString& text) { *result = text; });
+    if (!QTest::qWaitFor([&] { return result->has_value(); }, kLoadTimeout))
+        return QStringLiteral("(no answer)");
+    return **result;
+}
+
+void ClickToolButton(frmResult& window, int index) {
+    QWidget* button = window.tbrMain->widgetForAction(window.toolbarButton(index));
+    QVERIFY(button != nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Ways to run a command of the source-only group.
+enum class Trigger {
+    MenuSave,
+    KeySave,
+    ToolSave,
+    MenuCopy,
+    KeyCopy,
+    ToolCopy,
+    MenuCopyAll,
+    ToolCopyAll
+};
+enum class Effect { OpensSaveDialog, CopiesSelection, CopiesAll };
+
+void Run(frmResult& window, Trigger trigger) {
+    switch (trigger) {
+    case Trigger::MenuSave:
+        window.mnuFileSub[1]->trigger();
+        break;
+    case Trigger::KeySave:
+        QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+        break;
+    case Trigger::ToolSave:
+        ClickToolButton(window, 2);
+        break;
+    case Trigger::MenuCopy:
+        window.mnuEditSub[1]->trigger();
+        break;
+    case Trigger::KeyCopy:
+        QTest::keyClick(&window, Qt::Key_C, Qt::ControlModifier);
+        break;
+    case Trigger::ToolCopy:
+        ClickToolButton(window, 4);
+        break;
+    case Trigger::MenuCopyAll:
+        window.mnuEditSub[2]->trigger();
+        break;
+    case Trigger::ToolCopyAll:
+        ClickToolButton(window, 5);
+        break;
+    }
+}
+
+// A loopback listener that counts the connections made to it.
+class CountingListener {
+public:
+    CountingListener() {
+        QVERIFY(m_server.listen(QHostAddress::LocalHost));
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                ++m_count;
+                socket->abort();
+                socket->deleteLater();
+            }
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    int count() {
+        QCoreApplication::processEvents();
+        return m_count;
+    }
+
+private:
+    QTcpServer m_server;
+    int m_count = 0;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Trigger)
+Q_DECLARE_METATYPE(Effect)
+
+class TestFrmResult final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        // A page outliving its browser profile would leave the engine in a broken state.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Release of profile requested")));
+    }
+
+    void creationState() {
+        Fixture f;
+        frmResult& w = *f.window;
+        QCOMPARE(w.windowTitle(), QStringLiteral("結果"));
+        QVERIFY(w.windowFlags().testFlag(Qt::Tool)); // a tool window: no task-bar entry
+        QVERIFY(!w.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(w.parentWidget() == nullptr);
+        QVERIFY(!w.isVisible());
+
+        QCOMPARE(w.tsrMain->count(), 2);
+        QCOMPARE(w.tsrMain->tabText(0), QStringLiteral("ソース"));
+        QCOMPARE(w.tsrMain->tabText(1), QStringLiteral("表示"));
+        QCOMPARE(w.tsrMain->tabToolTip(0), QStringLiteral("出力結果のソースを表示します"));
+        QCOMPARE(w.tsrMain->tabToolTip(1), QStringLiteral("プレビューを表示します"));
+        QCOMPARE(w.tsrMain->currentIndex(), 0);
+
+        QVERIFY(w.txtResult->isVisibleTo(&w));
+        QVERIFY(!w.wbsResult->isVisibleTo(&w));
+        QVERIFY(w.txtResult->toPlainText().isEmpty());
+        QVERIFY(!w.txtResult->isReadOnly());
+        QCOMPARE(w.txtResult->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(w.txtResult->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(w.txtResult->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+
+        QCOMPARE(w.mnuFile->title(), QStringLiteral("ファイル(&F)"));
+        QCOMPARE(w.mnuEdit->title(), QStringLiteral("編集(&E)"));
+        QCOMPARE(w.mnuFile->actions(),
+                 (QList<QAction*>{w.mnuFileSub[1], w.mnuFileSub[2], w.mnuFileSub[3]}));
+        QCOMPARE(w.mnuEdit->actions(), (QList<QAction*>{w.mnuEditSub[1], w.mnuEditSub[2]}));
+        QCOMPARE(w.mnuFileSub[1]->text(), QStringLiteral("ソースの保存(&S)"));
+        QCOMPARE(w.mnuFileSub[1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        QVERIFY(w.mnuFileSub[2]->isSeparator());
+        QCOMPARE(w.mnuFileSub[3]->text(), QStringLiteral("閉じる(&C)"));
+        QVERIFY(w.mnuFileSub[3]->shortcut().isEmpty());
+        QCOMPARE(w.mnuEditSub[1]->text(), QStringLiteral("コピー(&C)"));
+        QCOMPARE(w.mnuEditSub[1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+        QCOMPARE(w.mnuEditSub[2]->text(), QStringLiteral("すべてコピー(&A)"));
+        QVERIFY(w.mnuEditSub[2]->shortcut().isEmpty());
+        for (QAction* item : {w.mnuFileSub[1], w.mnuFileSub[3], w.mnuEditSub[1], w.mnuEditSub[2]})
+            QVERIFY(item->isEnabled());
+    }
+
+    void toolbarButtons() {
+        Fixture f;
+        frmResult& w = *f.window;
+        QCOMPARE(w.tbrMain->actions().size(), 7);
+        QCOMPARE(w.tbrMain->iconSize(), QSize(16, 16));
+        QCOMPARE(w.tbrMain->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        const struct {
+            int index;
+            const char* key;
+            const char16_t* tooltip;
+        } buttons[] = {
+            {1, nullptr, nullptr},  {2, "SAVE", u"ソースの保存"},    {3, nullptr, nullptr},
+            {4, "COPY", u"コピー"}, {5, "COPYALL", u"すべてコピー"}, {6, nullptr, nullptr},
+            {7, "EXIT", u"閉じる"},
+        };
+        for (const auto& b : buttons) {
+            QAction* action = w.toolbarButton(b.index);
+            QVERIFY(action != nullptr);
+            QCOMPARE(action->isSeparator(), b.key == nullptr);
+            if (b.key == nullptr)
+                continue;
+            QCOMPARE(action->objectName(), QString::fromLatin1(b.key));
+            QCOMPARE(action->toolTip(), QString::fromUtf16(b.tooltip));
+            QVERIFY(action->text().isEmpty());
+            // Offscreen there is no icon theme: the picture is our own drawing.
+            QCOMPARE(action->icon().pixmap(16, 16).size(), QSize(16, 16));
+        }
+    }
+
+    void centredAtCreation() {
+        Fixture f;
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QPoint offset = f.window->frameGeometry().center() - screen.center();
+        QVERIFY2(
+            qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1,
+            qPrintable(QStringLiteral("off centre by %1, %2").arg(offset.x()).arg(offset.y())));
+    }
+
+    void tabSwitching() {
+        Fixture f;
+        frmResult& w = *f.window;
+        QVERIFY(ShowAndActivate(w));
+        w.setSourceText(QStringLiteral("one"));
+
+        QVERIFY(ShowPreview(w));
+        QVERIFY(!w.txtResult->isVisible());
+        QVERIFY(w.wbsResult->isVisible());
+        QVERIFY(ReadFile(f.pagePath).contains("\r\none\r\n"));
+        QCOMPARE(RenderedText(w.wbsResult->page()).trimmed(), QStringLiteral("one"));
+        for (int index : {7})
+            QVERIFY(w.toolbarButton(index)->isEnabled());
+        QVERIFY(w.mnuFileSub[3]->isEnabled());
+
+        // Edits made in the source view reach the preview on its next selection.
+        ClickTab(w, 0);
+        QVERIFY(w.txtResult->isVisible());
+        QVERIFY(!w.wbsResult->isVisible());
+        w.txtResult->moveCursor(QTextCursor::End);
+        QTest::keyClicks(w.txtResult, QStringLiteral(" two"));
+        QVERIFY(ShowPreview(w));
+        QVERIFY(ReadFile(f.pagePath).contains("\r\none two\r\n"));
+        QCOMPARE(RenderedText(w.wbsResult->page()).trimmed(), QStringLiteral("one two"));
+    }
+
+    void sourceOnlyGroup_data() {
+        QTest::addColumn<Trigger>("trigger");
+        QTest::addColumn<Effect>("effect");
+        QTest::addRow("menu Save source") << Trigger::MenuSave << Effect::OpensSaveDialog;
+        QTest::addRow("Ctrl+S") << Trigger::KeySave << Effect::OpensSaveDialog;
+        QTest::addRow("toolbar Save source") << Trigger::ToolSave << Effect::OpensSaveDialog;
+        QTest::addRow("menu Copy") << Trigger::MenuCopy << Effect::CopiesSelection;
+        QTest::addRow("Ctrl+C") << Trigger::KeyCopy << Effect::CopiesSelection;
+        QTest::addRow("toolbar Copy") << Trigger::ToolCopy << Effect::CopiesSelection;
+        QTest::addRow("menu Copy all") << Trigger::MenuCopyAll << Effect::CopiesAll;
+        QTest::addRow("toolbar Copy all") << Trigger::ToolCopyAll << Effect::CopiesAll;
+    }
+
+    // Each command of the group runs on the source tab and cannot be run on the preview tab,
+    // by menu, shortcut or toolbar alike; back on the source tab it runs again.
+    void sourceOnlyGroup() {
+        QFETCH(Trigger, trigger);
+        QFETCH(Effect, effect);
+        Fixture f;
+        frmResult& w = *f.window;
+        QVERIFY(ShowAndActivate(w));
+        w.setSourceText(QStringLiteral("abc"));
+        QTextCursor cursor = w.txtResult->textCursor();
+        cursor.setPosition(1);
+        cursor.setPosition(2, QTextCursor::KeepAnchor); // "b"
+        w.txtResult->setTextCursor(cursor);
+        w.txtResult->setFocus();
+
+        // Runs the command and tells whether it had its effect. Only a run that may open the
+        // save dialog gets an answer for it; any other dialog fails the test.
+        const auto runs = [&](bool mayOpenDialog) {
+            QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+            const std::size_t dialogsBefore = f.dialogs.saveCalls.size();
+            if (effect == Effect::OpensSaveDialog && mayOpenDialog)
+                f.dialogs.queueSaveFile(std::nullopt);
+            Run(w, trigger);
+            switch (effect) {
+            case Effect::OpensSaveDialog:
+                return f.dialogs.saveCalls.size() == dialogsBefore + 1;
+            case Effect::CopiesSelection:
+                return ClipboardText() == QStringLiteral("b");
+            case Effect::CopiesAll:
+                return ClipboardText() == QStringLiteral("abc");
+            }
+            return false;
+        };
+
+        QVERIFY(runs(true));
+
+        QVERIFY(ShowPreview(w));
+        for (QAction* item : {w.toolbarButton(2), w.toolbarButton(4), w.toolbarButton(5),
+                              w.mnuFileSub[1], w.mnuEditSub[1], w.mnuEditSub[2]})
+            QVERIFY(!item->isEnabled());
+        QVERIFY(!runs(false));
+        QCOMPARE(ClipboardText(), QStringLiteral("before"));
+
+        ClickTab(w, 0);
+        w.txtResult->setFocus();
+        QVERIFY(runs(true));
+        QVERIFY(f.dialogs.allAnswersUsed());
+    }
+
+    void closeHides_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("how");
+        for (int tab : {0, 1}) {
+            const char* tabName = tab == 0 ? "source" : "preview";
+            for (const char* how : {"menu", "toolbar", "Escape"})
+                QTest::addRow("%s on %s tab", how, tabName) << tab << QString::fromLatin1(how);
+        }
+    }
+
+    // Close and Escape hide the window and keep it whole: text, tab and page file stay.
+    void closeHides() {
+        QFETCH(int, tab);
+        QFETCH(QString, how);
+        Fixture f;
+        frmResult& w = *f.window;
+        QVERIFY(ShowAndActivate(w));
+        w.setSourceText(QStringLiteral("kept"));
+        if (tab == 1)
+            QVERIFY(ShowPreview(w));
+        else
+            w.MakeVEWFile();
+        const QByteArray page = ReadFile(f.pagePath);
+
+        if (how == QStringLiteral("menu"))
+            w.mnuFileSub[3]->trigger();
+        else if (how == QStringLiteral("toolbar"))
+            ClickToolButton(w, 7);
+        else
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w,
+                            Qt::Key_Escape);
+
+        QVERIFY(f.window != nullptr);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.sourceText(), QStringLiteral("kept"));
+        QCOMPARE(w.tsrMain->currentIndex(), tab);
+        QCOMPARE(ReadFile(f.pagePath), page);
+
+        // Shown again, it is on the same tab, with the group as that tab left it.
+        w.showResult();
+        QCOMPARE(w.tsrMain->currentIndex(), tab);
+        QCOMPARE(w.mnuEditSub[1]->isEnabled(), tab == 0);
+    }
+
+    void destructionDeletesPage_data() {
+        QTest::addColumn<bool>("byCloseBox");
+        QTest::addColumn<bool>("pageWritten");
+        QTest::addRow("close box, page written") << true << true;
+        QTest::addRow("close box, no page") << true << false;
+        QTest::addRow("main window shutdown, page written") << false << true;
+        QTest::addRow("main window shutdown, no page") << false << false;
+    }
+
+    void destructionDeletesPage() {
+        QFETCH(bool, byCloseBox);
+        QFETCH(bool, pageWritten);
+        Fixture f;
+        f.window->showResult();
+        if (pageWritten)
+            f.window->MakeVEWFile();
+        QCOMPARE(QFile::exists(f.pagePath), pageWritten);
+
+        if (byCloseBox) {
+            QVERIFY(f.window->close());
+            QTRY_VERIFY(f.window == nullptr);
+        } else {
+            delete f.window;
+        }
+        QVERIFY(!QFile::exists(f.pagePath));
+        QVERIFY(f.dialogs.messageCalls.empty());
+    }
+
+    void previewFileBytes_data() {
+        QTest::addColumn<QByteArray>("codePage");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray tail = QByteArrayLiteral("\r\n\r\n</BODY></HTML>\r\n");
+        const QByteArray body = QByteArrayLiteral("<BODY>\r\n\r\n");
+        // Six lines: the head, <BODY>, three empty lines, </BODY></HTML>.
+        QTest::addRow("empty") << QByteArray("CP932") << QString() << kHeadCp932 + body + tail;
+        QTest::addRow("abc") << QByteArray("CP932") << QStringLiteral("abc")
+                             << kHeadCp932 + body + "abc" + tail;
+        // The editor holds lines; they are written with CR LF between them.
+        QTest::addRow("line breaks") << QByteArray("CP932") << QStringLiteral("a\nb\r\nc\n")
+                                     << kHeadCp932 + body + "a\r\nb\r\nc\r\n" + tail;
+        QTest::addRow("markup characters unescaped")
+            << QByteArray("CP932") << QStringLiteral("<FONT color=\"#FF0000\">&amp;<</FONT>")
+            << kHeadCp932 + body + "<FONT color=\"#FF0000\">&amp;<</FONT>" + tail;
+        QTest::addRow("tab and no-break space kept")
+            << QByteArray("UTF-8") << QStringLiteral("a\tb\u00a0c")
+            << kHeadUtf8 + body +
+                   "a\tb\xc2\xa0"
+                   "c" +
+                   tail;
+        QTest::addRow("Japanese in CP932")
+            << QByteArray("CP932") << QStringLiteral("～あ①")
+            << kHeadCp932 + body + "\x81\x60\x82\xa0\x87\x40" + tail; // ～ あ ①
+        QTest::addRow("outside CP932 as character references")
+            << QByteArray("CP932") << QStringLiteral("a😀한")
+            << kHeadCp932 + body + "a&#128512;&#54620;" + tail;
+        QTest::addRow("UTF-8") << QByteArray("UTF-8") << QStringLiteral("～😀")
+                               << kHeadUtf8 + body + "\xef\xbd\x9e\xf0\x9f\x98\x80" + tail;
+    }
+
+    void previewFileBytes() {
+        QFETCH(QByteArray, codePage);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, expected);
+        Fixture f(codePage.constData());
+        f.window->setSourceText(text);
+        f.window->MakeVEWFile();
+        QCOMPARE(ReadFile(f.pagePath), expected);
+
+        // Each write replaces the file whole.
+        f.window->setSourceText(QString());
+        f.window->MakeVEWFile();
+        QCOMPARE(ReadFile(f.pagePath), (codePage == "CP932" ? kHeadCp932 : kHeadUtf8) +
+                                           "<BODY>\r\n\r\n\r\n\r\n</BODY></HTML>\r\n");
+    }
+
+    void previewDirectoryNotWritable() {
+        Fixture f("CP932", QStringLiteral("missing/temp.html"));
+        frmResult& w = *f.window;
+        QVERIFY(ShowAndActivate(w));
+        w.setSourceText(QStringLiteral("still here"));
+        w.MakeVEWFile();
+        QVERIFY(!QFile::exists(f.pagePath));
+        ClickTab(w, 1);
+        QCOMPARE(w.tsrMain->currentIndex(), 1);
+        ClickTab(w, 0);
+        QCOMPARE(w.sourceText(), QStringLiteral("still here"));
+        QVERIFY(f.dialogs.messageCalls.empty());
+    }
+
+    void renderedText_data() {
+        QTest::addColumn<QByteArray>("codePage");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("rendered");
+        QTest::addRow("wave dash, kana, circled digit")
+            << QByteArray("CP932") << QStringLiteral("～あ①") << QStringLiteral("～あ①");
+        // Undeclared, these three bytes pass for Latin text; declared, they are kana.
+        QTest::addRow("half-width kana alone")
+            << QByteArray("CP932") << QStringLiteral("ｱｲｳ") << QStringLiteral("ｱｲｳ");
+        QTest::addRow("long text")
+            << QByteArray("CP932")
+            << QStringLiteral("<FONT color=\"#0000FF\">日本語～</FONT>").repeated(3000)
+            << QStringLiteral("日本語～").repeated(3000);
+        QTest::addRow("outside CP932")
+            << QByteArray("CP932") << QStringLiteral("😀한") << QStringLiteral("😀한");
+        QTest::addRow("UTF-8 page")
+            << QByteArray("UTF-8") << QStringLiteral("～あｱ😀") << QStringLiteral("～あｱ😀");
+    }
+
+    void renderedText() {
+        QFETCH(QByteArray, codePage);
+        QFETCH(QString, text);
+        QFETCH(QString, rendered);
+        Fixture f(codePage.constData());
+        QVERIFY(ShowAndActivate(*f.window));
+        f.window->setSourceText(text);
+        QVERIFY(ShowPreview(*f.window));
+        QCOMPARE(RenderedText(f.window->wbsResult->page()).trimmed(), rendered);
+    }
+
+    void remoteRequestsBlocked_data() {
+        QTest::addColumn<QString>("markup");
+        QTest::addRow("image") << QStringLiteral("<img src=\"%1/a.png\">");
+        QTest::addRow("image set") << QStringLiteral("<img srcset=\"%1/b.png 2x\">");
+        QTest::addRow("style sheet")
+            << QStringLiteral("<link rel=\"stylesheet\" href=\"%1/a.css\">");
+        QTest::addRow("style import")
+            << QStringLiteral("<style>@import url(\"%1/b.css\");</style>");
+        QTest::addRow("style background")
+            << QStringLiteral("<FONT style=\"background-image:url(%1/c.png)\">x</FONT>");
+        QTest::addRow("web font") << QStringLiteral(
+            "<style>@font-face{font-family:r;src:url(%1/f.woff)}</style><p "
+            "style=\"font-family:r\">x</p>");
+        QTest::addRow("table background")
+            << QStringLiteral("<table background=\"%1/t.png\"><tr><td>x</td></tr></table>");
+        QTest::addRow("frame") << QStringLiteral("<iframe src=\"%1/f.html\"></iframe>");
+        QTest::addRow("script file") << QStringLiteral("<script src=\"%1/s.js\"></script>");
+        QTest::addRow("inline script")
+            << QStringLiteral("<script>new Image().src = \"%1/js.png\";</script>");
+        QTest::addRow("event handler")
+            << QStringLiteral("<img src=\"data:,\" onerror=\"new Image().src='%1/e.png'\">");
+        QTest::addRow("preconnect") << QStringLiteral("<link rel=\"preconnect\" href=\"%1\">");
+        QTest::addRow("prefetch") << QStringLiteral("<link rel=\"prefetch\" href=\"%1/p\">");
+        QTest::addRow("video") << QStringLiteral("<video src=\"%1/v.mp4\" autoplay></video>");
+        QTest::addRow("object") << QStringLiteral("<object data=\"%1/o.bin\"></object>");
+        QTest::addRow("refresh") << QStringLiteral(
+            "<meta http-equiv=\"refresh\" content=\"0; url=%1/r\">");
+    }
+
+    // Markup pasted into the text or the extra attributes never reaches the network.
+    void remoteRequestsBlocked() {
+        QFETCH(QString, markup);
+        CountingListener listener;
+        Fixture f;
+        QVERIFY(ShowAndActivate(*f.window));
+        f.window->setSourceText(QStringLiteral("<p>shown</p>") + markup.arg(listener.url()));
+        QVERIFY(ShowPreview(*f.window));
+        QCOMPARE(RenderedText(f.window->wbsResult->page()).contains(QStringLiteral("shown")), true);
+        // A second load of the page lets anything the first one started come through.
+        QSignalSpy loaded(f.window->wbsResult, &QWebEngineView::loadFinished);
+        f.window->navigate(f.pagePath);
+        QVERIFY(loaded.wait(kLoadTimeout));
+        QCOMPARE(listener.count(), 0);
+    }
+
+    // The listener of the test above does see a browser that is not guarded.
+    void listenerSeesUnguardedBrowser() {
+        CountingListener listener;
+        QWebEngineProfile profile;
+        {
+            QWebEnginePage page(&profile);
+            QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
+            page.setHtml(QStringLiteral("<img src=\"%1/a.png\">").arg(listener.url()),
+                         QUrl(listener.url() + u'/'));
+            QVERIFY(loaded.wait(kLoadTimeout));
+            QTRY_VERIFY_WITH_TIMEOUT(listener.count() > 0, kLoadTimeout);
+        }
+    }
+
+    void otherLocalFilesNotServed() {
+        Fixture f;
+        const QString secret = f.dir.filePath(QStringLiteral("secret.txt"));
+        WriteFile(secret, "secret words");
+        QVERIFY(ShowAndActivate(*f.window));
+        f.window->setSourceText(
+            QStringLiteral("<p>shown</p><iframe src=\"%1\"></iframe><iframe src=\"%2\"></iframe>")
+                .arg(QUrl::fromLocalFile(secret).toString(),
+                     kirumeo::platform::PreviewUrl(secret).toString()));
+        QVERIFY(ShowPreview(*f.window));
+        // Opening the secret file directly in the view is refused too.
+        QSignalSpy loaded(f.window->wbsResult, &QWebEngineView::loadFinished);
+        f.window->navigate(secret);
+        QVERIFY(loaded.wait(kLoadTimeout));
+        QVERIFY(
+            !RenderedText(f.window->wbsResult->page()).contains(QStringLiteral("secret words")));
+    }
+
+    void copy_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<Trigger>("trigger");
+        QTest::addColumn<QString>("clipboard");
+        const QString abcdef = QStringLiteral("abcdef");
+        for (const auto& [how, trigger] :
+             {std::pair{"menu", Trigger::MenuCopy}, std::pair{"Ctrl+C", Trigger::KeyCopy},
+              std::pair{"toolbar", Trigger::ToolCopy}}) {
+            QTest::addRow("selection, %s", how)
+                << abcdef << 1 << 4 << trigger << QStringLiteral("bcd");
+            // The clipboard is emptied first, so an empty selection leaves it empty.
+            QTest::addRow("nothing selected, %s", how) << abcdef << 2 << 2 << trigger << QString();
+        }
+        QTest::addRow("selection over a line break")
+            << QStringLiteral("ab\ncd") << 1 << 4 << Trigger::MenuCopy << QStringLiteral("b\nc");
+        QTest::addRow("selection keeps no-break space")
+            << QStringLiteral("a\u00a0b") << 0 << 3 << Trigger::MenuCopy
+            << QStringLiteral("a\u00a0b");
+        for (const auto& [how, trigger] : {std::pair{"menu", Trigger::MenuCopyAll},
+                                           std::pair{"toolbar", Trigger::ToolCopyAll}}) {
+            QTest::addRow("all, whatever is selected, %s", how)
+                << QStringLiteral("ab\ncd") << 0 << 1 << trigger << QStringLiteral("ab\ncd");
+            QTest::addRow("all of an empty text, %s", how)
+                << QString() << 0 << 0 << trigger << QString();
+        }
+    }
+
+    void copy() {
+        QFETCH(QString, text);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(Trigger, trigger);
+        QFETCH(QString, clipboard);
+        Fixture f;
+        frmResult& w = *f.window;
+        QVERIFY(ShowAndActivate(w));
+        w.setSourceText(text);
+        QTextCursor cursor = w.txtResult->textCursor();
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        w.txtResult->setTextCursor(cursor);
+        w.txtResult->setFocus();
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        Run(w, trigger);
+        QCOMPARE(ClipboardText(), clipboard);
+    }
+
+    void copyWithFocusOutsideTheText() {
+        Fixture f;
+        frmResult& w = *f.window;
+        QVERIFY(ShowAndActivate(w));
+        w.setSourceText(QStringLiteral("abc"));
+        w.txtResult->selectAll();
+        w.tsrMain->setFocus();
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        ClickToolButton(w, 4);
+        QCOMPARE(ClipboardText(), QString());
+    }
+
+    void layout_data() {
+        QTest::addColumn<QSize>("client");
+        QTest::addColumn<int>("viewHeight"); // -1: as before
+        // 360 twips = 24 pixels of band.
+        QTest::addRow("design size") << QSize(413, 269) << 245;
+        QTest::addRow("larger") << QSize(700, 500) << 476;
+        QTest::addRow("client exactly the band") << QSize(300, 24) << 0;
+        QTest::addRow("client lower than the band") << QSize(300, 10) << -1;
+    }
+
+    void layout() {
+        QFETCH(QSize, client);
+        QFETCH(int, viewHeight);
+        Fixture f;
+        frmResult& w = *f.window;
+        w.showResult();
+        QWidget* area = w.centralWidget();
+        w.resize(w.size() - area->size() + QSize(500, 300));
+        QTRY_COMPARE(area->size(), QSize(500, 300));
+        QCOMPARE(w.txtResult->size(), QSize(500, 276));
+
+        w.setMinimumSize(0, 0);
+        w.resize(w.size() - area->size() + client);
+        QTRY_COMPARE(area->size(), client);
+        const int expectedHeight = viewHeight < 0 ? 276 : viewHeight;
+        for (QWidget* view :
+             {static_cast<QWidget*>(w.txtResult), static_cast<QWidget*>(w.wbsResult)}) {
+            QCOMPARE(view->pos(), QPoint(0, 24));
+            QCOMPARE(view->size(), QSize(client.width(), expectedHeight));
+        }
+    }
+
+    void saveRequest() {
+        Fixture f;
+        f.dialogs.queueSaveFile(std::nullopt);
+        f.window->mnuFileSub[1]->trigger();
+        QCOMPARE(f.dialogs.saveCalls.size(), std::size_t{1});
+        const kirumeo::platform::SaveFileDialogOptions& options = f.dialogs.saveCalls.front();
+        QCOMPARE(options.title, QStringLiteral("結果を保存"));
+        QCOMPARE(options.filters,
+                 (QStringList{QStringLiteral("テキストファイル(*.txt)"), QStringLiteral("*.txt"),
+                              QStringLiteral("すべてのファイル(*.*)"), QStringLiteral("*.*")}));
+        QCOMPARE(options.selectedFilter, -1); // filter index 0: the first filter
+        QVERIFY(options.defaultSuffix.isEmpty());
+        QVERIFY(options.initialDir.isEmpty());
+        QVERIFY(options.overwritePrompt);
+        QVERIFY(options.pathMustExist);
+        // Cancelled: nothing written, nothing shown.
+        QCOMPARE(QDir(f.dir.path()).entryList(QDir::Files), QStringList());
+        QVERIFY(f.dialogs.messageCalls.empty());
+    }
+
+    void savedBytes_data() {
+        QTest::addColumn<QByteArray>("codePage");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addRow("empty") << QByteArray("CP932") << QString() << QByteArray("\r\n");
+        QTest::addRow("abc") << QByteArray("CP932") << QStringLiteral("abc")
+                             << QByteArray("abc\r\n");
+        QTest::addRow("ends with a line break already")
+            << QByteArray("CP932") << QStringLiteral("abc\r\n") << QByteArray("abc\r\n\r\n");
+        QTest::addRow("lines") << QByteArray("CP932") << QStringLiteral("a\nb")
+                               << QByteArray("a\r\nb\r\n");
+        QTest::addRow("Japanese in CP932")
+            << QByteArray("CP932") << QStringLiteral("<FONT color=\"#FF0000\">あ</FONT>～")
+            << QByteArray("<FONT color=\"#FF0000\">\x82\xa0</FONT>\x81\x60\r\n"); // あ ～
+        QTest::addRow("outside CP932")
+            << QByteArray("CP932") << QStringLiteral("😀") << QByteArray("&#128512;\r\n");
+        QTest::addRow("UTF-8") << QByteArray("UTF-8") << QStringLiteral("あ")
+                               << QByteArray("\xe3\x81\x82\r\n");
+    }
+
+    // The file gets the text plus CR LF; an existing longer file is replaced whole.
+    void savedBytes() {
+        QFETCH(QByteArray, codePage);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, expected);
+        Fixture f(codePage.constData());
+        const QString target = f.dir.filePath(QStringLiteral("out"));
+        WriteFile(target, QByteArray(200, 'x'));
+        f.window->setSourceText(text);
+        f.dialogs.queueSaveFile(target);
+        f.window->mnuFileSub[1]->trigger();
+        QCOMPARE(ReadFile(target), expected);
+        QVERIFY(f.dialogs.messageCalls.empty());
+    }
+
+    void saveFailsSilently_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addRow("read-only file") << QStringLiteral("readonly.txt");
+        QTest::addRow("missing folder") << QStringLiteral("missing/out.txt");
+        QTest::addRow("a folder") << QStringLiteral("folder");
+    }
+
+    void saveFailsSilently() {
+        QFETCH(QString, target);
+        Fixture f;
+        frmResult& w = *f.window;
+        const QString readOnly = f.dir.filePath(QStringLiteral("readonly.txt"));
+        WriteFile(readOnly, "old content");
+        QVERIFY(QFile::setPermissions(readOnly,
+                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(QDir(f.dir.path()).mkdir(QStringLiteral("folder")));
+        QVERIFY(ShowAndActivate(w));
+        w.setSourceText(QStringLiteral("new content"));
+
+        f.dialogs.queueSaveFile(f.dir.filePath(target));
+        w.mnuFileSub[1]->trigger();
+
+        QCOMPARE(ReadFile(readOnly), QByteArray("old content"));
+        QVERIFY(QFileInfo(f.dir.filePath(QStringLiteral("folder"))).isDir());
+        QVERIFY(!QFile::exists(f.dir.filePath(QStringLiteral("missing"))));
+        QVERIFY(f.dialogs.messageCalls.empty());
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.sourceText(), QStringLiteral("new content"));
+        QCOMPARE(w.tsrMain->currentIndex(), 0);
+        QVERIFY(w.mnuFileSub[1]->isEnabled());
+    }
+};
+
+KIRUMEO_BROWSER_TEST_MAIN(TestFrmResult)
+
+#include "tst_frmresult.moc"
