@@ -1,5 +1,7 @@
 #include "platform/qtsystemdialogs.h"
 
+#include "platform/getclrdlg.h"
+
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDir>
@@ -12,7 +14,6 @@
 namespace kirumeo::platform {
 namespace {
 
-constexpr std::int32_t kRgbInit = 1; // start on the colour passed in
 constexpr int kIconInformation = 64;
 
 // Patterns as QFileDialog matches them: separated by blanks, not ";", and "*.*" meaning every
@@ -95,19 +96,21 @@ ColorValue FromQColor(const QColor& color) {
 bool QtSystemDialogs::chooseColor(QWidget* owner, ColorValue& color, std::int32_t flags,
                                   std::array<ColorValue, 16>& customColors) {
     // The custom colours are process-wide in QColorDialog: set them from the caller's array
-    // before the dialog opens, and hand them back only when the user confirms.
+    // before the dialog opens, and hand them back only when the user confirms, so a cancelled
+    // dialog's edits are dropped (the next dialog starts from the caller's array again).
+    // Qt's dialog always shows its custom colours, so GetClrDlg::CC_FULLOPEN needs nothing.
     for (int i = 0; i < 16; ++i)
         QColorDialog::setCustomColor(i, ToQColor(customColors[static_cast<std::size_t>(i)]));
     QColorDialog dialog(owner);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
-    if (flags & kRgbInit)
+    if (flags & GetClrDlg::CC_RGBINIT)
         dialog.setCurrentColor(ToQColor(color));
-    const bool ok = dialog.exec() == QDialog::Accepted;
-    color = FromQColor(ok ? dialog.selectedColor() : dialog.currentColor());
-    if (ok)
-        for (int i = 0; i < 16; ++i)
-            customColors[static_cast<std::size_t>(i)] = FromQColor(QColorDialog::customColor(i));
-    return ok;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    color = FromQColor(dialog.selectedColor());
+    for (int i = 0; i < 16; ++i)
+        customColors[static_cast<std::size_t>(i)] = FromQColor(QColorDialog::customColor(i));
+    return true;
 }
 
 std::optional<QString> QtSystemDialogs::chooseSaveFile(QWidget* owner,

@@ -1,0 +1,74 @@
+#include "ui/application.h"
+
+#include "settings/versiontext.h"
+#include "ui/frmmain.h"
+#include "ui/frmpref.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace kirumeo::ui {
+namespace {
+
+const QString kSettingsFileName = QStringLiteral("velgrin.ini");
+
+std::filesystem::path ToPath(const QString& text) {
+    return std::filesystem::path(text.toStdU16String());
+}
+
+} // namespace
+
+Application::Application(std::filesystem::path settingsPath,
+                         std::unique_ptr<platform::SystemDialogs> dialogs, codec::CodePage codePage)
+    : m_versionText(mdlMain::BuildVersionText()), m_settingsPath(std::move(settingsPath)),
+      m_codePage(std::move(codePage)), m_dialogs(std::move(dialogs)) {}
+
+Application::~Application() {
+    // The result window and the fine-tuning bar first, as at shutdown; the main window takes
+    // its children (the preferences dialog) with it.
+    destroyResultIfExists();
+    destroySbformIfExists();
+    delete m_main.data();
+}
+
+std::filesystem::path Application::FileBeside(const QString& directory, const QString& name) {
+    const QString path =
+        directory.endsWith(u'/') ? QString(directory + name) : QString(directory + u'/' + name);
+    return ToPath(path);
+}
+
+std::filesystem::path Application::ChooseSettingsPath(const QString& executableDir) {
+    if (QFileInfo(executableDir).isWritable())
+        return FileBeside(executableDir, kSettingsFileName);
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir().mkpath(config);
+    return FileBeside(config, kSettingsFileName);
+}
+
+QIcon Application::Icon() {
+    // Qt reads each picture when it is added, so the window icon takes only the sizes a title
+    // bar or a task bar shows; the 256-pixel drawing is for the desktop's own icon theme.
+    QIcon icon;
+    for (int size : {16, 32, 48})
+        icon.addFile(QStringLiteral(":/kirumeo/kirumeo-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+frmMain& Application::main() {
+    return Ensure(m_main, [this] { return new frmMain(*this); });
+}
+
+frmPref& Application::pref() {
+    return Ensure(m_pref, [this] {
+        frmMain& owner = main();
+        return new frmPref(&owner, m_settings, QString::fromStdU16String(m_versionText), *m_dialogs,
+                           *owner.txtOther);
+    });
+}
+
+void Application::destroyResultIfExists() {}
+
+void Application::destroySbformIfExists() {}
+
+} // namespace kirumeo::ui

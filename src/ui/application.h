@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/systemdialogs.h"
+#include "settings/codepage.h"
+#include "settings/settings.h"
+
+#include <QIcon>
+#include <QPointer>
+#include <QString>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace kirumeo::ui {
+
+class frmMain;
+class frmPref;
+
+// The one object that holds what the whole process shares: the settings record, the version
+// text, the settings file's path, the system code page, the modal dialogs and the windows.
+// Each window is created on its first reference and again on the first reference after it
+// was destroyed; a window that is destroyed by its own closing simply drops out.
+class Application final {
+public:
+    // `settingsPath` is where the settings file is read and written; `codePage` is the system's
+    // code page, found once by the caller.
+    Application(std::filesystem::path settingsPath,
+                std::unique_ptr<platform::SystemDialogs> dialogs, codec::CodePage codePage);
+    ~Application();
+    Q_DISABLE_COPY_MOVE(Application)
+
+    // The settings file for a program that lies in `executableDir`: beside the program when
+    // that directory is writable (a portable copy), else in the user's configuration
+    // directory, which is created when missing (a system-wide install).
+    static std::filesystem::path ChooseSettingsPath(const QString& executableDir);
+
+    // The file `name` in `directory`: a separator goes between them unless the directory
+    // already ends with one (the root directory "/").
+    static std::filesystem::path FileBeside(const QString& directory, const QString& name);
+
+    // The application icon, for QApplication::setWindowIcon: every window shows it.
+    static QIcon Icon();
+
+    mdlMain::Settings& settings() { return m_settings; }
+    const std::u16string& versionText() const { return m_versionText; }
+    const std::filesystem::path& settingsPath() const { return m_settingsPath; }
+    const codec::CodePage& codePage() const { return m_codePage; }
+    platform::SystemDialogs& dialogs() { return *m_dialogs; }
+
+    // The main window, the start-up window: creating it runs the start-up (the settings are
+    // loaded before it is shown), closing it runs the shutdown and destroys it.
+    frmMain& main();
+    bool hasMain() const { return !m_main.isNull(); }
+
+    // The preferences dialog, owned by the main window. It is destroyed when it closes, so
+    // every showing reads the settings afresh.
+    frmPref& pref();
+    bool hasPref() const { return !m_pref.isNull(); }
+
+    // Steps of the main window's shutdown: destroy the result window, and the colour
+    // fine-tuning bar, when they exist. The program has neither window yet, so there is
+    // nothing to destroy; the calls keep their place in the shutdown order.
+    void destroyResultIfExists();
+    void destroySbformIfExists();
+
+private:
+    // The window in `slot`, made by `make` when there is none (none yet, or destroyed).
+    template <class Window, class Make> static Window& Ensure(QPointer<Window>& slot, Make make) {
+        if (slot.isNull())
+            slot = make();
+        return *slot;
+    }
+
+    mdlMain::Settings m_settings;
+    std::u16string m_versionText;
+    std::filesystem::path m_settingsPath;
+    codec::CodePage m_codePage;
+    std::unique_ptr<platform::SystemDialogs> m_dialogs;
+
+    QPointer<frmMain> m_main;
+    QPointer<frmPref> m_pref;
+};
+
+} // namespace kirumeo::ui

@@ -1,0 +1,219 @@
+// The colour entry: the swatch follows its field, and the Get command picks a colour in the
+// colour dialog (answered by the scripted double).
+
+#include "guitestmain.h"
+#include "platform/colorswatch.h"
+#include "scripteddialogs.h"
+#include "settings/settings.h"
+#include "ui/colorentry.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+#include <memory>
+
+using kirumeo::mdlMain::ColorValue;
+using kirumeo::mdlMain::Settings;
+using kirumeo::platform::ColorSwatch;
+using kirumeo::ui::ColorEntry;
+
+namespace {
+
+constexpr ColorValue kOrange = 33023;       // red 255 + 256 * green 128
+constexpr ColorValue kUntouched = 0x563412; // #123456: red 0x12, green 0x34, blue 0x56
+
+std::array<ColorValue, 16> NumberedColors(ColorValue first) {
+    std::array<ColorValue, 16> colors{};
+    for (std::size_t i = 0; i < colors.size(); ++i)
+        colors[i] = first + static_cast<ColorValue>(i);
+    return colors;
+}
+
+// Two entries side by side, as the main window holds them.
+struct Entries {
+    QWidget owner;
+    std::array<QLineEdit*, 2> txtColor{};
+    std::array<ColorSwatch*, 2> picColor{};
+    std::array<QPushButton*, 2> cmdGetColor{};
+    Settings settings;
+    ScriptedDialogs dialogs;
+    std::array<std::unique_ptr<ColorEntry>, 2> entries;
+
+    Entries() {
+        settings.CustomColors = NumberedColors(1000);
+        for (int i = 0; i < 2; ++i) {
+            txtColor[i] = new QLineEdit(QStringLiteral("#FFFFFF"), &owner);
+            picColor[i] = new ColorSwatch(&owner);
+            cmdGetColor[i] = new QPushButton(QStringLiteral("Get"), &owner);
+            txtColor[i]->move(100, 30 * i);
+            picColor[i]->setGeometry(10, 30 * i, 33, 17);
+            cmdGetColor[i]->move(250, 30 * i);
+            entries[i] = std::make_unique<ColorEntry>(txtColor[i], picColor[i], cmdGetColor[i],
+                                                      &owner, settings, dialogs);
+        }
+        owner.resize(400, 80);
+        owner.show();
+    }
+};
+
+} // namespace
+
+class TestColorEntry final : public QObject {
+    Q_OBJECT
+private slots:
+    void fieldForms_data();
+    void fieldForms();
+    void typedText();
+    void getCommand_data();
+    void getCommand();
+    void otherClicksOpenNoDialog_data();
+    void otherClicksOpenNoDialog();
+};
+
+void TestColorEntry::fieldForms_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<ColorValue>("expected"); // -1: the swatch keeps kUntouched
+
+    QTest::addRow("seven characters with #") << QStringLiteral("#FF8000") << kOrange;
+    QTest::addRow("six characters") << QStringLiteral("FF8000") << kOrange;
+    QTest::addRow("lower case, seven") << QStringLiteral("#ff8000") << kOrange;
+    QTest::addRow("lower case, six") << QStringLiteral("ff8000") << kOrange;
+    QTest::addRow("# and six letters G is black") << QStringLiteral("#GGGGGG") << 0;
+    // "F " is 15 (the blank ends the reading), "8-" is 8, "00" is 0: 15 + 256 * 8.
+    QTest::addRow("blank and minus end a pair") << QStringLiteral("#F 8-00") << 15 + 256 * 8;
+    // "-1" is 0, "FF" 255, "00" 0.
+    QTest::addRow("six starting with a minus") << QStringLiteral("-1FF00") << 256 * 255;
+    QTest::addRow("six starting with #") << QStringLiteral("#FFFFF") << -1;
+    QTest::addRow("seven not starting with #") << QStringLiteral("FF8000A") << -1;
+    QTest::addRow("five characters") << QStringLiteral("FF800") << -1;
+    QTest::addRow("empty") << QString() << -1;
+    // Lengths count UTF-16 code units: U+FF26 (full-width F) is one, U+1F600 two.
+    QTest::addRow("full-width digits count one each")
+        << QString::fromUtf16(u"#\uFF26\uFF268000") << 256 * 128;
+    QTest::addRow("surrogate pair counts two")
+        << QString::fromUtf16(u"#\U0001F6008000") << 256 * 128;
+    QTest::addRow("three surrogate pairs are six")
+        << QString::fromUtf16(u"\U0001F600\U0001F600\U0001F600") << 0;
+    QTest::addRow("a surrogate pair too many") << QString::fromUtf16(u"#\U0001F600808000") << -1;
+}
+
+void TestColorEntry::fieldForms() {
+    QFETCH(QString, text);
+    QFETCH(ColorValue, expected);
+    Entries e;
+    e.txtColor[0]->setText(QStringLiteral("#123456"));
+    QCOMPARE(e.picColor[0]->color(), kUntouched);
+
+    e.txtColor[0]->setText(text);
+    QCOMPARE(e.picColor[0]->color(), expected == -1 ? kUntouched : expected);
+    QCOMPARE(e.picColor[1]->color(), kirumeo::mdlMain::kWhite);
+}
+
+void TestColorEntry::typedText() {
+    // The swatch follows keystrokes, not only the end of an edit.
+    Entries e;
+    e.txtColor[1]->setFocus();
+    e.txtColor[1]->selectAll();
+    QTest::keyClicks(e.txtColor[1], QStringLiteral("00ff0"));
+    QCOMPARE(e.picColor[1]->color(), kirumeo::mdlMain::kWhite);
+    QTest::keyClick(e.txtColor[1], Qt::Key_0);
+    QCOMPARE(e.picColor[1]->color(), 256 * 255);
+}
+
+void TestColorEntry::getCommand_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("byDoubleClick");
+    QTest::addColumn<QStringList>("fieldTexts"); // typed into the field in this order
+    QTest::addColumn<ColorValue>("start");       // the colour the dialog must open on
+    QTest::addColumn<bool>("ok");
+
+    const QStringList orange{QStringLiteral("#FF8000")};
+    QTest::addRow("OK by Get") << 0 << false << orange << kOrange << true;
+    QTest::addRow("OK by double-click, index 1") << 1 << true << orange << kOrange << true;
+    QTest::addRow("Cancel by Get") << 0 << false << orange << kOrange << false;
+    QTest::addRow("Cancel by double-click, index 1") << 1 << true << orange << kOrange << false;
+    QTest::addRow("lower-case six-character form normalised")
+        << 0 << false << QStringList{QStringLiteral("ff8000")} << kOrange << true;
+    // The field then holds no accepted form: the dialog opens on its last accepted colour.
+    QTest::addRow("starts from the swatch, not the field")
+        << 1 << false << QStringList{QStringLiteral("#FF8000"), QStringLiteral("#00")} << kOrange
+        << true;
+}
+
+void TestColorEntry::getCommand() {
+    QFETCH(int, index);
+    QFETCH(bool, byDoubleClick);
+    QFETCH(QStringList, fieldTexts);
+    QFETCH(ColorValue, start);
+    QFETCH(bool, ok);
+    Entries e;
+    const int other = 1 - index;
+    e.txtColor[other]->setText(QStringLiteral("#123456"));
+    for (const QString& text : fieldTexts)
+        e.txtColor[index]->setText(text);
+    const QString fieldBefore = e.txtColor[index]->text();
+    const std::array<ColorValue, 16> before = e.settings.CustomColors;
+    const std::array<ColorValue, 16> edited = NumberedColors(5000);
+
+    // Red 0xFC, green 0x0B, blue 0x0A.
+    const ColorValue chosen = 0xFC + 256 * 0x0B + 65536 * 0x0A;
+    e.dialogs.queueColor({ok, chosen, edited});
+    if (byDoubleClick)
+        QTest::mouseDClick(e.picColor[index], Qt::LeftButton);
+    else
+        QTest::mouseClick(e.cmdGetColor[index], Qt::LeftButton);
+
+    QCOMPARE(e.dialogs.colorCalls.size(), std::size_t{1});
+    QCOMPARE(e.dialogs.colorCalls[0].color, start);
+    QCOMPARE(e.dialogs.colorCalls[0].flags, 3);
+    QVERIFY(e.dialogs.colorCalls[0].customColors == before);
+    if (ok) {
+        QCOMPARE(e.picColor[index]->color(), chosen);
+        QCOMPARE(e.txtColor[index]->text(), QStringLiteral("#FC0B0A"));
+        QVERIFY(e.settings.CustomColors == edited);
+    } else {
+        QCOMPARE(e.picColor[index]->color(), start);
+        QCOMPARE(e.txtColor[index]->text(), fieldBefore);
+        QVERIFY(e.settings.CustomColors == before);
+    }
+    QCOMPARE(e.txtColor[other]->text(), QStringLiteral("#123456"));
+    QCOMPARE(e.picColor[other]->color(), kUntouched);
+
+    // The next dialog shows the sixteen that were kept: the edits after OK, the earlier
+    // ones after Cancel.
+    e.dialogs.queueColor({false, 0, NumberedColors(9000)});
+    e.entries[index]->getColor();
+    QCOMPARE(e.dialogs.colorCalls.size(), std::size_t{2});
+    QVERIFY(e.dialogs.colorCalls[1].customColors == (ok ? edited : before));
+    QVERIFY(e.dialogs.allAnswersUsed());
+}
+
+void TestColorEntry::otherClicksOpenNoDialog_data() {
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("doubleClick");
+
+    QTest::addRow("left single click") << Qt::LeftButton << false;
+    QTest::addRow("right press") << Qt::RightButton << false;
+    QTest::addRow("right double-click") << Qt::RightButton << true;
+    QTest::addRow("middle double-click") << Qt::MiddleButton << true;
+}
+
+void TestColorEntry::otherClicksOpenNoDialog() {
+    // The double fails the test on any dialog nobody scripted.
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, doubleClick);
+    Entries e;
+    for (ColorSwatch* swatch : e.picColor) {
+        if (doubleClick)
+            QTest::mouseDClick(swatch, button);
+        else if (button == Qt::RightButton)
+            QTest::mousePress(swatch, button);
+        else
+            QTest::mouseClick(swatch, button);
+    }
+    QVERIFY(e.dialogs.colorCalls.empty());
+}
+
+KIRUMEO_GUI_TEST_MAIN(TestColorEntry)
+#include "tst_colorentry.moc"

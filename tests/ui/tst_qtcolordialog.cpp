@@ -1,0 +1,132 @@
+// The real colour dialog behind the dialog service: it opens on the colour passed in, shows the
+// caller's sixteen custom colours, lets the user change them, and hands colour and custom
+// colours back only on OK.
+
+#include "guitestmain.h"
+#include "platform/getclrdlg.h"
+#include "platform/qtsystemdialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+using kirumeo::mdlMain::ColorValue;
+using kirumeo::platform::FromQColor;
+using kirumeo::platform::QtSystemDialogs;
+using kirumeo::platform::ToQColor;
+
+namespace {
+
+std::array<ColorValue, 16> NumberedColors(ColorValue first) {
+    std::array<ColorValue, 16> colors{};
+    for (std::size_t i = 0; i < colors.size(); ++i)
+        colors[i] = first + 65536 * static_cast<ColorValue>(i);
+    return colors;
+}
+
+// Runs `action` on the colour dialog once it is open, and cancels the dialog if the action
+// left it open (a failed check returns early), so a failure never waits for a person.
+void WhenDialogOpen(std::function<void(QColorDialog&)> action) {
+    QTimer::singleShot(0, [action = std::move(action)]() mutable {
+        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            WhenDialogOpen(std::move(action));
+            return;
+        }
+        const auto closeLeftOver = qScopeGuard([dialog] {
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        action(*dialog);
+    });
+}
+
+QPushButton* AddToCustomButton(QColorDialog& dialog) {
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text().contains(QStringLiteral("Custom")))
+            return button;
+    return nullptr;
+}
+
+} // namespace
+
+class TestQtColorDialog final : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void confirmOrCancel_data();
+    void confirmOrCancel();
+
+private:
+    QTemporaryDir m_qtConfig;
+};
+
+void TestQtColorDialog::initTestCase() {
+    // Qt's colour dialog also keeps its custom colours in Qt's own user configuration; keep
+    // that out of the home folder of whoever runs the tests.
+    QVERIFY(m_qtConfig.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_qtConfig.path());
+}
+
+void TestQtColorDialog::confirmOrCancel_data() {
+    QTest::addColumn<bool>("ok");
+    QTest::addRow("OK") << true;
+    QTest::addRow("Cancel") << false;
+}
+
+void TestQtColorDialog::confirmOrCancel() {
+    QFETCH(bool, ok);
+    QWidget owner;
+    owner.show();
+    QtSystemDialogs dialogs;
+    const ColorValue start = 0x12 + 256 * 0x34 + 65536 * 0x56;
+    const ColorValue picked = 0xC0 + 256 * 0x10 + 65536 * 0x20;
+    const std::array<ColorValue, 16> before = NumberedColors(7);
+    std::array<ColorValue, 16> customColors = before;
+    ColorValue color = start;
+
+    bool seen = false;
+    WhenDialogOpen([&](QColorDialog& dialog) {
+        seen = true;
+        QCOMPARE(dialog.parentWidget(), &owner);
+        QCOMPARE(dialog.currentColor(), ToQColor(start));
+        for (int i = 0; i < 16; ++i)
+            QCOMPARE(FromQColor(QColorDialog::customColor(i)), before[static_cast<std::size_t>(i)]);
+        // The user picks a colour and adds it to the custom colours (the first well).
+        dialog.setCurrentColor(ToQColor(picked));
+        QPushButton* add = AddToCustomButton(dialog);
+        QVERIFY(add != nullptr);
+        QTest::mouseClick(add, Qt::LeftButton);
+        QCOMPARE(FromQColor(QColorDialog::customColor(0)), picked);
+        if (ok)
+            dialog.accept();
+        else
+            dialog.reject();
+    });
+    const bool result = kirumeo::GetClrDlg::ShowColorDialog(
+        dialogs, &owner, color, kirumeo::GetClrDlg::CC_RGBINIT | kirumeo::GetClrDlg::CC_FULLOPEN,
+        customColors);
+    QVERIFY(seen);
+    QCOMPARE(result, ok);
+    std::array<ColorValue, 16> expected = before;
+    if (ok)
+        expected[0] = picked;
+    QVERIFY(customColors == expected);
+    QCOMPARE(color, ok ? picked : start);
+
+    // The next dialog shows the caller's sixteen again, not what a cancelled one left behind.
+    WhenDialogOpen([&](QColorDialog& dialog) {
+        QCOMPARE(FromQColor(QColorDialog::customColor(0)), expected[0]);
+        dialog.reject();
+    });
+    QVERIFY(!kirumeo::GetClrDlg::ShowColorDialog(dialogs, &owner, color, 3, customColors));
+}
+
+KIRUMEO_GUI_TEST_MAIN(TestQtColorDialog)
+#include "tst_qtcolordialog.moc"
