@@ -1,8 +1,10 @@
 #include "ui/application.h"
 
+#include "settings/paths.h"
 #include "settings/versiontext.h"
 #include "ui/frmmain.h"
 #include "ui/frmpref.h"
+#include "ui/frmresult.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +14,7 @@ namespace kirumeo::ui {
 namespace {
 
 const QString kSettingsFileName = QStringLiteral("velgrin.ini");
+const QString kPreviewPageFileName = QStringLiteral("temp.html");
 
 std::filesystem::path ToPath(const QString& text) {
     return std::filesystem::path(text.toStdU16String());
@@ -20,8 +23,12 @@ std::filesystem::path ToPath(const QString& text) {
 } // namespace
 
 Application::Application(std::filesystem::path settingsPath,
-                         std::unique_ptr<platform::SystemDialogs> dialogs, codec::CodePage codePage)
+                         std::unique_ptr<platform::SystemDialogs> dialogs, codec::CodePage codePage,
+                         std::filesystem::path previewPagePath)
     : m_versionText(mdlMain::BuildVersionText()), m_settingsPath(std::move(settingsPath)),
+      m_previewPagePath(previewPagePath.empty()
+                            ? m_settingsPath.parent_path() / kPreviewPageFileName.toStdString()
+                            : std::move(previewPagePath)),
       m_codePage(std::move(codePage)), m_dialogs(std::move(dialogs)) {}
 
 Application::~Application() {
@@ -46,6 +53,17 @@ std::filesystem::path Application::ChooseSettingsPath(const QString& executableD
     return FileBeside(config, kSettingsFileName);
 }
 
+std::filesystem::path Application::ChoosePreviewPagePath(const QString& executableDir) {
+    if (files::IsDirectoryWritable(ToPath(executableDir)))
+        return FileBeside(executableDir, kPreviewPageFileName);
+    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    const QString folder = QDir(base).filePath(QStringLiteral("kirumeo"));
+    QDir().mkpath(folder);
+    return FileBeside(folder, kPreviewPageFileName);
+}
+
 QIcon Application::Icon() {
     // Qt reads each picture when it is added, so the window icon takes only the sizes a title
     // bar or a task bar shows; the 256-pixel drawing is for the desktop's own icon theme.
@@ -67,7 +85,14 @@ frmPref& Application::pref() {
     });
 }
 
-void Application::destroyResultIfExists() {}
+frmResult& Application::result() {
+    return Ensure(m_result,
+                  [this] { return new frmResult(*m_dialogs, m_codePage, m_previewPagePath); });
+}
+
+void Application::destroyResultIfExists() {
+    delete m_result.data();
+}
 
 void Application::destroySbformIfExists() {}
 

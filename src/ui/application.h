@@ -15,6 +15,7 @@ namespace kirumeo::ui {
 
 class frmMain;
 class frmPref;
+class frmResult;
 
 // The one object that holds what the whole process shares: the settings record, the version
 // text, the settings file's path, the system code page, the modal dialogs and the windows.
@@ -23,9 +24,11 @@ class frmPref;
 class Application final {
 public:
     // `settingsPath` is where the settings file is read and written; `codePage` is the system's
-    // code page, found once by the caller.
+    // code page, found once by the caller. `previewPagePath` is the result window's page file;
+    // empty puts it beside the settings file.
     Application(std::filesystem::path settingsPath,
-                std::unique_ptr<platform::SystemDialogs> dialogs, codec::CodePage codePage);
+                std::unique_ptr<platform::SystemDialogs> dialogs, codec::CodePage codePage,
+                std::filesystem::path previewPagePath = {});
     ~Application();
     Q_DISABLE_COPY_MOVE(Application)
 
@@ -33,6 +36,11 @@ public:
     // that directory is writable (a portable copy), else in the user's configuration
     // directory, which is created when missing (a system-wide install).
     static std::filesystem::path ChooseSettingsPath(const QString& executableDir);
+
+    // The result window's page file for a program that lies in `executableDir`: beside the
+    // program when a file can be created there, else in the user's runtime directory (or the
+    // temporary directory), in a folder of its own that is created when missing.
+    static std::filesystem::path ChoosePreviewPagePath(const QString& executableDir);
 
     // The file `name` in `directory`: a separator goes between them unless the directory
     // already ends with one (the root directory "/").
@@ -44,6 +52,7 @@ public:
     mdlMain::Settings& settings() { return m_settings; }
     const std::u16string& versionText() const { return m_versionText; }
     const std::filesystem::path& settingsPath() const { return m_settingsPath; }
+    const std::filesystem::path& previewPagePath() const { return m_previewPagePath; }
     const codec::CodePage& codePage() const { return m_codePage; }
     platform::SystemDialogs& dialogs() { return *m_dialogs; }
 
@@ -57,9 +66,13 @@ public:
     frmPref& pref();
     bool hasPref() const { return !m_pref.isNull(); }
 
-    // Steps of the main window's shutdown: destroy the result window, and the colour
-    // fine-tuning bar, when they exist. The program has neither window yet, so there is
-    // nothing to destroy; the calls keep their place in the shutdown order.
+    // The result window, created hidden on first reference and again after its close box
+    // destroyed it.
+    frmResult& result();
+    bool hasResult() const { return !m_result.isNull(); }
+
+    // Steps of the main window's shutdown: destroy the result window (which deletes its page
+    // file), and the colour fine-tuning bar, when they exist.
     void destroyResultIfExists();
     void destroySbformIfExists();
 
@@ -74,11 +87,13 @@ private:
     mdlMain::Settings m_settings;
     std::u16string m_versionText;
     std::filesystem::path m_settingsPath;
+    std::filesystem::path m_previewPagePath;
     codec::CodePage m_codePage;
     std::unique_ptr<platform::SystemDialogs> m_dialogs;
 
     QPointer<frmMain> m_main;
     QPointer<frmPref> m_pref;
+    QPointer<frmResult> m_result;
 };
 
 } // namespace kirumeo::ui

@@ -10,6 +10,7 @@
 #include "platform/windowplacement.h"
 #include "ui/application.h"
 #include "ui/frmpref.h"
+#include "ui/outputcommand.h"
 #include "ui/sizekeyfilter.h"
 
 #include <QAction>
@@ -173,6 +174,7 @@ void frmMain::CreateControls() {
     cmdGetColor[0]->setFocus();
 
     connect(chkValSize, &platform::CheckBox::valueChanged, this, &frmMain::chkValSize_Click);
+    connect(cmdOutput, &QPushButton::clicked, this, [this] { RunOutputCommand(*this, m_app); });
 }
 
 void frmMain::CreateMenu() {

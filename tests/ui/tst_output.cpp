@@ -1,0 +1,346 @@
+#include "browsertestmain.h"
+#include "platform/checkbox.h"
+#include "platform/previewview.h"
+#include "scripteddialogs.h"
+#include "settings/codepage.h"
+#include "ui/application.h"
+#include "ui/frmmain.h"
+#include "ui/frmresult.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+#include <memory>
+
+using kirumeo::codec::CodePage;
+using kirumeo::ui::Application;
+using kirumeo::ui::frmMain;
+using kirumeo::ui::frmResult;
+
+namespace {
+
+constexpr int kLoadTimeout = 60000;
+
+const QString kConfirmation = QStringLiteral("クリップボードへ出力しました。\r\n"
+                                             "このままテキストに「貼り付け」をしてください。");
+
+QString ClipboardText() {
+    return QGuiApplication::clipboard()->text();
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArrayLiteral("(no file)");
+}
+
+QString RenderedText(QWebEnginePage* page) {
+    auto result = std::make_shared<std::optional<QString>>();
+    page->toPlainText([result](const QString& text) { *result = text; });
+    if (!QTest::qWaitFor([&] { return result->has_value(); }, kLoadTimeout))
+        return QStringLiteral("(no answer)");
+    return **result;
+}
+
+// The application object with its main window started, on a fresh settings file in its own
+// folder; the result window's page lies beside it.
+struct Fixture {
+    Fixture()
+        : dialogsOwned(std::make_unique<ScriptedDialogs>()), dialogs(*dialogsOwned),
+          app(std::filesystem::path(
+                  QFile::encodeName(dir.filePath(QStringLiteral("velgrin.ini"))).toStdString()),
+              std::move(dialogsOwned), CodePage("CP932")),
+          main(app.main()), pagePath(dir.filePath(QStringLiteral("temp.html"))) {
+        main.show();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<ScriptedDialogs> dialogsOwned;
+    ScriptedDialogs& dialogs;
+    Application app;
+    frmMain& main;
+    QString pagePath;
+};
+
+void ClickOutput(frmMain& main) {
+    QTest::mouseClick(main.cmdOutput, Qt::LeftButton);
+}
+
+} // namespace
+
+class TestOutput final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        // Closing the main window in a test must not end the test run.
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+    }
+
+    void output_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("outClip");  // chkOClp
+        QTest::addColumn<int>("valSize");  // chkValSize
+        QTest::addColumn<QString>("size"); // txtFontSize
+        QTest::addColumn<bool>("face");    // the list on its second entry, not "(指定無し)"
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<QString>("colour"); // both colour fields
+        QTest::addColumn<int>("hideResultDialog");
+        QTest::addColumn<int>("clearSource");
+        // %1 stands for the face entry's text.
+        QTest::addColumn<QString>("markup");
+        QTest::addColumn<bool>("toClipboard");
+        QTest::addColumn<bool>("message");
+        QTest::addColumn<bool>("cleared");
+
+        const QString ab = QStringLiteral("ab");
+        const QString white = QStringLiteral("#FFFFFF");
+        const QString abMarkup =
+            QStringLiteral("<FONT size=\"3\"><FONT color=\"#FFFFFF\">a</FONT><FONT "
+                           "color=\"#FFFFFF\">b</FONT></FONT>");
+        const QString three = QStringLiteral("3");
+        // What a first start shows, with the text ab.
+        QTest::addRow("first start") << ab << 1 << 0 << three << false << QString() << white << 0
+                                     << 1 << abMarkup << true << true << true;
+        QTest::addRow("empty text")
+            << QString() << 1 << 0 << three << false << QString() << white << 0 << 1
+            << QStringLiteral("<FONT size=\"3\"></FONT>") << true << true << true;
+        QTest::addRow("message suppressed") << ab << 1 << 0 << three << false << QString() << white
+                                            << 1 << 1 << abMarkup << true << false << true;
+        QTest::addRow("any other value suppresses the message")
+            << ab << 1 << 0 << three << false << QString() << white << -1 << 1 << abMarkup << true
+            << false << true;
+        QTest::addRow("result window, no message whatever the setting")
+            << ab << 0 << 0 << three << false << QString() << white << 0 << 1 << abMarkup << false
+            << false << true;
+        QTest::addRow("grayed output box goes to the result window")
+            << ab << 2 << 0 << three << false << QString() << white << 0 << 0 << abMarkup << false
+            << false << false;
+        QTest::addRow("text kept, clipboard")
+            << ab << 1 << 0 << three << false << QString() << white << 1 << 0 << abMarkup << true
+            << false << false;
+        QTest::addRow("text kept for any other value")
+            << ab << 1 << 0 << three << false << QString() << white << 1 << 2 << abMarkup << true
+            << false << false;
+        QTest::addRow("size left out when checked")
+            << QStringLiteral("a") << 1 << 1 << QStringLiteral("5") << false << QString() << white
+            << 1 << 0 << QStringLiteral("<FONT color=\"#FFFFFF\">a</FONT>") << true << false
+            << false;
+        QTest::addRow("size left out when grayed")
+            << QStringLiteral("a") << 1 << 2 << QStringLiteral("5") << false << QString() << white
+            << 1 << 0 << QStringLiteral("<FONT color=\"#FFFFFF\">a</FONT>") << true << false
+            << false;
+        QTest::addRow("empty size field")
+            << QStringLiteral("a") << 1 << 0 << QString() << false << QString() << white << 1 << 0
+            << QStringLiteral("<FONT size=\"\"><FONT color=\"#FFFFFF\">a</FONT></FONT>") << true
+            << false << false;
+        QTest::addRow("face and extra attributes")
+            << QStringLiteral("a") << 1 << 0 << three << true << QStringLiteral("class=\"x\"")
+            << white << 1 << 0
+            << QStringLiteral("<FONT size=\"3\" face=\"%1\" class=\"x\"><FONT "
+                              "color=\"#FFFFFF\">a</FONT></FONT>")
+            << true << false << false;
+        // The six-digit form loses its first character: FF8000 reads as F8 00 0.
+        QTest::addRow("colour without #")
+            << QStringLiteral("a") << 1 << 0 << three << false << QString()
+            << QStringLiteral("FF8000") << 1 << 0
+            << QStringLiteral("<FONT size=\"3\"><FONT color=\"#F80000\">a</FONT></FONT>") << true
+            << false << false;
+        // Nothing is escaped.
+        QTest::addRow("markup characters unescaped")
+            << QStringLiteral("<&") << 0 << 1 << three << false << QString()
+            << QStringLiteral("#FF0000") << 0 << 0
+            << QStringLiteral("<FONT color=\"#FF0000\"><</FONT><FONT color=\"#FF0000\">&</FONT>")
+            << false << false << false;
+    }
+
+    void output() {
+        QFETCH(QString, text);
+        QFETCH(int, outClip);
+        QFETCH(int, valSize);
+        QFETCH(QString, size);
+        QFETCH(bool, face);
+        QFETCH(QString, extra);
+        QFETCH(QString, colour);
+        QFETCH(int, hideResultDialog);
+        QFETCH(int, clearSource);
+        QFETCH(QString, markup);
+        QFETCH(bool, toClipboard);
+        QFETCH(bool, message);
+        QFETCH(bool, cleared);
+        Fixture f;
+        frmMain& w = f.main;
+        QVERIFY(w.chkOClp->setValue(static_cast<std::int16_t>(outClip)));
+        QVERIFY(w.chkValSize->setValue(static_cast<std::int16_t>(valSize)));
+        w.txtFontSize->setText(size);
+        QVERIFY(w.cmbFontFace->count() > 1);
+        w.cmbFontFace->setCurrentIndex(face ? 1 : 0);
+        w.txtOther->setText(extra);
+        w.txtColor[0]->setText(colour);
+        w.txtColor[1]->setText(colour);
+        w.txtSrc->setText(text);
+        f.app.settings().HideResultDialog = static_cast<std::int16_t>(hideResultDialog);
+        f.app.settings().ClearSourceAfterOutput = static_cast<std::int16_t>(clearSource);
+        const QString expected = face ? markup.arg(w.cmbFontFace->itemText(1)) : markup;
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+        // While the message is open, the markup is on the clipboard and the text not yet gone.
+        QString clipboardDuringMessage;
+        QString sourceDuringMessage;
+        f.dialogs.onMessage([&] {
+            clipboardDuringMessage = ClipboardText();
+            sourceDuringMessage = w.txtSrc->text();
+        });
+        ClickOutput(w);
+
+        QCOMPARE(f.dialogs.messageCalls.size(), std::size_t{message ? 1u : 0u});
+        if (message) {
+            QCOMPARE(f.dialogs.messageCalls[0].text, kConfirmation);
+            QCOMPARE(f.dialogs.messageCalls[0].title, QStringLiteral("完了"));
+            QCOMPARE(f.dialogs.messageCalls[0].style, 64);
+            QCOMPARE(clipboardDuringMessage, expected);
+            QCOMPARE(sourceDuringMessage, text);
+        }
+        if (toClipboard) {
+            QCOMPARE(ClipboardText(), expected);
+            QVERIFY(!f.app.hasResult());
+        } else {
+            QCOMPARE(ClipboardText(), QStringLiteral("before"));
+            QVERIFY(f.app.hasResult());
+            frmResult& result = f.app.result();
+            QVERIFY(result.isVisible());
+            QVERIFY(result.parentWidget() == nullptr);
+            QCOMPARE(result.sourceText(), expected);
+            QVERIFY(ReadFile(f.pagePath).contains(expected.toUtf8()));
+        }
+        QCOMPARE(w.txtSrc->text(), cleared ? QString() : text);
+    }
+
+    void outputTriggers_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addRow("click") << QStringLiteral("click");
+        QTest::addRow("Enter in the text field") << QStringLiteral("Enter");
+        QTest::addRow("Alt+O") << QStringLiteral("Alt+O");
+    }
+
+    void outputTriggers() {
+        QFETCH(QString, how);
+        Fixture f;
+        frmMain& w = f.main;
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        f.app.settings().HideResultDialog = 1;
+        w.txtSrc->setText(QStringLiteral("x"));
+        w.txtSrc->setFocus();
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        if (how == QStringLiteral("click"))
+            ClickOutput(w);
+        else if (how == QStringLiteral("Enter"))
+            QTest::keyClick(w.txtSrc, Qt::Key_Return);
+        else
+            QTest::keyClick(&w, Qt::Key_O, Qt::AltModifier);
+        // An access key presses the button the way a click looks: down, then up a moment later.
+        QTRY_VERIFY(ClipboardText().contains(QStringLiteral(">x</FONT>")));
+    }
+
+    void txtSrcHoldsAtMost32766Units() {
+        Fixture f;
+        f.main.txtSrc->setText(QString(40000, u'a'));
+        QCOMPARE(f.main.txtSrc->text().size(), 32766);
+    }
+
+    // The browser engine starts with the result window, not with the program.
+    void noBrowserBeforeTheResultWindow() {
+        Fixture f;
+        const auto views = [] {
+            int count = 0;
+            for (QWidget* widget : QApplication::allWidgets())
+                count += qobject_cast<QWebEngineView*>(widget) != nullptr;
+            return count;
+        };
+        QCOMPARE(views(), 0);
+        QVERIFY(f.main.chkOClp->setValue(0));
+        f.main.txtSrc->setText(QStringLiteral("a"));
+        ClickOutput(f.main);
+        QCOMPARE(views(), 1);
+    }
+
+    // Delivered while the window is open on its preview tab, new markup is rendered at once,
+    // and the window stays on that tab.
+    void secondDeliveryOnPreviewTab() {
+        Fixture f;
+        frmMain& w = f.main;
+        QVERIFY(w.chkOClp->setValue(0));
+        w.txtSrc->setText(QStringLiteral("first"));
+        ClickOutput(w);
+        frmResult& result = f.app.result();
+        QSignalSpy loaded(result.wbsResult, &QWebEngineView::loadFinished);
+        QTest::mouseClick(result.tsrMain, Qt::LeftButton, {}, result.tsrMain->tabRect(1).center());
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), kLoadTimeout);
+        QVERIFY(RenderedText(result.wbsResult->page()).contains(QStringLiteral("first")));
+
+        loaded.clear();
+        w.txtSrc->setText(QStringLiteral("second"));
+        ClickOutput(w);
+        QCOMPARE(&f.app.result(), &result);
+        QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), kLoadTimeout);
+        QCOMPARE(RenderedText(result.wbsResult->page()).trimmed(), QStringLiteral("second"));
+        QCOMPARE(result.tsrMain->currentIndex(), 1);
+        QVERIFY(!result.mnuEditSub[1]->isEnabled());
+        QCOMPARE(result.sourceText(),
+                 QStringLiteral("<FONT size=\"3\"><FONT color=\"#FFFFFF\">s</FONT><FONT "
+                                "color=\"#FFFFFF\">e</FONT><FONT color=\"#FFFFFF\">c</"
+                                "FONT><FONT color=\"#FFFFFF\">o</FONT><FONT "
+                                "color=\"#FFFFFF\">n</FONT><FONT "
+                                "color=\"#FFFFFF\">d</FONT></FONT>"));
+    }
+
+    // The close box destroys the window; the next delivery makes a new one, on the source tab.
+    void deliveryAfterCloseBox() {
+        Fixture f;
+        frmMain& w = f.main;
+        QVERIFY(w.chkOClp->setValue(0));
+        w.txtSrc->setText(QStringLiteral("a"));
+        ClickOutput(w);
+        QPointer<frmResult> first = &f.app.result();
+        first->tsrMain->setCurrentIndex(1);
+        QVERIFY(QFile::exists(f.pagePath));
+        QVERIFY(first->close());
+        QTRY_VERIFY(first.isNull());
+        QVERIFY(!f.app.hasResult());
+        QVERIFY(!QFile::exists(f.pagePath));
+
+        w.txtSrc->setText(QStringLiteral("b"));
+        ClickOutput(w);
+        QVERIFY(f.app.hasResult());
+        frmResult& second = f.app.result();
+        QVERIFY(second.isVisible());
+        QCOMPARE(second.tsrMain->currentIndex(), 0);
+        QVERIFY(second.sourceText().contains(QStringLiteral(">b</FONT>")));
+        QVERIFY(QFile::exists(f.pagePath));
+    }
+
+    // Closing the main window destroys the result window, which deletes its page.
+    void shutdownDestroysResult() {
+        Fixture f;
+        QVERIFY(f.main.chkOClp->setValue(0));
+        ClickOutput(f.main);
+        QPointer<frmResult> result = &f.app.result();
+        QVERIFY(QFile::exists(f.pagePath));
+        QPointer<frmMain> main = &f.main;
+        QVERIFY(main->close());
+        QVERIFY(result.isNull());
+        QVERIFY(!QFile::exists(f.pagePath));
+        QTRY_VERIFY(main.isNull());
+    }
+};
+
+KIRUMEO_BROWSER_TEST_MAIN(TestOutput)
+
+#include "tst_output.moc"
