@@ -1,6 +1,7 @@
 // kirumeo: the desktop program. It takes no arguments of its own; the settings file is its
 // whole configuration.
 
+#include "platform/previewview.h"
 #include "platform/qtsystemdialogs.h"
 #include "settings/codepage.h"
 #include "ui/application.h"
@@ -14,10 +15,10 @@ int main(int argc, char** argv) {
     // The system code page is the locale's character set.
     std::setlocale(LC_CTYPE, "");
 
-    // Set before QApplication exists, for the browser view of the result window: it shares
-    // OpenGL contexts with the widgets. The browser engine itself starts only when that
-    // window is first opened.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Before QApplication exists, for the browser view of the result window: its URL scheme,
+    // OpenGL contexts shared with the widgets, and no sandbox when run as root. The browser
+    // engine itself starts only when that window is first opened.
+    kirumeo::platform::PrepareBrowserEngine();
 
     QApplication qtApp(argc, argv);
     // Names the per-user configuration directory (used when the program's own directory
@@ -27,9 +28,11 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("kirumeo"));
     QApplication::setWindowIcon(kirumeo::ui::Application::Icon());
 
-    kirumeo::ui::Application app(
-        kirumeo::ui::Application::ChooseSettingsPath(QCoreApplication::applicationDirPath()),
-        std::make_unique<kirumeo::platform::QtSystemDialogs>(), kirumeo::codec::CodePage::System());
+    const QString programDir = QCoreApplication::applicationDirPath();
+    kirumeo::ui::Application app(kirumeo::ui::Application::ChooseSettingsPath(programDir),
+                                 std::make_unique<kirumeo::platform::QtSystemDialogs>(),
+                                 kirumeo::codec::CodePage::System(),
+                                 kirumeo::ui::Application::ChoosePreviewPagePath(programDir));
     // Creating the main window loads the settings; closing it saves them and ends the program.
     app.main().show();
     return qtApp.exec();
