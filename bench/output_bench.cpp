@@ -1,22 +1,26 @@
-// The Output command's two deliveries on the longest text the input field holds, each beside
-// the time of building the markup alone. Run: build/bin/output_bench
-//
-// The result-window delivery is the second one into a window that is open on its preview tab:
-// the source set, the page written, and the browser navigated until the page has loaded.
+// The Output command's two routes, on a usual line and on the longest text the input field
+// holds, each beside the time of building the markup alone. Run: build/bin/output_bench
 #include "core/gradient.h"
+#include "platform/checkbox.h"
 #include "platform/previewview.h"
 #include "platform/systemdialogs.h"
 #include "settings/codepage.h"
+#include "ui/application.h"
+#include "ui/frmmain.h"
 #include "ui/frmresult.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -61,28 +65,54 @@ public:
     bool openUrl(const QString&) override { return false; }
 };
 
-// Builds the markup, sets it into the result window, writes the page and waits until the
-// browser has loaded it.
-void BM_ResultWindowDelivery(benchmark::State& state) {
-    const std::u16string text = Text(state.range(0));
+// The program's own objects on a settings file in a temporary folder, with the main window
+// holding the text; the markup starts at #FF0000 and ends at #0000FF.
+struct Program {
+    explicit Program(std::int64_t length)
+        : app(std::filesystem::path(
+                  QFile::encodeName(dir.filePath(QStringLiteral("velgrin.ini"))).toStdString()),
+              std::make_unique<NullDialogs>(), kirumeo::codec::CodePage("CP932")),
+          main(app.main()) {
+        app.settings().HideResultDialog = 0;       // the message is shown (and answered at once)
+        app.settings().ClearSourceAfterOutput = 0; // the text stays for the next run
+        main.txtColor[0]->setText(QStringLiteral("#FF0000"));
+        main.txtColor[1]->setText(QStringLiteral("#0000FF"));
+        main.txtSrc->setText(QString::fromStdU16String(Text(length)));
+        main.show();
+    }
+
     QTemporaryDir dir;
-    NullDialogs dialogs;
-    const QString page = dir.filePath(QStringLiteral("temp.html"));
-    kirumeo::ui::frmResult window(dialogs, kirumeo::codec::CodePage("CP932"),
-                                  QFile::encodeName(page).toStdString());
-    window.showResult();
+    kirumeo::ui::Application app;
+    kirumeo::ui::frmMain& main;
+};
+
+void BM_OutputToClipboard(benchmark::State& state) {
+    Program program(state.range(0));
+    program.main.chkOClp->setValue(1);
+    for (auto _ : state)
+        program.main.cmdOutput->click();
+    if (QGuiApplication::clipboard()->text().size() < state.range(0))
+        state.SkipWithError("the clipboard did not get the markup");
+}
+BENCHMARK(BM_OutputToClipboard)->Arg(kUsual)->Arg(kLongest)->Unit(benchmark::kMillisecond);
+
+// A second delivery into the result window while it is open on its preview tab, until the
+// browser has loaded the new page.
+void BM_OutputToResultWindow(benchmark::State& state) {
+    Program program(state.range(0));
+    program.main.chkOClp->setValue(0);
+    program.main.cmdOutput->click();
+    kirumeo::ui::frmResult& window = program.app.result();
     QEventLoop loop;
     QObject::connect(window.wbsResult, &QWebEngineView::loadFinished, &loop, &QEventLoop::quit);
-    window.tsrMain->setCurrentIndex(1); // the preview tab: the first delivery
+    window.tsrMain->setCurrentIndex(1);
     loop.exec();
     for (auto _ : state) {
-        window.setSourceText(QString::fromStdU16String(Markup(text)));
-        window.MakeVEWFile();
-        window.navigate(page);
+        program.main.cmdOutput->click();
         loop.exec();
     }
 }
-BENCHMARK(BM_ResultWindowDelivery)
+BENCHMARK(BM_OutputToResultWindow)
     ->Arg(kUsual)
     ->Arg(kLongest)
     ->Unit(benchmark::kMillisecond)
@@ -119,11 +149,14 @@ int main(int argc, char** argv) {
     for (const std::int64_t length : {kUsual, kLongest}) {
         const std::string arg = "/" + std::to_string(length);
         const double build = reporter.Time("BM_BuildMarkup" + arg);
-        const double result = reporter.Time("BM_ResultWindowDelivery" + arg + "/real_time");
-        if (build > 0 && result > 0)
-            std::printf("%lld units: result-window delivery %.1f ms, building the markup "
-                        "%.3f ms\n",
-                        static_cast<long long>(length), result, build);
+        const double clipboard = reporter.Time("BM_OutputToClipboard" + arg);
+        const double result = reporter.Time("BM_OutputToResultWindow" + arg + "/real_time");
+        if (build > 0 && clipboard > 0 && result > 0)
+            std::printf("%lld units: building the markup %.1f us; clipboard route %.1f us "
+                        "(%.2fx, target within 2x); second result-window delivery %.1f ms "
+                        "(target under 100 ms)\n",
+                        static_cast<long long>(length), build * 1000, clipboard * 1000,
+                        clipboard / build, result);
     }
     benchmark::Shutdown();
     return 0;

@@ -4,6 +4,7 @@
 #include "platform/previewview.h"
 #include "platform/systemdialogs.h"
 #include "platform/twips.h"
+#include "platform/windowfont.h"
 #include "settings/atomicfile.h"
 
 #include <QAction>
@@ -86,6 +87,8 @@ frmResult::frmResult(platform::SystemDialogs& dialogs, codec::CodePage codePage,
       m_dialogs(dialogs), m_codePage(std::move(codePage)),
       m_previewPagePath(std::move(previewPagePath)), m_client(new QWidget(this)) {
     setWindowTitle(QStringLiteral("結果"));
+    // The same face as the other windows, so captions and the source read alike.
+    setFont(platform::window::InterfaceFont(9));
     setAttribute(Qt::WA_DeleteOnClose);
     setCentralWidget(m_client);
 
