@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -324,6 +325,31 @@ private slots:
         QCOMPARE(second.tsrMain->currentIndex(), 0);
         QVERIFY(second.sourceText().contains(QStringLiteral(">b</FONT>")));
         QVERIFY(QFile::exists(f.pagePath));
+    }
+
+    void previewPagePlace_data() {
+        QTest::addColumn<QString>("folder"); // below a temporary folder; %1 stands for it
+        QTest::addColumn<bool>("beside");
+        QTest::addRow("writable program folder") << QStringLiteral("%1") << true;
+        QTest::addRow("folder given with its separator") << QStringLiteral("%1/") << true;
+        QTest::addRow("folder that cannot be written") << QStringLiteral("%1/missing") << false;
+    }
+
+    // Beside the program when a file can be made there, else in a folder of the user's own.
+    void previewPagePlace() {
+        QFETCH(QString, folder);
+        QFETCH(bool, beside);
+        QTemporaryDir dir;
+        const QString programDir = folder.arg(dir.path());
+        const QString page = QFile::decodeName(
+            QByteArray::fromStdString(Application::ChoosePreviewPagePath(programDir).native()));
+        QCOMPARE(QFileInfo(page).fileName(), QStringLiteral("temp.html"));
+        if (beside) {
+            QCOMPARE(page, dir.filePath(QStringLiteral("temp.html")));
+        } else {
+            QVERIFY(!page.startsWith(dir.path()));
+            QVERIFY(QFileInfo(QFileInfo(page).path()).isDir());
+        }
     }
 
     // Closing the main window destroys the result window, which deletes its page.
