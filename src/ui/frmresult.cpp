@@ -10,7 +10,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QCloseEvent>
 #include <QFile>
 #include <QIcon>
 #include <QMenu>
@@ -18,7 +17,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QToolBar>
@@ -105,6 +103,8 @@ frmResult::frmResult(platform::SystemDialogs& dialogs, codec::CodePage codePage,
     connect(escape, &QAction::triggered, cmdExit, &QPushButton::click);
     addAction(escape);
 
+    // Only the row of tabs, down to the views: the strip has no body of its own to show, the
+    // views lie where it would be.
     tsrMain = new QTabBar(m_client);
     tsrMain->setDrawBase(false);
     tsrMain->setExpanding(false);
