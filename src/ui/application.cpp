@@ -3,6 +3,7 @@
 #include "settings/versiontext.h"
 #include "ui/frmmain.h"
 #include "ui/frmpref.h"
+#include "ui/frmsbform.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -69,6 +70,12 @@ frmPref& Application::pref() {
 
 void Application::destroyResultIfExists() {}
 
-void Application::destroySbformIfExists() {}
+frmSbform& Application::sbform() {
+    return Ensure(m_sbform, [this] { return new frmSbform(main().txtColor); });
+}
+
+void Application::destroySbformIfExists() {
+    delete m_sbform.data();
+}
 
 } // namespace kirumeo::ui

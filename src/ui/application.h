@@ -15,6 +15,7 @@ namespace kirumeo::ui {
 
 class frmMain;
 class frmPref;
+class frmSbform;
 
 // The one object that holds what the whole process shares: the settings record, the version
 // text, the settings file's path, the system code page, the modal dialogs and the windows.
@@ -57,9 +58,13 @@ public:
     frmPref& pref();
     bool hasPref() const { return !m_pref.isNull(); }
 
+    // The colour fine-tuning bar, a popup of its own (no owner) that edits the main window's
+    // colour fields; created on first use, destroyed with the main window.
+    frmSbform& sbform();
+    bool hasSbform() const { return !m_sbform.isNull(); }
+
     // Steps of the main window's shutdown: destroy the result window, and the colour
-    // fine-tuning bar, when they exist. The program has neither window yet, so there is
-    // nothing to destroy; the calls keep their place in the shutdown order.
+    // fine-tuning bar, when they exist.
     void destroyResultIfExists();
     void destroySbformIfExists();
 
@@ -78,6 +83,7 @@ private:
     std::unique_ptr<platform::SystemDialogs> m_dialogs;
 
     QPointer<frmMain> m_main;
+    QPointer<frmSbform> m_sbform;
     QPointer<frmPref> m_pref;
 };
 
