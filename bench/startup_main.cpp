@@ -1,0 +1,24 @@
+// The program's start for bench/startup, as src/main.cpp does it, with the settings file in
+// the folder given as the one argument.
+#include "platform/qtsystemdialogs.h"
+#include "settings/codepage.h"
+#include "startupprobe.h"
+#include "ui/application.h"
+#include "ui/frmmain.h"
+
+#include <QApplication>
+#include <clocale>
+#include <memory>
+
+int main(int argc, char** argv) {
+    if (argc != 2)
+        return 2;
+    std::setlocale(LC_CTYPE, "");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setWindowIcon(kirumeo::ui::Application::Icon());
+    kirumeo::ui::Application program(
+        kirumeo::ui::Application::ChooseSettingsPath(QString::fromLocal8Bit(argv[1])),
+        std::make_unique<kirumeo::platform::QtSystemDialogs>(), kirumeo::codec::CodePage::System());
+    return kirumeo::bench::ShowAndReport(program.main());
+}

@@ -1,0 +1,642 @@
+// The main window, driven as a user drives it: the first start, the layout, the size field
+// with its key filter and spin control, the size exclusion, the default button, the menu,
+// start-up from a settings file and the shutdown that writes it back.
+
+#include "guitestmain.h"
+#include "platform/checkbox.h"
+#include "platform/colorswatch.h"
+#include "platform/fontlist.h"
+#include "platform/tabstrip.h"
+#include "platform/twips.h"
+#include "platform/updowncontrol.h"
+#include "platform/windowplacement.h"
+#include "scripteddialogs.h"
+#include "ui/application.h"
+#include "ui/frmmain.h"
+#include "ui/frmpref.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+using kirumeo::platform::twips::Rect;
+using kirumeo::ui::Application;
+using kirumeo::ui::frmMain;
+using kirumeo::ui::frmPref;
+
+class TestFrmMain final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void firstStart();
+    void controlsLieWhereTheyBelong();
+    void tabOrder();
+    void sizeKeyFilter_data();
+    void sizeKeyFilter();
+    void sizeFieldTakesNothingElse();
+    void spinArrowsFollowTheField();
+    void sizeExclusion_data();
+    void sizeExclusion();
+    void enterPressesTheDefaultButton_data();
+    void enterPressesTheDefaultButton();
+    void menuOpensThePreferences_data();
+    void menuOpensThePreferences();
+    void preferencesOkReachesTheMainWindow();
+    void startUpFromASettingsFile_data();
+    void startUpFromASettingsFile();
+    void startUpRewritesABrokenFile();
+    void shutdownWritesTheFinalState_data();
+    void shutdownWritesTheFinalState();
+
+private:
+    QString SettingsFile() const { return m_dir->filePath(u"velgrin.ini"_s); }
+    void WriteSettingsFile(const QByteArray& content) const;
+    QString StoredValue(const QString& key) const;
+    // Starts the program's windows over the settings file in the test's folder.
+    frmMain& Start();
+    frmMain& StartShown();
+    // Runs `answer` on the modal dialog that `open` shows, then closes it with Cancel.
+    void AnswerModal(const std::function<void()>& open,
+                     const std::function<void(frmPref&)>& answer);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    ScriptedDialogs* m_dialogs = nullptr;
+    std::unique_ptr<Application> m_app;
+};
+
+void TestFrmMain::init() {
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestFrmMain::cleanup() {
+    m_app.reset();
+    m_dir.reset();
+}
+
+void TestFrmMain::WriteSettingsFile(const QByteArray& content) const {
+    QFile file(SettingsFile());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QString TestFrmMain::StoredValue(const QString& key) const {
+    QFile file(SettingsFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return u"(no file)"_s;
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (QByteArray line : lines) {
+        line = line.trimmed();
+        if (line.startsWith(QByteArray(key.toLatin1() + '=')))
+            return QString::fromUtf8(line.mid(key.size() + 1));
+    }
+    return u"(no key)"_s;
+}
+
+frmMain& TestFrmMain::Start() {
+    auto dialogs = std::make_unique<ScriptedDialogs>();
+    m_dialogs = dialogs.get();
+    m_app = std::make_unique<Application>(SettingsFile().toStdU16String(), std::move(dialogs),
+                                          kirumeo::codec::CodePage("UTF-8"));
+    return m_app->main();
+}
+
+frmMain& TestFrmMain::StartShown() {
+    frmMain& main = Start();
+    main.show();
+    main.activateWindow();
+    if (!QTest::qWaitForWindowActive(&main))
+        qWarning("the main window did not become active");
+    return main;
+}
+
+void TestFrmMain::AnswerModal(const std::function<void()>& open,
+                              const std::function<void(frmPref&)>& answer) {
+    bool answered = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* pref = qobject_cast<frmPref*>(QApplication::activeModalWidget());
+        QVERIFY2(pref != nullptr, "no modal preferences dialog");
+        answered = true;
+        answer(*pref);
+        if (pref->isVisible())
+            QTest::mouseClick(pref->cmdCancel, Qt::LeftButton);
+    });
+    open();
+    QVERIFY(answered);
+}
+
+void TestFrmMain::firstStart() {
+    frmMain& main = Start();
+
+    QCOMPARE(main.windowTitle(), u"Kirumeo"_s);
+    QCOMPARE(main.centralWidget()->size(), QSize(348, 292)); // 5220 x 4380 twips
+    QCOMPARE(main.minimumSize(), main.maximumSize());
+    QVERIFY(!(main.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(main.windowFlags() & Qt::WindowMinimizeButtonHint);
+
+    for (std::size_t i = 0; i < 2; ++i) {
+        QCOMPARE(main.txtColor[i]->text(), u"#FFFFFF"_s);
+        QCOMPARE(main.txtColor[i]->maxLength(), 7);
+        QCOMPARE(main.picColor[i]->color(), kirumeo::mdlMain::kWhite);
+        QCOMPARE(main.cmdGetColor[i]->text(), u"Get"_s);
+    }
+    QCOMPARE(main.txtFontSize->text(), u"3"_s);
+    QCOMPARE(main.txtFontSize->maxLength(), 1);
+    QVERIFY(main.txtFontSize->alignment() & Qt::AlignRight);
+    QVERIFY(main.txtFontSize->isEnabled());
+    QCOMPARE(main.upDownControl()->position(), 3);
+    QCOMPARE(main.chkValSize->value(), 0);
+    QCOMPARE(main.chkOClp->value(), 1);
+    QCOMPARE(main.txtOther->text(), QString());
+    QCOMPARE(main.txtSrc->text(), QString());
+    QVERIFY(main.cmdOutput->isDefault());
+    QCOMPARE(main.cmdOutput->text(), u"\u51FA\u529B(&O)"_s); // 出力(&O)
+
+    // The face list: "(指定無し)" selected, then every installed face once, in order.
+    QCOMPARE(main.cmbFontFace->currentIndex(), 0);
+    QCOMPARE(main.cmbFontFace->itemText(0), u"(\u6307\u5B9A\u7121\u3057)"_s); // (指定無し)
+    QVERIFY(!main.cmbFontFace->isEditable());
+    QStringList faces;
+    for (int i = 1; i < main.cmbFontFace->count(); ++i)
+        faces << main.cmbFontFace->itemText(i);
+    QCOMPARE(faces, kirumeo::platform::mEnumFonts::FontFaces());
+
+    const QColor blue(0, 0, 255);
+    QCOMPARE(main.lblMsg1->palette().color(QPalette::WindowText), blue);
+    QCOMPARE(main.Label1->palette().color(QPalette::WindowText), blue);
+
+    // The menu: 表示(&V) with 設定(&P), a line, バージョン情報(&V), a line, 閉じる(&X).
+    QCOMPARE(main.mnuVst->title(), u"\u8868\u793A(&V)"_s);
+    const QList<QAction*> items = main.mnuVst->actions();
+    QCOMPARE(items.size(), 5);
+    QCOMPARE(items[0]->text(), u"\u8A2D\u5B9A(&P)"_s);
+    QVERIFY(items[1]->isSeparator());
+    QCOMPARE(items[2]->text(), u"\u30D0\u30FC\u30B8\u30E7\u30F3\u60C5\u5831(&V)"_s);
+    QVERIFY(items[3]->isSeparator());
+    QCOMPARE(items[4]->text(), u"\u9589\u3058\u308B(&X)"_s);
+
+    // No file yet: the defaults were written and taken.
+    QVERIFY(QFile::exists(SettingsFile()));
+    QCOMPARE(StoredValue(u"clrbarshow"_s), u"1"_s);
+    const kirumeo::mdlMain::Settings& settings = m_app->settings();
+    QCOMPARE(settings.ShowColorBar, 1);
+    QCOMPARE(settings.SmoothColorBar, 1);
+    QCOMPARE(settings.HideResultDialog, 0);
+    QCOMPARE(settings.ClearSourceAfterOutput, 1);
+    // The system places the window: no position was given.
+    QVERIFY(!main.testAttribute(Qt::WA_Moved));
+}
+
+void TestFrmMain::controlsLieWhereTheyBelong() {
+    frmMain& main = Start();
+    const QWidget* client = main.centralWidget();
+    struct Place {
+        const QWidget* control;
+        const QWidget* container;
+        QRect twips;
+    };
+    const Place places[] = {
+        {main.fraColor, client, {120, 120, 5055, 1575}},
+        {main.lblMsg1, main.fraColor, {120, 360, 1455, 255}},
+        {main.picColor[0], main.fraColor, {240, 720, 495, 255}},
+        {main.cmdGetColor[0], main.fraColor, {240, 1080, 615, 255}},
+        {main.txtColor[0], main.fraColor, {840, 720, 1215, 270}},
+        {main.Label1, main.fraColor, {2640, 360, 1455, 255}},
+        {main.picColor[1], main.fraColor, {2760, 720, 495, 255}},
+        {main.cmdGetColor[1], main.fraColor, {2760, 1080, 615, 255}},
+        {main.txtColor[1], main.fraColor, {3360, 720, 1215, 270}},
+        {main.Line1, main.fraColor, {2400, 240, 15, 1080}},
+        {main.Line2, main.fraColor, {2420, 240, 15, 1080}},
+        {main.fraFont, client, {120, 1800, 5055, 1455}},
+        {main.Label2, main.fraFont, {120, 240, 1095, 255}},
+        {main.chkValSize, main.fraFont, {1920, 240, 2655, 255}},
+        {main.Label4, main.fraFont, {120, 600, 1575, 255}},
+        {main.cmbFontFace, main.fraFont, {1440, 600, 2295, 300}},
+        {main.Label3, main.fraFont, {120, 960, 855, 255}},
+        {main.txtOther, main.fraFont, {1200, 960, 3615, 270}},
+        {main.lblMsg3, client, {120, 3360, 2055, 255}},
+        {main.txtSrc, client, {120, 3600, 5055, 270}},
+        {main.cmdOutput, client, {3720, 3960, 1455, 375}},
+        {main.chkOClp, client, {1320, 4040, 2295, 255}},
+    };
+    for (const Place& place : places) {
+        QCOMPARE(place.control->parentWidget(), place.container);
+        const QRect& t = place.twips;
+        QCOMPARE(place.control->geometry(), Rect(t.x(), t.y(), t.width(), t.height()));
+    }
+    // The size field (1200, 240; 615 x 270 twips = 80, 16; 41 x 18 pixels) gives its right
+    // 18 pixels to the spin control, which lies in the same frame.
+    QCOMPARE(main.txtFontSize->geometry(), QRect(80, 16, 41 - 18, 18));
+    QCOMPARE(main.upDownControl()->geometry(), QRect(80 + 41 - 18, 16, 18, 18));
+    QCOMPARE(main.upDownControl()->parentWidget(), main.fraFont);
+    // The separator: the inactive title bar's colour, then its text's (Dark, then Light).
+    QCOMPARE(main.Line1->grab().toImage().pixel(0, 10), main.palette().color(QPalette::Dark).rgb());
+    QCOMPARE(main.Line2->grab().toImage().pixel(0, 10),
+             main.palette().color(QPalette::Light).rgb());
+}
+
+void TestFrmMain::tabOrder() {
+    frmMain& main = StartShown();
+    const QWidget* const expected[] = {main.cmdGetColor[0], main.txtColor[0], main.cmdGetColor[1],
+                                       main.txtColor[1],    main.txtOther,    main.txtFontSize,
+                                       main.chkValSize,     main.txtSrc,      main.cmdOutput,
+                                       main.chkOClp,        main.cmbFontFace, main.cmdGetColor[0]};
+    QCOMPARE(QApplication::focusWidget(), expected[0]);
+    for (std::size_t i = 1; i < std::size(expected); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), expected[i]);
+    }
+}
+
+void TestFrmMain::sizeKeyFilter_data() {
+    QTest::addColumn<QString>("start"); // the field's text, all of it selected
+    QTest::addColumn<QTestEventList>("keys");
+    QTest::addColumn<QString>("text");
+
+    auto keys = [](std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>> list) {
+        QTestEventList events;
+        for (const auto& [key, modifiers] : list)
+            events.addKeyClick(key, modifiers);
+        return events;
+    };
+    auto typed = [](const char* text) {
+        QTestEventList events;
+        for (const char* c = text; *c != 0; ++c)
+            events.addKeyClick(*c);
+        return events;
+    };
+
+    QTest::addRow("digit 1") << QString() << typed("1") << u"1"_s;
+    QTest::addRow("digit 7") << QString() << typed("7") << u"7"_s;
+    QTest::addRow("digit 5 over a selected 3") << u"3"_s << typed("5") << u"5"_s;
+    QTest::addRow("keypad 4") << QString() << keys({{Qt::Key_4, Qt::KeypadModifier}}) << u"4"_s;
+    QTest::addRow("digit 0") << QString() << typed("0") << QString();
+    QTest::addRow("digit 8") << QString() << typed("8") << QString();
+    QTest::addRow("digit 9") << QString() << typed("9") << QString();
+    QTest::addRow("a letter") << QString() << typed("a") << QString();
+    QTest::addRow("a space") << QString() << typed(" ") << QString();
+    QTest::addRow("a minus sign") << QString() << typed("-") << QString();
+    QTest::addRow("shifted 1 types !")
+        << QString() << keys({{Qt::Key_Exclam, Qt::ShiftModifier}}) << QString();
+    QTest::addRow("Alt with a digit")
+        << QString() << keys({{Qt::Key_5, Qt::AltModifier}}) << QString();
+    QTest::addRow("only the first digit fits") << QString() << typed("34") << u"3"_s;
+    QTest::addRow("Backspace deletes") << u"3"_s << keys({{Qt::Key_Backspace, {}}}) << QString();
+    QTest::addRow("Backspace, then a digit")
+        << u"3"_s << keys({{Qt::Key_Backspace, {}}, {Qt::Key_6, {}}}) << u"6"_s;
+    // Keys that type no character still move and delete.
+    QTest::addRow("Home, then Delete")
+        << u"3"_s << keys({{Qt::Key_Home, {}}, {Qt::Key_Delete, {}}}) << QString();
+    QTest::addRow("Ctrl+Backspace types DEL")
+        << u"3"_s << keys({{Qt::Key_Backspace, Qt::ControlModifier}}) << u"3"_s;
+    // The clipboard holds "5" (see below); cut, copy, paste and undo do nothing here.
+    QTest::addRow("Ctrl+V") << QString() << keys({{Qt::Key_V, Qt::ControlModifier}}) << QString();
+    QTest::addRow("Shift+Insert") << QString() << keys({{Qt::Key_Insert, Qt::ShiftModifier}})
+                                  << QString();
+    QTest::addRow("Ctrl+X") << u"3"_s << keys({{Qt::Key_X, Qt::ControlModifier}}) << u"3"_s;
+    QTest::addRow("Shift+Delete") << u"3"_s << keys({{Qt::Key_Delete, Qt::ShiftModifier}})
+                                  << u"3"_s;
+    QTest::addRow("Ctrl+C") << u"3"_s << keys({{Qt::Key_C, Qt::ControlModifier}}) << u"3"_s;
+    QTest::addRow("Ctrl+Z after Backspace")
+        << u"3"_s << keys({{Qt::Key_Backspace, {}}, {Qt::Key_Z, Qt::ControlModifier}}) << QString();
+    QTest::addRow("Ctrl+Y after Backspace")
+        << u"3"_s << keys({{Qt::Key_Backspace, {}}, {Qt::Key_Y, Qt::ControlModifier}}) << QString();
+}
+
+void TestFrmMain::sizeKeyFilter() {
+    QFETCH(QString, start);
+    QFETCH(QTestEventList, keys);
+    QFETCH(QString, text);
+
+    frmMain& main = StartShown();
+    QApplication::clipboard()->setText(u"5"_s);
+    main.txtFontSize->setText(start);
+    main.txtFontSize->setFocus();
+    main.txtFontSize->selectAll();
+
+    keys.simulate(main.txtFontSize);
+
+    QCOMPARE(main.txtFontSize->text(), text);
+    // Nothing was cut or copied either.
+    QCOMPARE(QApplication::clipboard()->text(), u"5"_s);
+}
+
+void TestFrmMain::sizeFieldTakesNothingElse() {
+    frmMain& main = StartShown();
+    main.txtFontSize->clear();
+    main.txtFontSize->setFocus();
+
+    // An input method's committed text ("5", as a Japanese input method gives it).
+    QInputMethodEvent commit;
+    commit.setCommitString(u"5"_s);
+    QApplication::sendEvent(main.txtFontSize, &commit);
+    QCOMPARE(main.txtFontSize->text(), QString());
+
+    // Text dropped onto the field.
+    QMimeData dropped;
+    dropped.setText(u"6"_s);
+    const QPointF centre = QRectF(main.txtFontSize->rect()).center();
+    QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &dropped, Qt::LeftButton, {});
+    QApplication::sendEvent(main.txtFontSize, &enter);
+    QDropEvent drop(centre, Qt::CopyAction, &dropped, Qt::LeftButton, {});
+    QApplication::sendEvent(main.txtFontSize, &drop);
+    QCOMPARE(main.txtFontSize->text(), QString());
+    QVERIFY(!main.txtFontSize->acceptDrops());
+    QCOMPARE(main.txtFontSize->contextMenuPolicy(), Qt::PreventContextMenu);
+}
+
+void TestFrmMain::spinArrowsFollowTheField() {
+    frmMain& main = StartShown();
+    kirumeo::platform::mUpDnCtl::UpDownControl* spin = main.upDownControl();
+    auto click = [](QToolButton* arrow, int times) {
+        for (int i = 0; i < times; ++i)
+            QTest::mouseClick(arrow, Qt::LeftButton);
+    };
+
+    click(spin->upButton(), 6);
+    QCOMPARE(main.txtFontSize->text(), u"7"_s);
+    click(spin->downButton(), 9);
+    QCOMPARE(main.txtFontSize->text(), u"1"_s);
+
+    // A digit typed into the field is where the next step starts.
+    main.txtFontSize->setFocus();
+    QTest::keyClick(main.txtFontSize, Qt::Key_Backspace);
+    QTest::keyClick(main.txtFontSize, Qt::Key_5);
+    click(spin->upButton(), 1);
+    QCOMPARE(main.txtFontSize->text(), u"6"_s);
+
+    // Emptied, the field starts from the last position (6).
+    QTest::keyClick(main.txtFontSize, Qt::Key_Backspace);
+    click(spin->downButton(), 1);
+    QCOMPARE(main.txtFontSize->text(), u"5"_s);
+}
+
+void TestFrmMain::sizeExclusion_data() {
+    QTest::addColumn<QString>("steps"); // c: a click; 0, 1, 2, 5: the settings store sets it
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("fieldEnabled");
+
+    QTest::addRow("clicked once") << u"c"_s << 1 << false;
+    QTest::addRow("clicked twice") << u"cc"_s << 0 << true;
+    QTest::addRow("set checked") << u"1"_s << 1 << false;
+    QTest::addRow("set checked, then unchecked") << u"10"_s << 0 << true;
+    // Grayed changes nothing, whichever state the field had.
+    QTest::addRow("grayed from unchecked") << u"2"_s << 2 << true;
+    QTest::addRow("grayed from checked") << u"12"_s << 2 << false;
+    QTest::addRow("clicked out of grayed") << u"12c"_s << 1 << false;
+    // A state beyond 0, 1 and 2 is refused.
+    QTest::addRow("5 refused") << u"15"_s << 1 << false;
+}
+
+void TestFrmMain::sizeExclusion() {
+    QFETCH(QString, steps);
+    QFETCH(int, state);
+    QFETCH(bool, fieldEnabled);
+
+    frmMain& main = StartShown();
+    main.txtFontSize->setText(u"6"_s);
+    for (QChar step : steps) {
+        if (step == u'c') {
+            QTest::mouseClick(main.chkValSize, Qt::LeftButton, {},
+                              QPoint(6, main.chkValSize->height() / 2));
+        } else {
+            const auto value = static_cast<std::int16_t>(step.digitValue());
+            QCOMPARE(main.setValueSizeState(value), value <= 2);
+        }
+    }
+
+    QCOMPARE(main.valueSizeState(), state);
+    QCOMPARE(main.txtFontSize->isEnabled(), fieldEnabled);
+    // Only the field's enabled state: its text and the spin control stay.
+    QCOMPARE(main.txtFontSize->text(), u"6"_s);
+    QVERIFY(main.upDownControl()->isEnabled());
+    QVERIFY(main.cmbFontFace->isEnabled());
+    QVERIFY(main.txtOther->isEnabled());
+}
+
+void TestFrmMain::enterPressesTheDefaultButton_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("outputs"); // presses of cmdOutput
+    QTest::addColumn<int>("gets");    // presses of cmdGetColor(0)
+
+    QTest::addRow("Enter in the input field") << u"src"_s << int(Qt::Key_Return) << 0 << 1 << 0;
+    QTest::addRow("keypad Enter in the input field")
+        << u"src"_s << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1 << 0;
+    QTest::addRow("Enter in a colour field") << u"color"_s << int(Qt::Key_Return) << 0 << 1 << 0;
+    QTest::addRow("Enter in the size field") << u"size"_s << int(Qt::Key_Return) << 0 << 1 << 0;
+    QTest::addRow("Enter on a check box") << u"clip"_s << int(Qt::Key_Return) << 0 << 1 << 0;
+    QTest::addRow("Enter on the face list") << u"face"_s << int(Qt::Key_Return) << 0 << 1 << 0;
+    QTest::addRow("Enter on another button presses that one")
+        << u"get"_s << int(Qt::Key_Return) << 0 << 0 << 1;
+    QTest::addRow("Alt+O from the input field")
+        << u"src"_s << int(Qt::Key_O) << int(Qt::AltModifier) << 1 << 0;
+    QTest::addRow("Alt+O from another button")
+        << u"get"_s << int(Qt::Key_O) << int(Qt::AltModifier) << 1 << 0;
+}
+
+void TestFrmMain::enterPressesTheDefaultButton() {
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, outputs);
+    QFETCH(int, gets);
+
+    frmMain& main = StartShown();
+    const std::map<QString, QWidget*> focusable = {
+        {u"src"_s, main.txtSrc},   {u"color"_s, main.txtColor[1]}, {u"size"_s, main.txtFontSize},
+        {u"clip"_s, main.chkOClp}, {u"face"_s, main.cmbFontFace},  {u"get"_s, main.cmdGetColor[0]},
+    };
+    QWidget* target = focusable.at(focus);
+    target->setFocus();
+    QSignalSpy output(main.cmdOutput, &QPushButton::clicked);
+    QSignalSpy get(main.cmdGetColor[0], &QPushButton::clicked);
+
+    QTest::keyClick(target, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+
+    // An access key presses its button with a short animation.
+    QTRY_COMPARE(output.count(), outputs);
+    QCOMPARE(get.count(), gets);
+}
+
+void TestFrmMain::menuOpensThePreferences_data() {
+    QTest::addColumn<int>("item");
+    QTest::addColumn<int>("tab");
+
+    QTest::addRow("設定(&P) opens the preferences page") << 1 << 1;
+    QTest::addRow("バージョン情報(&V) opens the version page") << 3 << 2;
+}
+
+void TestFrmMain::menuOpensThePreferences() {
+    QFETCH(int, item);
+    QFETCH(int, tab);
+
+    frmMain& main = StartShown();
+    AnswerModal([&] { main.mnuVstSub[static_cast<std::size_t>(item)]->trigger(); },
+                [&](frmPref& pref) {
+                    QVERIFY(pref.isModal());
+                    QCOMPARE(pref.parentWidget(), &main);
+                    QCOMPARE(pref.tsrPage->selectedIndex(), tab);
+                    QCOMPARE(pref.fraPage[1]->isVisible(), tab == 1);
+                    QCOMPARE(pref.fraPage[2]->isVisible(), tab == 2);
+                });
+    // Closed, the dialog is gone: the next showing makes a fresh one.
+    QVERIFY(!m_app->hasPref());
+}
+
+void TestFrmMain::preferencesOkReachesTheMainWindow() {
+    frmMain& main = StartShown();
+    QTest::keyClicks(main.txtOther, u"typed"_s);
+
+    // Each showing reads the settings afresh: the second sees what the first stored.
+    AnswerModal([&] { main.mnuVstSub[1]->trigger(); },
+                [&](frmPref& pref) {
+                    QCOMPARE(pref.chkResClear->value(), 1);
+                    QTest::mouseClick(pref.chkResClear, Qt::LeftButton, {},
+                                      QPoint(6, pref.chkResClear->height() / 2));
+                    QTest::keyClicks(pref.txtOthDefault, u"style=\"a\""_s);
+                    QTest::mouseClick(pref.cmdOk, Qt::LeftButton);
+                });
+    QCOMPARE(main.txtOther->text(), u"style=\"a\""_s);
+    QCOMPARE(m_app->settings().ClearSourceAfterOutput, 0);
+
+    AnswerModal([&] { main.mnuVstSub[1]->trigger(); },
+                [&](frmPref& pref) {
+                    QCOMPARE(pref.chkResClear->value(), 0);
+                    QCOMPARE(pref.txtOthDefault->text(), u"style=\"a\""_s);
+                });
+    // The settings file is written only at exit.
+    QCOMPARE(StoredValue(u"resclear"_s), u"1"_s);
+}
+
+void TestFrmMain::startUpFromASettingsFile_data() {
+    QTest::addColumn<QByteArray>("form"); // the [FORM] section's lines
+    QTest::addColumn<QPoint>(
+        "position"); // expected outer position in pixels; (-1, -1): any visible
+    QTest::addColumn<int>("outClip");
+    QTest::addColumn<int>("valueSize");
+    QTest::addColumn<bool>("sizeEnabled");
+
+    // 1500 twips = 100 pixels, 3000 twips = 200 pixels.
+    QTest::addRow("position and both boxes")
+        << QByteArray("main_top=1500\r\nmain_left=3000\r\noutclip=0\r\nnotvaluesize=1\r\n")
+        << QPoint(200, 100) << 0 << 1 << false;
+    QTest::addRow("notvaluesize 0") << QByteArray("main_top=0\r\nmain_left=0\r\nnotvaluesize=0\r\n")
+                                    << QPoint(0, 0) << 1 << 0 << true;
+    QTest::addRow("grayed size box leaves the field enabled")
+        << QByteArray("main_top=750\r\nmain_left=750\r\noutclip=2\r\nnotvaluesize=2\r\n")
+        << QPoint(50, 50) << 2 << 2 << true;
+    // Refused states keep the starting ones.
+    QTest::addRow("states beyond 2")
+        << QByteArray("main_top=750\r\nmain_left=750\r\noutclip=5\r\nnotvaluesize=10\r\n")
+        << QPoint(50, 50) << 1 << 0 << true;
+    // Stored where no screen is (a screen removed, a hand-edited file): still opens in sight.
+    QTest::addRow("far right and down")
+        << QByteArray("main_top=99999\r\nmain_left=99999\r\n") << QPoint(-1, -1) << 1 << 0 << true;
+    QTest::addRow("far up and left")
+        << QByteArray("main_top=-9999\r\nmain_left=-9999\r\n") << QPoint(-1, -1) << 1 << 0 << true;
+}
+
+void TestFrmMain::startUpFromASettingsFile() {
+    QFETCH(QByteArray, form);
+    QFETCH(QPoint, position);
+    QFETCH(int, outClip);
+    QFETCH(int, valueSize);
+    QFETCH(bool, sizeEnabled);
+
+    WriteSettingsFile("[FORM]\r\n" + form +
+                      "[PREF]\r\nclrbarshow=0\r\nbarsmooth=1\r\nresdlghide=1\r\nresclear=0\r\n"
+                      "otrdefstr=class=\"big\"\r\ncol3=255\r\n");
+    frmMain& main = StartShown();
+
+    if (position == QPoint(-1, -1))
+        QVERIFY(kirumeo::platform::window::IsReachable(main.frameGeometry()));
+    else
+        QCOMPARE(main.pos(), position);
+    QCOMPARE(main.outClipState(), outClip);
+    QCOMPARE(main.valueSizeState(), valueSize);
+    QCOMPARE(main.txtFontSize->isEnabled(), sizeEnabled);
+    QCOMPARE(main.txtOther->text(), u"class=\"big\""_s);
+    const kirumeo::mdlMain::Settings& settings = m_app->settings();
+    QCOMPARE(settings.ShowColorBar, 0);
+    QCOMPARE(settings.HideResultDialog, 1);
+    QCOMPARE(settings.ClearSourceAfterOutput, 0);
+    QCOMPARE(settings.CustomColors[3], 255);
+}
+
+void TestFrmMain::startUpRewritesABrokenFile() {
+    // No readable first value: the whole file is replaced by the defaults.
+    WriteSettingsFile("[FORM]\r\nmain_top=1500\r\nnotvaluesize=1\r\n[PREF]\r\nclrbarshow=x\r\n");
+    frmMain& main = Start();
+
+    QCOMPARE(StoredValue(u"clrbarshow"_s), u"1"_s);
+    QCOMPARE(StoredValue(u"notvaluesize"_s), u"0"_s);
+    // Nothing of the broken file was taken: the window keeps its starting states.
+    QCOMPARE(main.valueSizeState(), 0);
+    QVERIFY(main.txtFontSize->isEnabled());
+    QVERIFY(!main.testAttribute(Qt::WA_Moved));
+    QCOMPARE(m_app->settings().ShowColorBar, 1);
+}
+
+void TestFrmMain::shutdownWritesTheFinalState_data() {
+    QTest::addColumn<bool>("byMenu");
+    QTest::addRow("menu item 閉じる(&X)") << true;
+    QTest::addRow("close box") << false;
+}
+
+void TestFrmMain::shutdownWritesTheFinalState() {
+    QFETCH(bool, byMenu);
+
+    WriteSettingsFile("[FORM]\r\nmain_top=1500\r\nmain_left=1500\r\noutclip=1\r\nnotvaluesize=0\r\n"
+                      "[PREF]\r\nclrbarshow=1\r\n");
+    frmMain& main = StartShown();
+    QPointer<frmMain> window = &main;
+    // The user moves the window and turns both boxes over.
+    main.move(120, 80);
+    QTest::mouseClick(main.chkOClp, Qt::LeftButton, {}, QPoint(6, main.chkOClp->height() / 2));
+    QTest::mouseClick(main.chkValSize, Qt::LeftButton, {},
+                      QPoint(6, main.chkValSize->height() / 2));
+    m_app->settings().OtherDefault = u"id=\"x\"";
+
+    if (byMenu)
+        main.mnuVstSub[5]->trigger();
+    else
+        QVERIFY(main.close());
+
+    // 80 pixels = 1200 twips, 120 pixels = 1800 twips.
+    QCOMPARE(StoredValue(u"main_top"_s), u"1200"_s);
+    QCOMPARE(StoredValue(u"main_left"_s), u"1800"_s);
+    QCOMPARE(StoredValue(u"outclip"_s), u"0"_s);
+    QCOMPARE(StoredValue(u"notvaluesize"_s), u"1"_s);
+    QCOMPARE(StoredValue(u"otrdefstr"_s), u"id=\"x\""_s);
+    // The window goes, and with it the spin control; nothing of the program stays open.
+    QTRY_VERIFY(window.isNull());
+    QVERIFY(!m_app->hasMain());
+    QVERIFY(QApplication::topLevelWidgets().isEmpty() ||
+            std::none_of(QApplication::topLevelWidgets().begin(),
+                         QApplication::topLevelWidgets().end(),
+                         [](const QWidget* w) { return w->isVisible(); }));
+}
+
+KIRUMEO_GUI_TEST_MAIN(TestFrmMain)
+#include "tst_frmmain.moc"
