@@ -83,6 +83,13 @@ private:
     SaveFileDialogOptions m_options;
 };
 
+// The sixteen custom colours stand in two rows of eight, entries 0 to 7 on top and 8 to 15
+// below; Qt numbers its wells down the columns instead, so entry i goes to well
+// (i % 8) * 2 + i / 8.
+int CustomWell(std::size_t entry) {
+    return static_cast<int>(entry % 8 * 2 + entry / 8);
+}
+
 } // namespace
 
 QColor ToQColor(ColorValue value) {
@@ -99,8 +106,8 @@ bool QtSystemDialogs::chooseColor(QWidget* owner, ColorValue& color, std::int32_
     // before the dialog opens, and hand them back only when the user confirms, so a cancelled
     // dialog's edits are dropped (the next dialog starts from the caller's array again).
     // Qt's dialog always shows its custom colours, so GetClrDlg::CC_FULLOPEN needs nothing.
-    for (int i = 0; i < 16; ++i)
-        QColorDialog::setCustomColor(i, ToQColor(customColors[static_cast<std::size_t>(i)]));
+    for (std::size_t i = 0; i < customColors.size(); ++i)
+        QColorDialog::setCustomColor(CustomWell(i), ToQColor(customColors[i]));
     QColorDialog dialog(owner);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     if (flags & GetClrDlg::CC_RGBINIT)
@@ -108,8 +115,8 @@ bool QtSystemDialogs::chooseColor(QWidget* owner, ColorValue& color, std::int32_
     if (dialog.exec() != QDialog::Accepted)
         return false;
     color = FromQColor(dialog.selectedColor());
-    for (int i = 0; i < 16; ++i)
-        customColors[static_cast<std::size_t>(i)] = FromQColor(QColorDialog::customColor(i));
+    for (std::size_t i = 0; i < customColors.size(); ++i)
+        customColors[i] = FromQColor(QColorDialog::customColor(CustomWell(i)));
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "ui/frmmain.h"
 #include "ui/frmpref.h"
 #include "ui/frmresult.h"
+#include "ui/frmsbform.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -94,6 +95,12 @@ void Application::destroyResultIfExists() {
     delete m_result.data();
 }
 
-void Application::destroySbformIfExists() {}
+frmSbform& Application::sbform() {
+    return Ensure(m_sbform, [this] { return new frmSbform(main().txtColor); });
+}
+
+void Application::destroySbformIfExists() {
+    delete m_sbform.data();
+}
 
 } // namespace kirumeo::ui

@@ -16,6 +16,7 @@ namespace kirumeo::ui {
 class frmMain;
 class frmPref;
 class frmResult;
+class frmSbform;
 
 // The one object that holds what the whole process shares: the settings record, the version
 // text, the settings file's path, the system code page, the modal dialogs and the windows.
@@ -66,6 +67,11 @@ public:
     frmPref& pref();
     bool hasPref() const { return !m_pref.isNull(); }
 
+    // The colour fine-tuning bar, a popup of its own (no owner) that edits the main window's
+    // colour fields; created on first use, destroyed with the main window.
+    frmSbform& sbform();
+    bool hasSbform() const { return !m_sbform.isNull(); }
+
     // The result window, created hidden on first reference and again after its close box
     // destroyed it.
     frmResult& result();
@@ -92,6 +98,7 @@ private:
     std::unique_ptr<platform::SystemDialogs> m_dialogs;
 
     QPointer<frmMain> m_main;
+    QPointer<frmSbform> m_sbform;
     QPointer<frmPref> m_pref;
     QPointer<frmResult> m_result;
 };

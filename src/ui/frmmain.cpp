@@ -9,7 +9,9 @@
 #include "platform/windowfont.h"
 #include "platform/windowplacement.h"
 #include "ui/application.h"
+#include "ui/colorentry.h"
 #include "ui/frmpref.h"
+#include "ui/frmsbform.h"
 #include "ui/outputcommand.h"
 #include "ui/sizekeyfilter.h"
 
@@ -92,6 +94,7 @@ frmMain::frmMain(Application& app) : QMainWindow(nullptr), m_app(app) {
     setFont(windowFont);
 
     CreateControls();
+    ConnectColorEntries();
     CreateMenu();
     // The client area (below the menu bar) has a fixed size; the window follows it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -175,6 +178,21 @@ void frmMain::CreateControls() {
 
     connect(chkValSize, &platform::CheckBox::valueChanged, this, &frmMain::chkValSize_Click);
     connect(cmdOutput, &QPushButton::clicked, this, [this] { RunOutputCommand(*this, m_app); });
+}
+
+void frmMain::ConnectColorEntries() {
+    // Each swatch follows its field; Get and a double-click of the swatch pick a colour in the
+    // dialog; a right press on the swatch opens the fine-tuning bar beside it.
+    for (std::size_t i = 0; i < 2; ++i) {
+        new ColorEntry(txtColor[i], picColor[i], cmdGetColor[i], this, m_app.settings(),
+                       m_app.dialogs(), this);
+        connect(picColor[i], &platform::ColorSwatch::mousePressed, this,
+                [this, i](Qt::MouseButton button) {
+                    OpenColorBar(button, static_cast<std::int16_t>(i), m_app.settings(),
+                                 *centralWidget(), *picColor[i], *txtColor[i],
+                                 [this]() -> frmSbform& { return m_app.sbform(); });
+                });
+    }
 }
 
 void frmMain::CreateMenu() {

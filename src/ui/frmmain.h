@@ -88,6 +88,7 @@ protected:
 
 private:
     void CreateControls();
+    void ConnectColorEntries();
     void CreateMenu();
     void StartUp();
     void ShutDown();

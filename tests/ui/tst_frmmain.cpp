@@ -471,12 +471,16 @@ void TestFrmMain::enterPressesTheDefaultButton() {
     target->setFocus();
     QSignalSpy output(main.cmdOutput, &QPushButton::clicked);
     QSignalSpy get(main.cmdGetColor[0], &QPushButton::clicked);
+    // Get opens the colour dialog; the user cancels it.
+    for (int i = 0; i < gets; ++i)
+        m_dialogs->queueColor({false, 0, {}});
 
     QTest::keyClick(target, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
 
     // An access key presses its button with a short animation.
     QTRY_COMPARE(output.count(), outputs);
     QCOMPARE(get.count(), gets);
+    QCOMPARE(m_dialogs->colorCalls.size(), static_cast<std::size_t>(gets));
 }
 
 void TestFrmMain::menuOpensThePreferences_data() {

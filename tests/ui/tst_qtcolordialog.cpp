@@ -47,6 +47,15 @@ void WhenDialogOpen(std::function<void(QColorDialog&)> action) {
     });
 }
 
+// The first pixel of `color` in `image`, row by row; (-1, -1) when there is none.
+QPoint FirstPixel(const QImage& image, const QColor& color) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == color)
+                return {x, y};
+    return {-1, -1};
+}
+
 QPushButton* AddToCustomButton(QColorDialog& dialog) {
     for (QPushButton* button : dialog.findChildren<QPushButton*>())
         if (button->text().contains(QStringLiteral("Custom")))
@@ -92,18 +101,33 @@ void TestQtColorDialog::confirmOrCancel() {
     ColorValue color = start;
 
     bool seen = false;
+    QPoint well0; // where entry 0 shows
     WhenDialogOpen([&](QColorDialog& dialog) {
         seen = true;
         QCOMPARE(dialog.parentWidget(), &owner);
         QCOMPARE(dialog.currentColor(), ToQColor(start));
-        for (int i = 0; i < 16; ++i)
-            QCOMPARE(FromQColor(QColorDialog::customColor(i)), before[static_cast<std::size_t>(i)]);
-        // The user picks a colour and adds it to the custom colours (the first well).
+        // The sixteen are shown in two rows of eight: 0 to 7 on top, 8 to 15 below.
+        const QImage shown = dialog.grab().toImage();
+        std::array<QPoint, 16> at{};
+        for (std::size_t i = 0; i < at.size(); ++i) {
+            at[i] = FirstPixel(shown, ToQColor(before[i]));
+            QVERIFY2(at[i].x() >= 0, qPrintable(QStringLiteral("custom colour %1").arg(i)));
+        }
+        for (std::size_t i = 1; i < 8; ++i) {
+            QCOMPARE(at[i].y(), at[0].y());
+            QVERIFY(at[i].x() > at[i - 1].x());
+        }
+        for (std::size_t i = 8; i < 16; ++i) {
+            QCOMPARE(at[i].x(), at[i - 8].x());
+            QVERIFY(at[i].y() > at[0].y());
+        }
+        // The user picks a colour and adds it to the custom colours (the first well, entry 0).
         dialog.setCurrentColor(ToQColor(picked));
         QPushButton* add = AddToCustomButton(dialog);
         QVERIFY(add != nullptr);
         QTest::mouseClick(add, Qt::LeftButton);
-        QCOMPARE(FromQColor(QColorDialog::customColor(0)), picked);
+        well0 = at[0];
+        QCOMPARE(dialog.grab().toImage().pixelColor(well0), ToQColor(picked));
         if (ok)
             dialog.accept();
         else
@@ -121,11 +145,14 @@ void TestQtColorDialog::confirmOrCancel() {
     QCOMPARE(color, ok ? picked : start);
 
     // The next dialog shows the caller's sixteen again, not what a cancelled one left behind.
+    bool seenAgain = false;
     WhenDialogOpen([&](QColorDialog& dialog) {
-        QCOMPARE(FromQColor(QColorDialog::customColor(0)), expected[0]);
+        seenAgain = true;
+        QCOMPARE(dialog.grab().toImage().pixelColor(well0), ToQColor(expected[0]));
         dialog.reject();
     });
     QVERIFY(!kirumeo::GetClrDlg::ShowColorDialog(dialogs, &owner, color, 3, customColors));
+    QVERIFY(seenAgain);
 }
 
 KIRUMEO_GUI_TEST_MAIN(TestQtColorDialog)
