@@ -8,6 +8,8 @@
 #include "ui/frmmain.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <clocale>
 #include <memory>
 
@@ -24,9 +26,14 @@ int main(int argc, char** argv) {
     // Names the per-user configuration directory (used when the program's own directory
     // is not writable).
     QCoreApplication::setApplicationName(QStringLiteral("kirumeo"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Kirumeo"));
     QGuiApplication::setDesktopFileName(QStringLiteral("kirumeo"));
     QApplication::setWindowIcon(kirumeo::ui::Application::Icon());
+    // The interface is Japanese whatever the locale, so the standard dialogs (colour, file,
+    // message boxes) speak Japanese too when Qt's translation is installed.
+    QTranslator qtTranslation;
+    if (qtTranslation.load(QStringLiteral("qtbase_ja"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTranslation);
 
     const QString programDir = QCoreApplication::applicationDirPath();
     kirumeo::ui::Application app(kirumeo::ui::Application::ChooseSettingsPath(programDir),
