@@ -9,6 +9,9 @@ namespace kirumeo::platform {
 
 ColorSwatch::ColorSwatch(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // It takes the focus by Tab and by a click; keys it does not use (Enter) go on to its
+    // window.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void ColorSwatch::setColor(mdlMain::ColorValue color) {
@@ -29,6 +32,12 @@ void ColorSwatch::paintEvent(QPaintEvent*) {
     painter.setPen(palette().color(QPalette::Light));
     painter.drawLine(r.bottomLeft(), r.bottomRight());
     painter.drawLine(r.topRight(), r.bottomRight());
+    if (hasFocus()) {
+        // A dotted frame inside the edge, in black or white, whichever stands out.
+        QPen pen(qGray(ToQColor(m_color).rgb()) > 127 ? Qt::black : Qt::white, 1, Qt::DotLine);
+        painter.setPen(pen);
+        painter.drawRect(r.adjusted(2, 2, -2, -2));
+    }
 }
 
 void ColorSwatch::mousePressEvent(QMouseEvent* event) {
@@ -40,6 +49,16 @@ void ColorSwatch::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         emit doubleClicked();
     QWidget::mouseDoubleClickEvent(event);
+}
+
+void ColorSwatch::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void ColorSwatch::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 } // namespace kirumeo::platform

@@ -168,13 +168,15 @@ void frmMain::CreateControls() {
     chkOClp->setGeometry(Rect(1320, 4040, 2295, 255));
     chkOClp->setValue(1);
 
-    // The order of the Tab key. The colour swatches take no focus: they have no keyboard use.
-    const QWidget* const order[] = {cmdGetColor[0], txtColor[0], cmdGetColor[1], txtColor[1],
-                                    txtOther,       txtFontSize, chkValSize,     txtSrc,
-                                    cmdOutput,      chkOClp,     cmbFontFace};
+    // The order of the Tab key. The first colour swatch leads it and so has the focus at start:
+    // Enter typed straight away then presses cmdOutput, not a Get button.
+    const QWidget* const order[] = {picColor[0],    cmdGetColor[0], txtColor[0], picColor[1],
+                                    cmdGetColor[1], txtColor[1],    txtOther,    txtFontSize,
+                                    chkValSize,     txtSrc,         cmdOutput,   chkOClp,
+                                    cmbFontFace};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
-    cmdGetColor[0]->setFocus();
+    picColor[0]->setFocus();
 
     connect(chkValSize, &platform::CheckBox::valueChanged, this, &frmMain::chkValSize_Click);
     connect(cmdOutput, &QPushButton::clicked, this, [this] { RunOutputCommand(*this, m_app); });

@@ -256,10 +256,11 @@ void TestFrmMain::controlsLieWhereTheyBelong() {
 
 void TestFrmMain::tabOrder() {
     frmMain& main = StartShown();
-    const QWidget* const expected[] = {main.cmdGetColor[0], main.txtColor[0], main.cmdGetColor[1],
-                                       main.txtColor[1],    main.txtOther,    main.txtFontSize,
-                                       main.chkValSize,     main.txtSrc,      main.cmdOutput,
-                                       main.chkOClp,        main.cmbFontFace, main.cmdGetColor[0]};
+    const QWidget* const expected[] = {main.picColor[0], main.cmdGetColor[0], main.txtColor[0],
+                                       main.picColor[1], main.cmdGetColor[1], main.txtColor[1],
+                                       main.txtOther,    main.txtFontSize,    main.chkValSize,
+                                       main.txtSrc,      main.cmdOutput,      main.chkOClp,
+                                       main.cmbFontFace, main.picColor[0]};
     QCOMPARE(QApplication::focusWidget(), expected[0]);
     for (std::size_t i = 1; i < std::size(expected); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -447,6 +448,7 @@ void TestFrmMain::enterPressesTheDefaultButton_data() {
     QTest::addRow("Enter in the size field") << u"size"_s << int(Qt::Key_Return) << 0 << 1 << 0;
     QTest::addRow("Enter on a check box") << u"clip"_s << int(Qt::Key_Return) << 0 << 1 << 0;
     QTest::addRow("Enter on the face list") << u"face"_s << int(Qt::Key_Return) << 0 << 1 << 0;
+    QTest::addRow("Enter on a colour swatch") << u"swatch"_s << int(Qt::Key_Return) << 0 << 1 << 0;
     QTest::addRow("Enter on another button presses that one")
         << u"get"_s << int(Qt::Key_Return) << 0 << 0 << 1;
     QTest::addRow("Alt+O from the input field")
@@ -464,8 +466,10 @@ void TestFrmMain::enterPressesTheDefaultButton() {
 
     frmMain& main = StartShown();
     const std::map<QString, QWidget*> focusable = {
-        {u"src"_s, main.txtSrc},   {u"color"_s, main.txtColor[1]}, {u"size"_s, main.txtFontSize},
-        {u"clip"_s, main.chkOClp}, {u"face"_s, main.cmbFontFace},  {u"get"_s, main.cmdGetColor[0]},
+        {u"src"_s, main.txtSrc},         {u"color"_s, main.txtColor[1]},
+        {u"size"_s, main.txtFontSize},   {u"clip"_s, main.chkOClp},
+        {u"face"_s, main.cmbFontFace},   {u"get"_s, main.cmdGetColor[0]},
+        {u"swatch"_s, main.picColor[0]},
     };
     QWidget* target = focusable.at(focus);
     target->setFocus();
