@@ -47,7 +47,7 @@ std::filesystem::path Application::FileBeside(const QString& directory, const QS
 }
 
 std::filesystem::path Application::ChooseSettingsPath(const QString& executableDir) {
-    if (QFileInfo(executableDir).isWritable())
+    if (files::IsDirectoryWritable(ToPath(executableDir)))
         return FileBeside(executableDir, kSettingsFileName);
     const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     QDir().mkpath(config);

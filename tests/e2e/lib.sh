@@ -232,3 +232,19 @@ e2e_wait_content() {
         sleep 0.1
     done
 }
+
+# Like e2e_expect_bytes, but waits for the file to reach those bytes.
+e2e_wait_bytes() {
+    local file=$1 format=$2 expected deadline=$((SECONDS + E2E_TIMEOUT))
+    shift 2
+    expected=$(mktemp)
+    printf "$format" "$@" >"$expected"
+    until cmp -s "$file" "$expected"; do
+        if [ $SECONDS -ge $deadline ]; then
+            rm -f "$expected"
+            e2e_expect_bytes "$file" "$format" "$@"
+        fi
+        sleep 0.1
+    done
+    rm -f "$expected"
+}

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The program's folder cannot be written (a system-wide install): it still starts, Output
+# still works, and the settings go to the per-user configuration folder.
+source "$(dirname "$0")/lib.sh"
+e2e_start
+config=$XDG_CONFIG_HOME/kirumeo/velgrin.ini
+
+mkdir -p "$XDG_CONFIG_HOME" "$E2E_DIR/home"
+export HOME=$E2E_DIR/home
+if [ "$(id -u)" -eq 0 ]; then
+    # root writes anywhere, so the program runs as nobody, in a folder that stays root's.
+    chown nobody "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$HOME"
+    E2E_RUNNER=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
+else
+    chmod a-w "$E2E_APP_DIR"
+fi
+
+e2e_launch
+main=$(e2e_wait_window Kirumeo)
+e2e_wait_file "$config"
+[ ! -e "$E2E_APP_DIR/velgrin.ini" ] || e2e_fail "a settings file appeared in the program's folder"
+e2e_expect_line "$config" "clrbarshow=1"
+
+e2e_click_source "$main"
+e2e_type "x"
+e2e_key Return
+e2e_expect_clipboard '<FONT size="3"><FONT color="#FFFFFF">x</FONT></FONT>'
+done_box=$(e2e_wait_window 完了)
+e2e_focus "$done_box"
+e2e_key Return
+e2e_wait_window_gone 完了
+
+# Uncheck "output to the clipboard" by its click and close: the state is saved per user.
+e2e_click_from_bottom "$main" 95 14
+e2e_focus "$main"
+e2e_key alt+v
+sleep 0.3
+e2e_key x
+e2e_wait_exit
+e2e_expect_line "$config" "outclip=0"
+[ "$(ls -A "$E2E_APP_DIR")" = kirumeo ] || e2e_fail "the program wrote into its own folder"
+e2e_pass
