@@ -39,6 +39,7 @@ e2e_fail() {
 # so its settings file and preview page are its own.
 e2e_start() {
     trap e2e_cleanup EXIT
+    mkdir -p "$E2E_ARTIFACTS"
     E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kirumeo-e2e.XXXXXX")
     chmod 755 "$E2E_DIR"
     mkdir "$E2E_DIR/app"
