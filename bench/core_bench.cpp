@@ -1,6 +1,7 @@
 // The gradient builder on the longest text the input field holds, beside a memcpy of the same
 // number of output bytes. Run: build/bin/core_bench
 #include "core/gradient.h"
+#include "ratioreporter.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -53,24 +54,6 @@ void BM_MemcpyOfMarkupSize(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * MarkupBytes()));
 }
 BENCHMARK(BM_MemcpyOfMarkupSize);
-
-// Collects the time per iteration of each benchmark so the ratio can be printed at the end.
-class RatioReporter final : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Time(const std::string& name) const {
-        const auto it = m_times.find(name);
-        return it == m_times.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "platform/checkbox.h"
 #include "platform/previewview.h"
 #include "platform/systemdialogs.h"
+#include "ratioreporter.h"
 #include "settings/codepage.h"
 #include "ui/application.h"
 #include "ui/frmmain.h"
@@ -117,24 +118,6 @@ BENCHMARK(BM_OutputToResultWindow)
     ->Arg(kLongest)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-
-// Collects the time per iteration of each benchmark so the ratios can be printed at the end.
-class RatioReporter final : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Time(const std::string& name) const {
-        const auto it = m_times.find(name);
-        return it == m_times.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
 
 } // namespace
 
