@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -40,8 +41,16 @@ public:
 
 private:
     enum class ByteKind : std::uint8_t { Single, Lead, Invalid };
+    struct Converters;
+
+    std::u16string DecodeWith(Converters& converters, std::string_view bytes) const;
 
     std::string m_name;
+    // Whether bytes 0x00 to 0x7F are the ASCII characters, each on its own, as in every locale
+    // character set: pure ASCII text then needs no conversion.
+    bool m_asciiCompatible = false;
+    // The open iconv descriptors, shared by copies and used under their lock.
+    std::shared_ptr<Converters> m_converters;
     // What each byte is when a character starts with it.
     std::array<ByteKind, 256> m_byteKinds{};
 };
