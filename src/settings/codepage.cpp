@@ -186,12 +186,21 @@ CodePage::CodePage(std::string iconvName)
 }
 
 CodePage CodePage::System() {
-    const std::string codeset = nl_langinfo(CODESET);
-    if (codeset.empty() || codeset == "ANSI_X3.4-1968" || codeset == "ASCII" ||
-        codeset == "US-ASCII")
+    return ForCodeset(nl_langinfo(CODESET));
+}
+
+CodePage CodePage::ForCodeset(std::string_view codeset) {
+    std::string name(codeset);
+    std::transform(name.begin(), name.end(), name.begin(), [](char c) {
+        return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    });
+    if (name.empty() || name == "ANSI_X3.4-1968" || name == "ASCII" || name == "US-ASCII")
         return CodePage("UTF-8");
+    if (name == "SHIFT_JIS" || name == "SHIFT-JIS" || name == "SJIS" || name == "MS_KANJI" ||
+        name == "CSSHIFTJIS")
+        return CodePage("CP932");
     try {
-        return CodePage(codeset);
+        return CodePage(std::string(codeset));
     } catch (const std::invalid_argument&) {
         return CodePage("UTF-8");
     }

@@ -22,6 +22,11 @@ public:
     // start-up and passed on.
     static CodePage System();
 
+    // The code page for a locale's character set name as nl_langinfo(CODESET) gives it: ASCII
+    // (ANSI_X3.4-1968) and names iconv does not know give UTF-8, and the Shift_JIS names give
+    // CP932, whose ASCII half is ASCII (iconv's SHIFT_JIS reads 0x5C as the yen sign).
+    static CodePage ForCodeset(std::string_view codeset);
+
     const std::string& name() const { return m_name; }
 
     // A character the code page cannot hold is written as a numeric character reference
