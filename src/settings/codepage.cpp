@@ -76,10 +76,12 @@ std::string Utf16Bytes(std::u16string_view text) {
 }
 
 void AppendUtf16Units(const char* bytes, std::size_t count, std::u16string& out) {
-    for (std::size_t i = 0; i + 1 < count; i += 2) {
-        out += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                     (static_cast<unsigned char>(bytes[i + 1]) << 8));
-    }
+    const std::size_t start = out.size();
+    out.resize(start + count / 2);
+    char16_t* units = out.data() + start;
+    for (std::size_t i = 0; i + 1 < count; i += 2)
+        *units++ = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                         (static_cast<unsigned char>(bytes[i + 1]) << 8));
 }
 
 std::string Reference(char32_t codePoint) {
