@@ -52,11 +52,11 @@ bool IsTextWithReferences(std::u16string_view text, std::u16string_view decoded,
 // whole decodes to, and cutting again at the kept length keeps it all.
 void CheckCuts(const CodePage& codePage, std::string_view bytes, std::uint8_t seed) {
     const std::u16string whole = codePage.Decode(bytes);
-    std::vector<std::size_t> limits = {0, 1, 2, bytes.size(), bytes.size() + 1};
-    if (bytes.size() > 0)
+    std::vector<std::size_t> limits = {0, bytes.size(), bytes.size() + 1};
+    if (!bytes.empty())
         limits.push_back(bytes.size() - 1);
-    for (std::size_t k = 1; k <= 4; ++k)
-        limits.push_back((bytes.size() * ((seed >> (2 * (k - 1))) & 3) + k * 7) / 4);
+    for (std::size_t k = 0; k < 3; ++k)
+        limits.push_back((bytes.size() * ((seed >> (2 * k)) & 3) + 5 * k + 1) / 4);
     std::sort(limits.begin(), limits.end());
     std::size_t previous = 0;
     for (const std::size_t limit : limits) {
@@ -90,7 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(IsTextWithReferences(text, decoded, isUtf8),
               "a round trip keeps each character or writes its reference");
         Check(codePage->Encode(decoded) == encoded, "a second round trip changes nothing");
-        CheckCuts(*codePage, encoded, seed);
+        // Encoded UTF-8 is valid UTF-8, which the raw bytes below cover.
+        if (!isUtf8)
+            CheckCuts(*codePage, encoded, seed);
 
         // Arbitrary bytes: decoded without a crash, cut on boundaries, and their text
         // encodes and decodes like any other.

@@ -236,7 +236,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto read = file.Find(name.section, name.key);
     Check(read.has_value(), "the written key is found");
     Check(*read == TrimBlanks(codePage.Encode(AsWritten(value))), "the written value reads back");
-    for (const Name& again : names)
-        CheckReads(file, again);
+    CheckReads(file, name);
+    for (const TableKey& key : kTable)
+        CheckReads(file, {key.section, key.key});
     return 0;
 }
