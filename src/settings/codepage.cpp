@@ -140,7 +140,7 @@ void EncodeRun(Converter& encoder, std::u16string_view run, std::string& bytes,
 } // namespace
 
 struct CodePage::Converters {
-    Converters(const std::string& name)
+    explicit Converters(const std::string& name)
         : encoder(name.c_str(), kUtf16), decoder(kUtf16, name.c_str()) {}
 
     std::mutex mutex;
