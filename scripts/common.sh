@@ -54,3 +54,15 @@ kirumeo_build() {
     fi
     cmake --build "$dir" --parallel "$(nproc)" || return 1
 }
+
+# kirumeo_build_preset PRESET DIR: configure the preset (whose binaryDir is DIR) once, then
+# build incrementally.
+kirumeo_build_preset() {
+    local preset=$1 dir=$2
+    local options=()
+    [ "${CI:-}" = true ] && options+=(-DKIRUMEO_WERROR=ON)
+    if [ ! -f "$KIRUMEO_ROOT/$dir/build.ninja" ]; then
+        (cd "$KIRUMEO_ROOT" && cmake --preset "$preset" "${options[@]}") || return 1
+    fi
+    (cd "$KIRUMEO_ROOT" && cmake --build --preset "$preset" --parallel "$(nproc)") || return 1
+}

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <iconv.h>
 #include <langinfo.h>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 
@@ -24,6 +25,15 @@ bool IsHighSurrogate(char16_t unit) {
 
 bool IsLowSurrogate(char16_t unit) {
     return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+bool IsAscii(std::u16string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit < 0x80; });
+}
+
+bool IsAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
 }
 
 class Converter final {
@@ -66,10 +76,12 @@ std::string Utf16Bytes(std::u16string_view text) {
 }
 
 void AppendUtf16Units(const char* bytes, std::size_t count, std::u16string& out) {
-    for (std::size_t i = 0; i + 1 < count; i += 2) {
-        out += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                     (static_cast<unsigned char>(bytes[i + 1]) << 8));
-    }
+    const std::size_t start = out.size();
+    out.resize(start + count / 2);
+    char16_t* units = out.data() + start;
+    for (std::size_t i = 0; i + 1 < count; i += 2)
+        *units++ = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                         (static_cast<unsigned char>(bytes[i + 1]) << 8));
 }
 
 std::string Reference(char32_t codePoint) {
@@ -127,10 +139,19 @@ void EncodeRun(Converter& encoder, std::u16string_view run, std::string& bytes,
 
 } // namespace
 
-CodePage::CodePage(std::string iconvName) : m_name(std::move(iconvName)) {
-    Converter decoder(kUtf16, m_name.c_str());
-    Converter encoder(m_name.c_str(), kUtf16);
-    if (!decoder.ok() || !encoder.ok())
+struct CodePage::Converters {
+    explicit Converters(const std::string& name)
+        : encoder(name.c_str(), kUtf16), decoder(kUtf16, name.c_str()) {}
+
+    std::mutex mutex;
+    Converter encoder;
+    Converter decoder;
+};
+
+CodePage::CodePage(std::string iconvName)
+    : m_name(std::move(iconvName)), m_converters(std::make_shared<Converters>(m_name)) {
+    Converter& decoder = m_converters->decoder;
+    if (!decoder.ok() || !m_converters->encoder.ok())
         throw std::invalid_argument("iconv does not know the code page " + m_name);
     for (int byte = 0; byte < 256; ++byte) {
         const char one = static_cast<char>(byte);
@@ -147,22 +168,51 @@ CodePage::CodePage(std::string iconvName) : m_name(std::move(iconvName)) {
         else
             m_byteKinds[byte] = ByteKind::Invalid;
     }
+    // ASCII both ways: every byte below 0x80 decodes alone to its own code, and those codes
+    // encode back to the same bytes.
+    std::u16string ascii;
+    std::string asciiBytes;
+    for (char16_t unit = 0; unit < 0x80; ++unit) {
+        ascii += unit;
+        asciiBytes += static_cast<char>(unit);
+    }
+    m_asciiCompatible = true;
+    for (std::size_t i = 0; i < asciiBytes.size(); ++i)
+        m_asciiCompatible =
+            m_asciiCompatible && m_byteKinds[i] == ByteKind::Single &&
+            DecodeWith(*m_converters, asciiBytes.substr(i, 1)) == ascii.substr(i, 1);
+    std::string encoded;
+    std::u16string expected;
+    EncodeRun(m_converters->encoder, ascii, encoded, expected);
+    m_asciiCompatible = m_asciiCompatible && encoded == asciiBytes;
 }
 
 CodePage CodePage::System() {
-    const std::string codeset = nl_langinfo(CODESET);
-    if (codeset.empty() || codeset == "ANSI_X3.4-1968" || codeset == "ASCII" ||
-        codeset == "US-ASCII")
+    return ForCodeset(nl_langinfo(CODESET));
+}
+
+CodePage CodePage::ForCodeset(std::string_view codeset) {
+    std::string name(codeset);
+    std::transform(name.begin(), name.end(), name.begin(), [](char c) {
+        return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    });
+    if (name.empty() || name == "ANSI_X3.4-1968" || name == "ASCII" || name == "US-ASCII")
         return CodePage("UTF-8");
+    if (name == "SHIFT_JIS" || name == "SHIFT-JIS" || name == "SJIS" || name == "MS_KANJI" ||
+        name == "CSSHIFTJIS")
+        return CodePage("CP932");
     try {
-        return CodePage(codeset);
+        return CodePage(std::string(codeset));
     } catch (const std::invalid_argument&) {
         return CodePage("UTF-8");
     }
 }
 
 std::string CodePage::Encode(std::u16string_view text) const {
-    Converter encoder(m_name.c_str(), kUtf16);
+    if (m_asciiCompatible && IsAscii(text))
+        return std::string(text.begin(), text.end());
+    const std::lock_guard lock(m_converters->mutex);
+    Converter& encoder = m_converters->encoder;
     std::string result;
     result.reserve(text.size());
 
@@ -172,7 +222,7 @@ std::string CodePage::Encode(std::u16string_view text) const {
         std::string bytes;
         std::u16string expected;
         EncodeRun(encoder, run, bytes, expected);
-        if (Decode(bytes) == expected) {
+        if (DecodeWith(*m_converters, bytes) == expected) {
             result += bytes;
             return;
         }
@@ -215,7 +265,15 @@ std::string CodePage::Encode(std::u16string_view text) const {
 }
 
 std::u16string CodePage::Decode(std::string_view bytes) const {
-    Converter decoder(kUtf16, m_name.c_str());
+    if (m_asciiCompatible && IsAscii(bytes))
+        return std::u16string(bytes.begin(), bytes.end());
+    const std::lock_guard lock(m_converters->mutex);
+    return DecodeWith(*m_converters, bytes);
+}
+
+std::u16string CodePage::DecodeWith(Converters& converters, std::string_view bytes) const {
+    Converter& decoder = converters.decoder;
+    decoder.Reset();
     std::u16string text;
     text.reserve(bytes.size());
     const char* in = bytes.data();
@@ -242,12 +300,15 @@ std::u16string CodePage::Decode(std::string_view bytes) const {
 std::size_t CodePage::CutLength(std::string_view bytes, std::size_t maxBytes) const {
     if (maxBytes >= bytes.size())
         return bytes.size();
-    Converter decoder(kUtf16, m_name.c_str());
-    // The length of the character at `pos`: a lead byte takes the shortest following run that
-    // decodes whole; an invalid byte, or a lead byte that no run completes, stands alone.
-    const auto characterLength = [&](std::size_t pos) -> std::size_t {
+    if (m_asciiCompatible && IsAscii(bytes.substr(0, maxBytes)))
+        return maxBytes;
+    const std::lock_guard lock(m_converters->mutex);
+    Converter& decoder = m_converters->decoder;
+
+    // Whether a whole character starts at `pos` in all of `bytes`.
+    const auto completeAt = [&](std::size_t pos) {
         if (m_byteKinds[static_cast<unsigned char>(bytes[pos])] != ByteKind::Lead)
-            return 1;
+            return false;
         const std::size_t longest = std::min(kMaxCharacterBytes, bytes.size() - pos);
         for (std::size_t length = 2; length <= longest; ++length) {
             const char* in = bytes.data() + pos;
@@ -257,19 +318,38 @@ std::size_t CodePage::CutLength(std::string_view bytes, std::size_t maxBytes) co
             std::size_t outLeft = sizeof buffer;
             decoder.Reset();
             if (decoder.Convert(in, inLeft, out, outLeft) != kFailed && inLeft == 0)
-                return length;
+                return true;
             if (errno != EINVAL)
-                return 1;
+                return false;
         }
-        return 1;
+        return false;
     };
-    std::size_t pos = 0;
-    while (true) {
-        const std::size_t next = pos + characterLength(pos);
-        if (next > maxBytes)
-            return pos;
-        pos = next;
+
+    // Decodes the first maxBytes bytes at once, stepping over invalid bytes as Decode does.
+    // Where they end inside a sequence, that sequence is either a character that runs past
+    // the limit (cut before it) or invalid in all of `bytes` (a byte of its own: go on).
+    const std::string_view head = bytes.substr(0, maxBytes);
+    const char* in = head.data();
+    std::size_t inLeft = head.size();
+    char chunk[8192];
+    decoder.Reset();
+    while (inLeft > 0) {
+        char* out = chunk;
+        std::size_t outLeft = sizeof chunk;
+        const std::size_t result = decoder.Convert(in, inLeft, out, outLeft);
+        const int error = errno;
+        if (result != kFailed || error == E2BIG)
+            continue;
+        const std::size_t pos = static_cast<std::size_t>(in - bytes.data());
+        if (error == EINVAL) {
+            if (completeAt(pos))
+                return pos;
+        }
+        ++in;
+        --inLeft;
+        decoder.Reset();
     }
+    return maxBytes;
 }
 
 } // namespace kirumeo::codec

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,11 @@ public:
     // a character set iconv does not know, is taken as UTF-8. Found once by the caller at
     // start-up and passed on.
     static CodePage System();
+
+    // The code page for a locale's character set name as nl_langinfo(CODESET) gives it: ASCII
+    // (ANSI_X3.4-1968) and names iconv does not know give UTF-8, and the Shift_JIS names give
+    // CP932, whose ASCII half is ASCII (iconv's SHIFT_JIS reads 0x5C as the yen sign).
+    static CodePage ForCodeset(std::string_view codeset);
 
     const std::string& name() const { return m_name; }
 
@@ -40,8 +46,16 @@ public:
 
 private:
     enum class ByteKind : std::uint8_t { Single, Lead, Invalid };
+    struct Converters;
+
+    std::u16string DecodeWith(Converters& converters, std::string_view bytes) const;
 
     std::string m_name;
+    // Whether bytes 0x00 to 0x7F are the ASCII characters, each on its own, as in every locale
+    // character set: pure ASCII text then needs no conversion.
+    bool m_asciiCompatible = false;
+    // The open iconv descriptors, shared by copies and used under their lock.
+    std::shared_ptr<Converters> m_converters;
     // What each byte is when a character starts with it.
     std::array<ByteKind, 256> m_byteKinds{};
 };

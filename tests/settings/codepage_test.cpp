@@ -195,4 +195,18 @@ TEST(CodePage, AsciiLocaleIsTakenAsUtf8) {
     EXPECT_EQ(CodePage::System().name(), "UTF-8");
 }
 
+TEST(CodePage, LocaleCharacterSetNames) {
+    const struct {
+        const char* codeset;
+        const char* codePage;
+    } kNames[] = {
+        {"ANSI_X3.4-1968", "UTF-8"}, {"", "UTF-8"},
+        {"UTF-8", "UTF-8"},          {"EUC-JP", "EUC-JP"},
+        {"SHIFT_JIS", "CP932"},      {"sjis", "CP932"},
+        {"CP932", "CP932"},          {"NO-SUCH-SET", "UTF-8"},
+    };
+    for (const auto& n : kNames)
+        EXPECT_EQ(CodePage::ForCodeset(n.codeset).name(), n.codePage) << n.codeset;
+}
+
 } // namespace
