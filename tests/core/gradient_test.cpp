@@ -96,33 +96,30 @@ void PrintTo(const MarkupCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-const MarkupCase
-    kMarkupCases[] =
-        {
-            {"NoOuter", u"ab", std::nullopt, std::nullopt, u"",
-             u"<FONT color=\"#7F007F\">a</FONT><FONT color=\"#0000FF\">b</FONT>"},
-            {"EmptyEverything", u"", std::nullopt, std::nullopt, u"", u""},
-            {"EmptyTextWithSize", u"", u"3", std::nullopt, u"", u"<FONT size=\"3\"></FONT>"},
-            {"GivenButEmptySize", u"", u"", std::nullopt, u"", u"<FONT size=\"\"></FONT>"},
-            {"GivenButEmptyFace", u"", std::nullopt, u"", u"", u"<FONT face=\"\"></FONT>"},
-            {"SizeFaceExtraInOrder", u"", u"3", u"\xFF2D\xFF33 \xFF30\x30B4\x30B7\x30C3\x30AF",
-             u"class=x",
-             u"<FONT size=\"3\" face=\"\xFF2D\xFF33 \xFF30\x30B4\x30B7\x30C3\x30AF\" "
-             u"class=x></FONT>"}, // ＭＳ Ｐゴシック
-            {"ExtraAlone", u"", std::nullopt, std::nullopt, u"class=x", u"<FONT class=x></FONT>"},
-            {"NothingEscaped", u"a<b", std::nullopt, std::nullopt, u"",
-             u"<FONT color=\"#A90055\">a</FONT><FONT color=\"#5400AA\"><</FONT>"
-             u"<FONT color=\"#0000FF\">b</FONT>"},
-            {"QuotesInAttributesKept", u"", u"\"", std::nullopt, u"a=\"&\"",
-             u"<FONT size=\"\"\" a=\"&\"></FONT>"},
-            {"LineBreaksWrapped", u"\r\n", std::nullopt, std::nullopt, u"",
-             u"<FONT color=\"#7F007F\">\r</FONT><FONT color=\"#0000FF\">\n</FONT>"},
-            // U+1F600 as a surrogate pair: one character, one element.
-            {"SurrogatePairIsOneCharacter", u"a\xD83D\xDE00", std::nullopt, std::nullopt, u"",
-             u"<FONT color=\"#7F007F\">a</FONT><FONT color=\"#0000FF\">\xD83D\xDE00</FONT>"},
-            // A lone surrogate is a character of its own.
-            {"LoneSurrogateIsOneCharacter", u"\xDE00\xD83D", std::nullopt, std::nullopt, u"",
-             u"<FONT color=\"#7F007F\">\xDE00</FONT><FONT color=\"#0000FF\">\xD83D</FONT>"},
+const MarkupCase kMarkupCases[] = {
+    {"NoOuter", u"ab", std::nullopt, std::nullopt, u"",
+     u"<FONT color=\"#7F007F\">a</FONT><FONT color=\"#0000FF\">b</FONT>"},
+    {"EmptyEverything", u"", std::nullopt, std::nullopt, u"", u""},
+    {"EmptyTextWithSize", u"", u"3", std::nullopt, u"", u"<FONT size=\"3\"></FONT>"},
+    {"GivenButEmptySize", u"", u"", std::nullopt, u"", u"<FONT size=\"\"></FONT>"},
+    {"GivenButEmptyFace", u"", std::nullopt, u"", u"", u"<FONT face=\"\"></FONT>"},
+    {"SizeFaceExtraInOrder", u"", u"3", u"\xFF2D\xFF33 \xFF30\x30B4\x30B7\x30C3\x30AF", u"class=x",
+     u"<FONT size=\"3\" face=\"\xFF2D\xFF33 \xFF30\x30B4\x30B7\x30C3\x30AF\" "
+     u"class=x></FONT>"}, // ＭＳ Ｐゴシック
+    {"ExtraAlone", u"", std::nullopt, std::nullopt, u"class=x", u"<FONT class=x></FONT>"},
+    {"NothingEscaped", u"a<b", std::nullopt, std::nullopt, u"",
+     u"<FONT color=\"#A90055\">a</FONT><FONT color=\"#5400AA\"><</FONT>"
+     u"<FONT color=\"#0000FF\">b</FONT>"},
+    {"QuotesInAttributesKept", u"", u"\"", std::nullopt, u"a=\"&\"",
+     u"<FONT size=\"\"\" a=\"&\"></FONT>"},
+    {"LineBreaksWrapped", u"\r\n", std::nullopt, std::nullopt, u"",
+     u"<FONT color=\"#7F007F\">\r</FONT><FONT color=\"#0000FF\">\n</FONT>"},
+    // U+1F600 as a surrogate pair: one character, one element.
+    {"SurrogatePairIsOneCharacter", u"a\xD83D\xDE00", std::nullopt, std::nullopt, u"",
+     u"<FONT color=\"#7F007F\">a</FONT><FONT color=\"#0000FF\">\xD83D\xDE00</FONT>"},
+    // A lone surrogate is a character of its own.
+    {"LoneSurrogateIsOneCharacter", u"\xDE00\xD83D", std::nullopt, std::nullopt, u"",
+     u"<FONT color=\"#7F007F\">\xDE00</FONT><FONT color=\"#0000FF\">\xD83D</FONT>"},
 };
 
 class GradientMarkup : public testing::TestWithParam<MarkupCase> {};
