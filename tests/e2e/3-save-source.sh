@@ -14,12 +14,18 @@ e2e_key Return
 result=$(e2e_wait_window 結果)
 markup='<FONT size="3"><FONT color="#FFFFFF">a</FONT><FONT color="#FFFFFF">b</FONT></FONT>'
 
-e2e_focus "$result"
-e2e_key ctrl+s
-dialog=$(e2e_wait_window 結果を保存)
-e2e_focus "$dialog"
-e2e_type "$target"
-e2e_key Return
+# Ctrl+S in the result window, the target's path typed into the save dialog, Enter; sets
+# $dialog to the save dialog's window.
+save_as_target() {
+    e2e_focus "$result"
+    e2e_key ctrl+s
+    dialog=$(e2e_wait_window 結果を保存)
+    e2e_focus "$dialog"
+    e2e_type "$target"
+    e2e_key Return
+}
+
+save_as_target
 e2e_wait_window_gone 結果を保存
 e2e_wait_file "$target"
 e2e_wait_bytes "$target" '%s\r\n' "$markup"
@@ -29,12 +35,7 @@ e2e_wait_bytes "$target" '%s\r\n' "$markup"
 xdotool mousemove --window "$result" 120 150 click 1
 e2e_key ctrl+a
 e2e_type "z"
-e2e_focus "$result"
-e2e_key ctrl+s
-dialog=$(e2e_wait_window 結果を保存)
-e2e_focus "$dialog"
-e2e_type "$target"
-e2e_key Return
+save_as_target
 sleep 0.5
 question=$(xdotool search --onlyvisible --name '^結果を保存$' | grep -vx "$dialog" | head -n 1 || true)
 [ -n "$question" ] || e2e_fail "saving over an existing file did not ask first"
