@@ -36,8 +36,13 @@ xdotool mousemove --window "$result" 120 150 click 1
 e2e_key ctrl+a
 e2e_type "z"
 save_as_target
-sleep 0.5
-question=$(xdotool search --onlyvisible --name '^結果を保存$' | grep -vx "$dialog" | head -n 1 || true)
+# The question is a second window of the same title, over the dialog.
+question=
+deadline=$((SECONDS + E2E_TIMEOUT))
+while [ -z "$question" ] && [ $SECONDS -lt $deadline ]; do
+    question=$(xdotool search --onlyvisible --name '^結果を保存$' | grep -vx "$dialog" | head -n 1 || true)
+    sleep 0.1
+done
 [ -n "$question" ] || e2e_fail "saving over an existing file did not ask first"
 e2e_expect_bytes "$target" '%s\r\n' "$markup" # nothing written while it asks
 e2e_focus "$question"
