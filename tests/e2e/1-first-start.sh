@@ -24,9 +24,7 @@ e2e_wait_window_gone 完了
 
 # Close with the menu: Alt+V, then the last item (閉じる, access key X).
 e2e_focus "$main"
-e2e_key alt+v
-sleep 0.3
-e2e_key x
+e2e_menu v x
 e2e_wait_exit
 
 e2e_expect_line "$ini" "'-----------------------------------------------------"

@@ -31,9 +31,7 @@ e2e_screenshot result
 
 # 編集(&E) > すべてコピー(&A)
 e2e_focus "$result"
-e2e_key alt+e
-sleep 0.3
-e2e_key a
+e2e_menu e a
 e2e_expect_clipboard "$markup"
 
 # Edit the source, then select the preview tab: the page is written afresh from the edit.
@@ -47,9 +45,7 @@ e2e_screenshot preview
 # Back on the source tab, Copy all is available again and copies the edited text.
 xdotool mousemove --window "$result" 27 31 click 1
 e2e_focus "$result"
-e2e_key alt+e
-sleep 0.3
-e2e_key a
+e2e_menu e a
 e2e_expect_clipboard "$markup"X
 
 # The close box destroys the window, which deletes the preview page.
@@ -58,9 +54,7 @@ e2e_wait_window_gone 結果
 e2e_wait_no_file "$page"
 
 e2e_focus "$main"
-e2e_key alt+v
-sleep 0.3
-e2e_key x
+e2e_menu v x
 e2e_wait_exit
 e2e_expect_line "$ini" "otrdefstr=class=x"
 e2e_expect_line "$ini" "outclip=0"

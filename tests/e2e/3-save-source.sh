@@ -51,8 +51,6 @@ e2e_wait_window_gone 結果を保存
 e2e_wait_bytes "$target" 'z\r\n'
 
 e2e_focus "$main"
-e2e_key alt+v
-sleep 0.3
-e2e_key x
+e2e_menu v x
 e2e_wait_exit
 e2e_pass

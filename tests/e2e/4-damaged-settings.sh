@@ -14,9 +14,7 @@ check_defaults_written() {
 
 close_from_menu() {
     e2e_focus "$1"
-    e2e_key alt+v
-    sleep 0.3
-    e2e_key x
+    e2e_menu v x
     e2e_wait_exit
 }
 

@@ -33,9 +33,7 @@ e2e_wait_window_gone 完了
 # Uncheck "output to the clipboard" by its click and close: the state is saved per user.
 e2e_click_from_bottom "$main" 95 14
 e2e_focus "$main"
-e2e_key alt+v
-sleep 0.3
-e2e_key x
+e2e_menu v x
 e2e_wait_exit
 e2e_expect_line "$config" "outclip=0"
 [ "$(ls -A "$E2E_APP_DIR")" = kirumeo ] || e2e_fail "the program wrote into its own folder"

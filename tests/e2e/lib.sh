@@ -249,3 +249,16 @@ e2e_wait_bytes() {
     done
     rm -f "$expected"
 }
+
+# Opens a menu with Alt+$1 and chooses its item with the access key $2, once the menu's popup
+# window is on the screen.
+e2e_menu() {
+    local before deadline=$((SECONDS + E2E_TIMEOUT))
+    before=$(xdotool search --onlyvisible --class kirumeo 2>/dev/null | wc -l)
+    e2e_key "alt+$1"
+    until [ "$(xdotool search --onlyvisible --class kirumeo 2>/dev/null | wc -l)" -gt "$before" ]; do
+        [ $SECONDS -lt $deadline ] || e2e_fail "the menu Alt+$1 did not open"
+        sleep 0.05
+    done
+    e2e_key "$2"
+}
