@@ -1,3 +1,4 @@
+#include "printable.h"
 #include "settings/profile.h"
 #include "tempdir.h"
 
@@ -12,23 +13,7 @@ namespace profile = kirumeo::profile;
 
 namespace {
 
-std::string Printable(std::string_view bytes) {
-    std::string out;
-    for (const char byte : bytes) {
-        const auto u = static_cast<unsigned char>(byte);
-        if (u == '\r')
-            out += "\\r";
-        else if (u == '\n')
-            out += "\\n";
-        else if (u < 0x20 || u >= 0x80) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\x%02x", u);
-            out += buffer;
-        } else
-            out += byte;
-    }
-    return out;
-}
+using kirumeo::testing::Printable;
 
 struct FindCase {
     const char* name;

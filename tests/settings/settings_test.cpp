@@ -1,4 +1,5 @@
 #include "fakewindow.h"
+#include "printable.h"
 #include "settings/codepage.h"
 #include "settings/settings.h"
 #include "tempdir.h"
@@ -39,23 +40,7 @@ namespace {
 
 const CodePage kCp932("CP932");
 
-std::string Printable(std::string_view bytes) {
-    std::string out;
-    for (const char byte : bytes) {
-        const auto u = static_cast<unsigned char>(byte);
-        if (u == '\r')
-            out += "\\r";
-        else if (u == '\n')
-            out += "\\n\n";
-        else if (u < 0x20 || u >= 0x80) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\x%02x", u);
-            out += buffer;
-        } else
-            out += byte;
-    }
-    return out;
-}
+using kirumeo::testing::Printable;
 
 // The window as it starts, before the settings move it.
 FakeWindow StartWindow() {
