@@ -8,6 +8,7 @@
 #include "ui/application.h"
 #include "ui/frmmain.h"
 #include "ui/frmsbform.h"
+#include "whenevents.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -24,19 +25,7 @@ using kirumeo::ui::Application;
 using kirumeo::ui::frmMain;
 using kirumeo::ui::frmSbform;
 
-namespace {
-
-// Runs `action` once, at the first round of event processing in which `condition` holds.
-void WhenEventsRun(std::function<bool()> condition, std::function<void()> action) {
-    QTimer::singleShot(0, [condition = std::move(condition), action = std::move(action)]() mutable {
-        if (condition())
-            action();
-        else
-            WhenEventsRun(std::move(condition), std::move(action));
-    });
-}
-
-} // namespace
+namespace {} // namespace
 
 class TestFrmMainColor final : public QObject {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include "settings/settings.h"
 #include "ui/colorentry.h"
 #include "ui/frmsbform.h"
+#include "whenevents.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -128,16 +129,6 @@ protected:
         return false;
     }
 };
-
-// Runs `action` once, at the first round of event processing in which `condition` holds.
-void WhenEventsRun(std::function<bool()> condition, std::function<void()> action) {
-    QTimer::singleShot(0, [condition = std::move(condition), action = std::move(action)]() mutable {
-        if (condition())
-            action();
-        else
-            WhenEventsRun(std::move(condition), std::move(action));
-    });
-}
 
 QRect SubControl(QScrollBar* bar, QStyle::SubControl control) {
     QStyleOptionSlider option;
