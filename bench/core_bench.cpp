@@ -26,18 +26,18 @@ const std::u16string& Text() {
 }
 
 std::size_t MarkupBytes() {
-    static const std::size_t bytes = kirumeo::mdlMain::BuildGradientMarkup(
-                                         Text(), u"#FF0000", u"#0000FF", u"3", std::nullopt, u"")
-                                         .size() *
-                                     sizeof(char16_t);
+    static const std::size_t bytes =
+        kirumeo::core::BuildGradientMarkup(Text(), u"#FF0000", u"#0000FF", u"3", std::nullopt, u"")
+            .size() *
+        sizeof(char16_t);
     return bytes;
 }
 
 void BM_BuildGradientMarkup(benchmark::State& state) {
     const std::optional<std::u16string> size = u"3";
     for (auto _ : state) {
-        auto markup = kirumeo::mdlMain::BuildGradientMarkup(Text(), u"#FF0000", u"#0000FF", size,
-                                                            std::nullopt, u"");
+        auto markup = kirumeo::core::BuildGradientMarkup(Text(), u"#FF0000", u"#0000FF", size,
+                                                         std::nullopt, u"");
         benchmark::DoNotOptimize(markup.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * MarkupBytes()));

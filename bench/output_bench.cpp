@@ -39,8 +39,8 @@ std::u16string Text(std::int64_t length) {
 }
 
 std::u16string Markup(const std::u16string& text) {
-    return kirumeo::mdlMain::BuildGradientMarkup(text, u"#FF0000", u"#0000FF", u"3", std::nullopt,
-                                                 u"");
+    return kirumeo::core::BuildGradientMarkup(text, u"#FF0000", u"#0000FF", u"3", std::nullopt,
+                                              u"");
 }
 
 void BM_BuildMarkup(benchmark::State& state) {

@@ -27,7 +27,7 @@ std::u16string Reference(char32_t codePoint) {
 bool IsTextWithReferences(std::u16string_view text, std::u16string_view decoded, bool allHeld) {
     std::size_t j = 0;
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t units = kirumeo::fuzz::CharacterUnits(text, i);
+        const std::size_t units = kirumeo::fuzz::CharacterLength(text, i);
         const char16_t unit = text[i];
         const bool lone = units == 1 && (kirumeo::fuzz::IsHighSurrogate(unit) ||
                                          kirumeo::fuzz::IsLowSurrogate(unit));

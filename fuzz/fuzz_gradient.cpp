@@ -15,7 +15,7 @@
 #include <string>
 
 using kirumeo::fuzz::Check;
-namespace mdlMain = kirumeo::mdlMain;
+namespace settings = kirumeo::settings;
 
 namespace {
 
@@ -31,7 +31,7 @@ int HexDigit(char16_t unit) {
     return -1;
 }
 
-std::array<int, 3> Components(mdlMain::ColorValue value) {
+std::array<int, 3> Components(core::ColorValue value) {
     return {value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF};
 }
 
@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::u16string sourceText =
         kirumeo::fuzz::Units(provider.ConsumeRemainingBytesAsString());
 
-    const std::u16string markup = mdlMain::BuildGradientMarkup(sourceText, startField, endField,
-                                                               sizeText, faceName, extraText);
+    const std::u16string markup =
+        core::BuildGradientMarkup(sourceText, startField, endField, sizeText, faceName, extraText);
 
     // The outer element, built here from its parts.
     std::u16string opening;
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         opening += u">";
         closing = kClosing;
     }
-    const std::int32_t count = mdlMain::GradientCharacterCount(sourceText);
+    const std::int32_t count = core::GradientCharacterCount(sourceText);
     Check(markup.size() == opening.size() + 29 * static_cast<std::size_t>(count) +
                                sourceText.size() + closing.size(),
           "the markup has the length of its parts");
@@ -81,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(view.substr(0, opening.size()) == opening, "the markup starts with the opening");
     Check(view.substr(view.size() - closing.size()) == closing, "the markup ends with the closing");
 
-    const auto first = Components(mdlMain::HexToColor(WithoutFirst(startField)));
-    const auto last = Components(mdlMain::HexToColor(WithoutFirst(endField)));
+    const auto first = Components(core::HexToColor(WithoutFirst(startField)));
+    const auto last = Components(core::HexToColor(WithoutFirst(endField)));
     std::array<int, 3> previous = first;
     std::size_t pos = opening.size();
     std::size_t source = 0;
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pos += 6;
         Check(view.substr(pos, kElementMiddle.size()) == kElementMiddle, "a colour is closed");
         pos += kElementMiddle.size();
-        const std::size_t units = kirumeo::fuzz::CharacterUnits(sourceText, source);
+        const std::size_t units = kirumeo::fuzz::CharacterLength(sourceText, source);
         Check(view.substr(pos, units) == std::u16string_view(sourceText).substr(source, units),
               "the characters are wrapped whole and in order");
         pos += units;

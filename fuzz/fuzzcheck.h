@@ -1,3 +1,4 @@
+#include "core/utf16.h"
 #pragma once
 
 #include <cstddef>
@@ -36,17 +37,8 @@ inline std::u16string Units(std::string_view bytes) {
     return units;
 }
 
-inline bool IsHighSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-inline bool IsLowSurrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-// The number of code units of the character at `text[i]`: 2 for a surrogate pair, else 1.
-inline std::size_t CharacterUnits(std::u16string_view text, std::size_t i) {
-    return IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]) ? 2 : 1;
-}
+using utf16::CharacterLength;
+using utf16::IsHighSurrogate;
+using utf16::IsLowSurrogate;
 
 } // namespace kirumeo::fuzz

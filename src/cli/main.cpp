@@ -13,7 +13,7 @@
 
 namespace {
 
-using kirumeo::mdlMain::BuildGradientMarkup;
+using kirumeo::core::BuildGradientMarkup;
 
 constexpr std::string_view kUsage =
     "Usage: kirumeo-cli [--first COLOR] [--last COLOR] [--size TEXT] [--face NAME]\n"
@@ -135,7 +135,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.version) {
-        std::printf("%s\n", kirumeo::utf8::FromUtf16(kirumeo::mdlMain::BuildVersionText()).c_str());
+        std::printf("%s\n",
+                    kirumeo::utf8::FromUtf16(kirumeo::settings::BuildVersionText()).c_str());
         return 0;
     }
 

@@ -1,6 +1,6 @@
 #include "core/colorcode.h"
 
-namespace kirumeo::mdlMain {
+namespace kirumeo::core {
 namespace {
 
 int HexDigitValue(char16_t c) {
@@ -81,4 +81,4 @@ ColorValue HexToColor(std::u16string_view hexText) {
            65536 * PairValueAt(hexText, 5);
 }
 
-} // namespace kirumeo::mdlMain
+} // namespace kirumeo::core

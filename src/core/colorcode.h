@@ -5,7 +5,7 @@
 #include <string_view>
 
 // Colour conversions shared by the whole tool. Text is UTF-16, one code unit a character.
-namespace kirumeo::mdlMain {
+namespace kirumeo::core {
 
 // red + 256 * green + 65536 * blue, 0 .. 16777215; the top byte is 0.
 using ColorValue = std::int32_t;
@@ -38,4 +38,4 @@ std::u16string ColorToHex(ColorValue value);
 // the end holds only the characters present. Characters after the sixth are ignored.
 ColorValue HexToColor(std::u16string_view hexText);
 
-} // namespace kirumeo::mdlMain
+} // namespace kirumeo::core

@@ -1,6 +1,7 @@
 #include "core/gradient.h"
 
 #include "core/colorcode.h"
+#include "core/utf16.h"
 
 #include <algorithm>
 #include <array>
@@ -8,21 +9,8 @@
 #include <iterator>
 #include <string>
 
-namespace kirumeo::mdlMain {
+namespace kirumeo::core {
 namespace {
-
-bool IsHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
-// Code units of the character that starts at `pos`: 2 for a surrogate pair, else 1.
-std::size_t CharacterLength(std::u16string_view text, std::size_t pos) {
-    return pos + 1 < text.size() && IsHighSurrogate(text[pos]) && IsLowSurrogate(text[pos + 1]) ? 2
-                                                                                                : 1;
-}
 
 std::u16string_view DropFirst(std::u16string_view field) {
     return field.empty() ? field : field.substr(1);
@@ -78,20 +66,13 @@ constexpr auto kHexPairs = [] {
     return pairs;
 }();
 
-bool HasSurrogate(std::u16string_view text) {
-    bool found = false;
-    for (const char16_t c : text) // no early exit, so the loop vectorises
-        found |= (c & 0xF800) == 0xD800;
-    return found;
-}
-
 } // namespace
 
 std::int32_t GradientCharacterCount(std::u16string_view text) {
-    if (!HasSurrogate(text))
+    if (!utf16::HasSurrogate(text))
         return static_cast<std::int32_t>(text.size());
     std::int32_t count = 0;
-    for (std::size_t pos = 0; pos < text.size(); pos += CharacterLength(text, pos))
+    for (std::size_t pos = 0; pos < text.size(); pos += utf16::CharacterLength(text, pos))
         ++count;
     return count;
 }
@@ -147,7 +128,7 @@ std::u16string BuildGradientMarkup(std::u16string_view sourceText, std::u16strin
 
     const Rgb delta = {{end.c[0] - start.c[0], end.c[1] - start.c[1], end.c[2] - start.c[2]}};
     const double total = count;
-    const bool plainText = !HasSurrogate(sourceText);
+    const bool plainText = !utf16::HasSurrogate(sourceText);
     std::size_t pos = 0;
     // The components of a block of characters are worked out first, in loops the compiler
     // turns into vector arithmetic; the elements are then written from them.
@@ -167,8 +148,7 @@ std::u16string BuildGradientMarkup(std::u16string_view sourceText, std::u16strin
                             sizeof(char16_t) * 2);
             out[kCharacterAt] = sourceText[pos++];
             out += kElementLength;
-            if (!plainText && pos < sourceText.size() && IsHighSurrogate(sourceText[pos - 1]) &&
-                IsLowSurrogate(sourceText[pos])) {
+            if (!plainText && utf16::PairAt(sourceText, pos - 1)) {
                 // The low half goes after the high one; the tail moves one unit on.
                 std::memmove(out - 6, out - 7, sizeof(char16_t) * 7);
                 out[-7] = sourceText[pos++];
@@ -180,4 +160,4 @@ std::u16string BuildGradientMarkup(std::u16string_view sourceText, std::u16strin
     return markup;
 }
 
-} // namespace kirumeo::mdlMain
+} // namespace kirumeo::core

@@ -6,7 +6,7 @@
 #include <string_view>
 
 // The per-character gradient markup.
-namespace kirumeo::mdlMain {
+namespace kirumeo::core {
 
 // The "#RRGGBB" colour of character `index` (1 .. count) of a text of `count` characters
 // whose colours step from `startDigits` to `endDigits` (six-digit forms read by the pair
@@ -33,4 +33,4 @@ std::u16string BuildGradientMarkup(std::u16string_view sourceText, std::u16strin
 // The number of characters BuildGradientMarkup counts in `text` (surrogate pairs as one).
 std::int32_t GradientCharacterCount(std::u16string_view text);
 
-} // namespace kirumeo::mdlMain
+} // namespace kirumeo::core

@@ -1,5 +1,7 @@
 #include "core/utf8.h"
 
+#include "core/utf16.h"
+
 #include <cstdint>
 
 namespace kirumeo::utf8 {
@@ -35,10 +37,10 @@ std::optional<std::u16string> ToUtf16(std::string_view bytes) {
                 return std::nullopt;
             cp = (cp << 6) | (next & 0x3F);
         }
-        if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        if (cp < minimum || cp > 0x10FFFF || utf16::IsSurrogate(cp))
             return std::nullopt;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
+        if (cp >= utf16::kFirstSupplementary) {
+            cp -= utf16::kFirstSupplementary;
             text += static_cast<char16_t>(0xD800 + (cp >> 10));
             text += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
         } else {
@@ -60,11 +62,10 @@ std::string FromUtf16(std::u16string_view text) {
             put(cp);
             continue;
         }
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        if (utf16::PairAt(text, i)) {
+            cp = utf16::CombineSurrogates(text[i], text[i + 1]);
             ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+        } else if (utf16::IsSurrogate(cp)) {
             cp = 0xFFFD;
         }
         if (cp < 0x800) {

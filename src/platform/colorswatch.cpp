@@ -14,7 +14,7 @@ ColorSwatch::ColorSwatch(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void ColorSwatch::setColor(mdlMain::ColorValue color) {
+void ColorSwatch::setColor(core::ColorValue color) {
     if (color == m_color)
         return;
     m_color = color;

@@ -13,8 +13,8 @@ class ColorSwatch final : public QWidget {
 public:
     explicit ColorSwatch(QWidget* parent = nullptr);
 
-    mdlMain::ColorValue color() const { return m_color; }
-    void setColor(mdlMain::ColorValue color);
+    core::ColorValue color() const { return m_color; }
+    void setColor(core::ColorValue color);
 
 signals:
     void mousePressed(Qt::MouseButton button);
@@ -28,7 +28,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    mdlMain::ColorValue m_color = mdlMain::kWhite;
+    core::ColorValue m_color = core::kWhite;
 };
 
 } // namespace kirumeo::platform

@@ -10,7 +10,7 @@ class QWidget;
 // The one wrapper over the colour dialog.
 namespace kirumeo::GetClrDlg {
 
-using mdlMain::ColorValue;
+using core::ColorValue;
 
 // Flags of ShowColorDialog.
 inline constexpr std::int32_t CC_RGBINIT = 1;  // start on the colour passed in

@@ -14,7 +14,7 @@ class QWidget;
 // ones; tests inject a double that scripts the answers.
 namespace kirumeo::platform {
 
-using mdlMain::ColorValue;
+using core::ColorValue;
 
 struct SaveFileDialogOptions {
     QString title;

@@ -1,5 +1,7 @@
 #include "settings/codepage.h"
 
+#include "core/utf16.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
@@ -18,14 +20,6 @@ constexpr const char* kUtf16 = "UTF-16LE";
 constexpr std::size_t kMaxCharacterBytes = 8;
 
 constexpr std::size_t kFailed = static_cast<std::size_t>(-1);
-
-bool IsHighSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool IsLowSurrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
 
 bool IsAscii(std::u16string_view text) {
     return std::all_of(text.begin(), text.end(), [](char16_t unit) { return unit < 0x80; });
@@ -94,14 +88,6 @@ void AppendReference(char32_t codePoint, std::string& bytes, std::u16string& tex
     text.append(reference.begin(), reference.end());
 }
 
-// The code point at `text[i]`, which starts a surrogate pair or is no surrogate.
-char32_t CodePointAt(std::u16string_view text, std::size_t i) {
-    if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
-        return 0x10000 + ((static_cast<char32_t>(text[i]) - 0xD800) << 10) +
-               (static_cast<char32_t>(text[i + 1]) - 0xDC00);
-    return text[i];
-}
-
 // Encodes `run` (UTF-16 without lone surrogates) as iconv does it, each character iconv
 // rejects as its reference. `expected` receives what the bytes must decode to.
 void EncodeRun(Converter& encoder, std::u16string_view run, std::string& bytes,
@@ -124,9 +110,9 @@ void EncodeRun(Converter& encoder, std::u16string_view run, std::string& bytes,
         if (result != kFailed || error == E2BIG)
             continue;
         // EILSEQ (or EINVAL, which only a split pair could give): `in` is at the character.
-        const char32_t codePoint = CodePointAt(run, nowUnits);
+        const char32_t codePoint = utf16::CodePointAt(run, nowUnits);
         AppendReference(codePoint, bytes, expected);
-        const std::size_t units = codePoint >= 0x10000 ? 2 : 1;
+        const std::size_t units = codePoint >= utf16::kFirstSupplementary ? 2 : 1;
         in += 2 * units;
         inLeft -= 2 * units;
         encoder.Reset();
@@ -226,14 +212,14 @@ std::string CodePage::Encode(std::u16string_view text) const {
             result += bytes;
             return;
         }
-        const char32_t first = CodePointAt(run, 0);
-        const std::size_t firstUnits = first >= 0x10000 ? 2 : 1;
+        const char32_t first = utf16::CodePointAt(run, 0);
+        const std::size_t firstUnits = first >= utf16::kFirstSupplementary ? 2 : 1;
         if (run.size() == firstUnits) {
             result += Reference(first);
             return;
         }
         std::size_t middle = run.size() / 2;
-        if (IsLowSurrogate(run[middle]))
+        if (utf16::IsLowSurrogate(run[middle]))
             ++middle;
         if (middle >= run.size())
             middle = run.size() - 2;
@@ -245,10 +231,9 @@ std::string CodePage::Encode(std::u16string_view text) const {
     while (i < text.size()) {
         std::size_t end = i;
         while (end < text.size()) {
-            if (IsHighSurrogate(text[end]) && end + 1 < text.size() &&
-                IsLowSurrogate(text[end + 1]))
+            if (utf16::PairAt(text, end))
                 end += 2;
-            else if (IsHighSurrogate(text[end]) || IsLowSurrogate(text[end]))
+            else if (utf16::IsSurrogate(text[end]))
                 break;
             else
                 ++end;

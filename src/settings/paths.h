@@ -20,11 +20,11 @@ bool IsDirectoryWritable(const std::filesystem::path& directory);
 
 } // namespace kirumeo::files
 
-namespace kirumeo::mdlMain {
+namespace kirumeo::settings {
 
 // The settings file in `directory` (the executable's, or the per-user fallback).
 inline std::filesystem::path SettingsPath(std::u16string_view directory) {
     return files::FileBesideExecutable(directory, files::kSettingsFileName);
 }
 
-} // namespace kirumeo::mdlMain
+} // namespace kirumeo::settings

@@ -282,4 +282,28 @@ bool ProfileFile::Set(std::u16string_view section, std::u16string_view key,
     return true;
 }
 
+std::u16string TrimAtNul(std::u16string_view text) {
+    return std::u16string(text.substr(0, text.find(u'\0')));
+}
+
+std::u16string ReadIniValue(std::u16string_view section, std::u16string_view key, std::int32_t size,
+                            const ProfileFile& file) {
+    if (size < 1)
+        return {};
+    const auto value = file.Find(section, key);
+    if (!value)
+        return {};
+    const codec::CodePage& codePage = file.codePage();
+    const std::size_t length = codePage.CutLength(*value, static_cast<std::size_t>(size) - 1);
+    return TrimAtNul(codePage.Decode(value->substr(0, length)));
+}
+
+std::u16string ReadIniValue(std::u16string_view section, std::u16string_view key, std::int32_t size,
+                            const std::filesystem::path& path, const codec::CodePage& codePage) {
+    FileBytes file = ReadFileBytes(path);
+    if (file.status != ReadStatus::Read)
+        return {};
+    return ReadIniValue(section, key, size, ProfileFile(std::move(file.bytes), codePage));
+}
+
 } // namespace kirumeo::profile

@@ -3,6 +3,7 @@
 #include "settings/codepage.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -83,5 +84,20 @@ private:
     std::vector<Line> m_lines;
     std::vector<std::u16string> m_sectionNames;
 };
+
+// `text` up to, not including, its first NUL; all of it when it has none.
+std::u16string TrimAtNul(std::u16string_view text);
+
+// The value of `key` in `section` of `file`, cut to at most `size` - 1 bytes of the file's
+// code page (never inside a character) and up to a NUL; empty when the section or the key is
+// missing or `size` is below 1. `size` counts the terminating NUL, as a read buffer of that
+// many bytes would.
+std::u16string ReadIniValue(std::u16string_view section, std::u16string_view key, std::int32_t size,
+                            const ProfileFile& file);
+
+// The same, read from the file at `path` in `codePage`; empty as well when the file is missing
+// or cannot be read.
+std::u16string ReadIniValue(std::u16string_view section, std::u16string_view key, std::int32_t size,
+                            const std::filesystem::path& path, const codec::CodePage& codePage);
 
 } // namespace kirumeo::profile

@@ -1,8 +1,8 @@
 #include "settings/settings.h"
 
+#include "core/utf16.h"
 #include "settings/atomicfile.h"
 #include "settings/codepage.h"
-#include "settings/mdlinicnt.h"
 #include "settings/numbertext.h"
 #include "settings/profile.h"
 
@@ -10,7 +10,7 @@
 #include <cwchar>
 #include <utility>
 
-namespace kirumeo::mdlMain {
+namespace kirumeo::settings {
 namespace {
 
 std::u16string ColourKey(std::size_t index) {
@@ -25,15 +25,8 @@ std::u16string LocalTimeText(const wchar_t* format, std::chrono::system_clock::t
     wchar_t buffer[256];
     const std::size_t length = std::wcsftime(buffer, std::size(buffer), format, &local);
     std::u16string text;
-    for (std::size_t i = 0; i < length; ++i) {
-        const auto codePoint = static_cast<char32_t>(buffer[i]);
-        if (codePoint >= 0x10000) {
-            text += static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
-            text += static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
-        } else {
-            text += static_cast<char16_t>(codePoint);
-        }
-    }
+    for (std::size_t i = 0; i < length; ++i)
+        utf16::AppendCodePoint(text, static_cast<char32_t>(buffer[i]));
     return text;
 }
 
@@ -81,7 +74,7 @@ std::u16string DefaultSettingsText(std::u16string_view versionText,
     line(u"resclear=1");
     line(u"otrdefstr=");
     for (std::size_t i = 0; i < 16; ++i)
-        line(ColourKey(i) + u"=" + numbers::DecimalText(kWhite));
+        line(ColourKey(i) + u"=" + numbers::DecimalText(core::kWhite));
     // One more line break: the file ends with an empty line.
     text += u"\r\n";
     return text;
@@ -95,7 +88,7 @@ std::int16_t LoadSettings(const std::filesystem::path& path, Settings& settings,
     const profile::ProfileFile file = LoadProfile(path, codePage);
     const auto read = [&file](std::u16string_view section, std::u16string_view key,
                               std::int32_t size) {
-        return mdlINICnt::ReadIniValue(section, key, size, file);
+        return profile::ReadIniValue(section, key, size, file);
     };
 
     // The first value decides whether the file counts at all.
@@ -127,10 +120,10 @@ std::int16_t LoadSettings(const std::filesystem::path& path, Settings& settings,
     }
 
     bool allBlack = true;
-    for (const ColorValue colour : settings.CustomColors)
+    for (const core::ColorValue colour : settings.CustomColors)
         allBlack = allBlack && colour == 0;
     if (allBlack)
-        settings.CustomColors.fill(kWhite);
+        settings.CustomColors.fill(core::kWhite);
     return 1;
 }
 
@@ -145,7 +138,7 @@ bool WriteDefaultSettings(const std::filesystem::path& path, Settings& settings,
     settings.HideResultDialog = 0;
     settings.ClearSourceAfterOutput = 1;
     settings.OtherDefault.clear();
-    settings.CustomColors.fill(kWhite);
+    settings.CustomColors.fill(core::kWhite);
     return written;
 }
 
@@ -177,4 +170,4 @@ bool SaveSettings(const std::filesystem::path& path, const Settings& settings,
     return files::WriteFileAtomically(path, file.bytes());
 }
 
-} // namespace kirumeo::mdlMain
+} // namespace kirumeo::settings

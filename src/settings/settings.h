@@ -13,7 +13,7 @@ namespace kirumeo::codec {
 class CodePage;
 } // namespace kirumeo::codec
 
-namespace kirumeo::mdlMain {
+namespace kirumeo::settings {
 
 // The one settings record of the process. The values here are the ones before loading.
 struct Settings {
@@ -22,7 +22,7 @@ struct Settings {
     std::int16_t HideResultDialog = 0;
     std::int16_t ClearSourceAfterOutput = 0;
     std::u16string OtherDefault;
-    std::array<ColorValue, 16> CustomColors{};
+    std::array<core::ColorValue, 16> CustomColors{};
 
     friend bool operator==(const Settings&, const Settings&) = default;
 };
@@ -68,4 +68,4 @@ bool WriteDefaultSettings(const std::filesystem::path& path, Settings& settings,
 bool SaveSettings(const std::filesystem::path& path, const Settings& settings,
                   const MainWindowState& window, const codec::CodePage& codePage);
 
-} // namespace kirumeo::mdlMain
+} // namespace kirumeo::settings

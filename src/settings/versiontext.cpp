@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace kirumeo::mdlMain {
+namespace kirumeo::settings {
 namespace {
 
 std::u16string Decimal(int value) {
@@ -23,4 +23,4 @@ std::u16string BuildVersionText() {
     return MakeVersionText(kVersionMajor, kVersionMinor);
 }
 
-} // namespace kirumeo::mdlMain
+} // namespace kirumeo::settings

@@ -26,7 +26,7 @@ std::filesystem::path ToPath(const QString& text) {
 Application::Application(std::filesystem::path settingsPath,
                          std::unique_ptr<platform::SystemDialogs> dialogs, codec::CodePage codePage,
                          std::filesystem::path previewPagePath)
-    : m_versionText(mdlMain::BuildVersionText()), m_settingsPath(std::move(settingsPath)),
+    : m_versionText(settings::BuildVersionText()), m_settingsPath(std::move(settingsPath)),
       m_previewPagePath(previewPagePath.empty()
                             ? m_settingsPath.parent_path() / kPreviewPageFileName.toStdString()
                             : std::move(previewPagePath)),

@@ -50,7 +50,7 @@ public:
     // The application icon, for QApplication::setWindowIcon: every window shows it.
     static QIcon Icon();
 
-    mdlMain::Settings& settings() { return m_settings; }
+    settings::Settings& settings() { return m_settings; }
     const std::u16string& versionText() const { return m_versionText; }
     const std::filesystem::path& settingsPath() const { return m_settingsPath; }
     const std::filesystem::path& previewPagePath() const { return m_previewPagePath; }
@@ -90,7 +90,7 @@ private:
         return *slot;
     }
 
-    mdlMain::Settings m_settings;
+    settings::Settings m_settings;
     std::u16string m_versionText;
     std::filesystem::path m_settingsPath;
     std::filesystem::path m_previewPagePath;

@@ -9,9 +9,9 @@ class QPushButton;
 class QString;
 class QWidget;
 
-namespace kirumeo::mdlMain {
+namespace kirumeo::settings {
 struct Settings;
-} // namespace kirumeo::mdlMain
+} // namespace kirumeo::settings
 
 namespace kirumeo::platform {
 class ColorSwatch;
@@ -30,7 +30,7 @@ class ColorEntry final : public QObject {
     Q_DISABLE_COPY_MOVE(ColorEntry)
 public:
     ColorEntry(QLineEdit* txtColor, platform::ColorSwatch* picColor, QPushButton* cmdGetColor,
-               QWidget* owner, mdlMain::Settings& settings, platform::SystemDialogs& dialogs,
+               QWidget* owner, settings::Settings& settings, platform::SystemDialogs& dialogs,
                QObject* parent = nullptr);
 
     // Opens the colour dialog on the swatch colour with the settings' custom colours; on OK
@@ -46,7 +46,7 @@ private:
     QLineEdit* m_txtColor;
     platform::ColorSwatch* m_picColor;
     QWidget* m_owner;
-    mdlMain::Settings& m_settings;
+    settings::Settings& m_settings;
     platform::SystemDialogs& m_dialogs;
 };
 

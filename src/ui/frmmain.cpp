@@ -216,10 +216,10 @@ void frmMain::StartUp() {
             platform::mUpDnCtl::UDS_SETBUDDYINT | platform::mUpDnCtl::UDS_ALIGNRIGHT,
         0, 0, 18, 0, fraFont, 101, txtFontSize, 7, 1, 3);
 
-    mdlMain::Settings& settings = m_app.settings();
-    if (mdlMain::LoadSettings(m_app.settingsPath(), settings, *this, m_app.codePage()) == 0)
-        mdlMain::WriteDefaultSettings(m_app.settingsPath(), settings, m_app.versionText(),
-                                      std::chrono::system_clock::now(), m_app.codePage());
+    settings::Settings& settings = m_app.settings();
+    if (settings::LoadSettings(m_app.settingsPath(), settings, *this, m_app.codePage()) == 0)
+        settings::WriteDefaultSettings(m_app.settingsPath(), settings, m_app.versionText(),
+                                       std::chrono::system_clock::now(), m_app.codePage());
     txtOther->setText(QString::fromStdU16String(settings.OtherDefault));
 
     // A stored position that no screen shows any more (a screen was removed, or the file was
@@ -240,7 +240,7 @@ void frmMain::ShutDown() {
     m_app.destroySbformIfExists();
     delete m_hUpDn.data();
     // Still reads the window's position and check boxes.
-    mdlMain::SaveSettings(m_app.settingsPath(), m_app.settings(), *this, m_app.codePage());
+    settings::SaveSettings(m_app.settingsPath(), m_app.settings(), *this, m_app.codePage());
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {

@@ -29,7 +29,7 @@ class Application;
 // Creating it runs the start-up (font list, spin control, settings loaded, extra-attribute
 // default); closing it runs the shutdown (other windows closed, settings saved) and destroys
 // it, which ends the program.
-class frmMain final : public QMainWindow, public mdlMain::MainWindowState {
+class frmMain final : public QMainWindow, public settings::MainWindowState {
     Q_OBJECT
 public:
     explicit frmMain(Application& app);

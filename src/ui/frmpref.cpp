@@ -84,7 +84,7 @@ QString frmPref::UrlTarget() {
     return QString::fromUtf8(KIRUMEO_HOMEPAGE_URL);
 }
 
-frmPref::frmPref(QWidget* owner, mdlMain::Settings& settings, const QString& versionText,
+frmPref::frmPref(QWidget* owner, settings::Settings& settings, const QString& versionText,
                  platform::SystemDialogs& dialogs, QLineEdit& mainExtraField)
     : QDialog(owner,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),

@@ -27,7 +27,7 @@ class frmPref final : public QDialog {
     Q_OBJECT
 public:
     // `mainExtraField` is the main window's extra-attribute field, which OK overwrites.
-    frmPref(QWidget* owner, mdlMain::Settings& settings, const QString& versionText,
+    frmPref(QWidget* owner, settings::Settings& settings, const QString& versionText,
             platform::SystemDialogs& dialogs, QLineEdit& mainExtraField);
     Q_DISABLE_COPY_MOVE(frmPref)
 
@@ -73,7 +73,7 @@ private:
     void MouseMovedOver(const QWidget* widget);
     void SetLinkLook(QLabel* link, bool hovered);
 
-    mdlMain::Settings& m_settings;
+    settings::Settings& m_settings;
     platform::SystemDialogs& m_dialogs;
     QLineEdit& m_mainExtraField;
 };

@@ -126,7 +126,7 @@ void frmSbform::loadSliders() {
     for (std::size_t k = 0; k < vsbColor.size(); ++k) {
         vsbColor[k]->setMinimum(kBarMinimum);
         vsbColor[k]->setMaximum(kBarMaximum);
-        vsbColor[k]->setValue(-mdlMain::PairValueAt(View(text), 2 * k + 2));
+        vsbColor[k]->setValue(-core::PairValueAt(View(text), 2 * k + 2));
     }
 }
 
@@ -134,9 +134,9 @@ void frmSbform::sliderChanged() {
     QLineEdit* txtColor = field();
     if (txtColor == nullptr)
         return;
-    const mdlMain::ColorValue color =
+    const core::ColorValue color =
         -vsbColor[0]->value() + 256 * -vsbColor[1]->value() + 65536 * -vsbColor[2]->value();
-    txtColor->setText(u'#' + QString::fromStdU16String(mdlMain::ColorToHex(color)));
+    txtColor->setText(u'#' + QString::fromStdU16String(core::ColorToHex(color)));
 }
 
 void frmSbform::paintEvent(QPaintEvent*) {
@@ -160,7 +160,7 @@ void frmSbform::paintEvent(QPaintEvent*) {
     painter.drawLine(0, bottom, right, bottom); // Line4, bottom edge
 }
 
-void OpenColorBar(Qt::MouseButton button, std::int16_t index, const mdlMain::Settings& settings,
+void OpenColorBar(Qt::MouseButton button, std::int16_t index, const settings::Settings& settings,
                   const QWidget& client, const QWidget& picColor, const QWidget& txtColor,
                   const std::function<frmSbform&()>& sbform) {
     if (button != Qt::RightButton || settings.ShowColorBar == 0)

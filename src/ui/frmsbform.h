@@ -10,9 +10,9 @@ class QLabel;
 class QLineEdit;
 class QScrollBar;
 
-namespace kirumeo::mdlMain {
+namespace kirumeo::settings {
 struct Settings;
-} // namespace kirumeo::mdlMain
+} // namespace kirumeo::settings
 
 namespace kirumeo::ui {
 
@@ -68,7 +68,7 @@ private:
 // `client` is the main window's client area (below its menu bar, holding the colour frame);
 // its window() is the main window. `picColor` and `txtColor` are the swatch and the field of
 // `index`; their positions are read inside their container, the colour frame.
-void OpenColorBar(Qt::MouseButton button, std::int16_t index, const mdlMain::Settings& settings,
+void OpenColorBar(Qt::MouseButton button, std::int16_t index, const settings::Settings& settings,
                   const QWidget& client, const QWidget& picColor, const QWidget& txtColor,
                   const std::function<frmSbform&()>& sbform);
 

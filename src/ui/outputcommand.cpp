@@ -35,11 +35,11 @@ void RunOutputCommand(frmMain& window, Application& app) {
     std::optional<std::u16string> faceName;
     if (const int face = window.cmbFontFace->currentIndex(); face > 0)
         faceName = window.cmbFontFace->itemText(face).toStdU16String();
-    const QString markup = QString::fromStdU16String(mdlMain::BuildGradientMarkup(
+    const QString markup = QString::fromStdU16String(core::BuildGradientMarkup(
         Text(*window.txtSrc), Text(*window.txtColor[0]), Text(*window.txtColor[1]), sizeText,
         faceName, Text(*window.txtOther)));
 
-    const mdlMain::Settings& settings = app.settings();
+    const settings::Settings& settings = app.settings();
     if (window.chkOClp->value() == 1) {
         QGuiApplication::clipboard()->setText(markup);
         if (settings.HideResultDialog == 0)

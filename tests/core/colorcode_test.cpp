@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <string>
 
-using namespace kirumeo::mdlMain;
+using namespace kirumeo::core;
 
 namespace {
 

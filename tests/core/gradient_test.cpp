@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-using namespace kirumeo::mdlMain;
+using namespace kirumeo::core;
 
 namespace {
 

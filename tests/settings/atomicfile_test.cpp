@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileBesideExecutable, ::testing::ValuesIn(kPathC
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsPath, NamesTheSettingsFile) {
-    EXPECT_EQ(mdlMain::SettingsPath(u"/opt/kirumeo").string(), "/opt/kirumeo/velgrin.ini");
+    EXPECT_EQ(settings::SettingsPath(u"/opt/kirumeo").string(), "/opt/kirumeo/velgrin.ini");
 }
 
 } // namespace

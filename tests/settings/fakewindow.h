@@ -9,7 +9,7 @@ namespace kirumeo::testing {
 
 // The part of the main window the settings store reaches, as plain values. Its check boxes
 // take 0, 1 and 2 only, and a change of chkValSize counts as one run of its click handling.
-class FakeWindow final : public mdlMain::MainWindowState {
+class FakeWindow final : public settings::MainWindowState {
 public:
     std::int32_t topTwips = 0;
     std::int32_t leftTwips = 0;

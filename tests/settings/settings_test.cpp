@@ -14,14 +14,15 @@
 #include <string>
 #include <sys/stat.h>
 
-using namespace kirumeo::mdlMain;
+using namespace kirumeo::settings;
 using kirumeo::codec::CodePage;
+using kirumeo::core::ColorValue;
 using kirumeo::testing::FakeWindow;
 using kirumeo::testing::ReadBytes;
 using kirumeo::testing::TempDir;
 using kirumeo::testing::WriteBytes;
 
-namespace kirumeo::mdlMain {
+namespace kirumeo::settings {
 
 void PrintTo(const Settings& s, std::ostream* os) {
     *os << "{flags " << s.ShowColorBar << " " << s.SmoothColorBar << " " << s.HideResultDialog
@@ -29,12 +30,12 @@ void PrintTo(const Settings& s, std::ostream* os) {
     for (const char16_t unit : s.OtherDefault)
         *os << " " << std::hex << static_cast<unsigned>(unit) << std::dec;
     *os << ", colours";
-    for (const ColorValue colour : s.CustomColors)
+    for (const core::ColorValue colour : s.CustomColors)
         *os << " " << colour;
     *os << "}";
 }
 
-} // namespace kirumeo::mdlMain
+} // namespace kirumeo::settings
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <QWidget>
 #include <memory>
 
-using kirumeo::mdlMain::ColorValue;
-using kirumeo::mdlMain::Settings;
+using kirumeo::core::ColorValue;
 using kirumeo::platform::ColorSwatch;
+using kirumeo::settings::Settings;
 using kirumeo::ui::ColorEntry;
 
 namespace {
@@ -107,7 +107,7 @@ void TestColorEntry::fieldForms() {
 
     e.txtColor[0]->setText(text);
     QCOMPARE(e.picColor[0]->color(), expected == -1 ? kUntouched : expected);
-    QCOMPARE(e.picColor[1]->color(), kirumeo::mdlMain::kWhite);
+    QCOMPARE(e.picColor[1]->color(), kirumeo::core::kWhite);
 }
 
 void TestColorEntry::typedText() {
@@ -116,7 +116,7 @@ void TestColorEntry::typedText() {
     e.txtColor[1]->setFocus();
     e.txtColor[1]->selectAll();
     QTest::keyClicks(e.txtColor[1], QStringLiteral("00ff0"));
-    QCOMPARE(e.picColor[1]->color(), kirumeo::mdlMain::kWhite);
+    QCOMPARE(e.picColor[1]->color(), kirumeo::core::kWhite);
     QTest::keyClick(e.txtColor[1], Qt::Key_0);
     QCOMPARE(e.picColor[1]->color(), 256 * 255);
 }

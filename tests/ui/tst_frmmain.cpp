@@ -156,7 +156,7 @@ void TestFrmMain::firstStart() {
     for (std::size_t i = 0; i < 2; ++i) {
         QCOMPARE(main.txtColor[i]->text(), u"#FFFFFF"_s);
         QCOMPARE(main.txtColor[i]->maxLength(), 7);
-        QCOMPARE(main.picColor[i]->color(), kirumeo::mdlMain::kWhite);
+        QCOMPARE(main.picColor[i]->color(), kirumeo::core::kWhite);
         QCOMPARE(main.cmdGetColor[i]->text(), u"Get"_s);
     }
     QCOMPARE(main.txtFontSize->text(), u"3"_s);
@@ -197,7 +197,7 @@ void TestFrmMain::firstStart() {
     // No file yet: the defaults were written and taken.
     QVERIFY(QFile::exists(SettingsFile()));
     QCOMPARE(StoredValue(u"clrbarshow"_s), u"1"_s);
-    const kirumeo::mdlMain::Settings& settings = m_app->settings();
+    const kirumeo::settings::Settings& settings = m_app->settings();
     QCOMPARE(settings.ShowColorBar, 1);
     QCOMPARE(settings.SmoothColorBar, 1);
     QCOMPARE(settings.HideResultDialog, 0);
@@ -585,7 +585,7 @@ void TestFrmMain::startUpFromASettingsFile() {
     QCOMPARE(main.valueSizeState(), valueSize);
     QCOMPARE(main.txtFontSize->isEnabled(), sizeEnabled);
     QCOMPARE(main.txtOther->text(), u"class=\"big\""_s);
-    const kirumeo::mdlMain::Settings& settings = m_app->settings();
+    const kirumeo::settings::Settings& settings = m_app->settings();
     QCOMPARE(settings.ShowColorBar, 0);
     QCOMPARE(settings.HideResultDialog, 1);
     QCOMPARE(settings.ClearSourceAfterOutput, 0);

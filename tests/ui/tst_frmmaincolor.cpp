@@ -20,7 +20,7 @@
 #include <functional>
 #include <memory>
 
-using kirumeo::mdlMain::ColorValue;
+using kirumeo::core::ColorValue;
 using kirumeo::ui::Application;
 using kirumeo::ui::frmMain;
 using kirumeo::ui::frmSbform;
@@ -104,7 +104,7 @@ void TestFrmMainColor::getAndDoubleClick() {
     QCOMPARE(main.picColor[index]->color(), 0xAB + 256 * 0xCD + 65536 * 0xEF);
     QVERIFY(m_app->settings().CustomColors == edited);
     QCOMPARE(main.txtColor[1 - index]->text(), QStringLiteral("#FFFFFF"));
-    QCOMPARE(main.picColor[1 - index]->color(), kirumeo::mdlMain::kWhite);
+    QCOMPARE(main.picColor[1 - index]->color(), kirumeo::core::kWhite);
     QVERIFY(!m_app->hasSbform());
 }
 

@@ -18,8 +18,8 @@
 #include <QTest>
 
 using namespace Qt::Literals::StringLiterals;
-using kirumeo::mdlMain::Settings;
 using kirumeo::platform::twips::Rect;
+using kirumeo::settings::Settings;
 using kirumeo::ui::frmPref;
 
 namespace {

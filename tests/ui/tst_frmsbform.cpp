@@ -24,9 +24,9 @@
 #include <QTimer>
 #include <memory>
 
-using kirumeo::mdlMain::ColorValue;
-using kirumeo::mdlMain::Settings;
+using kirumeo::core::ColorValue;
 using kirumeo::platform::ColorSwatch;
+using kirumeo::settings::Settings;
 using kirumeo::ui::frmSbform;
 namespace twips = kirumeo::platform::twips;
 
@@ -306,7 +306,7 @@ void TestFrmSbform::sliderSteps() {
     QCOMPARE(spy.size(), expected == QStringLiteral("#FF8000") ? 0 : 1);
     QCOMPARE(m.txtColor[1 - index]->text(), QStringLiteral("#123456"));
     QCOMPARE(m.picColor[index]->color(),
-             kirumeo::mdlMain::HexToColor(expected.sliced(1).toStdU16String()));
+             kirumeo::core::HexToColor(expected.sliced(1).toStdU16String()));
 }
 
 void TestFrmSbform::dragReportsOnRelease() {
@@ -325,7 +325,7 @@ void TestFrmSbform::dragReportsOnRelease() {
     QTest::mouseRelease(green, Qt::LeftButton, {}, thumb - QPoint(0, 20));
     QCOMPARE(spy.size(), 1);
     QVERIFY(green->value() < -128); // dragged up: more green
-    QCOMPARE(m.txtColor[0]->text(), u'#' + QString::fromStdU16String(kirumeo::mdlMain::ColorToHex(
+    QCOMPARE(m.txtColor[0]->text(), u'#' + QString::fromStdU16String(kirumeo::core::ColorToHex(
                                                255 + 256 * -green->value())));
 }
 

@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <functional>
 
-using kirumeo::mdlMain::ColorValue;
+using kirumeo::core::ColorValue;
 using kirumeo::platform::FromQColor;
 using kirumeo::platform::QtSystemDialogs;
 using kirumeo::platform::ToQColor;

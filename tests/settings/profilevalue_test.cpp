@@ -1,0 +1,58 @@
+#include "settings/profile.h"
+#include "tempdir.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+using kirumeo::codec::CodePage;
+using kirumeo::testing::ReadBytes;
+using kirumeo::testing::TempDir;
+using kirumeo::testing::WriteBytes;
+namespace profile = kirumeo::profile;
+
+namespace {
+
+const CodePage kCp932("CP932");
+
+TEST(TrimAtNul, CutsBeforeTheFirstNul) {
+    EXPECT_EQ(profile::TrimAtNul(std::u16string(u"ab\0c\0", 5)), u"ab");
+    EXPECT_EQ(profile::TrimAtNul(std::u16string(u"\0x", 2)), u"");
+    EXPECT_EQ(profile::TrimAtNul(u"abc"), u"abc");
+    EXPECT_EQ(profile::TrimAtNul(u""), u"");
+}
+
+TEST(ReadIniValue, CutsToOneByteLessThanTheBuffer) {
+    const TempDir dir;
+    const auto path = dir / "velgrin.ini";
+    // あい then xyz: two bytes a character, then one.
+    WriteBytes(path, "[PREF]\r\notrdefstr=\x82\xa0\x82\xa2xyz\r\n");
+    const std::vector<std::u16string> bySize = {u"",
+                                                u"",
+                                                u"",
+                                                u"\u3042",
+                                                u"\u3042",
+                                                u"\u3042\u3044",
+                                                u"\u3042\u3044x",
+                                                u"\u3042\u3044xy",
+                                                u"\u3042\u3044xyz",
+                                                u"\u3042\u3044xyz"};
+    for (std::size_t size = 0; size < bySize.size(); ++size)
+        EXPECT_EQ(profile::ReadIniValue(u"PREF", u"otrdefstr", static_cast<std::int32_t>(size),
+                                        path, kCp932),
+                  bySize[size])
+            << "size " << size;
+    EXPECT_EQ(profile::ReadIniValue(u"PREF", u"otrdefstr", -1, path, kCp932), u"");
+}
+
+TEST(ReadIniValue, GivesEmptyTextForWhatIsMissing) {
+    const TempDir dir;
+    WriteBytes(dir / "velgrin.ini", std::string("[PREF]\r\na=1\r\nnul=x\0y\r\n", 22));
+    EXPECT_EQ(profile::ReadIniValue(u"PREF", u"a", 10, dir / "none.ini", kCp932), u"");
+    EXPECT_EQ(profile::ReadIniValue(u"FORM", u"a", 10, dir / "velgrin.ini", kCp932), u"");
+    EXPECT_EQ(profile::ReadIniValue(u"PREF", u"b", 10, dir / "velgrin.ini", kCp932), u"");
+    EXPECT_EQ(profile::ReadIniValue(u"PREF", u"nul", 10, dir / "velgrin.ini", kCp932), u"x");
+}
+
+} // namespace
