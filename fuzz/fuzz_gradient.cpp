@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         opening += u">";
         closing = kClosing;
     }
-    const std::int32_t count = core::GradientCharacterCount(sourceText);
+    const auto count = static_cast<std::int32_t>(core::GradientCharacterCount(sourceText));
     Check(markup.size() == opening.size() + 29 * static_cast<std::size_t>(count) +
                                sourceText.size() + closing.size(),
           "the markup has the length of its parts");

@@ -68,10 +68,10 @@ constexpr auto kHexPairs = [] {
 
 } // namespace
 
-std::int32_t GradientCharacterCount(std::u16string_view text) {
+std::int64_t GradientCharacterCount(std::u16string_view text) {
     if (!utf16::HasSurrogate(text))
-        return static_cast<std::int32_t>(text.size());
-    std::int32_t count = 0;
+        return static_cast<std::int64_t>(text.size());
+    std::int64_t count = 0;
     for (std::size_t pos = 0; pos < text.size(); pos += utf16::CharacterLength(text, pos))
         ++count;
     return count;
@@ -99,7 +99,7 @@ std::u16string BuildGradientMarkup(std::u16string_view sourceText, std::u16strin
     const std::u16string facePart = faceName ? Quoted(u"face", *faceName) : std::u16string();
 
     const bool outer = sizeText || faceName || !extraText.empty();
-    const std::int32_t count = GradientCharacterCount(sourceText);
+    const auto count = static_cast<std::int32_t>(GradientCharacterCount(sourceText));
 
     std::u16string opening;
     if (outer)
@@ -158,6 +158,19 @@ std::u16string BuildGradientMarkup(std::u16string_view sourceText, std::u16strin
     }
     put(closing);
     return markup;
+}
+
+void WriteGradientMarkup(std::u16string_view sourceText, std::u16string_view startField,
+                         std::u16string_view endField,
+                         const std::optional<std::u16string>& sizeText,
+                         const std::optional<std::u16string>& faceName,
+                         std::u16string_view extraText, MarkupSink& sink) {
+    // For now the whole markup is built first and then handed on in pieces.
+    const std::u16string markup =
+        BuildGradientMarkup(sourceText, startField, endField, sizeText, faceName, extraText);
+    constexpr std::size_t kPiece = 1 << 16;
+    for (std::size_t at = 0; at < markup.size(); at += kPiece)
+        sink.Write(std::u16string_view(markup).substr(at, kPiece));
 }
 
 } // namespace kirumeo::core

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/markupsink.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,7 +32,14 @@ std::u16string BuildGradientMarkup(std::u16string_view sourceText, std::u16strin
                                    const std::optional<std::u16string>& faceName,
                                    std::u16string_view extraText);
 
+// The same markup, handed to `sink` in pieces of bounded size as it is produced.
+void WriteGradientMarkup(std::u16string_view sourceText, std::u16string_view startField,
+                         std::u16string_view endField,
+                         const std::optional<std::u16string>& sizeText,
+                         const std::optional<std::u16string>& faceName,
+                         std::u16string_view extraText, MarkupSink& sink);
+
 // The number of characters BuildGradientMarkup counts in `text` (surrogate pairs as one).
-std::int32_t GradientCharacterCount(std::u16string_view text);
+std::int64_t GradientCharacterCount(std::u16string_view text);
 
 } // namespace kirumeo::core
