@@ -23,7 +23,7 @@ constexpr std::string_view kUsage =
     "the colours stepping from the first colour to the last.\n"
     "\n"
     "  --first COLOR  colour of the first character, as the colour field holds it\n"
-    "                 (its first character is dropped: \"#FF8000\"); default #FFFFFF\n"
+    "                 (\"#FF8000\" or six digits alone); default #FFFFFF\n"
     "  --last COLOR   colour of the last character; default #FFFFFF\n"
     "  --size TEXT    size attribute of an outer <FONT> (given empty, it is written empty)\n"
     "  --face NAME    face attribute of the outer <FONT>\n"

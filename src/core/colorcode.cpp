@@ -1,5 +1,7 @@
 #include "core/colorcode.h"
 
+#include <algorithm>
+
 namespace kirumeo::core {
 namespace {
 
@@ -79,6 +81,15 @@ std::u16string ColorToHex(ColorValue value) {
 ColorValue HexToColor(std::u16string_view hexText) {
     return PairValueAt(hexText, 1) + 256 * PairValueAt(hexText, 3) +
            65536 * PairValueAt(hexText, 5);
+}
+
+std::u16string_view ColorFieldDigits(std::u16string_view field) {
+    const auto isHexDigit = [](char16_t c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+    };
+    if (field.size() == 6 && std::all_of(field.begin(), field.end(), isHexDigit))
+        return field;
+    return field.empty() ? field : field.substr(1);
 }
 
 } // namespace kirumeo::core

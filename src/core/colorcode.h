@@ -34,6 +34,12 @@ std::u16string ColorToHtmlCode(ColorValue value, std::int16_t withHash);
 // The same six digits as ColorToHtmlCode(value, 0), built byte by byte.
 std::u16string ColorToHex(ColorValue value);
 
+// The six-digit form that a colour field stands for: the field itself when it is exactly six
+// hexadecimal digits (either case), else the field without its first character, whatever that
+// character is ("#FF8000" gives "FF8000"; "FF8000" stays "FF8000", where dropping its first
+// character would read as another colour).
+std::u16string_view ColorFieldDigits(std::u16string_view field);
+
 // Red from characters 1-2, green from 3-4, blue from 5-6, each by the pair rule; a pair past
 // the end holds only the characters present. Characters after the sixth are ignored.
 ColorValue HexToColor(std::u16string_view hexText);

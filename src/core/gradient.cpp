@@ -12,10 +12,6 @@
 namespace kirumeo::core {
 namespace {
 
-std::u16string_view DropFirst(std::u16string_view field) {
-    return field.empty() ? field : field.substr(1);
-}
-
 std::u16string Quoted(std::u16string_view name, std::u16string_view value) {
     std::u16string part = u" ";
     part += name;
@@ -94,8 +90,8 @@ std::u16string BuildGradientMarkup(std::u16string_view sourceText, std::u16strin
         extraPart = u" ";
         extraPart += extraText;
     }
-    const Rgb start = Components(DropFirst(startField));
-    const Rgb end = Components(DropFirst(endField));
+    const Rgb start = Components(ColorFieldDigits(startField));
+    const Rgb end = Components(ColorFieldDigits(endField));
     const std::u16string facePart = faceName ? Quoted(u"face", *faceName) : std::u16string();
 
     const bool outer = sizeText || faceName || !extraText.empty();

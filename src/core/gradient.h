@@ -20,8 +20,9 @@ std::u16string GradientColorAt(std::u16string_view startDigits, std::u16string_v
 // Each character of `sourceText` in its own <FONT color="#RRGGBB">, and around them one outer
 // <FONT size=".." face=".." extra> when at least one of the three parts is given. A size or
 // face that is given but empty still writes its attribute; only nullopt leaves it out; an
-// empty extra text leaves its part out. The colour fields lose their first character
-// whatever it is. Nothing is escaped.
+// empty extra text leaves its part out. The colour fields are read by ColorFieldDigits:
+// six hexadecimal digits stand for themselves, any other text loses its first character. Nothing is
+// escaped.
 //
 // A surrogate pair (a character above U+FFFF) counts as one character and stays whole in one
 // element; a lone surrogate counts as one character like any other code unit. Any length is

@@ -106,6 +106,20 @@ TEST(HexToColor, ReadsThreePairs) {
     EXPECT_EQ(HexToColor(u"1G2H3I"), 1 + 256 * 2 + 65536 * 3);
 }
 
+TEST(ColorFieldDigits, SixDigitsStandForThemselvesAnythingElseLosesItsFirstCharacter) {
+    const struct {
+        std::u16string_view field, digits;
+    } cases[] = {
+        {u"#FF8000", u"FF8000"}, {u"FF8000", u"FF8000"},  {u"ff80a0", u"ff80a0"},
+        {u"xFF8000", u"FF8000"}, {u"FF800G", u"F800G"}, // not six digits: the first goes
+        {u"FF800", u"F800"},     {u"#FF80", u"FF80"},     {u"", u""},
+        {u"FF8000A", u"F8000A"}, {u" FF8000", u"FF8000"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ColorFieldDigits(c.field), c.digits)
+            << std::string(c.field.begin(), c.field.end());
+}
+
 // Every one of the 2^24 colours: the two formatters agree and HexToColor reads them back.
 TEST(ColorCodes, RoundTripEveryColour) {
     int failures = 0;

@@ -133,6 +133,15 @@ TEST_P(GradientMarkup, BuildsTheElements) {
 INSTANTIATE_TEST_SUITE_P(Cases, GradientMarkup, testing::ValuesIn(kMarkupCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A field of exactly six digits is that colour, as its swatch shows it; with "#" or any other
+// first character the first character goes.
+TEST(GradientMarkup, ReadsSixDigitFieldsWhole) {
+    EXPECT_EQ(BuildGradientMarkup(u"a", u"0000FF", u"FF8000", std::nullopt, std::nullopt, u""),
+              u"<FONT color=\"#FF8000\">a</FONT>");
+    EXPECT_EQ(BuildGradientMarkup(u"a", u"#0000FF", u"xFF800", std::nullopt, std::nullopt, u""),
+              u"<FONT color=\"#FF8000\">a</FONT>"); // "FF800": the pairs FF, 80, 0
+}
+
 TEST(GradientMarkup, LengthIsOpeningPlusThirtyPerCharacterPlusClosing) {
     for (const std::size_t count : {1U, 2U, 100U, 32766U, 40000U}) {
         const std::u16string text(count, u'x');

@@ -148,11 +148,12 @@ private slots:
             << QStringLiteral("<FONT size=\"3\" face=\"%1\" class=\"x\"><FONT "
                               "color=\"#FFFFFF\">a</FONT></FONT>")
             << true << false << false;
-        // The six-digit form loses its first character: FF8000 reads as F8 00 0.
+        // Six digits alone are the colour the swatch shows, not "F8000" with its first digit
+        // dropped.
         QTest::addRow("colour without #")
             << QStringLiteral("a") << 1 << 0 << three << false << QString()
             << QStringLiteral("FF8000") << 1 << 0
-            << QStringLiteral("<FONT size=\"3\"><FONT color=\"#F80000\">a</FONT></FONT>") << true
+            << QStringLiteral("<FONT size=\"3\"><FONT color=\"#FF8000\">a</FONT></FONT>") << true
             << false << false;
         // Nothing is escaped.
         QTest::addRow("markup characters unescaped")
