@@ -7,8 +7,8 @@
 #include "ratioreporter.h"
 #include "settings/codepage.h"
 #include "ui/application.h"
-#include "ui/frmmain.h"
-#include "ui/frmresult.h"
+#include "ui/mainwindow.h"
+#include "ui/resultwindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -54,7 +54,7 @@ BENCHMARK(BM_BuildMarkup)->Arg(kUsual)->Arg(kLongest)->Unit(benchmark::kMillisec
 
 class NullDialogs final : public kirumeo::platform::SystemDialogs {
 public:
-    bool chooseColor(QWidget*, kirumeo::platform::ColorValue&, std::int32_t,
+    bool chooseColor(QWidget*, kirumeo::platform::ColorValue&,
                      std::array<kirumeo::platform::ColorValue, 16>&) override {
         return false;
     }
@@ -62,7 +62,8 @@ public:
     chooseSaveFile(QWidget*, const kirumeo::platform::SaveFileDialogOptions&) override {
         return std::nullopt;
     }
-    void showMessage(QWidget*, const QString&, const QString&, int) override {}
+    void showMessage(QWidget*, const QString&, const QString&,
+                     kirumeo::platform::MessageIcon) override {}
     bool openUrl(const QString&) override { return false; }
 };
 
@@ -73,25 +74,25 @@ struct Program {
         : app(std::filesystem::path(
                   QFile::encodeName(dir.filePath(QStringLiteral("velgrin.ini"))).toStdString()),
               std::make_unique<NullDialogs>(), kirumeo::codec::CodePage("CP932")),
-          main(app.main()) {
+          main(app.mainWindow()) {
         app.settings().HideResultDialog = 0;       // the message is shown (and answered at once)
         app.settings().ClearSourceAfterOutput = 0; // the text stays for the next run
-        main.txtColor[0]->setText(QStringLiteral("#FF0000"));
-        main.txtColor[1]->setText(QStringLiteral("#0000FF"));
-        main.txtSrc->setText(QString::fromStdU16String(Text(length)));
+        main.colorEdits[0]->setText(QStringLiteral("#FF0000"));
+        main.colorEdits[1]->setText(QStringLiteral("#0000FF"));
+        main.sourceEdit->setText(QString::fromStdU16String(Text(length)));
         main.show();
     }
 
     QTemporaryDir dir;
     kirumeo::ui::Application app;
-    kirumeo::ui::frmMain& main;
+    kirumeo::ui::MainWindow& main;
 };
 
 void BM_OutputToClipboard(benchmark::State& state) {
     Program program(state.range(0));
-    program.main.chkOClp->setValue(1);
+    program.main.toClipboardCheck->setValue(1);
     for (auto _ : state)
-        program.main.cmdOutput->click();
+        program.main.outputButton->click();
     if (QGuiApplication::clipboard()->text().size() < state.range(0))
         state.SkipWithError("the clipboard did not get the markup");
 }
@@ -101,15 +102,15 @@ BENCHMARK(BM_OutputToClipboard)->Arg(kUsual)->Arg(kLongest)->Unit(benchmark::kMi
 // browser has loaded the new page.
 void BM_OutputToResultWindow(benchmark::State& state) {
     Program program(state.range(0));
-    program.main.chkOClp->setValue(0);
-    program.main.cmdOutput->click();
-    kirumeo::ui::frmResult& window = program.app.result();
+    program.main.toClipboardCheck->setValue(0);
+    program.main.outputButton->click();
+    kirumeo::ui::ResultWindow& window = program.app.resultWindow();
     QEventLoop loop;
-    QObject::connect(window.wbsResult, &QWebEngineView::loadFinished, &loop, &QEventLoop::quit);
-    window.tsrMain->setCurrentIndex(1);
+    QObject::connect(window.previewView, &QWebEngineView::loadFinished, &loop, &QEventLoop::quit);
+    window.tabBar->setCurrentIndex(1);
     loop.exec();
     for (auto _ : state) {
-        program.main.cmdOutput->click();
+        program.main.outputButton->click();
         loop.exec();
     }
 }

@@ -53,7 +53,7 @@ double TimeToReady(const std::vector<std::string>& command) {
     return std::chrono::duration<double>(end - start).count();
 }
 
-void StartUp(benchmark::State& state) {
+void startUp(benchmark::State& state) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     char folder[] = "/tmp/kirumeo-startup-XXXXXX";
     if (mkdtemp(folder) == nullptr) {
@@ -97,7 +97,7 @@ void StartUp(benchmark::State& state) {
     state.counters["main_per_label"] = mainTotal / labelTotal;
 }
 
-BENCHMARK(StartUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(startUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

@@ -4,7 +4,7 @@
 #include "settings/codepage.h"
 #include "startupprobe.h"
 #include "ui/application.h"
-#include "ui/frmmain.h"
+#include "ui/mainwindow.h"
 
 #include <QApplication>
 #include <clocale>
@@ -20,5 +20,5 @@ int main(int argc, char** argv) {
     kirumeo::ui::Application program(
         kirumeo::ui::Application::ChooseSettingsPath(QString::fromLocal8Bit(argv[1])),
         std::make_unique<kirumeo::platform::QtSystemDialogs>(), kirumeo::codec::CodePage::System());
-    return kirumeo::bench::ShowAndReport(program.main());
+    return kirumeo::bench::ShowAndReport(program.mainWindow());
 }

@@ -5,7 +5,7 @@
 #include "platform/qtsystemdialogs.h"
 #include "settings/codepage.h"
 #include "ui/application.h"
-#include "ui/frmmain.h"
+#include "ui/mainwindow.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -41,6 +41,6 @@ int main(int argc, char** argv) {
                                  kirumeo::codec::CodePage::System(),
                                  kirumeo::ui::Application::ChoosePreviewPagePath(programDir));
     // Creating the main window loads the settings; closing it saves them and ends the program.
-    app.main().show();
+    app.mainWindow().show();
     return qtApp.exec();
 }

@@ -4,9 +4,9 @@
 #include <QFontDatabase>
 #include <algorithm>
 
-namespace kirumeo::platform::mEnumFonts {
+namespace kirumeo::platform {
 
-QStringList FontFaces(const QLocale& locale) {
+QStringList InstalledFontFaces(const QLocale& locale) {
     QStringList faces;
     const QStringList families = QFontDatabase::families();
     for (const QString& family : families) {
@@ -14,10 +14,10 @@ QStringList FontFaces(const QLocale& locale) {
         if (!QFontDatabase::isPrivateFamily(family))
             faces << family;
     }
-    return SortFaces(std::move(faces), locale);
+    return SortFontFaces(std::move(faces), locale);
 }
 
-QStringList SortFaces(QStringList faces, const QLocale& locale) {
+QStringList SortFontFaces(QStringList faces, const QLocale& locale) {
     const QCollator collator(locale);
     std::stable_sort(faces.begin(), faces.end(), [&collator](const QString& a, const QString& b) {
         return collator.compare(a, b) < 0;
@@ -25,4 +25,4 @@ QStringList SortFaces(QStringList faces, const QLocale& locale) {
     return faces;
 }
 
-} // namespace kirumeo::platform::mEnumFonts
+} // namespace kirumeo::platform

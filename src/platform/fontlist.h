@@ -5,12 +5,12 @@
 #include <QStringList>
 
 // The font faces the user can choose from.
-namespace kirumeo::platform::mEnumFonts {
+namespace kirumeo::platform {
 
 // The face names of the installed fonts, one per typeface, in `locale`'s collation order.
-QStringList FontFaces(const QLocale& locale = QLocale());
+QStringList InstalledFontFaces(const QLocale& locale = QLocale());
 
 // `faces` in `locale`'s collation order; equal names keep their order.
-QStringList SortFaces(QStringList faces, const QLocale& locale);
+QStringList SortFontFaces(QStringList faces, const QLocale& locale);
 
-} // namespace kirumeo::platform::mEnumFonts
+} // namespace kirumeo::platform

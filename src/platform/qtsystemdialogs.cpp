@@ -1,7 +1,5 @@
 #include "platform/qtsystemdialogs.h"
 
-#include "platform/getclrdlg.h"
-
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDir>
@@ -13,8 +11,6 @@
 
 namespace kirumeo::platform {
 namespace {
-
-constexpr int kIconInformation = 64;
 
 // Patterns as QFileDialog matches them: separated by blanks, not ";", and "*.*" meaning every
 // file, as it does in the filters callers write, not only names with a dot.
@@ -100,18 +96,16 @@ ColorValue FromQColor(const QColor& color) {
     return color.red() + 256 * color.green() + 65536 * color.blue();
 }
 
-bool QtSystemDialogs::chooseColor(QWidget* owner, ColorValue& color, std::int32_t flags,
+bool QtSystemDialogs::chooseColor(QWidget* owner, ColorValue& color,
                                   std::array<ColorValue, 16>& customColors) {
     // The custom colours are process-wide in QColorDialog: set them from the caller's array
     // before the dialog opens, and hand them back only when the user confirms, so a cancelled
     // dialog's edits are dropped (the next dialog starts from the caller's array again).
-    // Qt's dialog always shows its custom colours, so GetClrDlg::CC_FULLOPEN needs nothing.
     for (std::size_t i = 0; i < customColors.size(); ++i)
         QColorDialog::setCustomColor(CustomWell(i), ToQColor(customColors[i]));
     QColorDialog dialog(owner);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
-    if (flags & GetClrDlg::CC_RGBINIT)
-        dialog.setCurrentColor(ToQColor(color));
+    dialog.setCurrentColor(ToQColor(color));
     if (dialog.exec() != QDialog::Accepted)
         return false;
     color = FromQColor(dialog.selectedColor());
@@ -127,8 +121,8 @@ std::optional<QString> QtSystemDialogs::chooseSaveFile(QWidget* owner,
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     QStringList filters;
-    for (qsizetype i = 0; i + 1 < options.filters.size(); i += 2)
-        filters << FilterText(options.filters[i], options.filters[i + 1]);
+    for (const FileFilter& filter : options.filters)
+        filters << FilterText(filter.description, filter.pattern);
     dialog.setNameFilters(filters);
     if (options.selectedFilter >= 0 && options.selectedFilter < filters.size())
         dialog.selectNameFilter(filters[options.selectedFilter]);
@@ -139,8 +133,9 @@ std::optional<QString> QtSystemDialogs::chooseSaveFile(QWidget* owner,
 }
 
 void QtSystemDialogs::showMessage(QWidget* owner, const QString& text, const QString& title,
-                                  int style) {
-    QMessageBox box(style & kIconInformation ? QMessageBox::Information : QMessageBox::NoIcon,
+                                  MessageIcon icon) {
+    QMessageBox box(icon == MessageIcon::Information ? QMessageBox::Information
+                                                     : QMessageBox::NoIcon,
                     title, text, QMessageBox::Ok, owner);
     box.exec();
 }

@@ -10,11 +10,12 @@ namespace kirumeo::platform {
 // behave the same everywhere), QMessageBox and QDesktopServices.
 class QtSystemDialogs final : public SystemDialogs {
 public:
-    bool chooseColor(QWidget* owner, ColorValue& color, std::int32_t flags,
+    bool chooseColor(QWidget* owner, ColorValue& color,
                      std::array<ColorValue, 16>& customColors) override;
     std::optional<QString> chooseSaveFile(QWidget* owner,
                                           const SaveFileDialogOptions& options) override;
-    void showMessage(QWidget* owner, const QString& text, const QString& title, int style) override;
+    void showMessage(QWidget* owner, const QString& text, const QString& title,
+                     MessageIcon icon) override;
     bool openUrl(const QString& target) override;
 };
 

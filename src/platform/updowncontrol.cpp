@@ -4,7 +4,7 @@
 #include <QToolButton>
 #include <algorithm>
 
-namespace kirumeo::platform::mUpDnCtl {
+namespace kirumeo::platform {
 namespace {
 
 QToolButton* MakeArrow(QWidget* parent, Qt::ArrowType arrow) {
@@ -19,15 +19,20 @@ QToolButton* MakeArrow(QWidget* parent, Qt::ArrowType arrow) {
 
 } // namespace
 
-UpDownControl::UpDownControl(QWidget* parent, int controlId, QLineEdit* buddy, int upper, int lower,
-                             int position, bool setBuddyInt)
-    : QWidget(parent), m_controlId(controlId), m_buddy(buddy), m_upper(upper), m_lower(lower),
-      m_position(std::clamp(position, std::min(lower, upper), std::max(lower, upper))),
-      m_setBuddyInt(setBuddyInt), m_up(MakeArrow(this, Qt::UpArrow)),
-      m_down(MakeArrow(this, Qt::DownArrow)) {
+UpDownControl::UpDownControl(QLineEdit* buddy, int lower, int upper, int position)
+    : QWidget(buddy->parentWidget()), m_buddy(buddy), m_lower(std::min(lower, upper)),
+      m_upper(std::max(lower, upper)), m_position(std::clamp(position, m_lower, m_upper)),
+      m_up(MakeArrow(this, Qt::UpArrow)), m_down(MakeArrow(this, Qt::DownArrow)) {
     // A step happens when the arrow goes down, as with a held key, and again on each repeat.
     connect(m_up, &QToolButton::pressed, this, [this] { step(+1); });
     connect(m_down, &QToolButton::pressed, this, [this] { step(-1); });
+
+    const QRect field = buddy->geometry();
+    const int width = std::min(kWidth, field.width());
+    buddy->resize(field.width() - width, field.height());
+    setGeometry(field.x() + field.width() - width, field.y(), width, field.height());
+    buddy->setText(QString::number(m_position));
+    show();
 }
 
 void UpDownControl::resizeEvent(QResizeEvent*) {
@@ -36,43 +41,20 @@ void UpDownControl::resizeEvent(QResizeEvent*) {
     m_down->setGeometry(0, upperHalf, width(), height() - upperHalf);
 }
 
-void UpDownControl::step(int towardsUpper) {
-    const int low = std::min(m_lower, m_upper);
-    const int high = std::max(m_lower, m_upper);
+void UpDownControl::step(int direction) {
     int current = m_position;
     if (m_buddy) {
         bool isNumber = false;
         const int typed = m_buddy->text().trimmed().toInt(&isNumber);
-        if (isNumber && typed >= low && typed <= high)
+        if (isNumber && typed >= m_lower && typed <= m_upper)
             current = typed;
     }
-    const int direction = m_upper >= m_lower ? towardsUpper : -towardsUpper;
-    m_position = std::clamp(current + direction, low, high);
-    if (m_setBuddyInt && m_buddy) {
+    m_position = std::clamp(current + direction, m_lower, m_upper);
+    if (m_buddy) {
         const QString text = QString::number(m_position);
         if (m_buddy->text() != text)
             m_buddy->setText(text);
     }
 }
 
-UpDownControl* CreateUpDownControl(std::uint32_t style, int x, int y, int width, int height,
-                                   QWidget* parent, int controlId, QLineEdit* buddy, int upper,
-                                   int lower, int position) {
-    auto* control = new UpDownControl(parent, controlId, buddy, upper, lower, position,
-                                      (style & UDS_SETBUDDYINT) != 0);
-    if (buddy && (style & UDS_ALIGNRIGHT)) {
-        const QRect field = buddy->geometry();
-        const int controlWidth = std::min(width, field.width());
-        buddy->resize(field.width() - controlWidth, field.height());
-        control->setGeometry(field.x() + field.width() - controlWidth, field.y(), controlWidth,
-                             field.height());
-    } else {
-        control->setGeometry(x, y, width, height == 0 && buddy ? buddy->height() : height);
-    }
-    if ((style & UDS_SETBUDDYINT) && buddy)
-        buddy->setText(QString::number(control->position()));
-    control->setVisible((style & WS_VISIBLE) != 0);
-    return control;
-}
-
-} // namespace kirumeo::platform::mUpDnCtl
+} // namespace kirumeo::platform

@@ -39,7 +39,7 @@ public:
     virtual void setLeft(std::int32_t twips) = 0;
 
     // Check-box states 0, 1 or 2. A setter refuses (returns false, changes nothing) any other
-    // value. Setting chkValSize to a different state runs its click handling.
+    // value. Setting the leave-the-size-out box to a different state runs its click handling.
     virtual std::int16_t outClipState() const = 0;
     virtual bool setOutClipState(std::int16_t state) = 0;
     virtual std::int16_t valueSizeState() const = 0;

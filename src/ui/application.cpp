@@ -2,10 +2,10 @@
 
 #include "settings/paths.h"
 #include "settings/versiontext.h"
-#include "ui/frmmain.h"
-#include "ui/frmpref.h"
-#include "ui/frmresult.h"
-#include "ui/frmsbform.h"
+#include "ui/colorsliderpopup.h"
+#include "ui/mainwindow.h"
+#include "ui/preferencesdialog.h"
+#include "ui/resultwindow.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,9 +35,9 @@ Application::Application(std::filesystem::path settingsPath,
 Application::~Application() {
     // The result window and the fine-tuning bar first, as at shutdown; the main window takes
     // its children (the preferences dialog) with it.
-    destroyResultIfExists();
-    destroySbformIfExists();
-    delete m_main.data();
+    destroyResultWindowIfExists();
+    destroyColorSlidersIfExists();
+    delete m_mainWindow.data();
 }
 
 std::filesystem::path Application::FileBeside(const QString& directory, const QString& name) {
@@ -74,33 +74,33 @@ QIcon Application::Icon() {
     return icon;
 }
 
-frmMain& Application::main() {
-    return Ensure(m_main, [this] { return new frmMain(*this); });
+MainWindow& Application::mainWindow() {
+    return Ensure(m_mainWindow, [this] { return new MainWindow(*this); });
 }
 
-frmPref& Application::pref() {
-    return Ensure(m_pref, [this] {
-        frmMain& owner = main();
-        return new frmPref(&owner, m_settings, QString::fromStdU16String(m_versionText), *m_dialogs,
-                           *owner.txtOther);
+PreferencesDialog& Application::preferences() {
+    return Ensure(m_preferences, [this] {
+        MainWindow& owner = mainWindow();
+        return new PreferencesDialog(&owner, m_settings, QString::fromStdU16String(m_versionText),
+                                     *m_dialogs, *owner.extraAttributesEdit);
     });
 }
 
-frmResult& Application::result() {
-    return Ensure(m_result,
-                  [this] { return new frmResult(*m_dialogs, m_codePage, m_previewPagePath); });
+ResultWindow& Application::resultWindow() {
+    return Ensure(m_resultWindow,
+                  [this] { return new ResultWindow(*m_dialogs, m_codePage, m_previewPagePath); });
 }
 
-void Application::destroyResultIfExists() {
-    delete m_result.data();
+void Application::destroyResultWindowIfExists() {
+    delete m_resultWindow.data();
 }
 
-frmSbform& Application::sbform() {
-    return Ensure(m_sbform, [this] { return new frmSbform(main().txtColor); });
+ColorSliderPopup& Application::colorSliders() {
+    return Ensure(m_colorSliders, [this] { return new ColorSliderPopup(mainWindow().colorEdits); });
 }
 
-void Application::destroySbformIfExists() {
-    delete m_sbform.data();
+void Application::destroyColorSlidersIfExists() {
+    delete m_colorSliders.data();
 }
 
 } // namespace kirumeo::ui

@@ -13,10 +13,10 @@
 
 namespace kirumeo::ui {
 
-class frmMain;
-class frmPref;
-class frmResult;
-class frmSbform;
+class MainWindow;
+class PreferencesDialog;
+class ResultWindow;
+class ColorSliderPopup;
 
 // The one object that holds what the whole process shares: the settings record, the version
 // text, the settings file's path, the system code page, the modal dialogs and the windows.
@@ -59,28 +59,28 @@ public:
 
     // The main window, the start-up window: creating it runs the start-up (the settings are
     // loaded before it is shown), closing it runs the shutdown and destroys it.
-    frmMain& main();
-    bool hasMain() const { return !m_main.isNull(); }
+    MainWindow& mainWindow();
+    bool hasMainWindow() const { return !m_mainWindow.isNull(); }
 
     // The preferences dialog, owned by the main window. It is destroyed when it closes, so
     // every showing reads the settings afresh.
-    frmPref& pref();
-    bool hasPref() const { return !m_pref.isNull(); }
+    PreferencesDialog& preferences();
+    bool hasPreferences() const { return !m_preferences.isNull(); }
 
     // The colour fine-tuning bar, a popup of its own (no owner) that edits the main window's
     // colour fields; created on first use, destroyed with the main window.
-    frmSbform& sbform();
-    bool hasSbform() const { return !m_sbform.isNull(); }
+    ColorSliderPopup& colorSliders();
+    bool hasColorSliders() const { return !m_colorSliders.isNull(); }
 
     // The result window, created hidden on first reference and again after its close box
     // destroyed it.
-    frmResult& result();
-    bool hasResult() const { return !m_result.isNull(); }
+    ResultWindow& resultWindow();
+    bool hasResultWindow() const { return !m_resultWindow.isNull(); }
 
     // Steps of the main window's shutdown: destroy the result window (which deletes its page
     // file), and the colour fine-tuning bar, when they exist.
-    void destroyResultIfExists();
-    void destroySbformIfExists();
+    void destroyResultWindowIfExists();
+    void destroyColorSlidersIfExists();
 
 private:
     // The window in `slot`, made by `make` when there is none (none yet, or destroyed).
@@ -97,10 +97,10 @@ private:
     codec::CodePage m_codePage;
     std::unique_ptr<platform::SystemDialogs> m_dialogs;
 
-    QPointer<frmMain> m_main;
-    QPointer<frmSbform> m_sbform;
-    QPointer<frmPref> m_pref;
-    QPointer<frmResult> m_result;
+    QPointer<MainWindow> m_mainWindow;
+    QPointer<ColorSliderPopup> m_colorSliders;
+    QPointer<PreferencesDialog> m_preferences;
+    QPointer<ResultWindow> m_resultWindow;
 };
 
 } // namespace kirumeo::ui

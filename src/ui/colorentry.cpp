@@ -1,7 +1,7 @@
 #include "ui/colorentry.h"
 
 #include "platform/colorswatch.h"
-#include "platform/getclrdlg.h"
+#include "platform/systemdialogs.h"
 #include "settings/settings.h"
 
 #include <QLineEdit>
@@ -9,14 +9,14 @@
 
 namespace kirumeo::ui {
 
-ColorEntry::ColorEntry(QLineEdit* txtColor, platform::ColorSwatch* picColor,
-                       QPushButton* cmdGetColor, QWidget* owner, settings::Settings& settings,
+ColorEntry::ColorEntry(QLineEdit* edit, platform::ColorSwatch* swatch, QPushButton* pickButton,
+                       QWidget* owner, settings::Settings& settings,
                        platform::SystemDialogs& dialogs, QObject* parent)
-    : QObject(parent), m_txtColor(txtColor), m_picColor(picColor), m_owner(owner),
-      m_settings(settings), m_dialogs(dialogs) {
-    connect(txtColor, &QLineEdit::textChanged, this, &ColorEntry::fieldChanged);
-    connect(cmdGetColor, &QPushButton::clicked, this, &ColorEntry::getColor);
-    connect(picColor, &platform::ColorSwatch::doubleClicked, this, &ColorEntry::getColor);
+    : QObject(parent), m_edit(edit), m_swatch(swatch), m_owner(owner), m_settings(settings),
+      m_dialogs(dialogs) {
+    connect(edit, &QLineEdit::textChanged, this, &ColorEntry::fieldChanged);
+    connect(pickButton, &QPushButton::clicked, this, &ColorEntry::getColor);
+    connect(swatch, &platform::ColorSwatch::doubleClicked, this, &ColorEntry::getColor);
 }
 
 void ColorEntry::fieldChanged(const QString& text) {
@@ -27,7 +27,7 @@ void ColorEntry::fieldChanged(const QString& text) {
         digits = text;
     else
         return;
-    m_picColor->setColor(
+    m_swatch->setColor(
         core::HexToColor(std::u16string_view(reinterpret_cast<const char16_t*>(digits.utf16()),
                                              static_cast<std::size_t>(digits.size()))));
 }
@@ -35,14 +35,13 @@ void ColorEntry::fieldChanged(const QString& text) {
 void ColorEntry::getColor() {
     // The dialog starts from the swatch, which holds the field's last accepted colour even
     // while the field text is in no accepted form.
-    core::ColorValue color = m_picColor->color();
+    core::ColorValue color = m_swatch->color();
     std::array<core::ColorValue, 16> customColors = m_settings.CustomColors;
-    if (!GetClrDlg::ShowColorDialog(m_dialogs, m_owner, color,
-                                    GetClrDlg::CC_RGBINIT | GetClrDlg::CC_FULLOPEN, customColors))
+    if (!m_dialogs.chooseColor(m_owner, color, customColors))
         return;
-    m_picColor->setColor(color);
+    m_swatch->setColor(color);
     // Raises fieldChanged, which sets the swatch once more to the same colour.
-    m_txtColor->setText(u'#' + QString::fromStdU16String(core::ColorToHex(color)));
+    m_edit->setText(u'#' + QString::fromStdU16String(core::ColorToHex(color)));
     m_settings.CustomColors = customColors;
 }
 

@@ -20,8 +20,8 @@ class SystemDialogs;
 
 namespace kirumeo::ui {
 
-// One colour entry of the main window: the field txtColor, the swatch picColor that shows its
-// colour, and the Get button cmdGetColor that picks one in the colour dialog. The entry keeps
+// One colour entry of the main window: the field `edit`, the swatch that shows its colour, and
+// the Get button that picks one in the colour dialog. The entry keeps
 // the swatch in step with every change of the field text, whoever makes it, and runs the Get
 // command on a click of the button or a double-click of the swatch. The controls, the owner,
 // the settings and the dialogs belong to the caller and must outlive the entry.
@@ -29,7 +29,7 @@ class ColorEntry final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ColorEntry)
 public:
-    ColorEntry(QLineEdit* txtColor, platform::ColorSwatch* picColor, QPushButton* cmdGetColor,
+    ColorEntry(QLineEdit* edit, platform::ColorSwatch* swatch, QPushButton* pickButton,
                QWidget* owner, settings::Settings& settings, platform::SystemDialogs& dialogs,
                QObject* parent = nullptr);
 
@@ -43,8 +43,8 @@ private:
     // not starting with "#" (lengths in UTF-16 code units); any other text leaves it as it is.
     void fieldChanged(const QString& text);
 
-    QLineEdit* m_txtColor;
-    platform::ColorSwatch* m_picColor;
+    QLineEdit* m_edit;
+    platform::ColorSwatch* m_swatch;
     QWidget* m_owner;
     settings::Settings& m_settings;
     platform::SystemDialogs& m_dialogs;

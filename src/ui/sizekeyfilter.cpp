@@ -58,7 +58,7 @@ bool KeyPasses(const QKeyEvent& key) {
 
 } // namespace
 
-bool SizeFieldTakes(const QEvent& event) {
+bool sizeFieldTakes(const QEvent& event) {
     switch (event.type()) {
     case QEvent::KeyPress:
         return KeyPasses(static_cast<const QKeyEvent&>(event));

@@ -10,6 +10,6 @@ namespace kirumeo::ui {
 // character (arrows, Home, End, Delete, Tab, Enter) pass, except the other clipboard and undo
 // keys (Shift+Insert, Ctrl+Insert, Shift+Delete, Ctrl+Y, ...). Nothing reaches the field by
 // the middle button's paste, dropping or an input method either. Other events pass.
-bool SizeFieldTakes(const QEvent& event);
+bool sizeFieldTakes(const QEvent& event);
 
 } // namespace kirumeo::ui

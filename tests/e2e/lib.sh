@@ -180,7 +180,7 @@ e2e_expect_line() {
 
 e2e_pass() { e2e_log "passed"; }
 
-# Clicks into the main window's text field txtSrc. Without a window manager the window has no
+# Clicks into the main window's text field sourceEdit. Without a window manager the window has no
 # frame, so its bottom edge is the client area's: the field's top is 780 twips (52 pixels)
 # above it, and it is 270 twips (18 pixels) high; 8 pixels in from the left.
 e2e_click_source() {

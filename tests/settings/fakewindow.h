@@ -8,7 +8,8 @@
 namespace kirumeo::testing {
 
 // The part of the main window the settings store reaches, as plain values. Its check boxes
-// take 0, 1 and 2 only, and a change of chkValSize counts as one run of its click handling.
+// take 0, 1 and 2 only, and a change of the leave-the-size-out box counts as one run of its click
+// handling.
 class FakeWindow final : public settings::MainWindowState {
 public:
     std::int32_t topTwips = 0;

@@ -3,7 +3,7 @@
 // The main of a window test that shows a browser view: as KIRUMEO_GUI_TEST_MAIN, with the
 // browser engine prepared before the QApplication exists, as the program does it.
 //
-//   KIRUMEO_BROWSER_TEST_MAIN(TestFrmResult)
+//   KIRUMEO_BROWSER_TEST_MAIN(TestResultWindow)
 
 #include "platform/previewview.h"
 

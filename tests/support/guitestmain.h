@@ -3,7 +3,7 @@
 // The main of a Qt Test window test: offscreen unless a platform is set, 96 DPI, a pinned
 // locale, so layouts and texts do not depend on the machine.
 //
-//   KIRUMEO_GUI_TEST_MAIN(TestFrmMain)
+//   KIRUMEO_GUI_TEST_MAIN(TestMainWindow)
 
 #include <QApplication>
 #include <QLocale>

@@ -2,9 +2,9 @@
 
 #include <QTest>
 
-bool ScriptedDialogs::chooseColor(QWidget*, ColorValue& color, std::int32_t flags,
+bool ScriptedDialogs::chooseColor(QWidget*, ColorValue& color,
                                   std::array<ColorValue, 16>& customColors) {
-    colorCalls.push_back({color, flags, customColors});
+    colorCalls.push_back({color, customColors});
     if (m_colorAnswers.empty()) {
         QTest::qFail("an unexpected colour dialog opened", __FILE__, __LINE__);
         return false;
@@ -32,8 +32,9 @@ ScriptedDialogs::chooseSaveFile(QWidget*, const kirumeo::platform::SaveFileDialo
     return answer.path;
 }
 
-void ScriptedDialogs::showMessage(QWidget*, const QString& text, const QString& title, int style) {
-    messageCalls.push_back({text, title, style});
+void ScriptedDialogs::showMessage(QWidget*, const QString& text, const QString& title,
+                                  kirumeo::platform::MessageIcon icon) {
+    messageCalls.push_back({text, title, icon});
     if (m_messageHook)
         m_messageHook();
 }

@@ -15,7 +15,6 @@ public:
 
     struct ColorCall {
         ColorValue color;
-        std::int32_t flags;
         std::array<ColorValue, 16> customColors;
     };
     struct ColorAnswer {
@@ -26,7 +25,7 @@ public:
     struct MessageCall {
         QString text;
         QString title;
-        int style;
+        kirumeo::platform::MessageIcon icon;
     };
 
     void queueColor(ColorAnswer answer) { m_colorAnswers.push_back(answer); }
@@ -39,6 +38,14 @@ public:
     void onMessage(std::function<void()> hook) { m_messageHook = std::move(hook); }
     void setOpenUrlResult(bool result) { m_openUrlResult = result; }
 
+    // The filters of a save dialog as the flat list of descriptions and patterns.
+    static QStringList FilterPieces(const QList<kirumeo::platform::FileFilter>& filters) {
+        QStringList pieces;
+        for (const auto& filter : filters)
+            pieces << filter.description << filter.pattern;
+        return pieces;
+    }
+
     std::vector<ColorCall> colorCalls;
     std::vector<kirumeo::platform::SaveFileDialogOptions> saveCalls;
     std::vector<MessageCall> messageCalls;
@@ -47,12 +54,13 @@ public:
     // Whether every scripted answer was used.
     bool allAnswersUsed() const { return m_colorAnswers.empty() && m_saveAnswers.empty(); }
 
-    bool chooseColor(QWidget* owner, ColorValue& color, std::int32_t flags,
+    bool chooseColor(QWidget* owner, ColorValue& color,
                      std::array<ColorValue, 16>& customColors) override;
     std::optional<QString>
     chooseSaveFile(QWidget* owner,
                    const kirumeo::platform::SaveFileDialogOptions& options) override;
-    void showMessage(QWidget* owner, const QString& text, const QString& title, int style) override;
+    void showMessage(QWidget* owner, const QString& text, const QString& title,
+                     kirumeo::platform::MessageIcon icon) override;
     bool openUrl(const QString& target) override;
 
 private:

@@ -4,8 +4,8 @@
 #include "guitestmain.h"
 #include "scripteddialogs.h"
 #include "ui/application.h"
-#include "ui/frmmain.h"
-#include "ui/frmpref.h"
+#include "ui/mainwindow.h"
+#include "ui/preferencesdialog.h"
 
 #include <QDir>
 #include <QPointer>
@@ -72,27 +72,27 @@ void TestApplication::windowsAreMadeOnFirstReference() {
     QTemporaryDir folder;
     Application app(folder.filePath(u"velgrin.ini"_s).toStdU16String(),
                     std::make_unique<ScriptedDialogs>(), kirumeo::codec::CodePage("UTF-8"));
-    QVERIFY(!app.hasMain());
-    QVERIFY(!app.hasPref());
+    QVERIFY(!app.hasMainWindow());
+    QVERIFY(!app.hasPreferences());
 
-    kirumeo::ui::frmMain& first = app.main();
-    QVERIFY(app.hasMain());
-    QCOMPARE(&app.main(), &first);
-    kirumeo::ui::frmPref& pref = app.pref();
+    kirumeo::ui::MainWindow& first = app.mainWindow();
+    QVERIFY(app.hasMainWindow());
+    QCOMPARE(&app.mainWindow(), &first);
+    kirumeo::ui::PreferencesDialog& pref = app.preferences();
     QCOMPARE(pref.parentWidget(), &first);
-    QCOMPARE(&app.pref(), &pref);
+    QCOMPARE(&app.preferences(), &pref);
 
     // Closing destroys the main window, and the dialog it owns; the next reference makes a
     // new one, which starts from the file the first one saved.
     first.show();
     first.move(60, 45);
-    QPointer<kirumeo::ui::frmMain> closed = &first;
+    QPointer<kirumeo::ui::MainWindow> closed = &first;
     first.close();
     QTRY_VERIFY(closed.isNull());
-    QVERIFY(!app.hasMain());
-    QVERIFY(!app.hasPref());
-    kirumeo::ui::frmMain& second = app.main();
-    QVERIFY(app.hasMain());
+    QVERIFY(!app.hasMainWindow());
+    QVERIFY(!app.hasPreferences());
+    kirumeo::ui::MainWindow& second = app.mainWindow();
+    QVERIFY(app.hasMainWindow());
     QCOMPARE(second.pos(), QPoint(60, 45));
 }
 

@@ -33,9 +33,9 @@ std::array<ColorValue, 16> NumberedColors(ColorValue first) {
 // Two entries side by side, as the main window holds them.
 struct Entries {
     QWidget owner;
-    std::array<QLineEdit*, 2> txtColor{};
-    std::array<ColorSwatch*, 2> picColor{};
-    std::array<QPushButton*, 2> cmdGetColor{};
+    std::array<QLineEdit*, 2> colorEdits{};
+    std::array<ColorSwatch*, 2> swatches{};
+    std::array<QPushButton*, 2> pickButtons{};
     Settings settings;
     ScriptedDialogs dialogs;
     std::array<std::unique_ptr<ColorEntry>, 2> entries;
@@ -43,13 +43,13 @@ struct Entries {
     Entries() {
         settings.CustomColors = NumberedColors(1000);
         for (int i = 0; i < 2; ++i) {
-            txtColor[i] = new QLineEdit(QStringLiteral("#FFFFFF"), &owner);
-            picColor[i] = new ColorSwatch(&owner);
-            cmdGetColor[i] = new QPushButton(QStringLiteral("Get"), &owner);
-            txtColor[i]->move(100, 30 * i);
-            picColor[i]->setGeometry(10, 30 * i, 33, 17);
-            cmdGetColor[i]->move(250, 30 * i);
-            entries[i] = std::make_unique<ColorEntry>(txtColor[i], picColor[i], cmdGetColor[i],
+            colorEdits[i] = new QLineEdit(QStringLiteral("#FFFFFF"), &owner);
+            swatches[i] = new ColorSwatch(&owner);
+            pickButtons[i] = new QPushButton(QStringLiteral("Get"), &owner);
+            colorEdits[i]->move(100, 30 * i);
+            swatches[i]->setGeometry(10, 30 * i, 33, 17);
+            pickButtons[i]->move(250, 30 * i);
+            entries[i] = std::make_unique<ColorEntry>(colorEdits[i], swatches[i], pickButtons[i],
                                                       &owner, settings, dialogs);
         }
         owner.resize(400, 80);
@@ -102,23 +102,23 @@ void TestColorEntry::fieldForms() {
     QFETCH(QString, text);
     QFETCH(ColorValue, expected);
     Entries e;
-    e.txtColor[0]->setText(QStringLiteral("#123456"));
-    QCOMPARE(e.picColor[0]->color(), kUntouched);
+    e.colorEdits[0]->setText(QStringLiteral("#123456"));
+    QCOMPARE(e.swatches[0]->color(), kUntouched);
 
-    e.txtColor[0]->setText(text);
-    QCOMPARE(e.picColor[0]->color(), expected == -1 ? kUntouched : expected);
-    QCOMPARE(e.picColor[1]->color(), kirumeo::core::kWhite);
+    e.colorEdits[0]->setText(text);
+    QCOMPARE(e.swatches[0]->color(), expected == -1 ? kUntouched : expected);
+    QCOMPARE(e.swatches[1]->color(), kirumeo::core::kWhite);
 }
 
 void TestColorEntry::typedText() {
     // The swatch follows keystrokes, not only the end of an edit.
     Entries e;
-    e.txtColor[1]->setFocus();
-    e.txtColor[1]->selectAll();
-    QTest::keyClicks(e.txtColor[1], QStringLiteral("00ff0"));
-    QCOMPARE(e.picColor[1]->color(), kirumeo::core::kWhite);
-    QTest::keyClick(e.txtColor[1], Qt::Key_0);
-    QCOMPARE(e.picColor[1]->color(), 256 * 255);
+    e.colorEdits[1]->setFocus();
+    e.colorEdits[1]->selectAll();
+    QTest::keyClicks(e.colorEdits[1], QStringLiteral("00ff0"));
+    QCOMPARE(e.swatches[1]->color(), kirumeo::core::kWhite);
+    QTest::keyClick(e.colorEdits[1], Qt::Key_0);
+    QCOMPARE(e.swatches[1]->color(), 256 * 255);
 }
 
 void TestColorEntry::getCommand_data() {
@@ -149,10 +149,10 @@ void TestColorEntry::getCommand() {
     QFETCH(bool, ok);
     Entries e;
     const int other = 1 - index;
-    e.txtColor[other]->setText(QStringLiteral("#123456"));
+    e.colorEdits[other]->setText(QStringLiteral("#123456"));
     for (const QString& text : fieldTexts)
-        e.txtColor[index]->setText(text);
-    const QString fieldBefore = e.txtColor[index]->text();
+        e.colorEdits[index]->setText(text);
+    const QString fieldBefore = e.colorEdits[index]->text();
     const std::array<ColorValue, 16> before = e.settings.CustomColors;
     const std::array<ColorValue, 16> edited = NumberedColors(5000);
 
@@ -160,25 +160,24 @@ void TestColorEntry::getCommand() {
     const ColorValue chosen = 0xFC + 256 * 0x0B + 65536 * 0x0A;
     e.dialogs.queueColor({ok, chosen, edited});
     if (byDoubleClick)
-        QTest::mouseDClick(e.picColor[index], Qt::LeftButton);
+        QTest::mouseDClick(e.swatches[index], Qt::LeftButton);
     else
-        QTest::mouseClick(e.cmdGetColor[index], Qt::LeftButton);
+        QTest::mouseClick(e.pickButtons[index], Qt::LeftButton);
 
     QCOMPARE(e.dialogs.colorCalls.size(), std::size_t{1});
     QCOMPARE(e.dialogs.colorCalls[0].color, start);
-    QCOMPARE(e.dialogs.colorCalls[0].flags, 3);
     QVERIFY(e.dialogs.colorCalls[0].customColors == before);
     if (ok) {
-        QCOMPARE(e.picColor[index]->color(), chosen);
-        QCOMPARE(e.txtColor[index]->text(), QStringLiteral("#FC0B0A"));
+        QCOMPARE(e.swatches[index]->color(), chosen);
+        QCOMPARE(e.colorEdits[index]->text(), QStringLiteral("#FC0B0A"));
         QVERIFY(e.settings.CustomColors == edited);
     } else {
-        QCOMPARE(e.picColor[index]->color(), start);
-        QCOMPARE(e.txtColor[index]->text(), fieldBefore);
+        QCOMPARE(e.swatches[index]->color(), start);
+        QCOMPARE(e.colorEdits[index]->text(), fieldBefore);
         QVERIFY(e.settings.CustomColors == before);
     }
-    QCOMPARE(e.txtColor[other]->text(), QStringLiteral("#123456"));
-    QCOMPARE(e.picColor[other]->color(), kUntouched);
+    QCOMPARE(e.colorEdits[other]->text(), QStringLiteral("#123456"));
+    QCOMPARE(e.swatches[other]->color(), kUntouched);
 
     // The next dialog shows the sixteen that were kept: the edits after OK, the earlier
     // ones after Cancel.
@@ -204,7 +203,7 @@ void TestColorEntry::otherClicksOpenNoDialog() {
     QFETCH(Qt::MouseButton, button);
     QFETCH(bool, doubleClick);
     Entries e;
-    for (ColorSwatch* swatch : e.picColor) {
+    for (ColorSwatch* swatch : e.swatches) {
         if (doubleClick)
             QTest::mouseDClick(swatch, button);
         else if (button == Qt::RightButton)

@@ -4,8 +4,8 @@
 #include "scripteddialogs.h"
 #include "settings/codepage.h"
 #include "ui/application.h"
-#include "ui/frmmain.h"
-#include "ui/frmresult.h"
+#include "ui/mainwindow.h"
+#include "ui/resultwindow.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -23,8 +23,8 @@
 
 using kirumeo::codec::CodePage;
 using kirumeo::ui::Application;
-using kirumeo::ui::frmMain;
-using kirumeo::ui::frmResult;
+using kirumeo::ui::MainWindow;
+using kirumeo::ui::ResultWindow;
 
 namespace {
 
@@ -58,7 +58,7 @@ struct Fixture {
           app(std::filesystem::path(
                   QFile::encodeName(dir.filePath(QStringLiteral("velgrin.ini"))).toStdString()),
               std::move(dialogsOwned), CodePage("CP932")),
-          main(app.main()), pagePath(dir.filePath(QStringLiteral("temp.html"))) {
+          main(app.mainWindow()), pagePath(dir.filePath(QStringLiteral("temp.html"))) {
         main.show();
     }
 
@@ -66,12 +66,12 @@ struct Fixture {
     std::unique_ptr<ScriptedDialogs> dialogsOwned;
     ScriptedDialogs& dialogs;
     Application app;
-    frmMain& main;
+    MainWindow& main;
     QString pagePath;
 };
 
-void ClickOutput(frmMain& main) {
-    QTest::mouseClick(main.cmdOutput, Qt::LeftButton);
+void ClickOutput(MainWindow& main) {
+    QTest::mouseClick(main.outputButton, Qt::LeftButton);
 }
 
 } // namespace
@@ -87,9 +87,9 @@ private slots:
 
     void output_data() {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("outClip");  // chkOClp
-        QTest::addColumn<int>("valSize");  // chkValSize
-        QTest::addColumn<QString>("size"); // txtFontSize
+        QTest::addColumn<int>("outClip");  // toClipboardCheck
+        QTest::addColumn<int>("valSize");  // omitSizeCheck
+        QTest::addColumn<QString>("size"); // sizeEdit
         QTest::addColumn<bool>("face");    // the list on its second entry, not "(指定無し)"
         QTest::addColumn<QString>("extra");
         QTest::addColumn<QString>("colour"); // both colour fields
@@ -178,19 +178,19 @@ private slots:
         QFETCH(bool, message);
         QFETCH(bool, cleared);
         Fixture f;
-        frmMain& w = f.main;
-        QVERIFY(w.chkOClp->setValue(static_cast<std::int16_t>(outClip)));
-        QVERIFY(w.chkValSize->setValue(static_cast<std::int16_t>(valSize)));
-        w.txtFontSize->setText(size);
-        QVERIFY(w.cmbFontFace->count() > 1);
-        w.cmbFontFace->setCurrentIndex(face ? 1 : 0);
-        w.txtOther->setText(extra);
-        w.txtColor[0]->setText(colour);
-        w.txtColor[1]->setText(colour);
-        w.txtSrc->setText(text);
+        MainWindow& w = f.main;
+        QVERIFY(w.toClipboardCheck->setValue(static_cast<std::int16_t>(outClip)));
+        QVERIFY(w.omitSizeCheck->setValue(static_cast<std::int16_t>(valSize)));
+        w.sizeEdit->setText(size);
+        QVERIFY(w.faceCombo->count() > 1);
+        w.faceCombo->setCurrentIndex(face ? 1 : 0);
+        w.extraAttributesEdit->setText(extra);
+        w.colorEdits[0]->setText(colour);
+        w.colorEdits[1]->setText(colour);
+        w.sourceEdit->setText(text);
         f.app.settings().HideResultDialog = static_cast<std::int16_t>(hideResultDialog);
         f.app.settings().ClearSourceAfterOutput = static_cast<std::int16_t>(clearSource);
-        const QString expected = face ? markup.arg(w.cmbFontFace->itemText(1)) : markup;
+        const QString expected = face ? markup.arg(w.faceCombo->itemText(1)) : markup;
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
         // While the message is open, the markup is on the clipboard and the text not yet gone.
@@ -198,7 +198,7 @@ private slots:
         QString sourceDuringMessage;
         f.dialogs.onMessage([&] {
             clipboardDuringMessage = ClipboardText();
-            sourceDuringMessage = w.txtSrc->text();
+            sourceDuringMessage = w.sourceEdit->text();
         });
         ClickOutput(w);
 
@@ -206,23 +206,23 @@ private slots:
         if (message) {
             QCOMPARE(f.dialogs.messageCalls[0].text, kConfirmation);
             QCOMPARE(f.dialogs.messageCalls[0].title, QStringLiteral("完了"));
-            QCOMPARE(f.dialogs.messageCalls[0].style, 64);
+            QCOMPARE(f.dialogs.messageCalls[0].icon, kirumeo::platform::MessageIcon::Information);
             QCOMPARE(clipboardDuringMessage, expected);
             QCOMPARE(sourceDuringMessage, text);
         }
         if (toClipboard) {
             QCOMPARE(ClipboardText(), expected);
-            QVERIFY(!f.app.hasResult());
+            QVERIFY(!f.app.hasResultWindow());
         } else {
             QCOMPARE(ClipboardText(), QStringLiteral("before"));
-            QVERIFY(f.app.hasResult());
-            frmResult& result = f.app.result();
+            QVERIFY(f.app.hasResultWindow());
+            ResultWindow& result = f.app.resultWindow();
             QVERIFY(result.isVisible());
             QVERIFY(result.parentWidget() == nullptr);
             QCOMPARE(result.sourceText(), expected);
             QVERIFY(ReadFile(f.pagePath).contains(expected.toUtf8()));
         }
-        QCOMPARE(w.txtSrc->text(), cleared ? QString() : text);
+        QCOMPARE(w.sourceEdit->text(), cleared ? QString() : text);
     }
 
     void outputTriggers_data() {
@@ -235,26 +235,26 @@ private slots:
     void outputTriggers() {
         QFETCH(QString, how);
         Fixture f;
-        frmMain& w = f.main;
+        MainWindow& w = f.main;
         QVERIFY(QTest::qWaitForWindowActive(&w));
         f.app.settings().HideResultDialog = 1;
-        w.txtSrc->setText(QStringLiteral("x"));
-        w.txtSrc->setFocus();
+        w.sourceEdit->setText(QStringLiteral("x"));
+        w.sourceEdit->setFocus();
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         if (how == QStringLiteral("click"))
             ClickOutput(w);
         else if (how == QStringLiteral("Enter"))
-            QTest::keyClick(w.txtSrc, Qt::Key_Return);
+            QTest::keyClick(w.sourceEdit, Qt::Key_Return);
         else
             QTest::keyClick(&w, Qt::Key_O, Qt::AltModifier);
         // An access key presses the button the way a click looks: down, then up a moment later.
         QTRY_VERIFY(ClipboardText().contains(QStringLiteral(">x</FONT>")));
     }
 
-    void txtSrcHoldsAtMost32766Units() {
+    void sourceEditHoldsAtMost32766Units() {
         Fixture f;
-        f.main.txtSrc->setText(QString(40000, u'a'));
-        QCOMPARE(f.main.txtSrc->text().size(), 32766);
+        f.main.sourceEdit->setText(QString(40000, u'a'));
+        QCOMPARE(f.main.sourceEdit->text().size(), 32766);
     }
 
     // The browser engine starts with the result window, not with the program.
@@ -267,8 +267,8 @@ private slots:
             return count;
         };
         QCOMPARE(views(), 0);
-        QVERIFY(f.main.chkOClp->setValue(0));
-        f.main.txtSrc->setText(QStringLiteral("a"));
+        QVERIFY(f.main.toClipboardCheck->setValue(0));
+        f.main.sourceEdit->setText(QStringLiteral("a"));
         ClickOutput(f.main);
         QCOMPARE(views(), 1);
     }
@@ -277,24 +277,24 @@ private slots:
     // and the window stays on that tab.
     void secondDeliveryOnPreviewTab() {
         Fixture f;
-        frmMain& w = f.main;
-        QVERIFY(w.chkOClp->setValue(0));
-        w.txtSrc->setText(QStringLiteral("first"));
+        MainWindow& w = f.main;
+        QVERIFY(w.toClipboardCheck->setValue(0));
+        w.sourceEdit->setText(QStringLiteral("first"));
         ClickOutput(w);
-        frmResult& result = f.app.result();
-        QSignalSpy loaded(result.wbsResult, &QWebEngineView::loadFinished);
-        QTest::mouseClick(result.tsrMain, Qt::LeftButton, {}, result.tsrMain->tabRect(1).center());
+        ResultWindow& result = f.app.resultWindow();
+        QSignalSpy loaded(result.previewView, &QWebEngineView::loadFinished);
+        QTest::mouseClick(result.tabBar, Qt::LeftButton, {}, result.tabBar->tabRect(1).center());
         QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), kLoadTimeout);
-        QVERIFY(RenderedText(result.wbsResult->page()).contains(QStringLiteral("first")));
+        QVERIFY(RenderedText(result.previewView->page()).contains(QStringLiteral("first")));
 
         loaded.clear();
-        w.txtSrc->setText(QStringLiteral("second"));
+        w.sourceEdit->setText(QStringLiteral("second"));
         ClickOutput(w);
-        QCOMPARE(&f.app.result(), &result);
+        QCOMPARE(&f.app.resultWindow(), &result);
         QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), kLoadTimeout);
-        QCOMPARE(RenderedText(result.wbsResult->page()).trimmed(), QStringLiteral("second"));
-        QCOMPARE(result.tsrMain->currentIndex(), 1);
-        QVERIFY(!result.mnuEditSub[1]->isEnabled());
+        QCOMPARE(RenderedText(result.previewView->page()).trimmed(), QStringLiteral("second"));
+        QCOMPARE(result.tabBar->currentIndex(), 1);
+        QVERIFY(!result.copyAction->isEnabled());
         QCOMPARE(result.sourceText(),
                  QStringLiteral("<FONT size=\"3\"><FONT color=\"#FFFFFF\">s</FONT><FONT "
                                 "color=\"#FFFFFF\">e</FONT><FONT color=\"#FFFFFF\">c</"
@@ -306,24 +306,24 @@ private slots:
     // The close box destroys the window; the next delivery makes a new one, on the source tab.
     void deliveryAfterCloseBox() {
         Fixture f;
-        frmMain& w = f.main;
-        QVERIFY(w.chkOClp->setValue(0));
-        w.txtSrc->setText(QStringLiteral("a"));
+        MainWindow& w = f.main;
+        QVERIFY(w.toClipboardCheck->setValue(0));
+        w.sourceEdit->setText(QStringLiteral("a"));
         ClickOutput(w);
-        QPointer<frmResult> first = &f.app.result();
-        first->tsrMain->setCurrentIndex(1);
+        QPointer<ResultWindow> first = &f.app.resultWindow();
+        first->tabBar->setCurrentIndex(1);
         QVERIFY(QFile::exists(f.pagePath));
         QVERIFY(first->close());
         QTRY_VERIFY(first.isNull());
-        QVERIFY(!f.app.hasResult());
+        QVERIFY(!f.app.hasResultWindow());
         QVERIFY(!QFile::exists(f.pagePath));
 
-        w.txtSrc->setText(QStringLiteral("b"));
+        w.sourceEdit->setText(QStringLiteral("b"));
         ClickOutput(w);
-        QVERIFY(f.app.hasResult());
-        frmResult& second = f.app.result();
+        QVERIFY(f.app.hasResultWindow());
+        ResultWindow& second = f.app.resultWindow();
         QVERIFY(second.isVisible());
-        QCOMPARE(second.tsrMain->currentIndex(), 0);
+        QCOMPARE(second.tabBar->currentIndex(), 0);
         QVERIFY(second.sourceText().contains(QStringLiteral(">b</FONT>")));
         QVERIFY(QFile::exists(f.pagePath));
     }
@@ -356,11 +356,11 @@ private slots:
     // Closing the main window destroys the result window, which deletes its page.
     void shutdownDestroysResult() {
         Fixture f;
-        QVERIFY(f.main.chkOClp->setValue(0));
+        QVERIFY(f.main.toClipboardCheck->setValue(0));
         ClickOutput(f.main);
-        QPointer<frmResult> result = &f.app.result();
+        QPointer<ResultWindow> result = &f.app.resultWindow();
         QVERIFY(QFile::exists(f.pagePath));
-        QPointer<frmMain> main = &f.main;
+        QPointer<MainWindow> main = &f.main;
         QVERIFY(main->close());
         QVERIFY(result.isNull());
         QVERIFY(!QFile::exists(f.pagePath));

@@ -15,7 +15,7 @@
 #include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
-namespace mUpDnCtl = kirumeo::platform::mUpDnCtl;
+using kirumeo::platform::UpDownControl;
 
 class TestPlatform final : public QObject {
     Q_OBJECT
@@ -35,25 +35,16 @@ private slots:
     void reachablePositions();
 };
 
-namespace {
-
-constexpr std::uint32_t kSpinStyle = mUpDnCtl::WS_CHILD | mUpDnCtl::WS_VISIBLE |
-                                     mUpDnCtl::UDS_SETBUDDYINT | mUpDnCtl::UDS_ALIGNRIGHT;
-
-} // namespace
-
 void TestPlatform::spinControlSitsAtTheBuddysRightEdge() {
     QWidget frame;
     auto* buddy = new QLineEdit(u"3"_s, &frame);
     buddy->setGeometry(80, 16, 41, 18);
-    auto* spin =
-        mUpDnCtl::CreateUpDownControl(kSpinStyle, 0, 0, 18, 0, &frame, 101, buddy, 7, 1, 3);
+    auto* spin = new UpDownControl(buddy, 1, 7, 3);
 
     // The buddy gives up the control's 18 pixels; together they cover the buddy's old place.
     QCOMPARE(buddy->geometry(), QRect(80, 16, 41 - 18, 18));
     QCOMPARE(spin->geometry(), QRect(80 + 41 - 18, 16, 18, 18));
     QCOMPARE(spin->parentWidget(), &frame);
-    QCOMPARE(spin->controlId(), 101);
     QCOMPARE(spin->position(), 3);
     QCOMPARE(buddy->text(), u"3"_s);
 }
@@ -86,8 +77,7 @@ void TestPlatform::spinArrowsStep() {
     QWidget frame;
     auto* buddy = new QLineEdit(u"3"_s, &frame);
     buddy->setGeometry(80, 16, 41, 18);
-    auto* spin =
-        mUpDnCtl::CreateUpDownControl(kSpinStyle, 0, 0, 18, 0, &frame, 101, buddy, 7, 1, 3);
+    auto* spin = new UpDownControl(buddy, 1, 7, 3);
     frame.show();
     buddy->clear();
     QTest::keyClicks(buddy, typed);
@@ -187,11 +177,11 @@ void TestPlatform::fontFacesSortByTheLocale() {
     QFETCH(QStringList, faces);
     QFETCH(QStringList, sorted);
     const QLocale japanese(QLocale::Japanese, QLocale::Japan);
-    QCOMPARE(kirumeo::platform::mEnumFonts::SortFaces(faces, japanese), sorted);
+    QCOMPARE(kirumeo::platform::SortFontFaces(faces, japanese), sorted);
 }
 
 void TestPlatform::installedFacesAreListedOnce() {
-    const QStringList faces = kirumeo::platform::mEnumFonts::FontFaces();
+    const QStringList faces = kirumeo::platform::InstalledFontFaces();
     QVERIFY(!faces.isEmpty());
     QCOMPARE(QSet<QString>(faces.begin(), faces.end()).size(), faces.size());
     for (const QString& family : QFontDatabase::families())

@@ -3,7 +3,6 @@
 // colours back only on OK.
 
 #include "guitestmain.h"
-#include "platform/getclrdlg.h"
 #include "platform/qtsystemdialogs.h"
 
 #include <QApplication>
@@ -133,9 +132,7 @@ void TestQtColorDialog::confirmOrCancel() {
         else
             dialog.reject();
     });
-    const bool result = kirumeo::GetClrDlg::ShowColorDialog(
-        dialogs, &owner, color, kirumeo::GetClrDlg::CC_RGBINIT | kirumeo::GetClrDlg::CC_FULLOPEN,
-        customColors);
+    const bool result = dialogs.chooseColor(&owner, color, customColors);
     QVERIFY(seen);
     QCOMPARE(result, ok);
     std::array<ColorValue, 16> expected = before;
@@ -151,7 +148,7 @@ void TestQtColorDialog::confirmOrCancel() {
         QCOMPARE(dialog.grab().toImage().pixelColor(well0), ToQColor(expected[0]));
         dialog.reject();
     });
-    QVERIFY(!kirumeo::GetClrDlg::ShowColorDialog(dialogs, &owner, color, 3, customColors));
+    QVERIFY(!dialogs.chooseColor(&owner, color, customColors));
     QVERIFY(seenAgain);
 }
 

@@ -46,8 +46,8 @@ void ClickButton(QMessageBox* box, const QString& text) {
 SaveFileDialogOptions ResultWindowOptions(const QString& folder) {
     SaveFileDialogOptions options;
     options.title = QStringLiteral("結果を保存");
-    options.filters = {QStringLiteral("テキストファイル(*.txt)"), QStringLiteral("*.txt"),
-                       QStringLiteral("すべてのファイル(*.*)"), QStringLiteral("*.*")};
+    options.filters = {{QStringLiteral("テキストファイル(*.txt)"), QStringLiteral("*.txt")},
+                       {QStringLiteral("すべてのファイル(*.*)"), QStringLiteral("*.*")}};
     options.initialDir = folder;
     options.overwritePrompt = true;
     options.pathMustExist = true;

@@ -6,7 +6,7 @@
 #include "platform/tabstrip.h"
 #include "platform/twips.h"
 #include "scripteddialogs.h"
-#include "ui/frmpref.h"
+#include "ui/preferencesdialog.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -20,7 +20,7 @@
 using namespace Qt::Literals::StringLiterals;
 using kirumeo::platform::twips::Rect;
 using kirumeo::settings::Settings;
-using kirumeo::ui::frmPref;
+using kirumeo::ui::PreferencesDialog;
 
 namespace {
 
@@ -53,7 +53,7 @@ void Click(kirumeo::platform::CheckBox* box) {
 
 Q_DECLARE_METATYPE(Flags)
 
-class TestFrmPref final : public QObject {
+class TestPreferencesDialog final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -76,33 +76,34 @@ private slots:
 
 private:
     // Opens a dialog over `m_settings`, shown and exposed.
-    frmPref* Open();
+    PreferencesDialog* Open();
 
     QWidget m_owner;
     QLineEdit* m_mainExtraField = new QLineEdit(&m_owner);
     ScriptedDialogs m_dialogs;
     Settings m_settings;
-    QPointer<frmPref> m_pref;
+    QPointer<PreferencesDialog> m_preferences;
 };
 
-frmPref* TestFrmPref::Open() {
-    m_pref = new frmPref(&m_owner, m_settings, u"1.02"_s, m_dialogs, *m_mainExtraField);
-    m_pref->show();
-    if (!QTest::qWaitForWindowExposed(m_pref))
+PreferencesDialog* TestPreferencesDialog::Open() {
+    m_preferences =
+        new PreferencesDialog(&m_owner, m_settings, u"1.02"_s, m_dialogs, *m_mainExtraField);
+    m_preferences->show();
+    if (!QTest::qWaitForWindowExposed(m_preferences))
         qWarning("the dialog was not exposed");
-    return m_pref;
+    return m_preferences;
 }
 
-void TestFrmPref::cleanup() {
-    delete m_pref.data();
+void TestPreferencesDialog::cleanup() {
+    delete m_preferences.data();
     m_settings = Settings();
     m_mainExtraField->clear();
     m_dialogs.openedUrls.clear();
 }
 
-void TestFrmPref::opensOnThePreferencesPage() {
+void TestPreferencesDialog::opensOnThePreferencesPage() {
     m_settings = MakeSettings({1, 1, 0, 1}, u"class=\"x\""_s);
-    frmPref* pref = Open();
+    PreferencesDialog* pref = Open();
 
     QCOMPARE(pref->windowTitle(), u"\u8A2D\u5B9A"_s); // 設定
     QCOMPARE(pref->size(), QSize(315, 331));          // 4725 x 4965 twips
@@ -116,55 +117,55 @@ void TestFrmPref::opensOnThePreferencesPage() {
     QVERIFY(qAbs(pref->frameGeometry().center().x() - screenCentre.x()) <= frame);
     QVERIFY(qAbs(pref->frameGeometry().center().y() - screenCentre.y()) <= frame);
 
-    QCOMPARE(pref->tsrPage->count(), 2);
-    QCOMPARE(pref->tsrPage->tabBar()->tabText(0),
+    QCOMPARE(pref->pageTabs->count(), 2);
+    QCOMPARE(pref->pageTabs->tabBar()->tabText(0),
              u"\u30BD\u30D5\u30C8\u30A6\u30A7\u30A2\u306E\u8A2D\u5B9A"_s); // ソフトウェアの設定
-    QCOMPARE(pref->tsrPage->tabBar()->tabText(1),
+    QCOMPARE(pref->pageTabs->tabBar()->tabText(1),
              u"\u30D0\u30FC\u30B8\u30E7\u30F3\u60C5\u5831"_s); // バージョン情報
-    QCOMPARE(pref->tsrPage->selectedIndex(), 1);
-    QVERIFY(pref->fraPage[1]->isVisible());
-    QVERIFY(!pref->fraPage[2]->isVisible());
-    QCOMPARE(pref->txtOthDefault->text(), u"class=\"x\""_s);
+    QCOMPARE(pref->pageTabs->selectedIndex(), 1);
+    QVERIFY(pref->preferencesPage->isVisible());
+    QVERIFY(!pref->versionPage->isVisible());
+    QCOMPARE(pref->extraDefaultEdit->text(), u"class=\"x\""_s);
 
     // The version page, ready behind the first.
-    QCOMPARE(pref->lblVersion->text(), u"Ver 1.02"_s);
-    QCOMPARE(pref->imgTitle->pixmap().size(), QSize(250, 32));
-    QCOMPARE(pref->lblEMail->text(), frmPref::EMailTarget().mid(7)); // without "mailto:"
-    QVERIFY(frmPref::EMailTarget().startsWith(u"mailto:"_s));
-    QCOMPARE(pref->lblUrl->text(), frmPref::UrlTarget());
-    QVERIFY(pref->lblMsg2->text().contains(u'\n'));
-    for (const QLabel* link : {pref->lblEMail, pref->lblUrl}) {
+    QCOMPARE(pref->versionLabel->text(), u"Ver 1.02"_s);
+    QCOMPARE(pref->titlePicture->pixmap().size(), QSize(250, 32));
+    QCOMPARE(pref->emailLink->text(), PreferencesDialog::emailTarget().mid(7)); // without "mailto:"
+    QVERIFY(PreferencesDialog::emailTarget().startsWith(u"mailto:"_s));
+    QCOMPARE(pref->homepageLink->text(), PreferencesDialog::homepageTarget());
+    QVERIFY(pref->descriptionLabel->text().contains(u'\n'));
+    for (const QLabel* link : {pref->emailLink, pref->homepageLink}) {
         QCOMPARE(TextColor(link), kBlue);
         QVERIFY(!link->font().underline());
         QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
     }
-    QCOMPARE(TextColor(pref->lblMsg1), kBlue);
-    QCOMPARE(pref->lblMsg3->font().pointSizeF(), 8.25);
+    QCOMPARE(TextColor(pref->extraDefaultHint), kBlue);
+    QCOMPARE(pref->smoothHint->font().pointSizeF(), 8.25);
 }
 
-void TestFrmPref::controlsLieWhereTheyBelong() {
-    frmPref* pref = Open();
+void TestPreferencesDialog::controlsLieWhereTheyBelong() {
+    PreferencesDialog* pref = Open();
     struct Place {
         const QWidget* control;
         const QWidget* container;
         QRect twips;
     };
     const Place places[] = {
-        {pref->tsrPage, pref, {0, 120, 4695, 4335}},
-        {pref->fraPage[1], pref, {120, 480, 4455, 3855}},
-        {pref->fraPage[2], pref, {120, 480, 4455, 3855}},
-        {pref->cmdOk, pref, {2160, 4560, 1215, 325}},
-        {pref->cmdCancel, pref, {3480, 4560, 1215, 325}},
-        {pref->chkColBar, pref->fraPage[1], {120, 360, 4095, 255}},
-        {pref->chkSmooth, pref->fraPage[1], {480, 720, 3375, 255}},
-        {pref->lblMsg3, pref->fraPage[1], {600, 1020, 3255, 255}},
-        {pref->chkClp_Msgdlg, pref->fraPage[1], {120, 1320, 4215, 255}},
-        {pref->chkResClear, pref->fraPage[1], {120, 1680, 3855, 255}},
-        {pref->fraOtherStr, pref->fraPage[1], {120, 2160, 4215, 1215}},
-        {pref->lblMsg1, pref->fraOtherStr, {120, 360, 3495, 255}},
-        {pref->txtOthDefault, pref->fraOtherStr, {120, 600, 3975, 270}},
-        {pref->Picture1, pref->fraPage[2], {240, 480, 3975, 975}},
-        {pref->lblMsg2, pref->fraPage[2], {360, 1800, 3660, 900}},
+        {pref->pageTabs, pref, {0, 120, 4695, 4335}},
+        {pref->preferencesPage, pref, {120, 480, 4455, 3855}},
+        {pref->versionPage, pref, {120, 480, 4455, 3855}},
+        {pref->okButton, pref, {2160, 4560, 1215, 325}},
+        {pref->cancelButton, pref, {3480, 4560, 1215, 325}},
+        {pref->showSlidersCheck, pref->preferencesPage, {120, 360, 4095, 255}},
+        {pref->smoothSlidersCheck, pref->preferencesPage, {480, 720, 3375, 255}},
+        {pref->smoothHint, pref->preferencesPage, {600, 1020, 3255, 255}},
+        {pref->hideClipboardMessageCheck, pref->preferencesPage, {120, 1320, 4215, 255}},
+        {pref->clearAfterOutputCheck, pref->preferencesPage, {120, 1680, 3855, 255}},
+        {pref->extraDefaultGroup, pref->preferencesPage, {120, 2160, 4215, 1215}},
+        {pref->extraDefaultHint, pref->extraDefaultGroup, {120, 360, 3495, 255}},
+        {pref->extraDefaultEdit, pref->extraDefaultGroup, {120, 600, 3975, 270}},
+        {pref->titlePanel, pref->versionPage, {240, 480, 3975, 975}},
+        {pref->descriptionLabel, pref->versionPage, {360, 1800, 3660, 900}},
     };
     for (const Place& place : places) {
         QCOMPARE(place.control->parentWidget(), place.container);
@@ -172,16 +173,16 @@ void TestFrmPref::controlsLieWhereTheyBelong() {
         QCOMPARE(place.control->geometry(), Rect(t.x(), t.y(), t.width(), t.height()));
     }
     // Sized to their contents: the title at 60, 60 in the white box; the version at 2880, 600.
-    QCOMPARE(pref->imgTitle->geometry(), QRect(4, 4, 250, 32));
-    QCOMPARE(pref->lblVersion->pos(), QPoint(192, 40));
+    QCOMPARE(pref->titlePicture->geometry(), QRect(4, 4, 250, 32));
+    QCOMPARE(pref->versionLabel->pos(), QPoint(192, 40));
     // One line each, right edges at 4215 twips (281 px), 4200 for the address.
-    QCOMPARE(pref->lblEMail->geometry().topRight(), QPoint(280, 184));
-    QCOMPARE(pref->lblUrl->geometry().topRight(), QPoint(279, 200));
-    QCOMPARE(pref->lblNotice->geometry().topRight(), QPoint(280, 216));
-    QCOMPARE(pref->lblSpThank->geometry().topRight(), QPoint(280, 232));
+    QCOMPARE(pref->emailLink->geometry().topRight(), QPoint(280, 184));
+    QCOMPARE(pref->homepageLink->geometry().topRight(), QPoint(279, 200));
+    QCOMPARE(pref->authorLabel->geometry().topRight(), QPoint(280, 216));
+    QCOMPARE(pref->creditLabel->geometry().topRight(), QPoint(280, 232));
 }
 
-void TestFrmPref::opensWithTheStoredValues_data() {
+void TestPreferencesDialog::opensWithTheStoredValues_data() {
     QTest::addColumn<Flags>("stored");
     QTest::addColumn<Flags>("shown"); // the check boxes' states
     QTest::addColumn<bool>("smoothEnabled");
@@ -201,41 +202,41 @@ void TestFrmPref::opensWithTheStoredValues_data() {
     QTest::addRow("negative") << Flags{-1, -1, -1, -1} << Flags{1, 0, 1, 0} << true << kBlue;
 }
 
-void TestFrmPref::opensWithTheStoredValues() {
+void TestPreferencesDialog::opensWithTheStoredValues() {
     QFETCH(Flags, stored);
     QFETCH(Flags, shown);
     QFETCH(bool, smoothEnabled);
     QFETCH(QColor, hint);
 
     m_settings = MakeSettings(stored);
-    frmPref* pref = Open();
+    PreferencesDialog* pref = Open();
 
-    QCOMPARE(pref->chkColBar->value(), shown.showColorBar);
-    QCOMPARE(pref->chkSmooth->value(), shown.smoothColorBar);
-    QCOMPARE(pref->chkClp_Msgdlg->value(), shown.hideResultDialog);
-    QCOMPARE(pref->chkResClear->value(), shown.clearSourceAfterOutput);
-    QCOMPARE(pref->chkSmooth->isEnabled(), smoothEnabled);
-    QCOMPARE(TextColor(pref->lblMsg3), hint);
+    QCOMPARE(pref->showSlidersCheck->value(), shown.showColorBar);
+    QCOMPARE(pref->smoothSlidersCheck->value(), shown.smoothColorBar);
+    QCOMPARE(pref->hideClipboardMessageCheck->value(), shown.hideResultDialog);
+    QCOMPARE(pref->clearAfterOutputCheck->value(), shown.clearSourceAfterOutput);
+    QCOMPARE(pref->smoothSlidersCheck->isEnabled(), smoothEnabled);
+    QCOMPARE(TextColor(pref->smoothHint), hint);
 }
 
-void TestFrmPref::colourBarSwitchesTheSmoothness() {
+void TestPreferencesDialog::colourBarSwitchesTheSmoothness() {
     m_settings = MakeSettings({0, 1, 0, 0});
-    frmPref* pref = Open();
-    QCOMPARE(TextColor(pref->lblMsg3), QColor(128, 128, 128));
-    QVERIFY(!pref->chkSmooth->isEnabled());
+    PreferencesDialog* pref = Open();
+    QCOMPARE(TextColor(pref->smoothHint), QColor(128, 128, 128));
+    QVERIFY(!pref->smoothSlidersCheck->isEnabled());
 
-    Click(pref->chkColBar);
-    QCOMPARE(TextColor(pref->lblMsg3), kBlue);
-    QVERIFY(pref->chkSmooth->isEnabled());
+    Click(pref->showSlidersCheck);
+    QCOMPARE(TextColor(pref->smoothHint), kBlue);
+    QVERIFY(pref->smoothSlidersCheck->isEnabled());
 
     // Switched off by the user: a lighter grey than at the opening.
-    Click(pref->chkColBar);
-    QCOMPARE(TextColor(pref->lblMsg3), QColor(192, 192, 192));
-    QVERIFY(!pref->chkSmooth->isEnabled());
-    QCOMPARE(pref->chkSmooth->value(), 1);
+    Click(pref->showSlidersCheck);
+    QCOMPARE(TextColor(pref->smoothHint), QColor(192, 192, 192));
+    QVERIFY(!pref->smoothSlidersCheck->isEnabled());
+    QCOMPARE(pref->smoothSlidersCheck->value(), 1);
 }
 
-void TestFrmPref::endingTheShowing_data() {
+void TestPreferencesDialog::endingTheShowing_data() {
     QTest::addColumn<Flags>("stored");
     QTest::addColumn<QString>("storedDefault");
     QTest::addColumn<QString>("clicks"); // b bar, s smooth, r result message, l clear
@@ -275,7 +276,7 @@ void TestFrmPref::endingTheShowing_data() {
         << Flags{5, 5, 5, 5} << QString() << u"typed"_s;
 }
 
-void TestFrmPref::endingTheShowing() {
+void TestPreferencesDialog::endingTheShowing() {
     QFETCH(Flags, stored);
     QFETCH(QString, storedDefault);
     QFETCH(QString, clicks);
@@ -288,38 +289,38 @@ void TestFrmPref::endingTheShowing() {
 
     m_settings = MakeSettings(stored, storedDefault);
     m_mainExtraField->setText(u"typed"_s);
-    frmPref* pref = Open();
+    PreferencesDialog* pref = Open();
     for (QChar click : clicks) {
         switch (click.unicode()) {
         case u'b':
-            Click(pref->chkColBar);
+            Click(pref->showSlidersCheck);
             break;
         case u's':
-            Click(pref->chkSmooth);
+            Click(pref->smoothSlidersCheck);
             break;
         case u'r':
-            Click(pref->chkClp_Msgdlg);
+            Click(pref->hideClipboardMessageCheck);
             break;
         case u'l':
-            Click(pref->chkResClear);
+            Click(pref->clearAfterOutputCheck);
             break;
         }
     }
     if (editDefault) {
-        pref->txtOthDefault->selectAll();
-        QTest::keyClick(pref->txtOthDefault, Qt::Key_Delete);
-        QTest::keyClicks(pref->txtOthDefault, typedDefault);
+        pref->extraDefaultEdit->selectAll();
+        QTest::keyClick(pref->extraDefaultEdit, Qt::Key_Delete);
+        QTest::keyClicks(pref->extraDefaultEdit, typedDefault);
     }
 
     if (ending == u"ok")
-        QTest::mouseClick(pref->cmdOk, Qt::LeftButton);
+        QTest::mouseClick(pref->okButton, Qt::LeftButton);
     else if (ending == u"cancel")
-        QTest::mouseClick(pref->cmdCancel, Qt::LeftButton);
+        QTest::mouseClick(pref->cancelButton, Qt::LeftButton);
     else
         pref->close();
 
     QVERIFY(!pref->isVisible());
-    QTRY_VERIFY(m_pref.isNull()); // destroyed with the showing
+    QTRY_VERIFY(m_preferences.isNull()); // destroyed with the showing
     const Settings expected = MakeSettings(after, afterDefault);
     QCOMPARE(m_settings.ShowColorBar, expected.ShowColorBar);
     QCOMPARE(m_settings.SmoothColorBar, expected.SmoothColorBar);
@@ -329,7 +330,7 @@ void TestFrmPref::endingTheShowing() {
     QCOMPARE(m_mainExtraField->text(), mainField);
 }
 
-void TestFrmPref::keysThatEndNothing_data() {
+void TestPreferencesDialog::keysThatEndNothing_data() {
     QTest::addColumn<QString>("focus"); // text, ok, cancel
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("ends");
@@ -345,18 +346,18 @@ void TestFrmPref::keysThatEndNothing_data() {
     QTest::addRow("Enter on Cancel") << u"cancel"_s << int(Qt::Key_Return) << true << false;
 }
 
-void TestFrmPref::keysThatEndNothing() {
+void TestPreferencesDialog::keysThatEndNothing() {
     QFETCH(QString, focus);
     QFETCH(int, key);
     QFETCH(bool, ends);
     QFETCH(bool, stores);
 
     m_settings = MakeSettings({1, 1, 0, 1});
-    frmPref* pref = Open();
-    QTest::keyClicks(pref->txtOthDefault, u"new"_s);
-    QWidget* target = focus == u"ok"       ? static_cast<QWidget*>(pref->cmdOk)
-                      : focus == u"cancel" ? static_cast<QWidget*>(pref->cmdCancel)
-                                           : pref->txtOthDefault;
+    PreferencesDialog* pref = Open();
+    QTest::keyClicks(pref->extraDefaultEdit, u"new"_s);
+    QWidget* target = focus == u"ok"       ? static_cast<QWidget*>(pref->okButton)
+                      : focus == u"cancel" ? static_cast<QWidget*>(pref->cancelButton)
+                                           : pref->extraDefaultEdit;
     pref->activateWindow();
     target->setFocus();
     QTest::keyClick(target, static_cast<Qt::Key>(key));
@@ -365,21 +366,21 @@ void TestFrmPref::keysThatEndNothing() {
     QCOMPARE(m_settings.OtherDefault == u"new", stores);
 }
 
-void TestFrmPref::tabsSwitchThePages() {
-    frmPref* pref = Open();
-    QTabBar* tabs = pref->tsrPage->tabBar();
+void TestPreferencesDialog::tabsSwitchThePages() {
+    PreferencesDialog* pref = Open();
+    QTabBar* tabs = pref->pageTabs->tabBar();
 
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-    QCOMPARE(pref->tsrPage->selectedIndex(), 2);
-    QVERIFY(!pref->fraPage[1]->isVisible());
-    QVERIFY(pref->fraPage[2]->isVisible());
+    QCOMPARE(pref->pageTabs->selectedIndex(), 2);
+    QVERIFY(!pref->preferencesPage->isVisible());
+    QVERIFY(pref->versionPage->isVisible());
 
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
-    QVERIFY(pref->fraPage[1]->isVisible());
-    QVERIFY(!pref->fraPage[2]->isVisible());
+    QVERIFY(pref->preferencesPage->isVisible());
+    QVERIFY(!pref->versionPage->isVisible());
 }
 
-void TestFrmPref::linkHover_data() {
+void TestPreferencesDialog::linkHover_data() {
     // Where the pointer goes, in order, on the version page.
     QTest::addColumn<QStringList>("path");
     QTest::addColumn<bool>("eMailHovered");
@@ -401,58 +402,63 @@ void TestFrmPref::linkHover_data() {
         << QStringList{u"email"_s, u"page"_s, u"email"_s} << true << false;
 }
 
-void TestFrmPref::linkHover() {
+void TestPreferencesDialog::linkHover() {
     QFETCH(QStringList, path);
     QFETCH(bool, eMailHovered);
     QFETCH(bool, urlHovered);
 
-    frmPref* pref = Open();
-    pref->tsrPage->setSelectedIndex(2);
+    PreferencesDialog* pref = Open();
+    pref->pageTabs->setSelectedIndex(2);
     const std::map<QString, QWidget*> places = {
-        {u"email"_s, pref->lblEMail},         {u"url"_s, pref->lblUrl},
-        {u"tabs"_s, pref->tsrPage->tabBar()}, {u"ok"_s, pref->cmdOk},
-        {u"picture"_s, pref->Picture1},       {u"version"_s, pref->lblVersion},
-        {u"thanks"_s, pref->lblSpThank},      {u"page"_s, pref->fraPage[2]},
-        {u"description"_s, pref->lblMsg2},    {u"notice"_s, pref->lblNotice},
+        {u"email"_s, pref->emailLink},
+        {u"url"_s, pref->homepageLink},
+        {u"tabs"_s, pref->pageTabs->tabBar()},
+        {u"ok"_s, pref->okButton},
+        {u"picture"_s, pref->titlePanel},
+        {u"version"_s, pref->versionLabel},
+        {u"thanks"_s, pref->creditLabel},
+        {u"page"_s, pref->versionPage},
+        {u"description"_s, pref->descriptionLabel},
+        {u"notice"_s, pref->authorLabel},
     };
     for (const QString& place : path) {
         QWidget* widget = places.at(place);
         // The page's own background: its top-left corner holds no control.
-        const QPoint at = widget == pref->fraPage[2] ? QPoint(3, 3) : widget->rect().center();
+        const QPoint at = widget == pref->versionPage ? QPoint(3, 3) : widget->rect().center();
         QTest::mouseMove(widget, at);
     }
 
-    QCOMPARE(TextColor(pref->lblEMail), eMailHovered ? kRed : kBlue);
-    QCOMPARE(pref->lblEMail->font().underline(), eMailHovered);
-    QCOMPARE(TextColor(pref->lblUrl), urlHovered ? kRed : kBlue);
-    QCOMPARE(pref->lblUrl->font().underline(), urlHovered);
+    QCOMPARE(TextColor(pref->emailLink), eMailHovered ? kRed : kBlue);
+    QCOMPARE(pref->emailLink->font().underline(), eMailHovered);
+    QCOMPARE(TextColor(pref->homepageLink), urlHovered ? kRed : kBlue);
+    QCOMPARE(pref->homepageLink->font().underline(), urlHovered);
 }
 
-void TestFrmPref::linkClicks_data() {
+void TestPreferencesDialog::linkClicks_data() {
     QTest::addColumn<QString>("label");
     QTest::addColumn<int>("button");
     QTest::addColumn<QStringList>("opened");
 
     QTest::addRow("the address") << u"email"_s << int(Qt::LeftButton)
-                                 << QStringList{frmPref::EMailTarget()};
+                                 << QStringList{PreferencesDialog::emailTarget()};
     QTest::addRow("the home page")
-        << u"url"_s << int(Qt::LeftButton) << QStringList{frmPref::UrlTarget()};
+        << u"url"_s << int(Qt::LeftButton) << QStringList{PreferencesDialog::homepageTarget()};
     QTest::addRow("right button") << u"email"_s << int(Qt::RightButton) << QStringList{};
     QTest::addRow("the author line") << u"notice"_s << int(Qt::LeftButton) << QStringList{};
 }
 
-void TestFrmPref::linkClicks() {
+void TestPreferencesDialog::linkClicks() {
     QFETCH(QString, label);
     QFETCH(int, button);
     QFETCH(QStringList, opened);
 
     // A handler that refuses changes nothing either: no message, the dialog stays.
     m_dialogs.setOpenUrlResult(false);
-    frmPref* pref = Open();
-    pref->tsrPage->setSelectedIndex(2);
-    QLabel* target = label == u"email" ? pref->lblEMail
-                     : label == u"url" ? pref->lblUrl
-                                       : pref->lblNotice;
+    PreferencesDialog* pref = Open();
+    pref->pageTabs->setSelectedIndex(2);
+    QLabel* target = label == u"email" ? pref->emailLink
+                     : label == u"url" ? pref->homepageLink
+                                       : pref->authorLabel;
     QTest::mouseClick(target, static_cast<Qt::MouseButton>(button));
 
     QCOMPARE(QStringList(m_dialogs.openedUrls.begin(), m_dialogs.openedUrls.end()), opened);
@@ -460,5 +466,5 @@ void TestFrmPref::linkClicks() {
     QVERIFY(pref->isVisible());
 }
 
-KIRUMEO_GUI_TEST_MAIN(TestFrmPref)
-#include "tst_frmpref.moc"
+KIRUMEO_GUI_TEST_MAIN(TestPreferencesDialog)
+#include "tst_preferencesdialog.moc"

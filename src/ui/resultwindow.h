@@ -4,7 +4,6 @@
 
 #include <QMainWindow>
 #include <QString>
-#include <array>
 #include <filesystem>
 
 class QAction;
@@ -26,15 +25,15 @@ namespace kirumeo::ui {
 //
 // Close and Escape only hide it. The title-bar close box destroys it (it deletes itself), as
 // does deleting it; either way the preview page file is deleted.
-class frmResult final : public QMainWindow {
+class ResultWindow final : public QMainWindow {
     Q_OBJECT
 public:
     // `previewPagePath` is the page file that the preview shows; the window writes it and
     // deletes it when it is destroyed. `codePage` encodes that file and saved sources.
-    frmResult(platform::SystemDialogs& dialogs, codec::CodePage codePage,
-              std::filesystem::path previewPagePath);
-    ~frmResult() override;
-    Q_DISABLE_COPY_MOVE(frmResult)
+    ResultWindow(platform::SystemDialogs& dialogs, codec::CodePage codePage,
+                 std::filesystem::path previewPagePath);
+    ~ResultWindow() override;
+    Q_DISABLE_COPY_MOVE(ResultWindow)
 
     // The whole source text, with "\n" between lines; set from code or edited by the user.
     QString sourceText() const;
@@ -42,39 +41,38 @@ public:
 
     // Writes the preview page file from the current source text, replacing it whole. A file
     // that cannot be written is left as it was, silently.
-    void MakeVEWFile();
+    void writePreviewPage();
 
-    // Tells the browser view to load the file at `path` (normally previewPagePath()).
-    void navigate(const QString& path);
+    // Tells the browser view to load the preview page file.
+    void loadPreviewPage();
 
     // Shows the window modeless on the tab selected last, and brings it to the front.
     void showResult();
 
     const std::filesystem::path& previewPagePath() const { return m_previewPagePath; }
 
-    // Toolbar button `index`, 1 to 7: separators at 1, 3 and 6.
-    QAction* toolbarButton(int index) const;
-
-    platform::PreviewView* wbsResult;
-    QPlainTextEdit* txtResult;
-    QToolBar* tbrMain;
-    QTabBar* tsrMain;
-    QPushButton* cmdExit;
-    QMenu* mnuFile;
-    QMenu* mnuEdit;
-    // Indexed from 1; entry 0 is unused. mnuFileSub[2] is the separator.
-    std::array<QAction*, 4> mnuFileSub{};
-    std::array<QAction*, 3> mnuEditSub{};
+    platform::PreviewView* previewView;
+    QPlainTextEdit* sourceView;
+    QToolBar* toolbar;
+    QTabBar* tabBar;
+    QPushButton* escapeButton;
+    QMenu* fileMenu;
+    QMenu* editMenu;
+    // Each command is one action, shared by its menu item and its toolbar button, so enabling
+    // or disabling it does both.
+    QAction* saveAction;
+    QAction* closeAction;
+    QAction* copyAction;
+    QAction* copyAllAction;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void SetupToolbar();
+    void createToolbar();
     void layoutViews();
     void centreOnScreen();
     void onTabSelected(int index);
-    void onToolbarButton(int index);
     void setSourceOnlyEnabled(bool enabled);
 
     void saveSource();

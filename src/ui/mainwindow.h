@@ -29,46 +29,47 @@ class Application;
 // Creating it runs the start-up (font list, spin control, settings loaded, extra-attribute
 // default); closing it runs the shutdown (other windows closed, settings saved) and destroys
 // it, which ends the program.
-class frmMain final : public QMainWindow, public settings::MainWindowState {
+class MainWindow final : public QMainWindow, public settings::MainWindowState {
     Q_OBJECT
 public:
-    explicit frmMain(Application& app);
-    ~frmMain() override;
-    Q_DISABLE_COPY_MOVE(frmMain)
+    explicit MainWindow(Application& app);
+    ~MainWindow() override;
+    Q_DISABLE_COPY_MOVE(MainWindow)
 
     // The colours of the first (index 0) and the last character (index 1).
-    QGroupBox* fraColor;
-    QLabel* lblMsg1;
-    QLabel* Label1;
-    std::array<platform::ColorSwatch*, 2> picColor{};
-    std::array<QPushButton*, 2> cmdGetColor{};
-    std::array<QLineEdit*, 2> txtColor{};
+    QGroupBox* colorGroup;
+    QLabel* firstColorLabel;
+    QLabel* lastColorLabel;
+    std::array<platform::ColorSwatch*, 2> swatches{};
+    std::array<QPushButton*, 2> pickButtons{};
+    std::array<QLineEdit*, 2> colorEdits{};
     // The separator between the two colour entries, two lines side by side.
-    QWidget* Line1;
-    QWidget* Line2;
+    QWidget* separatorShadow;
+    QWidget* separatorHighlight;
 
     // The outer FONT element.
-    QGroupBox* fraFont;
-    QLabel* Label2;
-    QLineEdit* txtFontSize;
-    platform::CheckBox* chkValSize;
-    QLabel* Label4;
-    QComboBox* cmbFontFace;
-    QLabel* Label3;
-    QLineEdit* txtOther;
+    QGroupBox* fontGroup;
+    QLabel* sizeLabel;
+    QLineEdit* sizeEdit;
+    platform::CheckBox* omitSizeCheck;
+    QLabel* faceLabel;
+    QComboBox* faceCombo;
+    QLabel* extraAttributesLabel;
+    QLineEdit* extraAttributesEdit;
 
-    QLabel* lblMsg3;
-    QLineEdit* txtSrc;
-    QPushButton* cmdOutput;
-    platform::CheckBox* chkOClp;
+    QLabel* sourceLabel;
+    QLineEdit* sourceEdit;
+    QPushButton* outputButton;
+    platform::CheckBox* toClipboardCheck;
 
-    // The menu 表示(&V) and its items mnuVstSub[1] to [5] ([0] is not used; 2 and 4 are
-    // separators).
-    QMenu* mnuVst;
-    std::array<QAction*, 6> mnuVstSub{};
+    // The menu 表示(&V): preferences, a separator, the version page, a separator, close.
+    QMenu* viewMenu;
+    QAction* preferencesAction;
+    QAction* aboutAction;
+    QAction* closeAction;
 
     // The size field's spin control; null once destroyed at shutdown.
-    platform::mUpDnCtl::UpDownControl* upDownControl() const { return m_hUpDn.data(); }
+    platform::UpDownControl* sizeSpin() const { return m_sizeSpin.data(); }
 
     // What the settings store reads and sets: the outer frame's position in twips, the two
     // check boxes.
@@ -87,17 +88,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void CreateControls();
-    void ConnectColorEntries();
-    void CreateMenu();
-    void StartUp();
-    void ShutDown();
-    void FillFontList();
-    void chkValSize_Click();
-    void mnuVstSub_Click(int index);
+    void createControls();
+    void connectColorEntries();
+    void createMenu();
+    void startUp();
+    void shutDown();
+    void fillFontList();
+    void updateSizeEditEnabled();
+    // Opens the preferences dialog modally, on its version page when `versionPage` is set.
+    void showPreferences(bool versionPage);
 
     Application& m_app;
-    QPointer<platform::mUpDnCtl::UpDownControl> m_hUpDn;
+    QPointer<platform::UpDownControl> m_sizeSpin;
     bool m_shutDown = false;
 };
 

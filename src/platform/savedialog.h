@@ -11,7 +11,7 @@ class SystemDialogs;
 
 // The save-file dialog behind one in-and-out record: the caller fills the request, the dialog
 // runs, and the request comes back with the chosen path split into its parts.
-namespace kirumeo::OpenSaveDlg {
+namespace kirumeo::platform {
 
 // Flag values of SaveDialogRequest::Flags that the dialog honours. The others that callers pass
 // (keep the working directory, hide the read-only box) hold here without anything to do: the
@@ -47,12 +47,12 @@ struct SaveDialogRequest {
 };
 
 // `text` cut before its first NUL character; unchanged when it holds none.
-QString TrimAtNul(const QString& text);
+QString trimAtNul(const QString& text);
 
 // Adjusts `request` in place, shows the modal save dialog owned by `owner` through `dialogs`
 // and fills in FileName, FileFolder and FileTitle. true when the user confirmed a name that
 // fits the file-name buffer; false after a cancel or a path that is too long, with the three
 // outputs empty.
-bool ShowSaveDialog(QWidget* owner, SaveDialogRequest& request, platform::SystemDialogs& dialogs);
+bool showSaveDialog(QWidget* owner, SaveDialogRequest& request, platform::SystemDialogs& dialogs);
 
-} // namespace kirumeo::OpenSaveDlg
+} // namespace kirumeo::platform

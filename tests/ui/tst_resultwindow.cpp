@@ -3,7 +3,7 @@
 #include "platform/twips.h"
 #include "scripteddialogs.h"
 #include "settings/codepage.h"
-#include "ui/frmresult.h"
+#include "ui/resultwindow.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -26,7 +26,7 @@
 #include <memory>
 
 using kirumeo::codec::CodePage;
-using kirumeo::ui::frmResult;
+using kirumeo::ui::ResultWindow;
 
 namespace {
 
@@ -61,7 +61,8 @@ struct Fixture {
     explicit Fixture(const char* codePage = "CP932",
                      const QString& pageName = QStringLiteral("temp.html"))
         : pagePath(dir.filePath(pageName)),
-          window(new frmResult(dialogs, CodePage(codePage),
+          window(
+              new ResultWindow(dialogs, CodePage(codePage),
                                std::filesystem::path(QFile::encodeName(pagePath).toStdString()))) {}
     ~Fixture() { delete window; }
     Q_DISABLE_COPY_MOVE(Fixture)
@@ -69,24 +70,24 @@ struct Fixture {
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
     QString pagePath;
-    QPointer<frmResult> window;
+    QPointer<ResultWindow> window;
 };
 
-bool ShowAndActivate(frmResult& window) {
+bool ShowAndActivate(ResultWindow& window) {
     window.showResult();
     return QTest::qWaitForWindowActive(&window);
 }
 
 // Clicks tab `index` (0: source, 1: preview) as the user does.
-void ClickTab(frmResult& window, int index) {
-    QTest::mouseClick(window.tsrMain, Qt::LeftButton, {}, window.tsrMain->tabRect(index).center());
+void ClickTab(ResultWindow& window, int index) {
+    QTest::mouseClick(window.tabBar, Qt::LeftButton, {}, window.tabBar->tabRect(index).center());
 }
 
 // Selects the preview tab and waits until the page has loaded.
-bool ShowPreview(frmResult& window) {
-    QSignalSpy loaded(window.wbsResult, &QWebEngineView::loadFinished);
+bool ShowPreview(ResultWindow& window) {
+    QSignalSpy loaded(window.previewView, &QWebEngineView::loadFinished);
     ClickTab(window, 1);
-    if (window.tsrMain->currentIndex() != 1 || !loaded.wait(kLoadTimeout))
+    if (window.tabBar->currentIndex() != 1 || !loaded.wait(kLoadTimeout))
         return false;
     return loaded.constFirst().constFirst().toBool();
 }
@@ -101,8 +102,8 @@ QString RenderedText(QWebEnginePage* page) {
     return **result;
 }
 
-void ClickToolButton(frmResult& window, int index) {
-    QWidget* button = window.tbrMain->widgetForAction(window.toolbarButton(index));
+void ClickToolButton(ResultWindow& window, QAction* action) {
+    QWidget* button = window.toolbar->widgetForAction(action);
     QVERIFY(button != nullptr);
     QTest::mouseClick(button, Qt::LeftButton);
 }
@@ -120,31 +121,31 @@ enum class Trigger {
 };
 enum class Effect { OpensSaveDialog, CopiesSelection, CopiesAll };
 
-void Run(frmResult& window, Trigger trigger) {
+void Run(ResultWindow& window, Trigger trigger) {
     switch (trigger) {
     case Trigger::MenuSave:
-        window.mnuFileSub[1]->trigger();
+        window.saveAction->trigger();
         break;
     case Trigger::KeySave:
         QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
         break;
     case Trigger::ToolSave:
-        ClickToolButton(window, 2);
+        ClickToolButton(window, window.saveAction);
         break;
     case Trigger::MenuCopy:
-        window.mnuEditSub[1]->trigger();
+        window.copyAction->trigger();
         break;
     case Trigger::KeyCopy:
         QTest::keyClick(&window, Qt::Key_C, Qt::ControlModifier);
         break;
     case Trigger::ToolCopy:
-        ClickToolButton(window, 4);
+        ClickToolButton(window, window.copyAction);
         break;
     case Trigger::MenuCopyAll:
-        window.mnuEditSub[2]->trigger();
+        window.copyAllAction->trigger();
         break;
     case Trigger::ToolCopyAll:
-        ClickToolButton(window, 5);
+        ClickToolButton(window, window.copyAllAction);
         break;
     }
 }
@@ -178,7 +179,7 @@ private:
 Q_DECLARE_METATYPE(Trigger)
 Q_DECLARE_METATYPE(Effect)
 
-class TestFrmResult final : public QObject {
+class TestResultWindow final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -189,7 +190,7 @@ private slots:
 
     void creationState() {
         Fixture f;
-        frmResult& w = *f.window;
+        ResultWindow& w = *f.window;
         QCOMPARE(w.windowTitle(), QStringLiteral("結果"));
         QVERIFY(w.windowFlags().testFlag(Qt::Tool)); // a tool window: no task-bar entry
         QVERIFY(!w.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
@@ -197,65 +198,77 @@ private slots:
         QVERIFY(w.parentWidget() == nullptr);
         QVERIFY(!w.isVisible());
 
-        QCOMPARE(w.tsrMain->count(), 2);
-        QCOMPARE(w.tsrMain->tabText(0), QStringLiteral("ソース"));
-        QCOMPARE(w.tsrMain->tabText(1), QStringLiteral("表示"));
-        QCOMPARE(w.tsrMain->tabToolTip(0), QStringLiteral("出力結果のソースを表示します"));
-        QCOMPARE(w.tsrMain->tabToolTip(1), QStringLiteral("プレビューを表示します"));
-        QCOMPARE(w.tsrMain->currentIndex(), 0);
+        QCOMPARE(w.tabBar->count(), 2);
+        QCOMPARE(w.tabBar->tabText(0), QStringLiteral("ソース"));
+        QCOMPARE(w.tabBar->tabText(1), QStringLiteral("表示"));
+        QCOMPARE(w.tabBar->tabToolTip(0), QStringLiteral("出力結果のソースを表示します"));
+        QCOMPARE(w.tabBar->tabToolTip(1), QStringLiteral("プレビューを表示します"));
+        QCOMPARE(w.tabBar->currentIndex(), 0);
 
-        QVERIFY(w.txtResult->isVisibleTo(&w));
-        QVERIFY(!w.wbsResult->isVisibleTo(&w));
-        QVERIFY(w.txtResult->toPlainText().isEmpty());
-        QVERIFY(!w.txtResult->isReadOnly());
-        QCOMPARE(w.txtResult->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-        QCOMPARE(w.txtResult->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        QCOMPARE(w.txtResult->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QVERIFY(w.sourceView->isVisibleTo(&w));
+        QVERIFY(!w.previewView->isVisibleTo(&w));
+        QVERIFY(w.sourceView->toPlainText().isEmpty());
+        QVERIFY(!w.sourceView->isReadOnly());
+        QCOMPARE(w.sourceView->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(w.sourceView->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(w.sourceView->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 
-        QCOMPARE(w.mnuFile->title(), QStringLiteral("ファイル(&F)"));
-        QCOMPARE(w.mnuEdit->title(), QStringLiteral("編集(&E)"));
-        QCOMPARE(w.mnuFile->actions(),
-                 (QList<QAction*>{w.mnuFileSub[1], w.mnuFileSub[2], w.mnuFileSub[3]}));
-        QCOMPARE(w.mnuEdit->actions(), (QList<QAction*>{w.mnuEditSub[1], w.mnuEditSub[2]}));
-        QCOMPARE(w.mnuFileSub[1]->text(), QStringLiteral("ソースの保存(&S)"));
-        QCOMPARE(w.mnuFileSub[1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
-        QVERIFY(w.mnuFileSub[2]->isSeparator());
-        QCOMPARE(w.mnuFileSub[3]->text(), QStringLiteral("閉じる(&C)"));
-        QVERIFY(w.mnuFileSub[3]->shortcut().isEmpty());
-        QCOMPARE(w.mnuEditSub[1]->text(), QStringLiteral("コピー(&C)"));
-        QCOMPARE(w.mnuEditSub[1]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
-        QCOMPARE(w.mnuEditSub[2]->text(), QStringLiteral("すべてコピー(&A)"));
-        QVERIFY(w.mnuEditSub[2]->shortcut().isEmpty());
-        for (QAction* item : {w.mnuFileSub[1], w.mnuFileSub[3], w.mnuEditSub[1], w.mnuEditSub[2]})
+        QCOMPARE(w.fileMenu->title(), QStringLiteral("ファイル(&F)"));
+        QCOMPARE(w.editMenu->title(), QStringLiteral("編集(&E)"));
+        QCOMPARE(w.fileMenu->actions().size(), 3);
+        QCOMPARE(w.fileMenu->actions()[0], w.saveAction);
+        QVERIFY(w.fileMenu->actions()[1]->isSeparator());
+        QCOMPARE(w.fileMenu->actions()[2], w.closeAction);
+        QCOMPARE(w.editMenu->actions(), (QList<QAction*>{w.copyAction, w.copyAllAction}));
+        QCOMPARE(w.saveAction->text(), QStringLiteral("ソースの保存(&S)"));
+        QCOMPARE(w.saveAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        QCOMPARE(w.closeAction->text(), QStringLiteral("閉じる(&C)"));
+        QVERIFY(w.closeAction->shortcut().isEmpty());
+        QCOMPARE(w.copyAction->text(), QStringLiteral("コピー(&C)"));
+        QCOMPARE(w.copyAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+        QCOMPARE(w.copyAllAction->text(), QStringLiteral("すべてコピー(&A)"));
+        QVERIFY(w.copyAllAction->shortcut().isEmpty());
+        for (QAction* item : {w.saveAction, w.closeAction, w.copyAction, w.copyAllAction})
             QVERIFY(item->isEnabled());
     }
 
     void toolbarButtons() {
         Fixture f;
-        frmResult& w = *f.window;
-        QCOMPARE(w.tbrMain->actions().size(), 7);
-        QCOMPARE(w.tbrMain->iconSize(), QSize(16, 16));
-        QCOMPARE(w.tbrMain->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        ResultWindow& w = *f.window;
+        QCOMPARE(w.toolbar->actions().size(), 7);
+        QCOMPARE(w.toolbar->iconSize(), QSize(16, 16));
+        QCOMPARE(w.toolbar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        // Separators before the save, the copy and the close buttons; each button is the
+        // action of its menu item.
         const struct {
-            int index;
+            QAction* action;
             const char* key;
             const char16_t* tooltip;
         } buttons[] = {
-            {1, nullptr, nullptr},  {2, "SAVE", u"ソースの保存"},    {3, nullptr, nullptr},
-            {4, "COPY", u"コピー"}, {5, "COPYALL", u"すべてコピー"}, {6, nullptr, nullptr},
-            {7, "EXIT", u"閉じる"},
+            {nullptr, nullptr, nullptr},
+            {w.saveAction, "SAVE", u"ソースの保存"},
+            {nullptr, nullptr, nullptr},
+            {w.copyAction, "COPY", u"コピー"},
+            {w.copyAllAction, "COPYALL", u"すべてコピー"},
+            {nullptr, nullptr, nullptr},
+            {w.closeAction, "EXIT", u"閉じる"},
         };
-        for (const auto& b : buttons) {
-            QAction* action = w.toolbarButton(b.index);
-            QVERIFY(action != nullptr);
+        const QList<QAction*> actions = w.toolbar->actions();
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            const auto& b = buttons[i];
+            QAction* action = actions[i];
             QCOMPARE(action->isSeparator(), b.key == nullptr);
             if (b.key == nullptr)
                 continue;
+            QCOMPARE(action, b.action);
             QCOMPARE(action->objectName(), QString::fromLatin1(b.key));
             QCOMPARE(action->toolTip(), QString::fromUtf16(b.tooltip));
-            QVERIFY(action->text().isEmpty());
+            QVERIFY(!action->isIconVisibleInMenu());
             // Offscreen there is no icon theme: the picture is our own drawing.
             QCOMPARE(action->icon().pixmap(16, 16).size(), QSize(16, 16));
+            auto* button = qobject_cast<QToolButton*>(w.toolbar->widgetForAction(action));
+            QVERIFY(button != nullptr);
+            QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
         }
     }
 
@@ -270,28 +283,26 @@ private slots:
 
     void tabSwitching() {
         Fixture f;
-        frmResult& w = *f.window;
+        ResultWindow& w = *f.window;
         QVERIFY(ShowAndActivate(w));
         w.setSourceText(QStringLiteral("one"));
 
         QVERIFY(ShowPreview(w));
-        QVERIFY(!w.txtResult->isVisible());
-        QVERIFY(w.wbsResult->isVisible());
+        QVERIFY(!w.sourceView->isVisible());
+        QVERIFY(w.previewView->isVisible());
         QVERIFY(ReadFile(f.pagePath).contains("\r\none\r\n"));
-        QCOMPARE(RenderedText(w.wbsResult->page()).trimmed(), QStringLiteral("one"));
-        for (int index : {7})
-            QVERIFY(w.toolbarButton(index)->isEnabled());
-        QVERIFY(w.mnuFileSub[3]->isEnabled());
+        QCOMPARE(RenderedText(w.previewView->page()).trimmed(), QStringLiteral("one"));
+        QVERIFY(w.closeAction->isEnabled());
 
         // Edits made in the source view reach the preview on its next selection.
         ClickTab(w, 0);
-        QVERIFY(w.txtResult->isVisible());
-        QVERIFY(!w.wbsResult->isVisible());
-        w.txtResult->moveCursor(QTextCursor::End);
-        QTest::keyClicks(w.txtResult, QStringLiteral(" two"));
+        QVERIFY(w.sourceView->isVisible());
+        QVERIFY(!w.previewView->isVisible());
+        w.sourceView->moveCursor(QTextCursor::End);
+        QTest::keyClicks(w.sourceView, QStringLiteral(" two"));
         QVERIFY(ShowPreview(w));
         QVERIFY(ReadFile(f.pagePath).contains("\r\none two\r\n"));
-        QCOMPARE(RenderedText(w.wbsResult->page()).trimmed(), QStringLiteral("one two"));
+        QCOMPARE(RenderedText(w.previewView->page()).trimmed(), QStringLiteral("one two"));
     }
 
     void sourceOnlyGroup_data() {
@@ -313,14 +324,14 @@ private slots:
         QFETCH(Trigger, trigger);
         QFETCH(Effect, effect);
         Fixture f;
-        frmResult& w = *f.window;
+        ResultWindow& w = *f.window;
         QVERIFY(ShowAndActivate(w));
         w.setSourceText(QStringLiteral("abc"));
-        QTextCursor cursor = w.txtResult->textCursor();
+        QTextCursor cursor = w.sourceView->textCursor();
         cursor.setPosition(1);
         cursor.setPosition(2, QTextCursor::KeepAnchor); // "b"
-        w.txtResult->setTextCursor(cursor);
-        w.txtResult->setFocus();
+        w.sourceView->setTextCursor(cursor);
+        w.sourceView->setFocus();
 
         // Runs the command and tells whether it had its effect. Only a run that may open the
         // save dialog gets an answer for it; any other dialog fails the test.
@@ -344,14 +355,15 @@ private slots:
         QVERIFY(runs(true));
 
         QVERIFY(ShowPreview(w));
-        for (QAction* item : {w.toolbarButton(2), w.toolbarButton(4), w.toolbarButton(5),
-                              w.mnuFileSub[1], w.mnuEditSub[1], w.mnuEditSub[2]})
-            QVERIFY(!item->isEnabled());
+        for (QAction* action : {w.saveAction, w.copyAction, w.copyAllAction}) {
+            QVERIFY(!action->isEnabled());
+            QVERIFY(!w.toolbar->widgetForAction(action)->isEnabled());
+        }
         QVERIFY(!runs(false));
         QCOMPARE(ClipboardText(), QStringLiteral("before"));
 
         ClickTab(w, 0);
-        w.txtResult->setFocus();
+        w.sourceView->setFocus();
         QVERIFY(runs(true));
         QVERIFY(f.dialogs.allAnswersUsed());
     }
@@ -371,19 +383,19 @@ private slots:
         QFETCH(int, tab);
         QFETCH(QString, how);
         Fixture f;
-        frmResult& w = *f.window;
+        ResultWindow& w = *f.window;
         QVERIFY(ShowAndActivate(w));
         w.setSourceText(QStringLiteral("kept"));
         if (tab == 1)
             QVERIFY(ShowPreview(w));
         else
-            w.MakeVEWFile();
+            w.writePreviewPage();
         const QByteArray page = ReadFile(f.pagePath);
 
         if (how == QStringLiteral("menu"))
-            w.mnuFileSub[3]->trigger();
+            w.closeAction->trigger();
         else if (how == QStringLiteral("toolbar"))
-            ClickToolButton(w, 7);
+            ClickToolButton(w, w.closeAction);
         else
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w,
                             Qt::Key_Escape);
@@ -391,13 +403,13 @@ private slots:
         QVERIFY(f.window != nullptr);
         QVERIFY(!w.isVisible());
         QCOMPARE(w.sourceText(), QStringLiteral("kept"));
-        QCOMPARE(w.tsrMain->currentIndex(), tab);
+        QCOMPARE(w.tabBar->currentIndex(), tab);
         QCOMPARE(ReadFile(f.pagePath), page);
 
         // Shown again, it is on the same tab, with the group as that tab left it.
         w.showResult();
-        QCOMPARE(w.tsrMain->currentIndex(), tab);
-        QCOMPARE(w.mnuEditSub[1]->isEnabled(), tab == 0);
+        QCOMPARE(w.tabBar->currentIndex(), tab);
+        QCOMPARE(w.copyAction->isEnabled(), tab == 0);
     }
 
     void destructionDeletesPage_data() {
@@ -415,7 +427,7 @@ private slots:
         Fixture f;
         f.window->showResult();
         if (pageWritten)
-            f.window->MakeVEWFile();
+            f.window->writePreviewPage();
         QCOMPARE(QFile::exists(f.pagePath), pageWritten);
 
         if (byCloseBox) {
@@ -466,25 +478,25 @@ private slots:
         QFETCH(QByteArray, expected);
         Fixture f(codePage.constData());
         f.window->setSourceText(text);
-        f.window->MakeVEWFile();
+        f.window->writePreviewPage();
         QCOMPARE(ReadFile(f.pagePath), expected);
 
         // Each write replaces the file whole.
         f.window->setSourceText(QString());
-        f.window->MakeVEWFile();
+        f.window->writePreviewPage();
         QCOMPARE(ReadFile(f.pagePath), (codePage == "CP932" ? kHeadCp932 : kHeadUtf8) +
                                            "<BODY>\r\n\r\n\r\n\r\n</BODY></HTML>\r\n");
     }
 
     void previewDirectoryNotWritable() {
         Fixture f("CP932", QStringLiteral("missing/temp.html"));
-        frmResult& w = *f.window;
+        ResultWindow& w = *f.window;
         QVERIFY(ShowAndActivate(w));
         w.setSourceText(QStringLiteral("still here"));
-        w.MakeVEWFile();
+        w.writePreviewPage();
         QVERIFY(!QFile::exists(f.pagePath));
         ClickTab(w, 1);
-        QCOMPARE(w.tsrMain->currentIndex(), 1);
+        QCOMPARE(w.tabBar->currentIndex(), 1);
         ClickTab(w, 0);
         QCOMPARE(w.sourceText(), QStringLiteral("still here"));
         QVERIFY(f.dialogs.messageCalls.empty());
@@ -517,7 +529,7 @@ private slots:
         QVERIFY(ShowAndActivate(*f.window));
         f.window->setSourceText(text);
         QVERIFY(ShowPreview(*f.window));
-        QCOMPARE(RenderedText(f.window->wbsResult->page()).trimmed(), rendered);
+        QCOMPARE(RenderedText(f.window->previewView->page()).trimmed(), rendered);
     }
 
     void remoteRequestsBlocked_data() {
@@ -557,10 +569,11 @@ private slots:
         QVERIFY(ShowAndActivate(*f.window));
         f.window->setSourceText(QStringLiteral("<p>shown</p>") + markup.arg(listener.url()));
         QVERIFY(ShowPreview(*f.window));
-        QCOMPARE(RenderedText(f.window->wbsResult->page()).contains(QStringLiteral("shown")), true);
+        QCOMPARE(RenderedText(f.window->previewView->page()).contains(QStringLiteral("shown")),
+                 true);
         // A second load of the page lets anything the first one started come through.
-        QSignalSpy loaded(f.window->wbsResult, &QWebEngineView::loadFinished);
-        f.window->navigate(f.pagePath);
+        QSignalSpy loaded(f.window->previewView, &QWebEngineView::loadFinished);
+        f.window->loadPreviewPage();
         QVERIFY(loaded.wait(kLoadTimeout));
         QCOMPARE(listener.count(), 0);
     }
@@ -590,11 +603,11 @@ private slots:
                      kirumeo::platform::PreviewUrl(secret).toString()));
         QVERIFY(ShowPreview(*f.window));
         // Opening the secret file directly in the view is refused too.
-        QSignalSpy loaded(f.window->wbsResult, &QWebEngineView::loadFinished);
-        f.window->navigate(secret);
+        QSignalSpy loaded(f.window->previewView, &QWebEngineView::loadFinished);
+        f.window->previewView->navigate(secret);
         QVERIFY(loaded.wait(kLoadTimeout));
         QVERIFY(
-            !RenderedText(f.window->wbsResult->page()).contains(QStringLiteral("secret words")));
+            !RenderedText(f.window->previewView->page()).contains(QStringLiteral("secret words")));
     }
 
     void copy_data() {
@@ -633,14 +646,14 @@ private slots:
         QFETCH(Trigger, trigger);
         QFETCH(QString, clipboard);
         Fixture f;
-        frmResult& w = *f.window;
+        ResultWindow& w = *f.window;
         QVERIFY(ShowAndActivate(w));
         w.setSourceText(text);
-        QTextCursor cursor = w.txtResult->textCursor();
+        QTextCursor cursor = w.sourceView->textCursor();
         cursor.setPosition(from);
         cursor.setPosition(to, QTextCursor::KeepAnchor);
-        w.txtResult->setTextCursor(cursor);
-        w.txtResult->setFocus();
+        w.sourceView->setTextCursor(cursor);
+        w.sourceView->setFocus();
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         Run(w, trigger);
         QCOMPARE(ClipboardText(), clipboard);
@@ -648,13 +661,13 @@ private slots:
 
     void copyWithFocusOutsideTheText() {
         Fixture f;
-        frmResult& w = *f.window;
+        ResultWindow& w = *f.window;
         QVERIFY(ShowAndActivate(w));
         w.setSourceText(QStringLiteral("abc"));
-        w.txtResult->selectAll();
-        w.tsrMain->setFocus();
+        w.sourceView->selectAll();
+        w.tabBar->setFocus();
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-        ClickToolButton(w, 4);
+        ClickToolButton(w, w.copyAction);
         QCOMPARE(ClipboardText(), QString());
     }
 
@@ -672,19 +685,19 @@ private slots:
         QFETCH(QSize, client);
         QFETCH(int, viewHeight);
         Fixture f;
-        frmResult& w = *f.window;
+        ResultWindow& w = *f.window;
         w.showResult();
         QWidget* area = w.centralWidget();
         w.resize(w.size() - area->size() + QSize(500, 300));
         QTRY_COMPARE(area->size(), QSize(500, 300));
-        QCOMPARE(w.txtResult->size(), QSize(500, 276));
+        QCOMPARE(w.sourceView->size(), QSize(500, 276));
 
         w.setMinimumSize(0, 0);
         w.resize(w.size() - area->size() + client);
         QTRY_COMPARE(area->size(), client);
         const int expectedHeight = viewHeight < 0 ? 276 : viewHeight;
         for (QWidget* view :
-             {static_cast<QWidget*>(w.txtResult), static_cast<QWidget*>(w.wbsResult)}) {
+             {static_cast<QWidget*>(w.sourceView), static_cast<QWidget*>(w.previewView)}) {
             QCOMPARE(view->pos(), QPoint(0, 24));
             QCOMPARE(view->size(), QSize(client.width(), expectedHeight));
         }
@@ -693,11 +706,11 @@ private slots:
     void saveRequest() {
         Fixture f;
         f.dialogs.queueSaveFile(std::nullopt);
-        f.window->mnuFileSub[1]->trigger();
+        f.window->saveAction->trigger();
         QCOMPARE(f.dialogs.saveCalls.size(), std::size_t{1});
         const kirumeo::platform::SaveFileDialogOptions& options = f.dialogs.saveCalls.front();
         QCOMPARE(options.title, QStringLiteral("結果を保存"));
-        QCOMPARE(options.filters,
+        QCOMPARE(ScriptedDialogs::FilterPieces(options.filters),
                  (QStringList{QStringLiteral("テキストファイル(*.txt)"), QStringLiteral("*.txt"),
                               QStringLiteral("すべてのファイル(*.*)"), QStringLiteral("*.*")}));
         QCOMPARE(options.selectedFilter, -1); // filter index 0: the first filter
@@ -740,7 +753,7 @@ private slots:
         WriteFile(target, QByteArray(200, 'x'));
         f.window->setSourceText(text);
         f.dialogs.queueSaveFile(target);
-        f.window->mnuFileSub[1]->trigger();
+        f.window->saveAction->trigger();
         QCOMPARE(ReadFile(target), expected);
         QVERIFY(f.dialogs.messageCalls.empty());
     }
@@ -755,7 +768,7 @@ private slots:
     void saveFailsSilently() {
         QFETCH(QString, target);
         Fixture f;
-        frmResult& w = *f.window;
+        ResultWindow& w = *f.window;
         const QString readOnly = f.dir.filePath(QStringLiteral("readonly.txt"));
         WriteFile(readOnly, "old content");
         QVERIFY(QFile::setPermissions(readOnly,
@@ -765,7 +778,7 @@ private slots:
         w.setSourceText(QStringLiteral("new content"));
 
         f.dialogs.queueSaveFile(f.dir.filePath(target));
-        w.mnuFileSub[1]->trigger();
+        w.saveAction->trigger();
 
         QCOMPARE(ReadFile(readOnly), QByteArray("old content"));
         QVERIFY(QFileInfo(f.dir.filePath(QStringLiteral("folder"))).isDir());
@@ -773,11 +786,11 @@ private slots:
         QVERIFY(f.dialogs.messageCalls.empty());
         QVERIFY(w.isVisible());
         QCOMPARE(w.sourceText(), QStringLiteral("new content"));
-        QCOMPARE(w.tsrMain->currentIndex(), 0);
-        QVERIFY(w.mnuFileSub[1]->isEnabled());
+        QCOMPARE(w.tabBar->currentIndex(), 0);
+        QVERIFY(w.saveAction->isEnabled());
     }
 };
 
-KIRUMEO_BROWSER_TEST_MAIN(TestFrmResult)
+KIRUMEO_BROWSER_TEST_MAIN(TestResultWindow)
 
-#include "tst_frmresult.moc"
+#include "tst_resultwindow.moc"

@@ -1,4 +1,4 @@
-#include "ui/frmsbform.h"
+#include "ui/colorsliderpopup.h"
 
 #include "core/colorcode.h"
 #include "platform/twips.h"
@@ -58,10 +58,10 @@ void SetHeightTwips(QWidget& window, float height) {
 
 } // namespace
 
-frmSbform::frmSbform(std::array<QLineEdit*, 2> txtColor, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), m_txtColor{
-                                                               QPointer<QLineEdit>(txtColor[0]),
-                                                               QPointer<QLineEdit>(txtColor[1])} {
+ColorSliderPopup::ColorSliderPopup(std::array<QLineEdit*, 2> colorEdits, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint), m_colorEdits{
+                                                               QPointer<QLineEdit>(colorEdits[0]),
+                                                               QPointer<QLineEdit>(colorEdits[1])} {
     // A zero-size window is taken off the screen by the window system, which also takes the
     // activation away and would hide the popup on the first unrolling step; one pixel keeps
     // it mapped and looks the same.
@@ -71,7 +71,7 @@ frmSbform::frmSbform(std::array<QLineEdit*, 2> txtColor, QWidget* parent)
     static constexpr int kBarLeft[3] = {120, 480, 840};
     auto* barStyle = new SquareThumbStyle;
     barStyle->setParent(this);
-    for (std::size_t k = 0; k < vsbColor.size(); ++k) {
+    for (std::size_t k = 0; k < sliders.size(); ++k) {
         QScrollBar* bar = new QScrollBar(Qt::Vertical, this);
         bar->setStyle(barStyle);
         bar->setGeometry(twips::Rect(kBarLeft[k], 120, 195, 1215));
@@ -82,21 +82,21 @@ frmSbform::frmSbform(std::array<QLineEdit*, 2> txtColor, QWidget* parent)
         bar->setTracking(false);
         // The arrow keys and Page Up/Down step the bar with the keyboard focus.
         bar->setFocusPolicy(Qt::StrongFocus);
-        connect(bar, &QScrollBar::valueChanged, this, &frmSbform::sliderChanged);
-        vsbColor[k] = bar;
+        connect(bar, &QScrollBar::valueChanged, this, &ColorSliderPopup::sliderChanged);
+        sliders[k] = bar;
     }
-    Label1 = MakeLabel(this, QStringLiteral("R"), QColor(255, 0, 0), kBarLeft[0]);
-    Label2 = MakeLabel(this, QStringLiteral("G"), QColor(0, 128, 0), kBarLeft[1]);
-    Label3 = MakeLabel(this, QStringLiteral("B"), QColor(0, 0, 255), kBarLeft[2]);
+    redLabel = MakeLabel(this, QStringLiteral("R"), QColor(255, 0, 0), kBarLeft[0]);
+    greenLabel = MakeLabel(this, QStringLiteral("G"), QColor(0, 128, 0), kBarLeft[1]);
+    blueLabel = MakeLabel(this, QStringLiteral("B"), QColor(0, 0, 255), kBarLeft[2]);
 }
 
-QLineEdit* frmSbform::field() const {
-    if (colIndex != 0 && colIndex != 1)
+QLineEdit* ColorSliderPopup::field() const {
+    if (fieldIndex != 0 && fieldIndex != 1)
         return nullptr;
-    return m_txtColor[static_cast<std::size_t>(colIndex)];
+    return m_colorEdits[static_cast<std::size_t>(fieldIndex)];
 }
 
-void frmSbform::showActivated() {
+void ColorSliderPopup::showActivated() {
     // A popup still shown (the window system has not reported the press elsewhere as a
     // deactivation yet) stays shown and is simply loaded for the field it now edits; hiding
     // and showing it again would leave Qt thinking it inactive, and then no click elsewhere
@@ -108,7 +108,7 @@ void frmSbform::showActivated() {
     loadSliders();
 }
 
-bool frmSbform::event(QEvent* event) {
+bool ColorSliderPopup::event(QEvent* event) {
     if (event->type() == QEvent::WindowDeactivate) {
         // Any click outside the popup ends it; it keeps its slider values until the next
         // showing reloads them.
@@ -117,29 +117,29 @@ bool frmSbform::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-void frmSbform::loadSliders() {
-    const QLineEdit* txtColor = field();
-    if (txtColor == nullptr)
+void ColorSliderPopup::loadSliders() {
+    const QLineEdit* colorEdits = field();
+    if (colorEdits == nullptr)
         return;
     // Read once: the rewrites caused by the first bars do not change what the later ones read.
-    const QString text = txtColor->text();
-    for (std::size_t k = 0; k < vsbColor.size(); ++k) {
-        vsbColor[k]->setMinimum(kBarMinimum);
-        vsbColor[k]->setMaximum(kBarMaximum);
-        vsbColor[k]->setValue(-core::PairValueAt(View(text), 2 * k + 2));
+    const QString text = colorEdits->text();
+    for (std::size_t k = 0; k < sliders.size(); ++k) {
+        sliders[k]->setMinimum(kBarMinimum);
+        sliders[k]->setMaximum(kBarMaximum);
+        sliders[k]->setValue(-core::PairValueAt(View(text), 2 * k + 2));
     }
 }
 
-void frmSbform::sliderChanged() {
-    QLineEdit* txtColor = field();
-    if (txtColor == nullptr)
+void ColorSliderPopup::sliderChanged() {
+    QLineEdit* colorEdits = field();
+    if (colorEdits == nullptr)
         return;
     const core::ColorValue color =
-        -vsbColor[0]->value() + 256 * -vsbColor[1]->value() + 65536 * -vsbColor[2]->value();
-    txtColor->setText(u'#' + QString::fromStdU16String(core::ColorToHex(color)));
+        -sliders[0]->value() + 256 * -sliders[1]->value() + 65536 * -sliders[2]->value();
+    colorEdits->setText(u'#' + QString::fromStdU16String(core::ColorToHex(color)));
 }
 
-void frmSbform::paintEvent(QPaintEvent*) {
+void ColorSliderPopup::paintEvent(QPaintEvent*) {
     // A one-pixel frame along the edges of the borderless window, in the colours of title
     // bars as the main window's separator reads them from the palette: an inactive title
     // bar's text in the pale Light role (left and top), an inactive title bar in the mid grey
@@ -152,21 +152,22 @@ void frmSbform::paintEvent(QPaintEvent*) {
     const int bottom = twips::ToPixels(1680);
     QPainter painter(this);
     painter.setPen(inactiveCaptionText);
-    painter.drawLine(0, bottom, 0, 0); // Line1, left edge
-    painter.drawLine(right, 0, 0, 0);  // Line2, top edge
+    painter.drawLine(0, bottom, 0, 0); // left edge
+    painter.drawLine(right, 0, 0, 0);  // top edge
     painter.setPen(activeCaption);
-    painter.drawLine(right, bottom, right, 0); // Line3, right edge
+    painter.drawLine(right, bottom, right, 0); // right edge
     painter.setPen(inactiveCaption);
-    painter.drawLine(0, bottom, right, bottom); // Line4, bottom edge
+    painter.drawLine(0, bottom, right, bottom); // bottom edge
 }
 
-void OpenColorBar(Qt::MouseButton button, std::int16_t index, const settings::Settings& settings,
-                  const QWidget& client, const QWidget& picColor, const QWidget& txtColor,
-                  const std::function<frmSbform&()>& sbform) {
+void openColorSliders(Qt::MouseButton button, std::int16_t index,
+                      const settings::Settings& settings, const QWidget& client,
+                      const QWidget& swatch, const QWidget& colorEdit,
+                      const std::function<ColorSliderPopup&()>& popup) {
     if (button != Qt::RightButton || settings.ShowColorBar == 0)
         return;
-    frmSbform& bar = sbform();
-    bar.colIndex = index;
+    ColorSliderPopup& bar = popup();
+    bar.fieldIndex = index;
     bar.showActivated();
 
     // In twips, added in single precision from left to right. The outer size less the client
@@ -175,37 +176,37 @@ void OpenColorBar(Qt::MouseButton button, std::int16_t index, const settings::Se
     const QWidget& main = *client.window();
     const QRect outer = main.frameGeometry();
     const auto tw = [](int pixels) { return static_cast<float>(twips::FromPixels(pixels)); };
-    const float top = tw(outer.height()) - tw(client.height()) + tw(outer.y()) + tw(picColor.y()) +
-                      tw(txtColor.height());
+    const float top = tw(outer.height()) - tw(client.height()) + tw(outer.y()) + tw(swatch.y()) +
+                      tw(colorEdit.height());
     bar.move(bar.x(), twips::ToPixels(top));
-    const float left = tw(outer.width()) - tw(client.width()) + tw(outer.x()) + tw(picColor.x()) +
-                       tw(picColor.width());
+    const float left = tw(outer.width()) - tw(client.width()) + tw(outer.x()) + tw(swatch.x()) +
+                       tw(swatch.width());
     bar.move(twips::ToPixels(left), bar.y());
 
     if (settings.SmoothColorBar == 1) {
-        UnrollColorBar(bar);
+        unrollColorSliders(bar);
     } else {
-        SetWidthTwips(bar, frmSbform::kWidth);
-        SetHeightTwips(bar, frmSbform::kHeight);
+        SetWidthTwips(bar, ColorSliderPopup::kWidth);
+        SetHeightTwips(bar, ColorSliderPopup::kHeight);
     }
 }
 
-void UnrollColorBar(frmSbform& bar) {
-    const QPointer<frmSbform> alive(&bar);
+void unrollColorSliders(ColorSliderPopup& bar) {
+    const QPointer<ColorSliderPopup> alive(&bar);
     int width = 0;
     int height = 0;
     for (;;) {
         SetWidthTwips(bar, static_cast<float>(width));
         SetHeightTwips(bar, static_cast<float>(height));
-        width = std::min(width + kStep, frmSbform::kWidth);
+        width = std::min(width + kStep, ColorSliderPopup::kWidth);
         height += kStep;
-        if (height > frmSbform::kHeight)
+        if (height > ColorSliderPopup::kHeight)
             break;
         QCoreApplication::processEvents();
         if (alive.isNull())
             return;
     }
-    SetHeightTwips(bar, frmSbform::kHeight);
+    SetHeightTwips(bar, ColorSliderPopup::kHeight);
 }
 
 } // namespace kirumeo::ui

@@ -1,11 +1,11 @@
-#include "platform/opensavedlg.h"
+#include "platform/savedialog.h"
 
 #include "platform/systemdialogs.h"
 
 #include <QDir>
 #include <QStringList>
 
-namespace kirumeo::OpenSaveDlg {
+namespace kirumeo::platform {
 namespace {
 
 constexpr std::int32_t kDefaultMaxFileSize = 260;
@@ -31,12 +31,12 @@ QString LeftWhole(const QString& text, qsizetype length) {
 
 } // namespace
 
-QString TrimAtNul(const QString& text) {
+QString trimAtNul(const QString& text) {
     const qsizetype nul = text.indexOf(QChar(u'\0'));
     return nul < 0 ? text : text.left(nul);
 }
 
-bool ShowSaveDialog(QWidget* owner, SaveDialogRequest& request, platform::SystemDialogs& dialogs) {
+bool showSaveDialog(QWidget* owner, SaveDialogRequest& request, platform::SystemDialogs& dialogs) {
     if (request.DefaultExt.startsWith(u'.'))
         request.DefaultExt.remove(0, 1);
     if (request.DialogTitle.isEmpty())
@@ -55,7 +55,8 @@ bool ShowSaveDialog(QWidget* owner, SaveDialogRequest& request, platform::System
 
     platform::SaveFileDialogOptions options;
     options.title = request.DialogTitle;
-    options.filters = pieces.mid(0, filterCount * 2);
+    for (qsizetype i = 0; i < filterCount; ++i)
+        options.filters.push_back({pieces[2 * i], pieces[2 * i + 1]});
     // Index 0 leaves the choice to the dialog, which takes the first filter.
     options.selectedFilter = filterIndex - 1;
     options.initialDir = request.InitialDir;
@@ -82,10 +83,10 @@ bool ShowSaveDialog(QWidget* owner, SaveDialogRequest& request, platform::System
         }
     }
 
-    request.FileName = TrimAtNul(fileBuffer);
+    request.FileName = trimAtNul(fileBuffer);
     request.FileFolder = request.FileName.left(fileOffset);
-    request.FileTitle = TrimAtNul(titleBuffer);
+    request.FileTitle = trimAtNul(titleBuffer);
     return confirmed;
 }
 
-} // namespace kirumeo::OpenSaveDlg
+} // namespace kirumeo::platform

@@ -1,12 +1,12 @@
 #include "guitestmain.h"
-#include "platform/opensavedlg.h"
+#include "platform/savedialog.h"
 #include "scripteddialogs.h"
 
 #include <QTest>
 
-using kirumeo::OpenSaveDlg::SaveDialogRequest;
-using kirumeo::OpenSaveDlg::ShowSaveDialog;
-using kirumeo::OpenSaveDlg::TrimAtNul;
+using kirumeo::platform::SaveDialogRequest;
+using kirumeo::platform::showSaveDialog;
+using kirumeo::platform::trimAtNul;
 
 namespace {
 
@@ -21,11 +21,11 @@ QString Nuls(int count) {
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 
-class TestOpenSaveDlg final : public QObject {
+class TestSaveDialog final : public QObject {
     Q_OBJECT
 
 private slots:
-    void trimAtNul_data() {
+    void cutsAtNul_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("trimmed");
         QTest::addRow("empty") << QString() << QString();
@@ -36,10 +36,10 @@ private slots:
         QTest::addRow("buffer of NULs") << Nuls(260) << QString();
     }
 
-    void trimAtNul() {
+    void cutsAtNul() {
         QFETCH(QString, text);
         QFETCH(QString, trimmed);
-        QCOMPARE(TrimAtNul(text), trimmed);
+        QCOMPARE(trimAtNul(text), trimmed);
     }
 
     // The fields the call adjusts in place, and what the dialog is asked for with them.
@@ -87,7 +87,7 @@ private slots:
         request.DefaultExt = defaultExt;
         request.DialogTitle = title;
         request.MaxFileSize = maxFileSize;
-        QVERIFY(!ShowSaveDialog(nullptr, request, dialogs));
+        QVERIFY(!showSaveDialog(nullptr, request, dialogs));
         QCOMPARE(request.DefaultExt, expectedExt);
         QCOMPARE(request.DialogTitle, expectedTitle);
         QCOMPARE(request.MaxFileSize, expectedMaxFileSize);
@@ -130,8 +130,8 @@ private slots:
         SaveDialogRequest request;
         request.Filter = filter;
         request.FilterIndex = filterIndex;
-        ShowSaveDialog(nullptr, request, dialogs);
-        QCOMPARE(dialogs.saveCalls[0].filters, pairs);
+        showSaveDialog(nullptr, request, dialogs);
+        QCOMPARE(ScriptedDialogs::FilterPieces(dialogs.saveCalls[0].filters), pairs);
         QCOMPARE(dialogs.saveCalls[0].selectedFilter, selected);
         QCOMPARE(request.Filter, filter);
         QCOMPARE(request.FilterIndex, filterIndex);
@@ -156,7 +156,7 @@ private slots:
         SaveDialogRequest request;
         request.Flags = flags;
         request.InitialDir = QStringLiteral("/tmp");
-        ShowSaveDialog(nullptr, request, dialogs);
+        showSaveDialog(nullptr, request, dialogs);
         QCOMPARE(dialogs.saveCalls[0].overwritePrompt, overwritePrompt);
         QCOMPARE(dialogs.saveCalls[0].pathMustExist, pathMustExist);
         QCOMPARE(dialogs.saveCalls[0].initialDir, QStringLiteral("/tmp"));
@@ -220,13 +220,13 @@ private slots:
         // Neither is read on entry.
         request.FileName = QStringLiteral("/old/name.txt");
         request.FileFolder = QStringLiteral("/old/");
-        QCOMPARE(ShowSaveDialog(nullptr, request, dialogs), confirmed);
+        QCOMPARE(showSaveDialog(nullptr, request, dialogs), confirmed);
         QCOMPARE(request.FileName, fileName);
         QCOMPARE(request.FileFolder, fileFolder);
         QCOMPARE(request.FileTitle, fileTitle);
     }
 };
 
-KIRUMEO_GUI_TEST_MAIN(TestOpenSaveDlg)
+KIRUMEO_GUI_TEST_MAIN(TestSaveDialog)
 
-#include "tst_opensavedlg.moc"
+#include "tst_savedialog.moc"

@@ -1,4 +1,4 @@
-// The colour entries and the fine-tuning bar as the main window wires them: the real frmMain
+// The colour entries and the fine-tuning bar as the main window wires them: the real MainWindow
 // and application object, the colour dialog answered by the scripted double.
 
 #include "guitestmain.h"
@@ -6,8 +6,8 @@
 #include "scripteddialogs.h"
 #include "settings/codepage.h"
 #include "ui/application.h"
-#include "ui/frmmain.h"
-#include "ui/frmsbform.h"
+#include "ui/colorsliderpopup.h"
+#include "ui/mainwindow.h"
 #include "whenevents.h"
 
 #include <QLineEdit>
@@ -22,12 +22,12 @@
 
 using kirumeo::core::ColorValue;
 using kirumeo::ui::Application;
-using kirumeo::ui::frmMain;
-using kirumeo::ui::frmSbform;
+using kirumeo::ui::ColorSliderPopup;
+using kirumeo::ui::MainWindow;
 
 namespace {} // namespace
 
-class TestFrmMainColor final : public QObject {
+class TestMainWindowColor final : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -40,30 +40,30 @@ private slots:
     void barGoesWithTheMainWindow();
 
 private:
-    frmMain& Start();
+    MainWindow& Start();
 
     std::unique_ptr<QTemporaryDir> m_dir;
     ScriptedDialogs* m_dialogs = nullptr;
     std::unique_ptr<Application> m_app;
 };
 
-void TestFrmMainColor::init() {
+void TestMainWindowColor::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
 
-void TestFrmMainColor::cleanup() {
+void TestMainWindowColor::cleanup() {
     m_app.reset();
     m_dir.reset();
 }
 
-frmMain& TestFrmMainColor::Start() {
+MainWindow& TestMainWindowColor::Start() {
     auto dialogs = std::make_unique<ScriptedDialogs>();
     m_dialogs = dialogs.get();
     m_app = std::make_unique<Application>(
         m_dir->filePath(QStringLiteral("velgrin.ini")).toStdU16String(), std::move(dialogs),
         kirumeo::codec::CodePage("UTF-8"));
-    frmMain& main = m_app->main();
+    MainWindow& main = m_app->mainWindow();
     m_app->settings().ShowColorBar = 1;
     m_app->settings().SmoothColorBar = 0;
     main.move(150, 120);
@@ -74,7 +74,7 @@ frmMain& TestFrmMainColor::Start() {
     return main;
 }
 
-void TestFrmMainColor::getAndDoubleClick_data() {
+void TestMainWindowColor::getAndDoubleClick_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<bool>("byDoubleClick");
     for (int index : {0, 1}) {
@@ -83,73 +83,72 @@ void TestFrmMainColor::getAndDoubleClick_data() {
     }
 }
 
-void TestFrmMainColor::getAndDoubleClick() {
+void TestMainWindowColor::getAndDoubleClick() {
     QFETCH(int, index);
     QFETCH(bool, byDoubleClick);
-    frmMain& main = Start();
-    main.txtColor[index]->setText(QStringLiteral("ff8000"));
+    MainWindow& main = Start();
+    main.colorEdits[index]->setText(QStringLiteral("ff8000"));
     std::array<ColorValue, 16> edited{};
     edited[15] = 0x123456;
     // Red 0xAB, green 0xCD, blue 0xEF.
     m_dialogs->queueColor({true, 0xAB + 256 * 0xCD + 65536 * 0xEF, edited});
     if (byDoubleClick)
-        QTest::mouseDClick(main.picColor[index], Qt::LeftButton);
+        QTest::mouseDClick(main.swatches[index], Qt::LeftButton);
     else
-        QTest::mouseClick(main.cmdGetColor[index], Qt::LeftButton);
+        QTest::mouseClick(main.pickButtons[index], Qt::LeftButton);
 
     QCOMPARE(m_dialogs->colorCalls.size(), std::size_t{1});
     QCOMPARE(m_dialogs->colorCalls[0].color, 33023); // the swatch: ff8000
-    QCOMPARE(m_dialogs->colorCalls[0].flags, 3);
-    QCOMPARE(main.txtColor[index]->text(), QStringLiteral("#ABCDEF"));
-    QCOMPARE(main.picColor[index]->color(), 0xAB + 256 * 0xCD + 65536 * 0xEF);
+    QCOMPARE(main.colorEdits[index]->text(), QStringLiteral("#ABCDEF"));
+    QCOMPARE(main.swatches[index]->color(), 0xAB + 256 * 0xCD + 65536 * 0xEF);
     QVERIFY(m_app->settings().CustomColors == edited);
-    QCOMPARE(main.txtColor[1 - index]->text(), QStringLiteral("#FFFFFF"));
-    QCOMPARE(main.picColor[1 - index]->color(), kirumeo::core::kWhite);
-    QVERIFY(!m_app->hasSbform());
+    QCOMPARE(main.colorEdits[1 - index]->text(), QStringLiteral("#FFFFFF"));
+    QCOMPARE(main.swatches[1 - index]->color(), kirumeo::core::kWhite);
+    QVERIFY(!m_app->hasColorSliders());
 }
 
-void TestFrmMainColor::rightPressOpensTheBar_data() {
+void TestMainWindowColor::rightPressOpensTheBar_data() {
     QTest::addColumn<int>("index");
     QTest::addRow("swatch 0") << 0;
     QTest::addRow("swatch 1") << 1;
 }
 
-void TestFrmMainColor::rightPressOpensTheBar() {
+void TestMainWindowColor::rightPressOpensTheBar() {
     QFETCH(int, index);
-    frmMain& main = Start();
-    main.txtColor[index]->setText(QStringLiteral("#FF8000"));
-    QTest::mousePress(main.picColor[index], Qt::LeftButton);
-    QTest::mouseRelease(main.picColor[index], Qt::LeftButton);
-    QVERIFY(!m_app->hasSbform());
+    MainWindow& main = Start();
+    main.colorEdits[index]->setText(QStringLiteral("#FF8000"));
+    QTest::mousePress(main.swatches[index], Qt::LeftButton);
+    QTest::mouseRelease(main.swatches[index], Qt::LeftButton);
+    QVERIFY(!m_app->hasColorSliders());
 
     // No dialog either: the double fails the test on one nobody scripted.
-    QTest::mousePress(main.picColor[index], Qt::RightButton);
-    QTest::mouseRelease(main.picColor[index], Qt::RightButton);
+    QTest::mousePress(main.swatches[index], Qt::RightButton);
+    QTest::mouseRelease(main.swatches[index], Qt::RightButton);
     QVERIFY(m_dialogs->colorCalls.empty());
-    QVERIFY(m_app->hasSbform());
-    frmSbform& bar = m_app->sbform();
+    QVERIFY(m_app->hasColorSliders());
+    ColorSliderPopup& bar = m_app->colorSliders();
     QVERIFY(bar.isVisible());
     QVERIFY(bar.parentWidget() == nullptr); // not owned by the main window
-    QCOMPARE(bar.colIndex, index);
+    QCOMPARE(bar.fieldIndex, index);
     QCOMPARE(bar.size(), QSize(81, 113));
     // Beside the swatch: the main window's frame less its client area (the menu bar here),
     // plus its position, the swatch's place in the colour frame, the field's height and the
     // swatch's width.
     const QRect outer = main.frameGeometry();
     const QWidget* client = main.centralWidget();
-    const QPoint expected(outer.width() - client->width() + outer.x() + main.picColor[index]->x() +
-                              main.picColor[index]->width(),
+    const QPoint expected(outer.width() - client->width() + outer.x() + main.swatches[index]->x() +
+                              main.swatches[index]->width(),
                           outer.height() - client->height() + outer.y() +
-                              main.picColor[index]->y() + main.txtColor[index]->height());
+                              main.swatches[index]->y() + main.colorEdits[index]->height());
     QCOMPARE(bar.pos(), expected);
 
     // The sliders edit this entry's field, and its swatch follows.
-    QScrollBar* blue = bar.vsbColor[2];
+    QScrollBar* blue = bar.sliders[2];
     QCOMPARE(blue->value(), 0);
     QTest::keyClick(blue, Qt::Key_Up); // one step towards the top: more blue
-    QCOMPARE(main.txtColor[index]->text(), QStringLiteral("#FF8001"));
-    QCOMPARE(main.picColor[index]->color(), 33023 + 65536);
-    QCOMPARE(main.txtColor[1 - index]->text(), QStringLiteral("#FFFFFF"));
+    QCOMPARE(main.colorEdits[index]->text(), QStringLiteral("#FF8001"));
+    QCOMPARE(main.swatches[index]->color(), 33023 + 65536);
+    QCOMPARE(main.colorEdits[1 - index]->text(), QStringLiteral("#FFFFFF"));
 
     // A click on the main window hides the bar.
     main.activateWindow();
@@ -157,36 +156,38 @@ void TestFrmMainColor::rightPressOpensTheBar() {
     QTRY_VERIFY(!bar.isVisible());
 }
 
-void TestFrmMainColor::barGoesWithTheMainWindow_data() {
+void TestMainWindowColor::barGoesWithTheMainWindow_data() {
     QTest::addColumn<bool>("duringUnrolling");
     QTest::addRow("shown") << false;
     QTest::addRow("while it unrolls") << true;
 }
 
-void TestFrmMainColor::barGoesWithTheMainWindow() {
+void TestMainWindowColor::barGoesWithTheMainWindow() {
     QFETCH(bool, duringUnrolling);
-    frmMain& main = Start();
+    MainWindow& main = Start();
     m_app->settings().SmoothColorBar = duringUnrolling ? 1 : 0;
-    QPointer<frmMain> alive(&main);
-    QPointer<frmSbform> bar;
+    QPointer<MainWindow> alive(&main);
+    QPointer<ColorSliderPopup> bar;
     bool closed = false;
     const auto close = [&] {
-        bar = &m_app->sbform();
+        bar = &m_app->colorSliders();
         closed = true;
         main.close();
     };
     if (duringUnrolling)
-        WhenEventsRun([&] { return m_app->hasSbform() && m_app->sbform().height() >= 20; }, close);
-    QTest::mousePress(main.picColor[0], Qt::RightButton);
+        WhenEventsRun(
+            [&] { return m_app->hasColorSliders() && m_app->colorSliders().height() >= 20; },
+            close);
+    QTest::mousePress(main.swatches[0], Qt::RightButton);
     if (alive)
-        QTest::mouseRelease(main.picColor[0], Qt::RightButton);
+        QTest::mouseRelease(main.swatches[0], Qt::RightButton);
     if (!duringUnrolling)
         close();
     QVERIFY(closed);
     QTRY_VERIFY(bar.isNull());
-    QVERIFY(!m_app->hasSbform());
-    QTRY_VERIFY(!m_app->hasMain());
+    QVERIFY(!m_app->hasColorSliders());
+    QTRY_VERIFY(!m_app->hasMainWindow());
 }
 
-KIRUMEO_GUI_TEST_MAIN(TestFrmMainColor)
-#include "tst_frmmaincolor.moc"
+KIRUMEO_GUI_TEST_MAIN(TestMainWindowColor)
+#include "tst_mainwindowcolor.moc"

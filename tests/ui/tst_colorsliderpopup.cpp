@@ -7,7 +7,7 @@
 #include "scripteddialogs.h"
 #include "settings/settings.h"
 #include "ui/colorentry.h"
-#include "ui/frmsbform.h"
+#include "ui/colorsliderpopup.h"
 #include "whenevents.h"
 
 #include <QGroupBox>
@@ -27,7 +27,7 @@
 using kirumeo::core::ColorValue;
 using kirumeo::platform::ColorSwatch;
 using kirumeo::settings::Settings;
-using kirumeo::ui::frmSbform;
+using kirumeo::ui::ColorSliderPopup;
 namespace twips = kirumeo::platform::twips;
 
 namespace {
@@ -38,14 +38,14 @@ namespace {
 struct MainWindow {
     QMainWindow window;
     QWidget* client = new QWidget;
-    QGroupBox* fraColor = new QGroupBox(client);
-    std::array<QLineEdit*, 2> txtColor{};
-    std::array<ColorSwatch*, 2> picColor{};
-    std::array<QPushButton*, 2> cmdGetColor{};
+    QGroupBox* colorGroup = new QGroupBox(client);
+    std::array<QLineEdit*, 2> colorEdits{};
+    std::array<ColorSwatch*, 2> swatches{};
+    std::array<QPushButton*, 2> pickButtons{};
     Settings settings;
     ScriptedDialogs dialogs;
     std::array<std::unique_ptr<kirumeo::ui::ColorEntry>, 2> entries;
-    std::unique_ptr<frmSbform> bar;
+    std::unique_ptr<ColorSliderPopup> bar;
     int created = 0;
 
     MainWindow() {
@@ -53,25 +53,25 @@ struct MainWindow {
         window.menuBar()->addMenu(QStringLiteral("&View"));
         window.setCentralWidget(client);
         client->setFixedSize(twips::Size(5220, 4380));
-        fraColor->setGeometry(twips::Rect(120, 120, 5055, 1575));
+        colorGroup->setGeometry(twips::Rect(120, 120, 5055, 1575));
         for (int i = 0; i < 2; ++i) {
             const int left = i == 0 ? 240 : 2760;
-            picColor[i] = new ColorSwatch(fraColor);
-            picColor[i]->setGeometry(twips::Rect(left, 720, 495, 255));
-            cmdGetColor[i] = new QPushButton(QStringLiteral("Get"), fraColor);
-            cmdGetColor[i]->setGeometry(twips::Rect(left, 1080, 615, 255));
-            txtColor[i] = new QLineEdit(QStringLiteral("#FFFFFF"), fraColor);
-            txtColor[i]->setGeometry(twips::Rect(left + 600, 720, 1215, 270));
+            swatches[i] = new ColorSwatch(colorGroup);
+            swatches[i]->setGeometry(twips::Rect(left, 720, 495, 255));
+            pickButtons[i] = new QPushButton(QStringLiteral("Get"), colorGroup);
+            pickButtons[i]->setGeometry(twips::Rect(left, 1080, 615, 255));
+            colorEdits[i] = new QLineEdit(QStringLiteral("#FFFFFF"), colorGroup);
+            colorEdits[i]->setGeometry(twips::Rect(left + 600, 720, 1215, 270));
             entries[i] = std::make_unique<kirumeo::ui::ColorEntry>(
-                txtColor[i], picColor[i], cmdGetColor[i], &window, settings, dialogs);
-            QObject::connect(picColor[i], &ColorSwatch::mousePressed, &window,
+                colorEdits[i], swatches[i], pickButtons[i], &window, settings, dialogs);
+            QObject::connect(swatches[i], &ColorSwatch::mousePressed, &window,
                              [this, i](Qt::MouseButton button) {
-                                 kirumeo::ui::OpenColorBar(
+                                 kirumeo::ui::openColorSliders(
                                      button, static_cast<std::int16_t>(i), settings, *client,
-                                     *picColor[i], *txtColor[i], [this]() -> frmSbform& {
+                                     *swatches[i], *colorEdits[i], [this]() -> ColorSliderPopup& {
                                          if (!bar) {
                                              ++created;
-                                             bar = std::make_unique<frmSbform>(txtColor);
+                                             bar = std::make_unique<ColorSliderPopup>(colorEdits);
                                          }
                                          return *bar;
                                      });
@@ -89,8 +89,8 @@ struct MainWindow {
     }
 
     void rightPress(int index) {
-        QTest::mousePress(picColor[index], Qt::RightButton);
-        QTest::mouseRelease(picColor[index], Qt::RightButton);
+        QTest::mousePress(swatches[index], Qt::RightButton);
+        QTest::mouseRelease(swatches[index], Qt::RightButton);
     }
 
     // Where the bar must stand beside swatch `index`, in pixels: the outer size less the
@@ -112,8 +112,8 @@ QStringList Texts(const QSignalSpy& spy) {
     return texts;
 }
 
-std::array<int, 3> Values(const frmSbform& bar) {
-    return {bar.vsbColor[0]->value(), bar.vsbColor[1]->value(), bar.vsbColor[2]->value()};
+std::array<int, 3> Values(const ColorSliderPopup& bar) {
+    return {bar.sliders[0]->value(), bar.sliders[1]->value(), bar.sliders[2]->value()};
 }
 
 // Records the size of every resize of a widget.
@@ -149,7 +149,7 @@ QRect SubControl(QScrollBar* bar, QStyle::SubControl control) {
 
 Q_DECLARE_METATYPE(QStyle::SubControl)
 
-class TestFrmSbform final : public QObject {
+class TestColorSliderPopup final : public QObject {
     Q_OBJECT
 private slots:
     void opening_data();
@@ -167,7 +167,7 @@ private slots:
     void frameLines();
 };
 
-void TestFrmSbform::opening_data() {
+void TestColorSliderPopup::opening_data() {
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::addColumn<int>("showColorBar");
     QTest::addColumn<int>("index");
@@ -181,15 +181,15 @@ void TestFrmSbform::opening_data() {
     QTest::addRow("any nonzero switches it on") << Qt::RightButton << -1 << 1 << true;
 }
 
-void TestFrmSbform::opening() {
+void TestColorSliderPopup::opening() {
     QFETCH(Qt::MouseButton, button);
     QFETCH(int, showColorBar);
     QFETCH(int, index);
     QFETCH(bool, opens);
     MainWindow m;
     m.settings.ShowColorBar = static_cast<std::int16_t>(showColorBar);
-    QTest::mousePress(m.picColor[index], button);
-    QTest::mouseRelease(m.picColor[index], button);
+    QTest::mousePress(m.swatches[index], button);
+    QTest::mouseRelease(m.swatches[index], button);
 
     // The colour dialog never opens (the double fails on one nobody scripted).
     QVERIFY(m.dialogs.colorCalls.empty());
@@ -200,7 +200,7 @@ void TestFrmSbform::opening() {
     QCOMPARE(m.created, 1);
     QVERIFY(m.bar->isVisible());
     QVERIFY(QTest::qWaitForWindowActive(m.bar.get()));
-    QCOMPARE(m.bar->colIndex, index);
+    QCOMPARE(m.bar->fieldIndex, index);
     QCOMPARE(m.bar->pos(), m.expectedBarPosition(index));
     QCOMPARE(m.bar->size(), QSize(81, 113)); // 1215 x 1695 twips
     QVERIFY(m.bar->isWindow());
@@ -210,11 +210,11 @@ void TestFrmSbform::opening() {
     // Opening again reuses the one popup.
     m.rightPress(1 - index);
     QCOMPARE(m.created, 1);
-    QCOMPARE(m.bar->colIndex, 1 - index);
+    QCOMPARE(m.bar->fieldIndex, 1 - index);
     QCOMPARE(m.bar->pos(), m.expectedBarPosition(1 - index));
 }
 
-void TestFrmSbform::loading_data() {
+void TestColorSliderPopup::loading_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QList<int>>("values");    // red, green, blue bar values
     QTest::addColumn<QStringList>("rewrites"); // the field's texts while loading
@@ -247,25 +247,25 @@ void TestFrmSbform::loading_data() {
         << QString() << QList<int>{0, 0, 0} << QStringList{} << 16777215;
 }
 
-void TestFrmSbform::loading() {
+void TestColorSliderPopup::loading() {
     QFETCH(QString, text);
     QFETCH(QList<int>, values);
     QFETCH(QStringList, rewrites);
     QFETCH(ColorValue, swatch);
     MainWindow m;
-    m.txtColor[1]->setText(text);
-    QSignalSpy spy(m.txtColor[1], &QLineEdit::textChanged);
+    m.colorEdits[1]->setText(text);
+    QSignalSpy spy(m.colorEdits[1], &QLineEdit::textChanged);
     m.rightPress(1);
     QVERIFY(QTest::qWaitForWindowActive(m.bar.get()));
 
     const std::array<int, 3> loaded = Values(*m.bar);
     QCOMPARE(QList<int>(loaded.begin(), loaded.end()), values);
     QCOMPARE(Texts(spy), rewrites);
-    QCOMPARE(m.picColor[1]->color(), swatch);
-    QCOMPARE(m.txtColor[0]->text(), QStringLiteral("#FFFFFF"));
+    QCOMPARE(m.swatches[1]->color(), swatch);
+    QCOMPARE(m.colorEdits[0]->text(), QStringLiteral("#FFFFFF"));
 }
 
-void TestFrmSbform::sliderSteps_data() {
+void TestColorSliderPopup::sliderSteps_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("bar");
     QTest::addColumn<QStyle::SubControl>("click");
@@ -285,37 +285,37 @@ void TestFrmSbform::sliderSteps_data() {
         << 1 << 2 << QStyle::SC_ScrollBarAddLine << QStringLiteral("#FF8000");
 }
 
-void TestFrmSbform::sliderSteps() {
+void TestColorSliderPopup::sliderSteps() {
     QFETCH(int, index);
     QFETCH(int, bar);
     QFETCH(QStyle::SubControl, click);
     QFETCH(QString, expected);
     MainWindow m;
-    m.txtColor[index]->setText(QStringLiteral("#FF8000"));
-    m.txtColor[1 - index]->setText(QStringLiteral("#123456"));
+    m.colorEdits[index]->setText(QStringLiteral("#FF8000"));
+    m.colorEdits[1 - index]->setText(QStringLiteral("#123456"));
     m.rightPress(index);
     QVERIFY(QTest::qWaitForWindowActive(m.bar.get()));
-    QCOMPARE(m.txtColor[index]->text(), QStringLiteral("#FF8000"));
+    QCOMPARE(m.colorEdits[index]->text(), QStringLiteral("#FF8000"));
 
-    QSignalSpy spy(m.txtColor[index], &QLineEdit::textChanged);
-    QScrollBar* scrollBar = m.bar->vsbColor[static_cast<std::size_t>(bar)];
+    QSignalSpy spy(m.colorEdits[index], &QLineEdit::textChanged);
+    QScrollBar* scrollBar = m.bar->sliders[static_cast<std::size_t>(bar)];
     const QRect area = SubControl(scrollBar, click);
     QVERIFY(!area.isEmpty());
     QTest::mouseClick(scrollBar, Qt::LeftButton, {}, area.center());
-    QCOMPARE(m.txtColor[index]->text(), expected);
+    QCOMPARE(m.colorEdits[index]->text(), expected);
     QCOMPARE(spy.size(), expected == QStringLiteral("#FF8000") ? 0 : 1);
-    QCOMPARE(m.txtColor[1 - index]->text(), QStringLiteral("#123456"));
-    QCOMPARE(m.picColor[index]->color(),
+    QCOMPARE(m.colorEdits[1 - index]->text(), QStringLiteral("#123456"));
+    QCOMPARE(m.swatches[index]->color(),
              kirumeo::core::HexToColor(expected.sliced(1).toStdU16String()));
 }
 
-void TestFrmSbform::dragReportsOnRelease() {
+void TestColorSliderPopup::dragReportsOnRelease() {
     MainWindow m;
-    m.txtColor[0]->setText(QStringLiteral("#FF8000"));
+    m.colorEdits[0]->setText(QStringLiteral("#FF8000"));
     m.rightPress(0);
     QVERIFY(QTest::qWaitForWindowActive(m.bar.get()));
-    QSignalSpy spy(m.txtColor[0], &QLineEdit::textChanged);
-    QScrollBar* green = m.bar->vsbColor[1];
+    QSignalSpy spy(m.colorEdits[0], &QLineEdit::textChanged);
+    QScrollBar* green = m.bar->sliders[1];
     const QPoint thumb = SubControl(green, QStyle::SC_ScrollBarSlider).center();
     QTest::mousePress(green, Qt::LeftButton, {}, thumb);
     for (int dy = 5; dy <= 20; dy += 5)
@@ -325,11 +325,11 @@ void TestFrmSbform::dragReportsOnRelease() {
     QTest::mouseRelease(green, Qt::LeftButton, {}, thumb - QPoint(0, 20));
     QCOMPARE(spy.size(), 1);
     QVERIFY(green->value() < -128); // dragged up: more green
-    QCOMPARE(m.txtColor[0]->text(), u'#' + QString::fromStdU16String(kirumeo::core::ColorToHex(
-                                               255 + 256 * -green->value())));
+    QCOMPARE(m.colorEdits[0]->text(), u'#' + QString::fromStdU16String(kirumeo::core::ColorToHex(
+                                                 255 + 256 * -green->value())));
 }
 
-void TestFrmSbform::sizing_data() {
+void TestColorSliderPopup::sizing_data() {
     QTest::addColumn<int>("smoothColorBar");
     QTest::addRow("0: at once") << 0;
     QTest::addRow("1: unrolled") << 1;
@@ -337,7 +337,7 @@ void TestFrmSbform::sizing_data() {
     QTest::addRow("-1: at once") << -1;
 }
 
-void TestFrmSbform::sizing() {
+void TestColorSliderPopup::sizing() {
     QFETCH(int, smoothColorBar);
     MainWindow m;
     m.settings.SmoothColorBar = static_cast<std::int16_t>(smoothColorBar);
@@ -370,10 +370,10 @@ void TestFrmSbform::sizing() {
     QCOMPARE(expected.size(), 34 * 2 - 8 + 1); // from step 26 on the width stays at 1215
 }
 
-void TestFrmSbform::secondOpeningDuringUnrollWins() {
+void TestColorSliderPopup::secondOpeningDuringUnrollWins() {
     MainWindow m;
     m.settings.SmoothColorBar = 1;
-    m.txtColor[1]->setText(QStringLiteral("#102030"));
+    m.colorEdits[1]->setText(QStringLiteral("#102030"));
     m.rightPress(0);
     QVERIFY(QTest::qWaitForWindowActive(m.bar.get()));
     m.clickElsewhere();
@@ -388,17 +388,17 @@ void TestFrmSbform::secondOpeningDuringUnrollWins() {
                   });
     m.rightPress(0);
     QVERIFY(pressed);
-    QCOMPARE(m.bar->colIndex, 1);
+    QCOMPARE(m.bar->fieldIndex, 1);
     QVERIFY(m.bar->isVisible());
     QCOMPARE(m.bar->size(), QSize(81, 113));
     QCOMPARE(m.bar->pos(), m.expectedBarPosition(1));
     QVERIFY(QTest::qWaitForWindowActive(m.bar.get()));
     const std::array<int, 3> loaded = Values(*m.bar);
     QCOMPARE(loaded, (std::array<int, 3>{-0x10, -0x20, -0x30}));
-    QCOMPARE(m.txtColor[1]->text(), QStringLiteral("#102030"));
+    QCOMPARE(m.colorEdits[1]->text(), QStringLiteral("#102030"));
 }
 
-void TestFrmSbform::destroyedDuringUnroll() {
+void TestColorSliderPopup::destroyedDuringUnroll() {
     // The main window may go (and take the bar with it) while the unrolling processes events.
     MainWindow m;
     m.settings.SmoothColorBar = 1;
@@ -416,33 +416,33 @@ void TestFrmSbform::destroyedDuringUnroll() {
     QVERIFY(!m.bar);
 }
 
-void TestFrmSbform::hidesOnDeactivation() {
+void TestColorSliderPopup::hidesOnDeactivation() {
     MainWindow m;
-    m.txtColor[0]->setText(QStringLiteral("#FF8000"));
+    m.colorEdits[0]->setText(QStringLiteral("#FF8000"));
     m.rightPress(1);
     QVERIFY(QTest::qWaitForWindowActive(m.bar.get()));
     // Opened again while still shown: it must still hide on a click elsewhere.
     m.rightPress(0);
-    QCOMPARE(m.bar->colIndex, 0);
+    QCOMPARE(m.bar->fieldIndex, 0);
     QVERIFY(QTest::qWaitForWindowActive(m.bar.get()));
-    m.bar->vsbColor[2]->setValue(-0x40);
-    QCOMPARE(m.txtColor[0]->text(), QStringLiteral("#FF8040"));
+    m.bar->sliders[2]->setValue(-0x40);
+    QCOMPARE(m.colorEdits[0]->text(), QStringLiteral("#FF8040"));
 
     m.clickElsewhere();
-    QCOMPARE(m.txtColor[0]->text(), QStringLiteral("#FF8040"));
-    QCOMPARE(m.bar->vsbColor[2]->value(), -0x40);
+    QCOMPARE(m.colorEdits[0]->text(), QStringLiteral("#FF8040"));
+    QCOMPARE(m.bar->sliders[2]->value(), -0x40);
 
     // The next opening reloads the sliders from the field it then edits.
-    m.txtColor[0]->setText(QStringLiteral("#010203"));
+    m.colorEdits[0]->setText(QStringLiteral("#010203"));
     m.rightPress(0);
     QVERIFY(QTest::qWaitForWindowActive(m.bar.get()));
     const std::array<int, 3> loaded = Values(*m.bar);
     QCOMPARE(loaded, (std::array<int, 3>{-1, -2, -3}));
 }
 
-void TestFrmSbform::frameLines() {
+void TestColorSliderPopup::frameLines() {
     QLineEdit field;
-    frmSbform bar({&field, &field});
+    ColorSliderPopup bar({&field, &field});
     QPalette palette = bar.palette();
     const QColor inactiveCaptionText(1, 2, 3);
     const QColor activeCaption(10, 20, 30);
@@ -459,5 +459,5 @@ void TestFrmSbform::frameLines() {
     QCOMPARE(image.pixelColor(40, 112), inactiveCaption);   // bottom edge, 1680 twips
 }
 
-KIRUMEO_GUI_TEST_MAIN(TestFrmSbform)
-#include "tst_frmsbform.moc"
+KIRUMEO_GUI_TEST_MAIN(TestColorSliderPopup)
+#include "tst_colorsliderpopup.moc"

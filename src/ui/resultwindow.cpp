@@ -1,7 +1,7 @@
-#include "ui/frmresult.h"
+#include "ui/resultwindow.h"
 
-#include "platform/opensavedlg.h"
 #include "platform/previewview.h"
+#include "platform/savedialog.h"
 #include "platform/systemdialogs.h"
 #include "platform/twips.h"
 #include "platform/windowfont.h"
@@ -33,18 +33,13 @@ constexpr int kClientHeight = 4035;
 // The band at the top that holds the row of tabs and the toolbar; the views fill the rest.
 constexpr int kBandHeight = 360;
 
-constexpr int kButtonSave = 2;
-constexpr int kButtonCopy = 4;
-constexpr int kButtonCopyAll = 5;
-constexpr int kButtonExit = 7;
-
 constexpr int kSourceTab = 0;  // the tab strip's tab 1
 constexpr int kPreviewTab = 1; // its tab 2
 
 // Flags of the save dialog: only existing folders, keep the working directory, no read-only
 // box, ask before replacing a file.
-constexpr std::int32_t kSaveFlags = OpenSaveDlg::kPathMustExist | OpenSaveDlg::kNoChangeDir |
-                                    OpenSaveDlg::kHideReadOnly | OpenSaveDlg::kOverwritePrompt;
+constexpr std::int32_t kSaveFlags = platform::kPathMustExist | platform::kNoChangeDir |
+                                    platform::kHideReadOnly | platform::kOverwritePrompt;
 static_assert(kSaveFlags == 2062);
 
 // A toolbar picture: the desktop theme's icon when there is one, our own drawing otherwise
@@ -78,8 +73,8 @@ QString FromPath(const std::filesystem::path& path) {
 
 } // namespace
 
-frmResult::frmResult(platform::SystemDialogs& dialogs, codec::CodePage codePage,
-                     std::filesystem::path previewPagePath)
+ResultWindow::ResultWindow(platform::SystemDialogs& dialogs, codec::CodePage codePage,
+                           std::filesystem::path previewPagePath)
     : QMainWindow(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowCloseButtonHint),
       m_dialogs(dialogs), m_codePage(std::move(codePage)),
@@ -92,135 +87,108 @@ frmResult::frmResult(platform::SystemDialogs& dialogs, codec::CodePage codePage,
 
     // Created from the bottom of the stacking order to the top: the views lie over the tab
     // strip's body and the lower edge of the toolbar, and the cancel button lies under all.
-    cmdExit = new QPushButton(m_client);
-    cmdExit->setGeometry(twips::Rect(1080, 1560, 1215, 495));
-    cmdExit->setFocusPolicy(Qt::NoFocus);
-    cmdExit->hide();
-    connect(cmdExit, &QPushButton::clicked, this, &frmResult::closeWindow);
+    escapeButton = new QPushButton(m_client);
+    escapeButton->setGeometry(twips::Rect(1080, 1560, 1215, 495));
+    escapeButton->setFocusPolicy(Qt::NoFocus);
+    escapeButton->hide();
+    connect(escapeButton, &QPushButton::clicked, this, &ResultWindow::closeWindow);
     // Escape presses the cancel button wherever the focus is in the window.
     auto* escape = new QAction(this);
     escape->setShortcut(Qt::Key_Escape);
-    connect(escape, &QAction::triggered, cmdExit, &QPushButton::click);
+    connect(escape, &QAction::triggered, escapeButton, &QPushButton::click);
     addAction(escape);
 
     // Only the row of tabs, down to the views: the strip has no body of its own to show, the
     // views lie where it would be.
-    tsrMain = new QTabBar(m_client);
-    tsrMain->setDrawBase(false);
-    tsrMain->setExpanding(false);
-    tsrMain->setGeometry(twips::Rect(0, 20, 4815, kBandHeight - 20));
+    tabBar = new QTabBar(m_client);
+    tabBar->setDrawBase(false);
+    tabBar->setExpanding(false);
+    tabBar->setGeometry(twips::Rect(0, 20, 4815, kBandHeight - 20));
 
-    tbrMain = new QToolBar(m_client);
-    tbrMain->setGeometry(twips::Rect(1920, 0, 4155, 390));
+    toolbar = new QToolBar(m_client);
+    toolbar->setGeometry(twips::Rect(1920, 0, 4155, 390));
 
-    txtResult = new QPlainTextEdit(m_client);
-    txtResult->setGeometry(twips::Rect(0, kBandHeight, 4695, 2415));
-    txtResult->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    txtResult->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    txtResult->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    sourceView = new QPlainTextEdit(m_client);
+    sourceView->setGeometry(twips::Rect(0, kBandHeight, 4695, 2415));
+    sourceView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    sourceView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sourceView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    wbsResult = new platform::PreviewView(FromPath(m_previewPagePath),
-                                          platform::WebCharsetName(m_codePage.name()), m_client);
-    wbsResult->setGeometry(twips::Rect(0, kBandHeight, 4695, 2535));
+    previewView = new platform::PreviewView(FromPath(m_previewPagePath),
+                                            platform::WebCharsetName(m_codePage.name()), m_client);
+    previewView->setGeometry(twips::Rect(0, kBandHeight, 4695, 2535));
 
-    mnuFile = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-    mnuFileSub[1] = mnuFile->addAction(QStringLiteral("ソースの保存(&S)"));
-    mnuFileSub[1]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    mnuFileSub[2] = mnuFile->addSeparator();
-    mnuFileSub[3] = mnuFile->addAction(QStringLiteral("閉じる(&C)"));
-    mnuEdit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
-    mnuEditSub[1] = mnuEdit->addAction(QStringLiteral("コピー(&C)"));
-    mnuEditSub[1]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    mnuEditSub[2] = mnuEdit->addAction(QStringLiteral("すべてコピー(&A)"));
-    connect(mnuFileSub[1], &QAction::triggered, this, &frmResult::saveSource);
-    connect(mnuFileSub[3], &QAction::triggered, this, &frmResult::closeWindow);
-    connect(mnuEditSub[1], &QAction::triggered, this, &frmResult::copySelection);
-    connect(mnuEditSub[2], &QAction::triggered, this, &frmResult::copyAll);
+    // The commands, each shared by its menu item and its toolbar button. The toolbar shows
+    // the picture and the tooltip; the menu shows the caption without a picture.
+    const auto makeAction = [this](const QString& caption, const char* objectName,
+                                   const char* themeIcon, const char* drawing,
+                                   const QString& tooltip) {
+        auto* action = new QAction(ToolbarIcon(themeIcon, drawing), caption, this);
+        action->setObjectName(QString::fromLatin1(objectName));
+        action->setToolTip(tooltip);
+        action->setIconVisibleInMenu(false);
+        return action;
+    };
+    saveAction = makeAction(QStringLiteral("ソースの保存(&S)"), "SAVE", "document-save", "save.png",
+                            QStringLiteral("ソースの保存"));
+    saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    closeAction = makeAction(QStringLiteral("閉じる(&C)"), "EXIT", "application-exit", "exit.png",
+                             QStringLiteral("閉じる"));
+    copyAction = makeAction(QStringLiteral("コピー(&C)"), "COPY", "edit-copy", "copy.png",
+                            QStringLiteral("コピー"));
+    copyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    copyAllAction = makeAction(QStringLiteral("すべてコピー(&A)"), "COPYALL", "edit-select-all",
+                               "copyall.png", QStringLiteral("すべてコピー"));
+    connect(saveAction, &QAction::triggered, this, &ResultWindow::saveSource);
+    connect(closeAction, &QAction::triggered, this, &ResultWindow::closeWindow);
+    connect(copyAction, &QAction::triggered, this, &ResultWindow::copySelection);
+    connect(copyAllAction, &QAction::triggered, this, &ResultWindow::copyAll);
+
+    fileMenu = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    fileMenu->addAction(saveAction);
+    fileMenu->addSeparator();
+    fileMenu->addAction(closeAction);
+    editMenu = menuBar()->addMenu(QStringLiteral("編集(&E)"));
+    editMenu->addAction(copyAction);
+    editMenu->addAction(copyAllAction);
 
     resize(twips::Size(kClientWidth, kClientHeight) + QSize(0, menuBar()->sizeHint().height()));
     m_client->installEventFilter(this);
 
     centreOnScreen();
-    wbsResult->hide();
-    SetupToolbar();
-    tsrMain->addTab(QStringLiteral("ソース"));
-    tsrMain->addTab(QStringLiteral("表示"));
-    tsrMain->setTabToolTip(kSourceTab, QStringLiteral("出力結果のソースを表示します"));
-    tsrMain->setTabToolTip(kPreviewTab, QStringLiteral("プレビューを表示します"));
-    tsrMain->setCurrentIndex(kSourceTab);
-    connect(tsrMain, &QTabBar::currentChanged, this, &frmResult::onTabSelected);
-    txtResult->setFocus();
+    previewView->hide();
+    createToolbar();
+    tabBar->addTab(QStringLiteral("ソース"));
+    tabBar->addTab(QStringLiteral("表示"));
+    tabBar->setTabToolTip(kSourceTab, QStringLiteral("出力結果のソースを表示します"));
+    tabBar->setTabToolTip(kPreviewTab, QStringLiteral("プレビューを表示します"));
+    tabBar->setCurrentIndex(kSourceTab);
+    connect(tabBar, &QTabBar::currentChanged, this, &ResultWindow::onTabSelected);
+    sourceView->setFocus();
 }
 
-frmResult::~frmResult() {
+ResultWindow::~ResultWindow() {
     // Nothing to report when the page was never written or cannot be deleted.
     std::error_code ignored;
     std::filesystem::remove(m_previewPagePath, ignored);
 }
 
-void frmResult::SetupToolbar() {
-    struct Button {
-        const char* key;
-        const char* themeIcon;
-        const char* drawing;
-        const char16_t* tooltip;
-    };
-    // Indexed by button; the separators have no key here.
-    const Button buttons[] = {
-        {},
-        {"SAVE", "document-save", "save.png", u"ソースの保存"},
-        {},
-        {"COPY", "edit-copy", "copy.png", u"コピー"},
-        {"COPYALL", "edit-select-all", "copyall.png", u"すべてコピー"},
-        {},
-        {"EXIT", "application-exit", "exit.png", u"閉じる"},
-    };
+void ResultWindow::createToolbar() {
     // Pictures only, flat buttons, and a bar that stays where it is and never wraps.
-    tbrMain->setIconSize(QSize(16, 16));
-    tbrMain->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    tbrMain->setMovable(false);
-    tbrMain->setFloatable(false);
-    int index = 1;
-    for (const Button& button : buttons) {
-        QAction* action;
-        if (button.key == nullptr) {
-            action = tbrMain->addSeparator();
-        } else {
-            action = tbrMain->addAction(ToolbarIcon(button.themeIcon, button.drawing), QString());
-            action->setObjectName(QString::fromLatin1(button.key));
-            action->setToolTip(QString::fromUtf16(button.tooltip));
-        }
-        action->setData(index++);
-    }
-    connect(tbrMain, &QToolBar::actionTriggered, this,
-            [this](QAction* action) { onToolbarButton(action->data().toInt()); });
+    toolbar->setIconSize(QSize(16, 16));
+    toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->addSeparator();
+    toolbar->addAction(saveAction);
+    toolbar->addSeparator();
+    toolbar->addAction(copyAction);
+    toolbar->addAction(copyAllAction);
+    toolbar->addSeparator();
+    toolbar->addAction(closeAction);
 }
 
-QAction* frmResult::toolbarButton(int index) const {
-    const QList<QAction*> actions = tbrMain->actions();
-    return index >= 1 && index <= actions.size() ? actions[index - 1] : nullptr;
-}
-
-void frmResult::onToolbarButton(int index) {
-    switch (index) {
-    case kButtonSave:
-        saveSource();
-        break;
-    case kButtonCopy:
-        copySelection();
-        break;
-    case kButtonCopyAll:
-        copyAll();
-        break;
-    case kButtonExit:
-        closeWindow();
-        break;
-    default: // a separator
-        break;
-    }
-}
-
-void frmResult::centreOnScreen() {
+void ResultWindow::centreOnScreen() {
     // Worked out in twips in single precision, from the outer size the window has before it
     // is shown.
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -237,53 +205,51 @@ void frmResult::centreOnScreen() {
     move(area.topLeft() + QPoint(twips::ToPixels(left), twips::ToPixels(top)));
 }
 
-void frmResult::layoutViews() {
+void ResultWindow::layoutViews() {
     // The views fill the client area below the band; a client area lower than the band
     // leaves their heights as they were, while their widths still follow.
     const int width = twips::FromPixels(m_client->width());
     const int height = twips::FromPixels(m_client->height()) - kBandHeight;
-    for (QWidget* view : {static_cast<QWidget*>(txtResult), static_cast<QWidget*>(wbsResult)}) {
+    for (QWidget* view : {static_cast<QWidget*>(sourceView), static_cast<QWidget*>(previewView)}) {
         const int viewHeight = height >= 0 ? height : twips::FromPixels(view->height());
         view->resize(twips::Size(width, viewHeight));
     }
 }
 
-bool frmResult::eventFilter(QObject* watched, QEvent* event) {
+bool ResultWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_client && event->type() == QEvent::Resize)
         layoutViews();
     return QMainWindow::eventFilter(watched, event);
 }
 
-void frmResult::onTabSelected(int index) {
+void ResultWindow::onTabSelected(int index) {
     if (index == kSourceTab) {
-        txtResult->show();
-        wbsResult->hide();
+        sourceView->show();
+        previewView->hide();
         setSourceOnlyEnabled(true);
     } else if (index == kPreviewTab) {
-        txtResult->hide();
-        wbsResult->show();
-        MakeVEWFile();
-        navigate(FromPath(m_previewPagePath));
+        sourceView->hide();
+        previewView->show();
+        writePreviewPage();
+        loadPreviewPage();
         setSourceOnlyEnabled(false);
     }
 }
 
-void frmResult::setSourceOnlyEnabled(bool enabled) {
-    for (QAction* item :
-         {toolbarButton(kButtonSave), toolbarButton(kButtonCopy), toolbarButton(kButtonCopyAll),
-          mnuFileSub[1], mnuEditSub[1], mnuEditSub[2]})
-        item->setEnabled(enabled);
+void ResultWindow::setSourceOnlyEnabled(bool enabled) {
+    for (QAction* action : {saveAction, copyAction, copyAllAction})
+        action->setEnabled(enabled);
 }
 
-QString frmResult::sourceText() const {
-    return PlainText(txtResult->document()->toRawText());
+QString ResultWindow::sourceText() const {
+    return PlainText(sourceView->document()->toRawText());
 }
 
-void frmResult::setSourceText(const QString& text) {
-    txtResult->setPlainText(text);
+void ResultWindow::setSourceText(const QString& text) {
+    sourceView->setPlainText(text);
 }
 
-void frmResult::MakeVEWFile() {
+void ResultWindow::writePreviewPage() {
     std::u16string page = u"<HTML><HEAD><TITLE>プレビュー</TITLE></HEAD>\r\n"
                           u"<BODY>\r\n"
                           u"\r\n";
@@ -294,22 +260,22 @@ void frmResult::MakeVEWFile() {
     files::WriteFileAtomically(m_previewPagePath, m_codePage.Encode(page));
 }
 
-void frmResult::navigate(const QString& path) {
-    wbsResult->navigate(path);
+void ResultWindow::loadPreviewPage() {
+    previewView->navigate(FromPath(m_previewPagePath));
 }
 
-void frmResult::showResult() {
+void ResultWindow::showResult() {
     show();
     raise();
     activateWindow();
 }
 
-void frmResult::saveSource() {
-    OpenSaveDlg::SaveDialogRequest request;
+void ResultWindow::saveSource() {
+    platform::SaveDialogRequest request;
     request.DialogTitle = QStringLiteral("結果を保存");
     request.Filter = QStringLiteral("テキストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*");
     request.Flags = kSaveFlags;
-    if (!OpenSaveDlg::ShowSaveDialog(this, request, m_dialogs))
+    if (!platform::showSaveDialog(this, request, m_dialogs))
         return;
     // Read only now: the file gets what the source view holds when the dialog has closed.
     // A failed write (a read-only file, a folder, a full disk) leaves an existing file whole
@@ -318,24 +284,24 @@ void frmResult::saveSource() {
                                m_codePage.Encode(FileText(sourceText()) + u"\r\n"));
 }
 
-void frmResult::copySelection() {
+void ResultWindow::copySelection() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     // The selection of the control with the focus; a control without a text selection (the
     // tab strip) copies as an empty selection does.
     QString selection;
-    if (focusWidget() == txtResult)
-        selection = PlainText(txtResult->textCursor().selectedText());
+    if (focusWidget() == sourceView)
+        selection = PlainText(sourceView->textCursor().selectedText());
     clipboard->setText(selection);
 }
 
-void frmResult::copyAll() {
+void ResultWindow::copyAll() {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(sourceText());
 }
 
-void frmResult::closeWindow() {
+void ResultWindow::closeWindow() {
     hide();
 }
 

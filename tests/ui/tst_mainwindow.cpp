@@ -12,8 +12,8 @@
 #include "platform/windowplacement.h"
 #include "scripteddialogs.h"
 #include "ui/application.h"
-#include "ui/frmmain.h"
-#include "ui/frmpref.h"
+#include "ui/mainwindow.h"
+#include "ui/preferencesdialog.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -37,10 +37,10 @@
 using namespace Qt::Literals::StringLiterals;
 using kirumeo::platform::twips::Rect;
 using kirumeo::ui::Application;
-using kirumeo::ui::frmMain;
-using kirumeo::ui::frmPref;
+using kirumeo::ui::MainWindow;
+using kirumeo::ui::PreferencesDialog;
 
-class TestFrmMain final : public QObject {
+class TestMainWindow final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -72,34 +72,34 @@ private:
     void WriteSettingsFile(const QByteArray& content) const;
     QString StoredValue(const QString& key) const;
     // Starts the program's windows over the settings file in the test's folder.
-    frmMain& Start();
-    frmMain& StartShown();
+    MainWindow& Start();
+    MainWindow& StartShown();
     // Runs `answer` on the modal dialog that `open` shows, then closes it with Cancel.
     void AnswerModal(const std::function<void()>& open,
-                     const std::function<void(frmPref&)>& answer);
+                     const std::function<void(PreferencesDialog&)>& answer);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     ScriptedDialogs* m_dialogs = nullptr;
     std::unique_ptr<Application> m_app;
 };
 
-void TestFrmMain::init() {
+void TestMainWindow::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
 }
 
-void TestFrmMain::cleanup() {
+void TestMainWindow::cleanup() {
     m_app.reset();
     m_dir.reset();
 }
 
-void TestFrmMain::WriteSettingsFile(const QByteArray& content) const {
+void TestMainWindow::WriteSettingsFile(const QByteArray& content) const {
     QFile file(SettingsFile());
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
 }
 
-QString TestFrmMain::StoredValue(const QString& key) const {
+QString TestMainWindow::StoredValue(const QString& key) const {
     QFile file(SettingsFile());
     if (!file.open(QIODevice::ReadOnly))
         return u"(no file)"_s;
@@ -112,16 +112,16 @@ QString TestFrmMain::StoredValue(const QString& key) const {
     return u"(no key)"_s;
 }
 
-frmMain& TestFrmMain::Start() {
+MainWindow& TestMainWindow::Start() {
     auto dialogs = std::make_unique<ScriptedDialogs>();
     m_dialogs = dialogs.get();
     m_app = std::make_unique<Application>(SettingsFile().toStdU16String(), std::move(dialogs),
                                           kirumeo::codec::CodePage("UTF-8"));
-    return m_app->main();
+    return m_app->mainWindow();
 }
 
-frmMain& TestFrmMain::StartShown() {
-    frmMain& main = Start();
+MainWindow& TestMainWindow::StartShown() {
+    MainWindow& main = Start();
     main.show();
     main.activateWindow();
     if (!QTest::qWaitForWindowActive(&main))
@@ -129,23 +129,23 @@ frmMain& TestFrmMain::StartShown() {
     return main;
 }
 
-void TestFrmMain::AnswerModal(const std::function<void()>& open,
-                              const std::function<void(frmPref&)>& answer) {
+void TestMainWindow::AnswerModal(const std::function<void()>& open,
+                                 const std::function<void(PreferencesDialog&)>& answer) {
     bool answered = false;
     QTimer::singleShot(0, this, [&] {
-        auto* pref = qobject_cast<frmPref*>(QApplication::activeModalWidget());
+        auto* pref = qobject_cast<PreferencesDialog*>(QApplication::activeModalWidget());
         QVERIFY2(pref != nullptr, "no modal preferences dialog");
         answered = true;
         answer(*pref);
         if (pref->isVisible())
-            QTest::mouseClick(pref->cmdCancel, Qt::LeftButton);
+            QTest::mouseClick(pref->cancelButton, Qt::LeftButton);
     });
     open();
     QVERIFY(answered);
 }
 
-void TestFrmMain::firstStart() {
-    frmMain& main = Start();
+void TestMainWindow::firstStart() {
+    MainWindow& main = Start();
 
     QCOMPARE(main.windowTitle(), u"Kirumeo"_s);
     QCOMPARE(main.centralWidget()->size(), QSize(348, 292)); // 5220 x 4380 twips
@@ -154,39 +154,39 @@ void TestFrmMain::firstStart() {
     QVERIFY(main.windowFlags() & Qt::WindowMinimizeButtonHint);
 
     for (std::size_t i = 0; i < 2; ++i) {
-        QCOMPARE(main.txtColor[i]->text(), u"#FFFFFF"_s);
-        QCOMPARE(main.txtColor[i]->maxLength(), 7);
-        QCOMPARE(main.picColor[i]->color(), kirumeo::core::kWhite);
-        QCOMPARE(main.cmdGetColor[i]->text(), u"Get"_s);
+        QCOMPARE(main.colorEdits[i]->text(), u"#FFFFFF"_s);
+        QCOMPARE(main.colorEdits[i]->maxLength(), 7);
+        QCOMPARE(main.swatches[i]->color(), kirumeo::core::kWhite);
+        QCOMPARE(main.pickButtons[i]->text(), u"Get"_s);
     }
-    QCOMPARE(main.txtFontSize->text(), u"3"_s);
-    QCOMPARE(main.txtFontSize->maxLength(), 1);
-    QVERIFY(main.txtFontSize->alignment() & Qt::AlignRight);
-    QVERIFY(main.txtFontSize->isEnabled());
-    QCOMPARE(main.upDownControl()->position(), 3);
-    QCOMPARE(main.chkValSize->value(), 0);
-    QCOMPARE(main.chkOClp->value(), 1);
-    QCOMPARE(main.txtOther->text(), QString());
-    QCOMPARE(main.txtSrc->text(), QString());
-    QVERIFY(main.cmdOutput->isDefault());
-    QCOMPARE(main.cmdOutput->text(), u"\u51FA\u529B(&O)"_s); // 出力(&O)
+    QCOMPARE(main.sizeEdit->text(), u"3"_s);
+    QCOMPARE(main.sizeEdit->maxLength(), 1);
+    QVERIFY(main.sizeEdit->alignment() & Qt::AlignRight);
+    QVERIFY(main.sizeEdit->isEnabled());
+    QCOMPARE(main.sizeSpin()->position(), 3);
+    QCOMPARE(main.omitSizeCheck->value(), 0);
+    QCOMPARE(main.toClipboardCheck->value(), 1);
+    QCOMPARE(main.extraAttributesEdit->text(), QString());
+    QCOMPARE(main.sourceEdit->text(), QString());
+    QVERIFY(main.outputButton->isDefault());
+    QCOMPARE(main.outputButton->text(), u"\u51FA\u529B(&O)"_s); // 出力(&O)
 
     // The face list: "(指定無し)" selected, then every installed face once, in order.
-    QCOMPARE(main.cmbFontFace->currentIndex(), 0);
-    QCOMPARE(main.cmbFontFace->itemText(0), u"(\u6307\u5B9A\u7121\u3057)"_s); // (指定無し)
-    QVERIFY(!main.cmbFontFace->isEditable());
+    QCOMPARE(main.faceCombo->currentIndex(), 0);
+    QCOMPARE(main.faceCombo->itemText(0), u"(\u6307\u5B9A\u7121\u3057)"_s); // (指定無し)
+    QVERIFY(!main.faceCombo->isEditable());
     QStringList faces;
-    for (int i = 1; i < main.cmbFontFace->count(); ++i)
-        faces << main.cmbFontFace->itemText(i);
-    QCOMPARE(faces, kirumeo::platform::mEnumFonts::FontFaces());
+    for (int i = 1; i < main.faceCombo->count(); ++i)
+        faces << main.faceCombo->itemText(i);
+    QCOMPARE(faces, kirumeo::platform::InstalledFontFaces());
 
     const QColor blue(0, 0, 255);
-    QCOMPARE(main.lblMsg1->palette().color(QPalette::WindowText), blue);
-    QCOMPARE(main.Label1->palette().color(QPalette::WindowText), blue);
+    QCOMPARE(main.firstColorLabel->palette().color(QPalette::WindowText), blue);
+    QCOMPARE(main.lastColorLabel->palette().color(QPalette::WindowText), blue);
 
     // The menu: 表示(&V) with 設定(&P), a line, バージョン情報(&V), a line, 閉じる(&X).
-    QCOMPARE(main.mnuVst->title(), u"\u8868\u793A(&V)"_s);
-    const QList<QAction*> items = main.mnuVst->actions();
+    QCOMPARE(main.viewMenu->title(), u"\u8868\u793A(&V)"_s);
+    const QList<QAction*> items = main.viewMenu->actions();
     QCOMPARE(items.size(), 5);
     QCOMPARE(items[0]->text(), u"\u8A2D\u5B9A(&P)"_s);
     QVERIFY(items[1]->isSeparator());
@@ -206,8 +206,8 @@ void TestFrmMain::firstStart() {
     QVERIFY(!main.testAttribute(Qt::WA_Moved));
 }
 
-void TestFrmMain::controlsLieWhereTheyBelong() {
-    frmMain& main = Start();
+void TestMainWindow::controlsLieWhereTheyBelong() {
+    MainWindow& main = Start();
     const QWidget* client = main.centralWidget();
     struct Place {
         const QWidget* control;
@@ -215,28 +215,28 @@ void TestFrmMain::controlsLieWhereTheyBelong() {
         QRect twips;
     };
     const Place places[] = {
-        {main.fraColor, client, {120, 120, 5055, 1575}},
-        {main.lblMsg1, main.fraColor, {120, 360, 1455, 255}},
-        {main.picColor[0], main.fraColor, {240, 720, 495, 255}},
-        {main.cmdGetColor[0], main.fraColor, {240, 1080, 615, 255}},
-        {main.txtColor[0], main.fraColor, {840, 720, 1215, 270}},
-        {main.Label1, main.fraColor, {2640, 360, 1455, 255}},
-        {main.picColor[1], main.fraColor, {2760, 720, 495, 255}},
-        {main.cmdGetColor[1], main.fraColor, {2760, 1080, 615, 255}},
-        {main.txtColor[1], main.fraColor, {3360, 720, 1215, 270}},
-        {main.Line1, main.fraColor, {2400, 240, 15, 1080}},
-        {main.Line2, main.fraColor, {2420, 240, 15, 1080}},
-        {main.fraFont, client, {120, 1800, 5055, 1455}},
-        {main.Label2, main.fraFont, {120, 240, 1095, 255}},
-        {main.chkValSize, main.fraFont, {1920, 240, 2655, 255}},
-        {main.Label4, main.fraFont, {120, 600, 1575, 255}},
-        {main.cmbFontFace, main.fraFont, {1440, 600, 2295, 300}},
-        {main.Label3, main.fraFont, {120, 960, 855, 255}},
-        {main.txtOther, main.fraFont, {1200, 960, 3615, 270}},
-        {main.lblMsg3, client, {120, 3360, 2055, 255}},
-        {main.txtSrc, client, {120, 3600, 5055, 270}},
-        {main.cmdOutput, client, {3720, 3960, 1455, 375}},
-        {main.chkOClp, client, {1320, 4040, 2295, 255}},
+        {main.colorGroup, client, {120, 120, 5055, 1575}},
+        {main.firstColorLabel, main.colorGroup, {120, 360, 1455, 255}},
+        {main.swatches[0], main.colorGroup, {240, 720, 495, 255}},
+        {main.pickButtons[0], main.colorGroup, {240, 1080, 615, 255}},
+        {main.colorEdits[0], main.colorGroup, {840, 720, 1215, 270}},
+        {main.lastColorLabel, main.colorGroup, {2640, 360, 1455, 255}},
+        {main.swatches[1], main.colorGroup, {2760, 720, 495, 255}},
+        {main.pickButtons[1], main.colorGroup, {2760, 1080, 615, 255}},
+        {main.colorEdits[1], main.colorGroup, {3360, 720, 1215, 270}},
+        {main.separatorShadow, main.colorGroup, {2400, 240, 15, 1080}},
+        {main.separatorHighlight, main.colorGroup, {2420, 240, 15, 1080}},
+        {main.fontGroup, client, {120, 1800, 5055, 1455}},
+        {main.sizeLabel, main.fontGroup, {120, 240, 1095, 255}},
+        {main.omitSizeCheck, main.fontGroup, {1920, 240, 2655, 255}},
+        {main.faceLabel, main.fontGroup, {120, 600, 1575, 255}},
+        {main.faceCombo, main.fontGroup, {1440, 600, 2295, 300}},
+        {main.extraAttributesLabel, main.fontGroup, {120, 960, 855, 255}},
+        {main.extraAttributesEdit, main.fontGroup, {1200, 960, 3615, 270}},
+        {main.sourceLabel, client, {120, 3360, 2055, 255}},
+        {main.sourceEdit, client, {120, 3600, 5055, 270}},
+        {main.outputButton, client, {3720, 3960, 1455, 375}},
+        {main.toClipboardCheck, client, {1320, 4040, 2295, 255}},
     };
     for (const Place& place : places) {
         QCOMPARE(place.control->parentWidget(), place.container);
@@ -245,22 +245,23 @@ void TestFrmMain::controlsLieWhereTheyBelong() {
     }
     // The size field (1200, 240; 615 x 270 twips = 80, 16; 41 x 18 pixels) gives its right
     // 18 pixels to the spin control, which lies in the same frame.
-    QCOMPARE(main.txtFontSize->geometry(), QRect(80, 16, 41 - 18, 18));
-    QCOMPARE(main.upDownControl()->geometry(), QRect(80 + 41 - 18, 16, 18, 18));
-    QCOMPARE(main.upDownControl()->parentWidget(), main.fraFont);
+    QCOMPARE(main.sizeEdit->geometry(), QRect(80, 16, 41 - 18, 18));
+    QCOMPARE(main.sizeSpin()->geometry(), QRect(80 + 41 - 18, 16, 18, 18));
+    QCOMPARE(main.sizeSpin()->parentWidget(), main.fontGroup);
     // The separator: the inactive title bar's colour, then its text's (Dark, then Light).
-    QCOMPARE(main.Line1->grab().toImage().pixel(0, 10), main.palette().color(QPalette::Dark).rgb());
-    QCOMPARE(main.Line2->grab().toImage().pixel(0, 10),
+    QCOMPARE(main.separatorShadow->grab().toImage().pixel(0, 10),
+             main.palette().color(QPalette::Dark).rgb());
+    QCOMPARE(main.separatorHighlight->grab().toImage().pixel(0, 10),
              main.palette().color(QPalette::Light).rgb());
 }
 
-void TestFrmMain::tabOrder() {
-    frmMain& main = StartShown();
-    const QWidget* const expected[] = {main.picColor[0], main.cmdGetColor[0], main.txtColor[0],
-                                       main.picColor[1], main.cmdGetColor[1], main.txtColor[1],
-                                       main.txtOther,    main.txtFontSize,    main.chkValSize,
-                                       main.txtSrc,      main.cmdOutput,      main.chkOClp,
-                                       main.cmbFontFace, main.picColor[0]};
+void TestMainWindow::tabOrder() {
+    MainWindow& main = StartShown();
+    const QWidget* const expected[] = {
+        main.swatches[0],    main.pickButtons[0], main.colorEdits[0],       main.swatches[1],
+        main.pickButtons[1], main.colorEdits[1],  main.extraAttributesEdit, main.sizeEdit,
+        main.omitSizeCheck,  main.sourceEdit,     main.outputButton,        main.toClipboardCheck,
+        main.faceCombo,      main.swatches[0]};
     QCOMPARE(QApplication::focusWidget(), expected[0]);
     for (std::size_t i = 1; i < std::size(expected); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -268,7 +269,7 @@ void TestFrmMain::tabOrder() {
     }
 }
 
-void TestFrmMain::sizeKeyFilter_data() {
+void TestMainWindow::sizeKeyFilter_data() {
     QTest::addColumn<QString>("start"); // the field's text, all of it selected
     QTest::addColumn<QTestEventList>("keys");
     QTest::addColumn<QString>("text");
@@ -323,75 +324,75 @@ void TestFrmMain::sizeKeyFilter_data() {
         << u"3"_s << keys({{Qt::Key_Backspace, {}}, {Qt::Key_Y, Qt::ControlModifier}}) << QString();
 }
 
-void TestFrmMain::sizeKeyFilter() {
+void TestMainWindow::sizeKeyFilter() {
     QFETCH(QString, start);
     QFETCH(QTestEventList, keys);
     QFETCH(QString, text);
 
-    frmMain& main = StartShown();
+    MainWindow& main = StartShown();
     QApplication::clipboard()->setText(u"5"_s);
-    main.txtFontSize->setText(start);
-    main.txtFontSize->setFocus();
-    main.txtFontSize->selectAll();
+    main.sizeEdit->setText(start);
+    main.sizeEdit->setFocus();
+    main.sizeEdit->selectAll();
 
-    keys.simulate(main.txtFontSize);
+    keys.simulate(main.sizeEdit);
 
-    QCOMPARE(main.txtFontSize->text(), text);
+    QCOMPARE(main.sizeEdit->text(), text);
     // Nothing was cut or copied either.
     QCOMPARE(QApplication::clipboard()->text(), u"5"_s);
 }
 
-void TestFrmMain::sizeFieldTakesNothingElse() {
-    frmMain& main = StartShown();
-    main.txtFontSize->clear();
-    main.txtFontSize->setFocus();
+void TestMainWindow::sizeFieldTakesNothingElse() {
+    MainWindow& main = StartShown();
+    main.sizeEdit->clear();
+    main.sizeEdit->setFocus();
 
     // An input method's committed text ("5", as a Japanese input method gives it).
     QInputMethodEvent commit;
     commit.setCommitString(u"5"_s);
-    QApplication::sendEvent(main.txtFontSize, &commit);
-    QCOMPARE(main.txtFontSize->text(), QString());
+    QApplication::sendEvent(main.sizeEdit, &commit);
+    QCOMPARE(main.sizeEdit->text(), QString());
 
     // Text dropped onto the field.
     QMimeData dropped;
     dropped.setText(u"6"_s);
-    const QPointF centre = QRectF(main.txtFontSize->rect()).center();
+    const QPointF centre = QRectF(main.sizeEdit->rect()).center();
     QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &dropped, Qt::LeftButton, {});
-    QApplication::sendEvent(main.txtFontSize, &enter);
+    QApplication::sendEvent(main.sizeEdit, &enter);
     QDropEvent drop(centre, Qt::CopyAction, &dropped, Qt::LeftButton, {});
-    QApplication::sendEvent(main.txtFontSize, &drop);
-    QCOMPARE(main.txtFontSize->text(), QString());
-    QVERIFY(!main.txtFontSize->acceptDrops());
-    QCOMPARE(main.txtFontSize->contextMenuPolicy(), Qt::PreventContextMenu);
+    QApplication::sendEvent(main.sizeEdit, &drop);
+    QCOMPARE(main.sizeEdit->text(), QString());
+    QVERIFY(!main.sizeEdit->acceptDrops());
+    QCOMPARE(main.sizeEdit->contextMenuPolicy(), Qt::PreventContextMenu);
 }
 
-void TestFrmMain::spinArrowsFollowTheField() {
-    frmMain& main = StartShown();
-    kirumeo::platform::mUpDnCtl::UpDownControl* spin = main.upDownControl();
+void TestMainWindow::spinArrowsFollowTheField() {
+    MainWindow& main = StartShown();
+    kirumeo::platform::UpDownControl* spin = main.sizeSpin();
     auto click = [](QToolButton* arrow, int times) {
         for (int i = 0; i < times; ++i)
             QTest::mouseClick(arrow, Qt::LeftButton);
     };
 
     click(spin->upButton(), 6);
-    QCOMPARE(main.txtFontSize->text(), u"7"_s);
+    QCOMPARE(main.sizeEdit->text(), u"7"_s);
     click(spin->downButton(), 9);
-    QCOMPARE(main.txtFontSize->text(), u"1"_s);
+    QCOMPARE(main.sizeEdit->text(), u"1"_s);
 
     // A digit typed into the field is where the next step starts.
-    main.txtFontSize->setFocus();
-    QTest::keyClick(main.txtFontSize, Qt::Key_Backspace);
-    QTest::keyClick(main.txtFontSize, Qt::Key_5);
+    main.sizeEdit->setFocus();
+    QTest::keyClick(main.sizeEdit, Qt::Key_Backspace);
+    QTest::keyClick(main.sizeEdit, Qt::Key_5);
     click(spin->upButton(), 1);
-    QCOMPARE(main.txtFontSize->text(), u"6"_s);
+    QCOMPARE(main.sizeEdit->text(), u"6"_s);
 
     // Emptied, the field starts from the last position (6).
-    QTest::keyClick(main.txtFontSize, Qt::Key_Backspace);
+    QTest::keyClick(main.sizeEdit, Qt::Key_Backspace);
     click(spin->downButton(), 1);
-    QCOMPARE(main.txtFontSize->text(), u"5"_s);
+    QCOMPARE(main.sizeEdit->text(), u"5"_s);
 }
 
-void TestFrmMain::sizeExclusion_data() {
+void TestMainWindow::sizeExclusion_data() {
     QTest::addColumn<QString>("steps"); // c: a click; 0, 1, 2, 5: the settings store sets it
     QTest::addColumn<int>("state");
     QTest::addColumn<bool>("fieldEnabled");
@@ -408,17 +409,17 @@ void TestFrmMain::sizeExclusion_data() {
     QTest::addRow("5 refused") << u"15"_s << 1 << false;
 }
 
-void TestFrmMain::sizeExclusion() {
+void TestMainWindow::sizeExclusion() {
     QFETCH(QString, steps);
     QFETCH(int, state);
     QFETCH(bool, fieldEnabled);
 
-    frmMain& main = StartShown();
-    main.txtFontSize->setText(u"6"_s);
+    MainWindow& main = StartShown();
+    main.sizeEdit->setText(u"6"_s);
     for (QChar step : steps) {
         if (step == u'c') {
-            QTest::mouseClick(main.chkValSize, Qt::LeftButton, {},
-                              QPoint(6, main.chkValSize->height() / 2));
+            QTest::mouseClick(main.omitSizeCheck, Qt::LeftButton, {},
+                              QPoint(6, main.omitSizeCheck->height() / 2));
         } else {
             const auto value = static_cast<std::int16_t>(step.digitValue());
             QCOMPARE(main.setValueSizeState(value), value <= 2);
@@ -426,20 +427,20 @@ void TestFrmMain::sizeExclusion() {
     }
 
     QCOMPARE(main.valueSizeState(), state);
-    QCOMPARE(main.txtFontSize->isEnabled(), fieldEnabled);
+    QCOMPARE(main.sizeEdit->isEnabled(), fieldEnabled);
     // Only the field's enabled state: its text and the spin control stay.
-    QCOMPARE(main.txtFontSize->text(), u"6"_s);
-    QVERIFY(main.upDownControl()->isEnabled());
-    QVERIFY(main.cmbFontFace->isEnabled());
-    QVERIFY(main.txtOther->isEnabled());
+    QCOMPARE(main.sizeEdit->text(), u"6"_s);
+    QVERIFY(main.sizeSpin()->isEnabled());
+    QVERIFY(main.faceCombo->isEnabled());
+    QVERIFY(main.extraAttributesEdit->isEnabled());
 }
 
-void TestFrmMain::enterPressesTheDefaultButton_data() {
+void TestMainWindow::enterPressesTheDefaultButton_data() {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    QTest::addColumn<int>("outputs"); // presses of cmdOutput
-    QTest::addColumn<int>("gets");    // presses of cmdGetColor(0)
+    QTest::addColumn<int>("outputs"); // presses of outputButton
+    QTest::addColumn<int>("gets");    // presses of pickButtons(0)
 
     QTest::addRow("Enter in the input field") << u"src"_s << int(Qt::Key_Return) << 0 << 1 << 0;
     QTest::addRow("keypad Enter in the input field")
@@ -457,24 +458,24 @@ void TestFrmMain::enterPressesTheDefaultButton_data() {
         << u"get"_s << int(Qt::Key_O) << int(Qt::AltModifier) << 1 << 0;
 }
 
-void TestFrmMain::enterPressesTheDefaultButton() {
+void TestMainWindow::enterPressesTheDefaultButton() {
     QFETCH(QString, focus);
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(int, outputs);
     QFETCH(int, gets);
 
-    frmMain& main = StartShown();
+    MainWindow& main = StartShown();
     const std::map<QString, QWidget*> focusable = {
-        {u"src"_s, main.txtSrc},         {u"color"_s, main.txtColor[1]},
-        {u"size"_s, main.txtFontSize},   {u"clip"_s, main.chkOClp},
-        {u"face"_s, main.cmbFontFace},   {u"get"_s, main.cmdGetColor[0]},
-        {u"swatch"_s, main.picColor[0]},
+        {u"src"_s, main.sourceEdit},     {u"color"_s, main.colorEdits[1]},
+        {u"size"_s, main.sizeEdit},      {u"clip"_s, main.toClipboardCheck},
+        {u"face"_s, main.faceCombo},     {u"get"_s, main.pickButtons[0]},
+        {u"swatch"_s, main.swatches[0]},
     };
     QWidget* target = focusable.at(focus);
     target->setFocus();
-    QSignalSpy output(main.cmdOutput, &QPushButton::clicked);
-    QSignalSpy get(main.cmdGetColor[0], &QPushButton::clicked);
+    QSignalSpy output(main.outputButton, &QPushButton::clicked);
+    QSignalSpy get(main.pickButtons[0], &QPushButton::clicked);
     // Get opens the colour dialog; the user cancels it.
     for (int i = 0; i < gets; ++i)
         m_dialogs->queueColor({false, 0, {}});
@@ -487,57 +488,57 @@ void TestFrmMain::enterPressesTheDefaultButton() {
     QCOMPARE(m_dialogs->colorCalls.size(), static_cast<std::size_t>(gets));
 }
 
-void TestFrmMain::menuOpensThePreferences_data() {
-    QTest::addColumn<int>("item");
+void TestMainWindow::menuOpensThePreferences_data() {
+    QTest::addColumn<bool>("versionItem");
     QTest::addColumn<int>("tab");
 
-    QTest::addRow("設定(&P) opens the preferences page") << 1 << 1;
-    QTest::addRow("バージョン情報(&V) opens the version page") << 3 << 2;
+    QTest::addRow("設定(&P) opens the preferences page") << false << 1;
+    QTest::addRow("バージョン情報(&V) opens the version page") << true << 2;
 }
 
-void TestFrmMain::menuOpensThePreferences() {
-    QFETCH(int, item);
+void TestMainWindow::menuOpensThePreferences() {
+    QFETCH(bool, versionItem);
     QFETCH(int, tab);
 
-    frmMain& main = StartShown();
-    AnswerModal([&] { main.mnuVstSub[static_cast<std::size_t>(item)]->trigger(); },
-                [&](frmPref& pref) {
+    MainWindow& main = StartShown();
+    AnswerModal([&] { (versionItem ? main.aboutAction : main.preferencesAction)->trigger(); },
+                [&](PreferencesDialog& pref) {
                     QVERIFY(pref.isModal());
                     QCOMPARE(pref.parentWidget(), &main);
-                    QCOMPARE(pref.tsrPage->selectedIndex(), tab);
-                    QCOMPARE(pref.fraPage[1]->isVisible(), tab == 1);
-                    QCOMPARE(pref.fraPage[2]->isVisible(), tab == 2);
+                    QCOMPARE(pref.pageTabs->selectedIndex(), tab);
+                    QCOMPARE(pref.preferencesPage->isVisible(), tab == 1);
+                    QCOMPARE(pref.versionPage->isVisible(), tab == 2);
                 });
     // Closed, the dialog is gone: the next showing makes a fresh one.
-    QVERIFY(!m_app->hasPref());
+    QVERIFY(!m_app->hasPreferences());
 }
 
-void TestFrmMain::preferencesOkReachesTheMainWindow() {
-    frmMain& main = StartShown();
-    QTest::keyClicks(main.txtOther, u"typed"_s);
+void TestMainWindow::preferencesOkReachesTheMainWindow() {
+    MainWindow& main = StartShown();
+    QTest::keyClicks(main.extraAttributesEdit, u"typed"_s);
 
     // Each showing reads the settings afresh: the second sees what the first stored.
-    AnswerModal([&] { main.mnuVstSub[1]->trigger(); },
-                [&](frmPref& pref) {
-                    QCOMPARE(pref.chkResClear->value(), 1);
-                    QTest::mouseClick(pref.chkResClear, Qt::LeftButton, {},
-                                      QPoint(6, pref.chkResClear->height() / 2));
-                    QTest::keyClicks(pref.txtOthDefault, u"style=\"a\""_s);
-                    QTest::mouseClick(pref.cmdOk, Qt::LeftButton);
+    AnswerModal([&] { main.preferencesAction->trigger(); },
+                [&](PreferencesDialog& pref) {
+                    QCOMPARE(pref.clearAfterOutputCheck->value(), 1);
+                    QTest::mouseClick(pref.clearAfterOutputCheck, Qt::LeftButton, {},
+                                      QPoint(6, pref.clearAfterOutputCheck->height() / 2));
+                    QTest::keyClicks(pref.extraDefaultEdit, u"style=\"a\""_s);
+                    QTest::mouseClick(pref.okButton, Qt::LeftButton);
                 });
-    QCOMPARE(main.txtOther->text(), u"style=\"a\""_s);
+    QCOMPARE(main.extraAttributesEdit->text(), u"style=\"a\""_s);
     QCOMPARE(m_app->settings().ClearSourceAfterOutput, 0);
 
-    AnswerModal([&] { main.mnuVstSub[1]->trigger(); },
-                [&](frmPref& pref) {
-                    QCOMPARE(pref.chkResClear->value(), 0);
-                    QCOMPARE(pref.txtOthDefault->text(), u"style=\"a\""_s);
+    AnswerModal([&] { main.preferencesAction->trigger(); },
+                [&](PreferencesDialog& pref) {
+                    QCOMPARE(pref.clearAfterOutputCheck->value(), 0);
+                    QCOMPARE(pref.extraDefaultEdit->text(), u"style=\"a\""_s);
                 });
     // The settings file is written only at exit.
     QCOMPARE(StoredValue(u"resclear"_s), u"1"_s);
 }
 
-void TestFrmMain::startUpFromASettingsFile_data() {
+void TestMainWindow::startUpFromASettingsFile_data() {
     QTest::addColumn<QByteArray>("form"); // the [FORM] section's lines
     QTest::addColumn<QPoint>(
         "position"); // expected outer position in pixels; (-1, -1): any visible
@@ -565,7 +566,7 @@ void TestFrmMain::startUpFromASettingsFile_data() {
         << QByteArray("main_top=-9999\r\nmain_left=-9999\r\n") << QPoint(-1, -1) << 1 << 0 << true;
 }
 
-void TestFrmMain::startUpFromASettingsFile() {
+void TestMainWindow::startUpFromASettingsFile() {
     QFETCH(QByteArray, form);
     QFETCH(QPoint, position);
     QFETCH(int, outClip);
@@ -575,7 +576,7 @@ void TestFrmMain::startUpFromASettingsFile() {
     WriteSettingsFile("[FORM]\r\n" + form +
                       "[PREF]\r\nclrbarshow=0\r\nbarsmooth=1\r\nresdlghide=1\r\nresclear=0\r\n"
                       "otrdefstr=class=\"big\"\r\ncol3=255\r\n");
-    frmMain& main = StartShown();
+    MainWindow& main = StartShown();
 
     if (position == QPoint(-1, -1))
         QVERIFY(kirumeo::platform::window::IsReachable(main.frameGeometry()));
@@ -583,8 +584,8 @@ void TestFrmMain::startUpFromASettingsFile() {
         QCOMPARE(main.pos(), position);
     QCOMPARE(main.outClipState(), outClip);
     QCOMPARE(main.valueSizeState(), valueSize);
-    QCOMPARE(main.txtFontSize->isEnabled(), sizeEnabled);
-    QCOMPARE(main.txtOther->text(), u"class=\"big\""_s);
+    QCOMPARE(main.sizeEdit->isEnabled(), sizeEnabled);
+    QCOMPARE(main.extraAttributesEdit->text(), u"class=\"big\""_s);
     const kirumeo::settings::Settings& settings = m_app->settings();
     QCOMPARE(settings.ShowColorBar, 0);
     QCOMPARE(settings.HideResultDialog, 1);
@@ -592,42 +593,43 @@ void TestFrmMain::startUpFromASettingsFile() {
     QCOMPARE(settings.CustomColors[3], 255);
 }
 
-void TestFrmMain::startUpRewritesABrokenFile() {
+void TestMainWindow::startUpRewritesABrokenFile() {
     // No readable first value: the whole file is replaced by the defaults.
     WriteSettingsFile("[FORM]\r\nmain_top=1500\r\nnotvaluesize=1\r\n[PREF]\r\nclrbarshow=x\r\n");
-    frmMain& main = Start();
+    MainWindow& main = Start();
 
     QCOMPARE(StoredValue(u"clrbarshow"_s), u"1"_s);
     QCOMPARE(StoredValue(u"notvaluesize"_s), u"0"_s);
     // Nothing of the broken file was taken: the window keeps its starting states.
     QCOMPARE(main.valueSizeState(), 0);
-    QVERIFY(main.txtFontSize->isEnabled());
+    QVERIFY(main.sizeEdit->isEnabled());
     QVERIFY(!main.testAttribute(Qt::WA_Moved));
     QCOMPARE(m_app->settings().ShowColorBar, 1);
 }
 
-void TestFrmMain::shutdownWritesTheFinalState_data() {
+void TestMainWindow::shutdownWritesTheFinalState_data() {
     QTest::addColumn<bool>("byMenu");
     QTest::addRow("menu item 閉じる(&X)") << true;
     QTest::addRow("close box") << false;
 }
 
-void TestFrmMain::shutdownWritesTheFinalState() {
+void TestMainWindow::shutdownWritesTheFinalState() {
     QFETCH(bool, byMenu);
 
     WriteSettingsFile("[FORM]\r\nmain_top=1500\r\nmain_left=1500\r\noutclip=1\r\nnotvaluesize=0\r\n"
                       "[PREF]\r\nclrbarshow=1\r\n");
-    frmMain& main = StartShown();
-    QPointer<frmMain> window = &main;
+    MainWindow& main = StartShown();
+    QPointer<MainWindow> window = &main;
     // The user moves the window and turns both boxes over.
     main.move(120, 80);
-    QTest::mouseClick(main.chkOClp, Qt::LeftButton, {}, QPoint(6, main.chkOClp->height() / 2));
-    QTest::mouseClick(main.chkValSize, Qt::LeftButton, {},
-                      QPoint(6, main.chkValSize->height() / 2));
+    QTest::mouseClick(main.toClipboardCheck, Qt::LeftButton, {},
+                      QPoint(6, main.toClipboardCheck->height() / 2));
+    QTest::mouseClick(main.omitSizeCheck, Qt::LeftButton, {},
+                      QPoint(6, main.omitSizeCheck->height() / 2));
     m_app->settings().OtherDefault = u"id=\"x\"";
 
     if (byMenu)
-        main.mnuVstSub[5]->trigger();
+        main.closeAction->trigger();
     else
         QVERIFY(main.close());
 
@@ -639,12 +641,12 @@ void TestFrmMain::shutdownWritesTheFinalState() {
     QCOMPARE(StoredValue(u"otrdefstr"_s), u"id=\"x\""_s);
     // The window goes, and with it the spin control; nothing of the program stays open.
     QTRY_VERIFY(window.isNull());
-    QVERIFY(!m_app->hasMain());
+    QVERIFY(!m_app->hasMainWindow());
     QVERIFY(QApplication::topLevelWidgets().isEmpty() ||
             std::none_of(QApplication::topLevelWidgets().begin(),
                          QApplication::topLevelWidgets().end(),
                          [](const QWidget* w) { return w->isVisible(); }));
 }
 
-KIRUMEO_GUI_TEST_MAIN(TestFrmMain)
-#include "tst_frmmain.moc"
+KIRUMEO_GUI_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

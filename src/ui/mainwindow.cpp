@@ -1,0 +1,336 @@
+#include "ui/mainwindow.h"
+
+#include "platform/checkbox.h"
+#include "platform/colorswatch.h"
+#include "platform/fontlist.h"
+#include "platform/tabstrip.h"
+#include "platform/twips.h"
+#include "platform/updowncontrol.h"
+#include "platform/windowfont.h"
+#include "platform/windowplacement.h"
+#include "ui/application.h"
+#include "ui/colorentry.h"
+#include "ui/colorsliderpopup.h"
+#include "ui/outputcommand.h"
+#include "ui/preferencesdialog.h"
+#include "ui/sizekeyfilter.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <chrono>
+
+namespace kirumeo::ui {
+namespace {
+
+using platform::twips::Rect;
+
+const QColor kBlue(0, 0, 255);
+const QString kNoFace = QStringLiteral("(指定無し)");
+
+// The input field's limit in UTF-16 code units.
+constexpr int kSourceMaxLength = 32766;
+
+// A one-pixel line in a colour of the window's palette, read when it is drawn so it follows
+// palette changes.
+class PaletteLine final : public QWidget {
+public:
+    PaletteLine(QPalette::ColorRole role, QWidget* parent) : QWidget(parent), m_role(role) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), palette().color(m_role));
+    }
+
+private:
+    QPalette::ColorRole m_role;
+};
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& geometry) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    return label;
+}
+
+QLineEdit* MakeField(QWidget* parent, const QString& text, const QRect& geometry) {
+    auto* field = new QLineEdit(text, parent);
+    field->setGeometry(geometry);
+    return field;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& geometry) {
+    auto* button = new QPushButton(caption, parent);
+    button->setGeometry(geometry);
+    // Enter presses a button that has the focus; elsewhere it presses outputButton.
+    button->setAutoDefault(true);
+    return button;
+}
+
+void MakeBlue(QLabel* label) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, kBlue);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+MainWindow::MainWindow(Application& app) : QMainWindow(nullptr), m_app(app) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    // A fixed frame: minimise and close, no maximise, no resizing.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("Kirumeo"));
+    const QFont windowFont = platform::window::InterfaceFont(9);
+    setFont(windowFont);
+
+    createControls();
+    connectColorEntries();
+    createMenu();
+    // The client area (below the menu bar) has a fixed size; the window follows it.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate();
+
+    startUp();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::createControls() {
+    auto* client = new QWidget(this);
+    client->setFixedSize(platform::twips::Size(5220, 4380));
+    setCentralWidget(client);
+
+    colorGroup = new QGroupBox(QStringLiteral("色の設定"), client);
+    colorGroup->setGeometry(Rect(120, 120, 5055, 1575));
+    firstColorLabel =
+        MakeLabel(colorGroup, QStringLiteral("最初の文字色"), Rect(120, 360, 1455, 255));
+    MakeBlue(firstColorLabel);
+    lastColorLabel =
+        MakeLabel(colorGroup, QStringLiteral("最後の文字色"), Rect(2640, 360, 1455, 255));
+    MakeBlue(lastColorLabel);
+    const int entryLeft[2] = {0, 2520}; // the right entry is the left one moved by 2520
+    for (std::size_t i = 0; i < 2; ++i) {
+        const int dx = entryLeft[i];
+        // White until a colour is entered; the swatch follows the field's text.
+        swatches[i] = new platform::ColorSwatch(colorGroup);
+        swatches[i]->setGeometry(Rect(240 + dx, 720, 495, 255));
+        pickButtons[i] =
+            MakeButton(colorGroup, QStringLiteral("Get"), Rect(240 + dx, 1080, 615, 255));
+        colorEdits[i] =
+            MakeField(colorGroup, QStringLiteral("#FFFFFF"), Rect(840 + dx, 720, 1215, 270));
+        colorEdits[i]->setMaxLength(7);
+    }
+    // The separator between the two entries. Qt's palettes have no title-bar colours; the
+    // classic desktop scheme draws an inactive title bar in the mid grey that the palette's
+    // Dark role holds and its text in the pale shade of the Light role, so separatorShadow takes
+    // Dark and separatorHighlight Light: side by side they draw an etched groove.
+    separatorShadow = new PaletteLine(QPalette::Dark, colorGroup);
+    separatorShadow->setGeometry(Rect(2400, 240, 15, 1320 - 240));
+    separatorHighlight = new PaletteLine(QPalette::Light, colorGroup);
+    separatorHighlight->setGeometry(Rect(2420, 240, 15, 1320 - 240));
+
+    fontGroup = new QGroupBox(QStringLiteral("<FONT>タグの設定"), client);
+    fontGroup->setGeometry(Rect(120, 1800, 5055, 1455));
+    sizeLabel = MakeLabel(fontGroup, QStringLiteral("サイズ属性："), Rect(120, 240, 1095, 255));
+    sizeEdit = MakeField(fontGroup, QStringLiteral("3"), Rect(1200, 240, 615, 270));
+    sizeEdit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    sizeEdit->setMaxLength(1);
+    // Only typed digits reach the field (eventFilter): no paste by the context menu, by
+    // dropping, by the middle button, and no input method.
+    sizeEdit->setContextMenuPolicy(Qt::PreventContextMenu);
+    sizeEdit->setAcceptDrops(false);
+    sizeEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    sizeEdit->installEventFilter(this);
+    omitSizeCheck = new platform::CheckBox(QStringLiteral("サイズ属性は結果に含めない"), fontGroup);
+    omitSizeCheck->setGeometry(Rect(1920, 240, 2655, 255));
+    faceLabel = MakeLabel(fontGroup, QStringLiteral("フォントの種類："), Rect(120, 600, 1575, 255));
+    faceCombo = new QComboBox(fontGroup);
+    faceCombo->setGeometry(Rect(1440, 600, 2295, 300));
+    faceCombo->setEditable(false);
+    extraAttributesLabel =
+        MakeLabel(fontGroup, QStringLiteral("その他："), Rect(120, 960, 855, 255));
+    extraAttributesEdit = MakeField(fontGroup, QString(), Rect(1200, 960, 3615, 270));
+
+    sourceLabel =
+        MakeLabel(client, QStringLiteral("グラデーションさせる文字："), Rect(120, 3360, 2055, 255));
+    sourceEdit = MakeField(client, QString(), Rect(120, 3600, 5055, 270));
+    sourceEdit->setMaxLength(kSourceMaxLength);
+    outputButton = MakeButton(client, QStringLiteral("出力(&O)"), Rect(3720, 3960, 1455, 375));
+    outputButton->setDefault(true);
+    toClipboardCheck = new platform::CheckBox(QStringLiteral("クリップボードに出力する"), client);
+    toClipboardCheck->setGeometry(Rect(1320, 4040, 2295, 255));
+    toClipboardCheck->setValue(1);
+
+    // The order of the Tab key. The first colour swatch leads it and so has the focus at start:
+    // Enter typed straight away then presses outputButton, not a Get button.
+    const QWidget* const order[] = {
+        swatches[0],   pickButtons[0],      colorEdits[0], swatches[1],   pickButtons[1],
+        colorEdits[1], extraAttributesEdit, sizeEdit,      omitSizeCheck, sourceEdit,
+        outputButton,  toClipboardCheck,    faceCombo};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
+    swatches[0]->setFocus();
+
+    connect(omitSizeCheck, &platform::CheckBox::valueChanged, this,
+            &MainWindow::updateSizeEditEnabled);
+    connect(outputButton, &QPushButton::clicked, this, [this] { runOutputCommand(*this, m_app); });
+}
+
+void MainWindow::connectColorEntries() {
+    // Each swatch follows its field; Get and a double-click of the swatch pick a colour in the
+    // dialog; a right press on the swatch opens the fine-tuning bar beside it.
+    for (std::size_t i = 0; i < 2; ++i) {
+        new ColorEntry(colorEdits[i], swatches[i], pickButtons[i], this, m_app.settings(),
+                       m_app.dialogs(), this);
+        connect(swatches[i], &platform::ColorSwatch::mousePressed, this,
+                [this, i](Qt::MouseButton button) {
+                    openColorSliders(
+                        button, static_cast<std::int16_t>(i), m_app.settings(), *centralWidget(),
+                        *swatches[i], *colorEdits[i],
+                        [this]() -> ColorSliderPopup& { return m_app.colorSliders(); });
+                });
+    }
+}
+
+void MainWindow::createMenu() {
+    viewMenu = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+    preferencesAction = viewMenu->addAction(QStringLiteral("設定(&P)"));
+    viewMenu->addSeparator();
+    aboutAction = viewMenu->addAction(QStringLiteral("バージョン情報(&V)"));
+    viewMenu->addSeparator();
+    closeAction = viewMenu->addAction(QStringLiteral("閉じる(&X)"));
+    connect(preferencesAction, &QAction::triggered, this, [this] { showPreferences(false); });
+    connect(aboutAction, &QAction::triggered, this, [this] { showPreferences(true); });
+    connect(closeAction, &QAction::triggered, this, &MainWindow::close);
+}
+
+void MainWindow::startUp() {
+    fillFontList();
+    m_sizeSpin = new platform::UpDownControl(sizeEdit, 1, 7, 3);
+
+    settings::Settings& settings = m_app.settings();
+    if (settings::LoadSettings(m_app.settingsPath(), settings, *this, m_app.codePage()) == 0)
+        settings::WriteDefaultSettings(m_app.settingsPath(), settings, m_app.versionText(),
+                                       std::chrono::system_clock::now(), m_app.codePage());
+    extraAttributesEdit->setText(QString::fromStdU16String(settings.OtherDefault));
+
+    // A stored position that no screen shows any more (a screen was removed, or the file was
+    // edited by hand) would open the window out of reach: it opens centred instead.
+    if (testAttribute(Qt::WA_Moved) && !platform::window::IsReachable(frameGeometry()))
+        platform::window::CentreOnScreen(*this);
+}
+
+void MainWindow::fillFontList() {
+    faceCombo->addItem(kNoFace);
+    faceCombo->addItems(platform::InstalledFontFaces());
+    // The first entry means no face at all.
+    faceCombo->setCurrentIndex(0);
+}
+
+void MainWindow::shutDown() {
+    m_app.destroyResultWindowIfExists();
+    m_app.destroyColorSlidersIfExists();
+    delete m_sizeSpin.data();
+    // Still reads the window's position and check boxes.
+    settings::SaveSettings(m_app.settingsPath(), m_app.settings(), *this, m_app.codePage());
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // The close box and the menu's 閉じる(&X) alike; closing cannot be cancelled.
+    if (!m_shutDown) {
+        m_shutDown = true;
+        shutDown();
+    }
+    event->accept();
+}
+
+void MainWindow::updateSizeEditEnabled() {
+    // Only the field's enabled state: its text and the spin control stay as they are. A
+    // grayed box changes nothing.
+    switch (omitSizeCheck->value()) {
+    case 1:
+        sizeEdit->setEnabled(false);
+        break;
+    case 0:
+        sizeEdit->setEnabled(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::showPreferences(bool versionPage) {
+    PreferencesDialog& preferences = m_app.preferences();
+    // Selecting the tab shows its page.
+    if (versionPage)
+        preferences.pageTabs->setSelectedIndex(2);
+    preferences.exec();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // Enter that no control took (any control but a button) presses the default button.
+    const auto key = event->key();
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier &&
+        outputButton->isEnabled() && outputButton->isVisible()) {
+        outputButton->click();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == sizeEdit && !sizeFieldTakes(*event))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+float MainWindow::top() const {
+    return static_cast<float>(platform::twips::FromPixels(pos().y()));
+}
+
+void MainWindow::setTop(std::int32_t twips) {
+    move(pos().x(), platform::twips::ToPixels(twips));
+}
+
+float MainWindow::left() const {
+    return static_cast<float>(platform::twips::FromPixels(pos().x()));
+}
+
+void MainWindow::setLeft(std::int32_t twips) {
+    move(platform::twips::ToPixels(twips), pos().y());
+}
+
+std::int16_t MainWindow::outClipState() const {
+    return toClipboardCheck->value();
+}
+
+bool MainWindow::setOutClipState(std::int16_t state) {
+    return toClipboardCheck->setValue(state);
+}
+
+std::int16_t MainWindow::valueSizeState() const {
+    return omitSizeCheck->value();
+}
+
+bool MainWindow::setValueSizeState(std::int16_t state) {
+    // A change of state runs updateSizeEditEnabled, as a click does.
+    return omitSizeCheck->setValue(state);
+}
+
+} // namespace kirumeo::ui
+
+// Compiled here rather than in the library-wide moc file, so a program that uses only this
+// window links only this window.
+#include "moc_mainwindow.cpp"

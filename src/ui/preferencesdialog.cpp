@@ -1,0 +1,301 @@
+#include "ui/preferencesdialog.h"
+
+#include "platform/checkbox.h"
+#include "platform/tabstrip.h"
+#include "platform/twips.h"
+#include "platform/windowfont.h"
+#include "platform/windowplacement.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+
+// The four texts of the version page that name people and addresses come from the build
+// configuration: the CMake cache variables of the same names.
+#if !defined(KIRUMEO_AUTHOR_EMAIL) || !defined(KIRUMEO_HOMEPAGE_URL) ||                            \
+    !defined(KIRUMEO_AUTHOR_LINE) || !defined(KIRUMEO_ICON_CREDIT)
+#error "the version page's texts are defined by src/ui/CMakeLists.txt"
+#endif
+
+namespace kirumeo::ui {
+namespace {
+
+using platform::twips::Rect;
+using platform::twips::ToPixels;
+
+const QColor kBlue(0, 0, 255);
+const QColor kRed(255, 0, 0);
+// The hint under smoothSlidersCheck while the colour bar is off: darker when the dialog opens with
+// it off, lighter after the user switched it off.
+const QColor kGreyAtCreation(128, 128, 128);
+const QColor kGreyAfterClick(192, 192, 192);
+
+constexpr double kSmallFontPoints = 8.25;
+
+void SetTextColor(QWidget* widget, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& geometry) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    return label;
+}
+
+// A label of one line, sized to its text, whose right edge lies at `right` twips.
+QLabel* MakeRightAlignedLine(QWidget* parent, const QString& text, int top, int right) {
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->adjustSize();
+    label->move(ToPixels(right) - label->width(), ToPixels(top));
+    return label;
+}
+
+platform::CheckBox* MakeCheckBox(QWidget* parent, const QString& caption, const QRect& geometry) {
+    auto* box = new platform::CheckBox(caption, parent);
+    box->setGeometry(geometry);
+    return box;
+}
+
+// The check-box state that shows a preference flag. 0, 1 and 2 are shown as they are. Any
+// other value, which only a hand-edited settings file holds, is shown as what the tool does
+// with it: checked for a flag that counts every nonzero value as on, unchecked for a flag that
+// counts only 1 as on. OK then stores 1 or 0, which acts as the odd value did.
+std::int16_t FlagState(std::int16_t value, bool anyNonZeroIsOn) {
+    if (value >= 0 && value <= 2)
+        return value;
+    return anyNonZeroIsOn ? 1 : 0;
+}
+
+} // namespace
+
+QString PreferencesDialog::emailTarget() {
+    return QStringLiteral("mailto:") + QString::fromUtf8(KIRUMEO_AUTHOR_EMAIL);
+}
+
+QString PreferencesDialog::homepageTarget() {
+    return QString::fromUtf8(KIRUMEO_HOMEPAGE_URL);
+}
+
+PreferencesDialog::PreferencesDialog(QWidget* owner, settings::Settings& settings,
+                                     const QString& versionText, platform::SystemDialogs& dialogs,
+                                     QLineEdit& mainExtraField)
+    : QDialog(owner,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_settings(settings), m_dialogs(dialogs), m_mainExtraField(mainExtraField) {
+    setWindowTitle(QStringLiteral("設定"));
+    // OK, Cancel and the close box end the showing; the dialog goes with it.
+    setAttribute(Qt::WA_DeleteOnClose);
+    const QFont windowFont = platform::window::InterfaceFont(9);
+    setFont(windowFont);
+    QFont smallFont = windowFont;
+    smallFont.setPointSizeF(kSmallFontPoints);
+
+    pageTabs = new platform::TabStrip(this);
+    pageTabs->setGeometry(Rect(0, 120, 4695, 4335));
+    pageTabs->addTab(QStringLiteral("ソフトウェアの設定"));
+    pageTabs->addTab(QStringLiteral("バージョン情報"));
+    // The pages lie over the strip's display area; made after the strip, they are drawn on
+    // top of it. Without a border or a background of their own, the strip's frame shows.
+    for (QFrame** page : {&preferencesPage, &versionPage}) {
+        *page = new QFrame(this);
+        (*page)->setFrameShape(QFrame::NoFrame);
+        (*page)->setGeometry(Rect(120, 480, 4455, 3855));
+    }
+
+    QFrame* page1 = preferencesPage;
+    showSlidersCheck = MakeCheckBox(page1, QStringLiteral("色微調整バーを表示する(&C)"),
+                                    Rect(120, 360, 4095, 255));
+    smoothSlidersCheck =
+        MakeCheckBox(page1, QStringLiteral("なめらかに表示させる(&S)"), Rect(480, 720, 3375, 255));
+    smoothHint = MakeLabel(page1, QStringLiteral("表示がもたつくときはチェックを外してください。"),
+                           Rect(600, 1020, 3255, 255));
+    smoothHint->setFont(smallFont);
+    hideClipboardMessageCheck = MakeCheckBox(
+        page1, QStringLiteral("結果報告のダイアログを表示しない(&R)"), Rect(120, 1320, 4215, 255));
+    clearAfterOutputCheck = MakeCheckBox(
+        page1, QStringLiteral("結果出力後に元の文字を削除する(&L)"), Rect(120, 1680, 3855, 255));
+    extraDefaultGroup =
+        new QGroupBox(QStringLiteral("「その他」にデフォルトで置く文字(&O)"), page1);
+    extraDefaultGroup->setGeometry(Rect(120, 2160, 4215, 1215));
+    extraDefaultHint =
+        MakeLabel(extraDefaultGroup, QStringLiteral("スタイルシートなどを書いたりすると便利です。"),
+                  Rect(120, 360, 3495, 255));
+    extraDefaultHint->setFont(smallFont);
+    SetTextColor(extraDefaultHint, kBlue);
+    extraDefaultEdit = new QLineEdit(extraDefaultGroup);
+    extraDefaultEdit->setGeometry(Rect(120, 600, 3975, 270));
+
+    QFrame* page2 = versionPage;
+    titlePanel = new QFrame(page2);
+    titlePanel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    titlePanel->setGeometry(Rect(240, 480, 3975, 975));
+    titlePanel->setAutoFillBackground(true);
+    QPalette white = titlePanel->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    titlePanel->setPalette(white);
+    titlePicture = new QLabel(titlePanel);
+    titlePicture->move(ToPixels(60), ToPixels(60));
+    versionLabel = new QLabel(titlePanel);
+    versionLabel->move(ToPixels(2880), ToPixels(600));
+    descriptionLabel = MakeLabel(page2, QString(), Rect(360, 1800, 3660, 900));
+    descriptionLabel->setWordWrap(true);
+    descriptionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    emailLink = MakeRightAlignedLine(page2, QString::fromUtf8(KIRUMEO_AUTHOR_EMAIL), 2760, 4215);
+    homepageLink = MakeRightAlignedLine(page2, QString::fromUtf8(KIRUMEO_HOMEPAGE_URL), 3000, 4200);
+    authorLabel = MakeRightAlignedLine(page2, QString::fromUtf8(KIRUMEO_AUTHOR_LINE), 3240, 4215);
+    creditLabel = MakeRightAlignedLine(page2, QString::fromUtf8(KIRUMEO_ICON_CREDIT), 3480, 4215);
+    setLinkLook(emailLink, false);
+    setLinkLook(homepageLink, false);
+
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setGeometry(Rect(2160, 4560, 1215, 325));
+    cancelButton = new QPushButton(QStringLiteral("キャンセル"), this);
+    cancelButton->setGeometry(Rect(3480, 4560, 1215, 325));
+    // No default button: Enter presses only a button that has the focus (keyPressEvent).
+    okButton->setAutoDefault(false);
+    cancelButton->setAutoDefault(false);
+
+    setFixedSize(platform::twips::Size(4725, 4965));
+
+    // Pointer movement over these areas moves the links' hover look (mouseMovedOver).
+    for (QWidget* area :
+         {static_cast<QWidget*>(preferencesPage), static_cast<QWidget*>(versionPage),
+          static_cast<QWidget*>(descriptionLabel), static_cast<QWidget*>(authorLabel),
+          static_cast<QWidget*>(emailLink), static_cast<QWidget*>(homepageLink)}) {
+        area->setMouseTracking(true);
+        area->installEventFilter(this);
+    }
+
+    // Creation.
+    // 1. Centred on the screen of the owner.
+    platform::window::CentreOnScreen(*this, owner ? owner->screen() : nullptr);
+    // 2. The page-1 values.
+    showSlidersCheck->setValue(FlagState(m_settings.ShowColorBar, true));
+    smoothSlidersCheck->setValue(FlagState(m_settings.SmoothColorBar, false));
+    hideClipboardMessageCheck->setValue(FlagState(m_settings.HideResultDialog, true));
+    clearAfterOutputCheck->setValue(FlagState(m_settings.ClearSourceAfterOutput, false));
+    extraDefaultEdit->setText(QString::fromStdU16String(m_settings.OtherDefault));
+    // 3. The links show a pointing hand.
+    emailLink->setCursor(Qt::PointingHandCursor);
+    homepageLink->setCursor(Qt::PointingHandCursor);
+    // 4. Page 1 shows.
+    preferencesPage->show();
+    versionPage->hide();
+    // 5. The title picture.
+    titlePicture->setPixmap(QPixmap(QStringLiteral(":/kirumeo/title.png")));
+    titlePicture->adjustSize();
+    // 6. The description and the version. The label breaks the line at "\n".
+    descriptionLabel->setText(
+        QStringLiteral("このソフトウェアは、HTML上で文字をグラデーションさせる文字コ"
+                       "ードを出力するソフトです。\n"
+                       "使い方などは同梱の「readme.txt」を参照してください。"));
+    versionLabel->setText(QStringLiteral("Ver ") + versionText);
+    versionLabel->adjustSize();
+    // 7. The smoothness setting only counts while the colour bar is on.
+    const bool barOn = showSlidersCheck->value() == 1;
+    smoothSlidersCheck->setEnabled(barOn);
+    SetTextColor(smoothHint, barOn ? kBlue : kGreyAtCreation);
+
+    connect(showSlidersCheck, &QCheckBox::clicked, this, &PreferencesDialog::updateSmoothEnabled);
+    connect(pageTabs, &platform::TabStrip::tabSelected, this, &PreferencesDialog::showPage);
+    connect(okButton, &QPushButton::clicked, this, &PreferencesDialog::applyAndClose);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void PreferencesDialog::updateSmoothEnabled() {
+    const bool barOn = showSlidersCheck->value() == 1;
+    smoothSlidersCheck->setEnabled(barOn);
+    SetTextColor(smoothHint, barOn ? kBlue : kGreyAfterClick);
+}
+
+void PreferencesDialog::showPage(int index) {
+    if (index == 1) {
+        preferencesPage->show();
+        versionPage->hide();
+    } else if (index == 2) {
+        preferencesPage->hide();
+        versionPage->show();
+    }
+}
+
+void PreferencesDialog::applyAndClose() {
+    m_settings.ShowColorBar = showSlidersCheck->value();
+    m_settings.SmoothColorBar = smoothSlidersCheck->value();
+    m_settings.HideResultDialog = hideClipboardMessageCheck->value();
+    m_settings.ClearSourceAfterOutput = clearAfterOutputCheck->value();
+    m_settings.OtherDefault = extraDefaultEdit->text().toStdU16String();
+    m_mainExtraField.setText(QString::fromStdU16String(m_settings.OtherDefault));
+    accept();
+}
+
+void PreferencesDialog::setLinkLook(QLabel* link, bool hovered) {
+    SetTextColor(link, hovered ? kRed : kBlue);
+    QFont linkFont = link->font();
+    linkFont.setUnderline(hovered);
+    link->setFont(linkFont);
+}
+
+void PreferencesDialog::mouseMovedOver(const QWidget* widget) {
+    if (widget == emailLink) {
+        setLinkLook(emailLink, true);
+    } else if (widget == homepageLink) {
+        setLinkLook(homepageLink, true);
+    } else if (widget == preferencesPage || widget == versionPage || widget == descriptionLabel ||
+               widget == authorLabel) {
+        setLinkLook(emailLink, false);
+        setLinkLook(homepageLink, false);
+    }
+    // Over any other control the links keep their look.
+}
+
+bool PreferencesDialog::eventFilter(QObject* watched, QEvent* event) {
+    auto* widget = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::MouseMove) {
+        // A move over a child without mouse tracking reaches the page it lies on: look for the
+        // control under the pointer.
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        QWidget* under = widget->childAt(at);
+        mouseMovedOver(under ? under : widget);
+    } else if (event->type() == QEvent::MouseButtonRelease &&
+               (watched == emailLink || watched == homepageLink)) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            widget->rect().contains(mouse->position().toPoint()))
+            m_dialogs.openUrl(watched == emailLink ? emailTarget() : homepageTarget());
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void PreferencesDialog::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        // Escape does not close the dialog (nor press キャンセル): only the buttons and the
+        // close box end it.
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+            button->click();
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace kirumeo::ui
+
+// Compiled here rather than in the library-wide moc file, so a program that uses only this
+// window links only this window.
+#include "moc_preferencesdialog.cpp"

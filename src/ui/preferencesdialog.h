@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/systemdialogs.h"
+#include "settings/settings.h"
+
+#include <QDialog>
+#include <array>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kirumeo::platform {
+class CheckBox;
+class TabStrip;
+} // namespace kirumeo::platform
+
+namespace kirumeo::ui {
+
+// The preferences and version dialog: page 1 edits the four preference flags and the default
+// of the main window's extra-attribute field, page 2 shows the version and two links. It is
+// made for one showing: the constructor reads the settings, OK writes them back (to memory;
+// the file is written at exit), OK, Cancel and the close box end the showing.
+class PreferencesDialog final : public QDialog {
+    Q_OBJECT
+public:
+    // `mainExtraField` is the main window's extra-attribute field, which OK overwrites.
+    PreferencesDialog(QWidget* owner, settings::Settings& settings, const QString& versionText,
+                      platform::SystemDialogs& dialogs, QLineEdit& mainExtraField);
+    Q_DISABLE_COPY_MOVE(PreferencesDialog)
+
+    // The tab strip (tab 1 the preferences, tab 2 the version) and its two pages.
+    platform::TabStrip* pageTabs;
+    QFrame* preferencesPage;
+    QFrame* versionPage;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
+
+    // Page 1.
+    platform::CheckBox* showSlidersCheck;
+    platform::CheckBox* smoothSlidersCheck;
+    QLabel* smoothHint;
+    platform::CheckBox* hideClipboardMessageCheck;
+    platform::CheckBox* clearAfterOutputCheck;
+    QGroupBox* extraDefaultGroup;
+    QLabel* extraDefaultHint;
+    QLineEdit* extraDefaultEdit;
+
+    // Page 2.
+    QFrame* titlePanel;
+    QLabel* titlePicture;
+    QLabel* versionLabel;
+    QLabel* descriptionLabel;
+    QLabel* emailLink;
+    QLabel* homepageLink;
+    QLabel* authorLabel;
+    QLabel* creditLabel;
+
+    // The targets the two links open.
+    static QString emailTarget();
+    static QString homepageTarget();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void updateSmoothEnabled();
+    void showPage(int index);
+    void applyAndClose();
+    // Pointer moved over `widget`, the deepest one under it.
+    void mouseMovedOver(const QWidget* widget);
+    void setLinkLook(QLabel* link, bool hovered);
+
+    settings::Settings& m_settings;
+    platform::SystemDialogs& m_dialogs;
+    QLineEdit& m_mainExtraField;
+};
+
+} // namespace kirumeo::ui
