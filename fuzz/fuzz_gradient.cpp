@@ -15,7 +15,7 @@
 #include <string>
 
 using kirumeo::fuzz::Check;
-namespace settings = kirumeo::settings;
+namespace core = kirumeo::core;
 
 namespace {
 
@@ -35,8 +35,14 @@ std::array<int, 3> Components(core::ColorValue value) {
     return {value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF};
 }
 
-std::u16string_view WithoutFirst(std::u16string_view field) {
-    return field.empty() ? field : field.substr(1);
+// The six digits a colour field stands for: six hexadecimal digits as they are, any other text
+// without its first character.
+std::u16string_view FieldDigits(std::u16string_view field) {
+    const bool sixDigits =
+        field.size() == 6 && std::all_of(field.begin(), field.end(), [](char16_t unit) {
+            return HexDigit(unit) >= 0 || (unit >= u'a' && unit <= u'f');
+        });
+    return sixDigits || field.empty() ? field : field.substr(1);
 }
 
 } // namespace
@@ -81,8 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(view.substr(0, opening.size()) == opening, "the markup starts with the opening");
     Check(view.substr(view.size() - closing.size()) == closing, "the markup ends with the closing");
 
-    const auto first = Components(core::HexToColor(WithoutFirst(startField)));
-    const auto last = Components(core::HexToColor(WithoutFirst(endField)));
+    const auto first = Components(core::HexToColor(FieldDigits(startField)));
+    const auto last = Components(core::HexToColor(FieldDigits(endField)));
     std::array<int, 3> previous = first;
     std::size_t pos = opening.size();
     std::size_t source = 0;

@@ -114,9 +114,10 @@ void CheckReads(const ProfileFile& file, const Name& name) {
         Check(value->find_first_of("\r\n") == std::string_view::npos,
               "a value lies within one line");
     }
-    const std::u16string whole = value ? profile::TrimAtNul(codePage.Decode(*value)) : u"";
+    const std::u16string whole = value ? kirumeo::profile::TrimAtNul(codePage.Decode(*value)) : u"";
     for (const std::int32_t size : kSizes) {
-        const std::u16string read = profile::ReadIniValue(name.section, name.key, size, file);
+        const std::u16string read =
+            kirumeo::profile::ReadIniValue(name.section, name.key, size, file);
         Check(value || read.empty(), "a missing key reads as the empty text");
         Check(size >= 1 || read.empty(), "a buffer without room reads as the empty text");
         Check(std::u16string_view(whole).substr(0, read.size()) == read,
