@@ -34,15 +34,15 @@ bool IsDirectoryWritable(const fs::path& directory) {
     return false;
 }
 
-bool IsOwnFolder(const fs::path& directory) {
-    std::error_code error;
-    // Links on the way are resolved: what counts is the folders the files really go to.
-    const fs::path real = fs::canonical(directory, error);
-    if (error)
-        return false;
+namespace {
+
+// Whether nobody but `owner` (and root, when the folder is root's) can change what the folder
+// `real` (a resolved path) holds, by the rule of IsOwnFolder.
+bool IsClosedFolder(const fs::path& real, bool ownedByUserOnly) {
     const uid_t user = geteuid();
     struct stat st {};
-    if (stat(real.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != user ||
+    if (stat(real.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        (st.st_uid != user && (ownedByUserOnly || st.st_uid != 0)) ||
         (st.st_mode & kWritableByOthers) != 0)
         return false;
     for (fs::path above = real.parent_path();; above = above.parent_path()) {
@@ -52,6 +52,24 @@ bool IsOwnFolder(const fs::path& directory) {
         if (above == above.root_path())
             return true;
     }
+}
+
+} // namespace
+
+bool IsOwnFolder(const fs::path& directory) {
+    std::error_code error;
+    // Links on the way are resolved: what counts is the folders the files really go to.
+    const fs::path real = fs::canonical(directory, error);
+    return !error && IsClosedFolder(real, true);
+}
+
+bool IsTrustedFile(const fs::path& file) {
+    std::error_code error;
+    const fs::path real = fs::canonical(file, error);
+    struct stat st {};
+    return !error && stat(real.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           (st.st_uid == geteuid() || st.st_uid == 0) && (st.st_mode & kWritableByOthers) == 0 &&
+           IsClosedFolder(real.parent_path(), false);
 }
 
 bool IsInstalledLayout(const fs::path& executableDir) {

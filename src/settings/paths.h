@@ -16,6 +16,12 @@ bool IsDirectoryWritable(const std::filesystem::path& directory);
 // or one reached through a path that cannot be resolved, is not.
 bool IsOwnFolder(const std::filesystem::path& directory);
 
+// Whether `file` can be taken as this user's or the system's own: a regular file of the user
+// or of root that neither its group nor others may write, in a folder of the user or of root
+// with the same rule for it and the folders above it as for an own folder. A prepared settings
+// file in the program's folder is read only when this holds, so nobody else can plant one.
+bool IsTrustedFile(const std::filesystem::path& file);
+
 // Whether `executableDir` is the program folder of an installed program: it is named "bin"
 // and "../share/kirumeo" beside it is a directory, as the install rules make it.
 bool IsInstalledLayout(const std::filesystem::path& executableDir);

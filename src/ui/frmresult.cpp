@@ -291,7 +291,8 @@ void frmResult::MakeVEWFile() {
     page += u"\r\n"
             u"\r\n"
             u"</BODY></HTML>\r\n";
-    files::WriteFileAtomically(m_previewPagePath, m_codePage.Encode(page));
+    files::WriteFileAtomically(m_previewPagePath, m_codePage.Encode(page),
+                               files::LinkAtTarget::Replace);
 }
 
 void frmResult::navigate(const QString& path) {
