@@ -211,9 +211,8 @@ TEST(ReadFileBytes, TellsMissingFromUnreadable) {
 }
 
 TEST(ReadFileBytes, FileLargerThanTheMemoryIsUnreadable) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's allocator reserves more address space than the bound";
-#else
+    if (kirumeo::testing::kUnderAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator reserves more address space than the bound";
     // A sparse file of 1 GiB, read by a process that may have 256 MiB of address space.
     const kirumeo::testing::TempDir dir;
     const auto path = dir / "huge.ini";
@@ -230,7 +229,6 @@ TEST(ReadFileBytes, FileLargerThanTheMemoryIsUnreadable) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-#endif
 }
 
 } // namespace

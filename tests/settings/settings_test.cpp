@@ -562,9 +562,8 @@ TEST(WriteDefaultSettings, LeavesAFileThatCannotBeReadAlone) {
 }
 
 TEST(WriteDefaultSettings, LeavesAFileTooLargeForMemoryAlone) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's allocator reserves more address space than the bound";
-#else
+    if (kirumeo::testing::kUnderAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator reserves more address space than the bound";
     // 1 GiB (sparse) for a process that may have 256 MiB of address space.
     const TempDir dir;
     const auto path = dir / "velgrin.ini";
@@ -591,7 +590,6 @@ TEST(WriteDefaultSettings, LeavesAFileTooLargeForMemoryAlone) {
     std::string start(kGood.size(), '\0');
     in.read(start.data(), static_cast<std::streamsize>(start.size()));
     EXPECT_EQ(start, kGood);
-#endif
 }
 
 // Files that are not settings at all: each is read without a crash or a hang, and the start
