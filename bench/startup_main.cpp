@@ -1,5 +1,6 @@
 // The program's start for bench/startup, as src/main.cpp does it, with the settings file in
 // the folder given as the one argument.
+#include "platform/filelocations.h"
 #include "platform/qtsystemdialogs.h"
 #include "settings/codepage.h"
 #include "startupprobe.h"
@@ -17,8 +18,9 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setWindowIcon(kirumeo::ui::Application::Icon());
-    kirumeo::ui::Application program(
-        kirumeo::ui::Application::ChooseSettingsPath(QString::fromLocal8Bit(argv[1])),
-        std::make_unique<kirumeo::platform::QtSystemDialogs>(), kirumeo::codec::CodePage::System());
+    const kirumeo::platform::FileLocations locations(QString::fromLocal8Bit(argv[1]));
+    kirumeo::ui::Application program(locations.settingsPath(),
+                                     std::make_unique<kirumeo::platform::QtSystemDialogs>(),
+                                     kirumeo::codec::CodePage::System());
     return kirumeo::bench::ShowAndReport(program.mainWindow());
 }

@@ -17,6 +17,7 @@
 using kirumeo::codec::CodePage;
 using kirumeo::fuzz::Check;
 using kirumeo::profile::ProfileFile;
+namespace profile = kirumeo::profile;
 
 namespace {
 
@@ -115,7 +116,17 @@ void CheckReads(const ProfileFile& file, const Name& name) {
               "a value lies within one line");
     }
     const std::u16string whole = value ? kirumeo::profile::TrimAtNul(codePage.Decode(*value)) : u"";
+    // Without one pair of the same quotation marks around it, as numbers are read.
+    std::string_view unquoted = value.value_or(std::string_view());
+    if (unquoted.size() >= 2 && unquoted.front() == unquoted.back() &&
+        (unquoted.front() == '"' || unquoted.front() == '\''))
+        unquoted = unquoted.substr(1, unquoted.size() - 2);
+    const std::u16string wholeUnquoted = kirumeo::profile::TrimAtNul(codePage.Decode(unquoted));
     for (const std::int32_t size : kSizes) {
+        const std::u16string stripped = kirumeo::profile::ReadIniValue(
+            name.section, name.key, size, file, kirumeo::profile::Quotes::StripOnePair);
+        Check(std::u16string_view(wholeUnquoted).substr(0, stripped.size()) == stripped,
+              "a read without quotation marks is the start of the value inside them");
         const std::u16string read =
             kirumeo::profile::ReadIniValue(name.section, name.key, size, file);
         Check(value || read.empty(), "a missing key reads as the empty text");

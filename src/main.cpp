@@ -1,6 +1,7 @@
 // kirumeo: the desktop program. It takes no arguments of its own; the settings file is its
 // whole configuration.
 
+#include "platform/filelocations.h"
 #include "platform/previewview.h"
 #include "platform/qtsystemdialogs.h"
 #include "settings/codepage.h"
@@ -23,8 +24,8 @@ int main(int argc, char** argv) {
     kirumeo::platform::PrepareBrowserEngine();
 
     QApplication qtApp(argc, argv);
-    // Names the per-user configuration directory (used when the program's own directory
-    // is not writable).
+    // Names the per-user configuration, cache and runtime folders (used unless the program
+    // keeps its files beside itself).
     QCoreApplication::setApplicationName(QStringLiteral("kirumeo"));
     QGuiApplication::setDesktopFileName(QStringLiteral("kirumeo"));
     QApplication::setWindowIcon(kirumeo::ui::Application::Icon());
@@ -35,11 +36,12 @@ int main(int argc, char** argv) {
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtTranslation);
 
-    const QString programDir = QCoreApplication::applicationDirPath();
-    kirumeo::ui::Application app(kirumeo::ui::Application::ChooseSettingsPath(programDir),
+    // Outlives the application object: a private folder made for the preview page goes with it,
+    // after the result window has deleted the page.
+    const kirumeo::platform::FileLocations locations(QCoreApplication::applicationDirPath());
+    kirumeo::ui::Application app(locations.settingsPath(),
                                  std::make_unique<kirumeo::platform::QtSystemDialogs>(),
-                                 kirumeo::codec::CodePage::System(),
-                                 kirumeo::ui::Application::ChoosePreviewPagePath(programDir));
+                                 kirumeo::codec::CodePage::System(), locations.previewPagePath());
     // Creating the main window loads the settings; closing it saves them and ends the program.
     app.mainWindow().show();
     return qtApp.exec();

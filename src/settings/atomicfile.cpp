@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
@@ -13,19 +15,107 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Opens a new file beside `target` whose name no other file has; -1 when the directory takes
-// none. New files get the usual mode (0666 less the umask).
-int CreateTemporaryBeside(const fs::path& target, fs::path& temporary) {
+fs::path DirectoryOf(const fs::path& target) {
+    return target.has_parent_path() ? target.parent_path() : fs::path(".");
+}
+
+// Temporary files are named ".<target's name>.tmp-<process id>-<counter>".
+std::string TemporaryPrefix(const fs::path& target) {
+    return "." + target.filename().string() + ".tmp-";
+}
+
+fs::path NewTemporaryName(const fs::path& target) {
     static std::atomic<unsigned> counter{0};
-    const fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = directory / ("." + target.filename().string() + ".tmp-" +
-                                 std::to_string(getpid()) + "-" + std::to_string(counter++));
-        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+    return DirectoryOf(target) /
+           (TemporaryPrefix(target) + std::to_string(getpid()) + "-" + std::to_string(counter++));
+}
+
+// Whether `text` is "<digits>-<digits>", the tail of a temporary file's name.
+bool IsTemporaryTail(std::string_view text) {
+    const std::size_t dash = text.find('-');
+    const auto digits = [](std::string_view part) {
+        return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    return dash != std::string_view::npos && digits(text.substr(0, dash)) &&
+           digits(text.substr(dash + 1));
+}
+
+// The file that a write to `path` replaces, with links resolved as `link` says; nullopt when
+// the write must not happen (a link of someone else's, a loop of links).
+std::optional<fs::path> ResolveTarget(const fs::path& path, LinkAtTarget link) {
+    if (link == LinkAtTarget::Replace)
+        return path;
+    fs::path current = path;
+    // As many links in a row as the system itself follows.
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        if (st.st_uid != geteuid())
+            return std::nullopt;
+        std::error_code error;
+        const fs::path next = fs::read_symlink(current, error);
+        if (error)
+            return std::nullopt;
+        current = next.is_absolute() ? next : DirectoryOf(current) / next;
     }
-    return -1;
+    return std::nullopt;
+}
+
+// The file that receives the new content: without a name while it is written when the file
+// system can make such files (a name is given just before the rename), else with a new name.
+struct Temporary {
+    int fd = -1;
+    bool unnamed = false;
+    fs::path name; // set once the file has a name
+};
+
+bool CanNameUnnamedFiles() {
+    // The name is given through the file's entry under /proc.
+    static const bool procMounted = access("/proc/self/fd", X_OK) == 0;
+    return procMounted;
+}
+
+// New files get the usual mode (0666 less the umask). On failure `error` is the errno.
+Temporary CreateTemporary(const fs::path& target, int& error) {
+    Temporary temporary;
+#ifdef O_TMPFILE
+    if (CanNameUnnamedFiles()) {
+        temporary.fd = open(DirectoryOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (temporary.fd >= 0) {
+            temporary.unnamed = true;
+            return temporary;
+        }
+    }
+#endif
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path name = NewTemporaryName(target);
+        temporary.fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (temporary.fd >= 0) {
+            temporary.name = name;
+            return temporary;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    error = errno;
+    return temporary;
+}
+
+bool GiveName(Temporary& temporary, const fs::path& target) {
+    if (!temporary.unnamed)
+        return true;
+    const std::string self = "/proc/self/fd/" + std::to_string(temporary.fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path name = NewTemporaryName(target);
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            temporary.name = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -41,53 +131,99 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// Gives the new file the owner and group of the one it replaces (root saving over another
+// user's file), as far as the process may; a user who may not keeps them as the system gives.
+void KeepOwner(int fd, const struct stat& old) {
+    struct stat now {};
+    if (fstat(fd, &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid))
+        return;
+    if (fchown(fd, old.st_uid, old.st_gid) != 0)
+        static_cast<void>(fchown(fd, static_cast<uid_t>(-1), old.st_gid));
+}
+
 // Makes the rename itself durable; a directory that cannot be synced is no failure of the
 // write, whose content is already on disk.
 void SyncDirectory(const fs::path& target) {
-    const fs::path directory = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         fsync(fd);
         close(fd);
     }
 }
 
+// The file's own bytes replaced: written over from the start, then cut to the new length, so
+// a new content no longer than the old needs no new space and cannot fail half-way for lack
+// of it. Never through a link.
+bool RewriteInPlace(const fs::path& target, std::string_view bytes) {
+    const int fd = open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && WriteAll(fd, bytes) &&
+              ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && fsync(fd) == 0;
+    ok = (close(fd) == 0) && ok;
+    return ok;
+}
+
 } // namespace
 
-bool WriteFileAtomically(const fs::path& path, std::string_view bytes) {
-    // Through a symbolic link the file it names is replaced, and the link stays.
-    fs::path target = path;
-    std::error_code error;
-    if (fs::is_symlink(fs::symlink_status(path, error))) {
-        const fs::path resolved = fs::canonical(path, error);
-        if (!error)
-            target = resolved;
-    }
+bool WriteFileAtomically(const fs::path& path, std::string_view bytes, LinkAtTarget link) {
+    const std::optional<fs::path> resolved = ResolveTarget(path, link);
+    if (!resolved)
+        return false;
+    const fs::path& target = *resolved;
 
     // A file that exists must be a regular file we may write: a read-only file stays as it
-    // is, even for a user (root) whom the system would let replace it.
+    // is, even for a user (root) whom the system would let replace it. A link that is to be
+    // replaced counts as no file at all.
     struct stat old {};
-    const bool exists = stat(target.c_str(), &old) == 0;
+    const bool exists = lstat(target.c_str(), &old) == 0 && !S_ISLNK(old.st_mode);
     if (exists &&
         (!S_ISREG(old.st_mode) || (old.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0))
         return false;
 
-    fs::path temporary;
-    const int fd = CreateTemporaryBeside(target, temporary);
-    if (fd < 0)
+    int createError = 0;
+    Temporary temporary = CreateTemporary(target, createError);
+    if (temporary.fd < 0) {
+        // A folder that takes no new file, around a file that may be written.
+        if (exists && (createError == EACCES || createError == EPERM || createError == EROFS))
+            return RewriteInPlace(target, bytes);
         return false;
+    }
     bool ok = true;
-    if (exists)
-        ok = fchmod(fd, old.st_mode & 07777) == 0;
-    ok = ok && WriteAll(fd, bytes) && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    ok = ok && rename(temporary.c_str(), target.c_str()) == 0;
+    if (exists) {
+        // The owner first: a change of owner clears the set-id bits of the mode.
+        KeepOwner(temporary.fd, old);
+        ok = fchmod(temporary.fd, old.st_mode & 07777) == 0;
+    }
+    ok = ok && WriteAll(temporary.fd, bytes) && fsync(temporary.fd) == 0;
+    ok = ok && GiveName(temporary, target);
+    ok = (close(temporary.fd) == 0) && ok;
+    ok = ok && rename(temporary.name.c_str(), target.c_str()) == 0;
     if (!ok) {
-        unlink(temporary.c_str());
+        if (!temporary.name.empty())
+            unlink(temporary.name.c_str());
         return false;
     }
     SyncDirectory(target);
     return true;
+}
+
+void RemoveStaleTemporaries(const fs::path& target, std::chrono::seconds age) {
+    const std::string prefix = TemporaryPrefix(target);
+    const std::time_t before = std::time(nullptr) - static_cast<std::time_t>(age.count());
+    std::error_code error;
+    for (fs::directory_iterator it(DirectoryOf(target), error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0 ||
+            !IsTemporaryTail(std::string_view(name).substr(prefix.size())))
+            continue;
+        struct stat st {};
+        if (lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+            st.st_mtime < before)
+            unlink(it->path().c_str());
+    }
 }
 
 } // namespace kirumeo::files

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -87,26 +89,33 @@ FileBytes ReadFileBytes(const std::filesystem::path& path) {
     }
     file.status = ReadStatus::Unreadable;
     struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-        static_cast<std::uintmax_t>(st.st_size) <= kMaxFileBytes) {
-        // Read one byte more than allowed, to notice a file that grew since fstat.
-        std::string bytes(kMaxFileBytes + 1, '\0');
-        std::size_t size = 0;
-        bool failed = false;
-        while (size < bytes.size()) {
-            const ssize_t got = read(fd, bytes.data() + size, bytes.size() - size);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                failed = true;
-            if (got <= 0)
-                break;
-            size += static_cast<std::size_t>(got);
-        }
-        if (!failed && size <= kMaxFileBytes) {
-            bytes.resize(size);
-            file.bytes = std::move(bytes);
-            file.status = ReadStatus::Read;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        try {
+            // Room for the size fstat gives and one byte more, so that a file that grew since
+            // is noticed and read on to its end.
+            std::string bytes(static_cast<std::size_t>(st.st_size) + 1, '\0');
+            std::size_t size = 0;
+            bool failed = false;
+            for (;;) {
+                if (size == bytes.size())
+                    bytes.resize(bytes.size() * 2);
+                const ssize_t got = read(fd, bytes.data() + size, bytes.size() - size);
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got < 0)
+                    failed = true;
+                if (got <= 0)
+                    break;
+                size += static_cast<std::size_t>(got);
+            }
+            if (!failed) {
+                bytes.resize(size);
+                file.bytes = std::move(bytes);
+                file.status = ReadStatus::Read;
+            }
+        } catch (const std::bad_alloc&) {
+            // Larger than the memory the process can have: unreadable, and nothing is lost.
+        } catch (const std::length_error&) {
         }
     }
     close(fd);
@@ -121,15 +130,31 @@ ProfileFile::ProfileFile(std::string bytes, codec::CodePage codePage)
 void ProfileFile::Index() {
     m_lines.clear();
     m_sectionNames.clear();
+    m_sectionLines.clear();
+    m_lastLineNext = std::string::npos;
     const std::string_view bytes = m_bytes;
     std::size_t pos = 0;
     // A UTF-8 byte-order mark, as some editors write one, is no part of the first line.
     if (IsUtf8(m_codePage) && bytes.substr(0, 3) == "\xef\xbb\xbf")
         pos = 3;
+    // The next CR and the next LF, each searched for again only once passed, so a file of
+    // one long line or of many short ones is gone through about once.
+    const auto findFrom = [&bytes](char byte, std::size_t from) {
+        const void* at = std::memchr(bytes.data() + from, byte, bytes.size() - from);
+        return at == nullptr
+                   ? bytes.size()
+                   : static_cast<std::size_t>(static_cast<const char*>(at) - bytes.data());
+    };
+    std::size_t nextCr = findFrom('\r', pos);
+    std::size_t nextLf = findFrom('\n', pos);
     while (pos < bytes.size()) {
+        if (nextCr < pos)
+            nextCr = findFrom('\r', pos);
+        if (nextLf < pos)
+            nextLf = findFrom('\n', pos);
         Line line;
         line.begin = pos;
-        line.end = std::min(bytes.find_first_of(kLineBreak, pos), bytes.size());
+        line.end = std::min(nextCr, nextLf);
         line.next = line.end;
         if (line.next < bytes.size())
             line.next += bytes.substr(line.next, 2) == kLineBreak ? 2 : 1;
@@ -143,6 +168,7 @@ void ProfileFile::Index() {
             --last;
         if (first == last)
             continue;
+        m_lastLineNext = line.next;
 
         if (bytes[first] == '[') {
             // The name runs to the last "]". Outside ASCII a "]" byte may be the second byte
@@ -160,15 +186,21 @@ void ProfileFile::Index() {
                 if ((closed = close != std::u16string::npos))
                     name = text.substr(0, close);
             }
+            // Blanks inside the brackets are no part of the name.
+            name = std::u16string(TrimUnits(name));
             if (closed) {
                 line.kind = Kind::Section;
                 line.name = m_sectionNames.size();
                 m_sectionNames.push_back(std::move(name));
+                m_sectionLines.push_back(m_lines.size());
                 m_lines.push_back(line);
                 continue;
             }
         }
 
+        // Lines before the first section carry nothing and are not needed for a change.
+        if (m_sectionLines.empty())
+            continue;
         // "=" is never part of a multi-byte character in a locale character set.
         const std::size_t equals = bytes.substr(first, last - first).find('=');
         if (equals != std::string_view::npos) {
@@ -187,10 +219,9 @@ void ProfileFile::Index() {
 }
 
 std::optional<std::size_t> ProfileFile::FindSection(std::u16string_view name) const {
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        if (m_lines[i].kind == Kind::Section &&
-            EqualIgnoringAsciiCase(std::u16string_view(m_sectionNames[m_lines[i].name]), name))
-            return i;
+    for (std::size_t i = 0; i < m_sectionLines.size(); ++i) {
+        if (EqualIgnoringAsciiCase(std::u16string_view(m_sectionNames[i]), name))
+            return m_sectionLines[i];
     }
     return std::nullopt;
 }
@@ -270,8 +301,8 @@ bool ProfileFile::Set(std::u16string_view section, std::u16string_view key,
         if (!m_bytes.empty()) {
             if (m_bytes.back() != '\n' && m_bytes.back() != '\r')
                 text += kLineBreak;
-            // The last line is blank when no indexed line reaches the end of the file.
-            if (!m_lines.empty() && m_lines.back().next == m_bytes.size())
+            // The last line is blank when no line that is not blank reaches the end of the file.
+            if (m_lastLineNext == m_bytes.size())
                 text += kLineBreak;
         }
         text += "[" + sectionName.bytes + "]" + std::string(kLineBreak);
@@ -287,23 +318,27 @@ std::u16string TrimAtNul(std::u16string_view text) {
 }
 
 std::u16string ReadIniValue(std::u16string_view section, std::u16string_view key, std::int32_t size,
-                            const ProfileFile& file) {
+                            const ProfileFile& file, Quotes quotes) {
     if (size < 1)
         return {};
-    const auto value = file.Find(section, key);
+    auto value = file.Find(section, key);
     if (!value)
         return {};
+    if (quotes == Quotes::StripOnePair && value->size() >= 2 && value->front() == value->back() &&
+        (value->front() == '"' || value->front() == '\''))
+        value = value->substr(1, value->size() - 2);
     const codec::CodePage& codePage = file.codePage();
     const std::size_t length = codePage.CutLength(*value, static_cast<std::size_t>(size) - 1);
     return TrimAtNul(codePage.Decode(value->substr(0, length)));
 }
 
 std::u16string ReadIniValue(std::u16string_view section, std::u16string_view key, std::int32_t size,
-                            const std::filesystem::path& path, const codec::CodePage& codePage) {
+                            const std::filesystem::path& path, const codec::CodePage& codePage,
+                            Quotes quotes) {
     FileBytes file = ReadFileBytes(path);
     if (file.status != ReadStatus::Read)
         return {};
-    return ReadIniValue(section, key, size, ProfileFile(std::move(file.bytes), codePage));
+    return ReadIniValue(section, key, size, ProfileFile(std::move(file.bytes), codePage), quotes);
 }
 
 } // namespace kirumeo::profile

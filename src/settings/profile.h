@@ -15,17 +15,14 @@
 //
 // Reading: a line ends at LF, CR LF or a lone CR. Blanks (space, tab, vertical tab, form feed
 // and the DOS end-of-file mark 0x1A) around a line, a key and a value do not count. A line
-// that starts with "[" and has a "]" opens a section named by the text up to its last "]";
-// a line with "=" inside a section gives the key before the first "=" the value behind it.
-// Every other line, and every line before the first section, carries no value. Section and
-// key names match without regard to the case of ASCII letters. Where a name appears twice the
-// first one counts: a later section of the same name is never read or written, a later key is
-// shadowed. A value is taken as it stands: quotation marks around it are kept.
+// that starts with "[" and has a "]" opens a section named by the text up to its last "]",
+// blanks inside the brackets trimmed ("[ PREF ]" is PREF); a line with "=" inside a section
+// gives the key before the first "=" the value behind it. Every other line, and every line
+// before the first section, carries no value. Section and key names match without regard to
+// the case of ASCII letters. Where a name appears twice the first one counts: a later section
+// of the same name is never read or written, a later key is shadowed. A value is taken as it
+// stands: quotation marks around it are kept, unless a read asks for them to go.
 namespace kirumeo::profile {
-
-// Files larger than this are not read (they count as unreadable): a settings file has some
-// hundred bytes, and the bound keeps the time and memory a damaged file can cost small.
-inline constexpr std::size_t kMaxFileBytes = 1u << 20;
 
 enum class ReadStatus { Read, Missing, Unreadable };
 
@@ -34,9 +31,9 @@ struct FileBytes {
     std::string bytes;
 };
 
-// The whole file at `path`: Missing when there is none; Unreadable when it is not a regular
-// file (a pipe or a device is never opened for reading, so nothing blocks), cannot be read,
-// or is larger than kMaxFileBytes.
+// The whole file at `path`, of any size that fits in memory: Missing when there is none;
+// Unreadable when it is not a regular file (a pipe or a device is never opened for reading,
+// so nothing blocks), cannot be read, or does not fit in memory.
 FileBytes ReadFileBytes(const std::filesystem::path& path);
 
 class ProfileFile final {
@@ -64,7 +61,8 @@ public:
 private:
     enum class Kind { Other, Section, Key };
 
-    // A line that is not blank. Blank lines carry nothing and are not indexed.
+    // A line that is not blank, from the first section on. Blank lines and the lines before
+    // the first section carry nothing and are not indexed.
     struct Line {
         std::size_t begin = 0; // first byte of the line
         std::size_t end = 0;   // end of its text, before the line break
@@ -83,21 +81,32 @@ private:
     codec::CodePage m_codePage;
     std::vector<Line> m_lines;
     std::vector<std::u16string> m_sectionNames;
+    std::vector<std::size_t> m_sectionLines; // the line of each name in m_sectionNames
+    std::size_t m_lastLineNext = 0; // where the last line that is not blank ends; npos: none
 };
 
 // `text` up to, not including, its first NUL; all of it when it has none.
 std::u16string TrimAtNul(std::u16string_view text);
+
+// What a read does with quotation marks around a value.
+enum class Quotes {
+    Keep,
+    // One pair of the same marks ("..." or '...') around the whole value goes, before the
+    // value is cut to its buffer.
+    StripOnePair,
+};
 
 // The value of `key` in `section` of `file`, cut to at most `size` - 1 bytes of the file's
 // code page (never inside a character) and up to a NUL; empty when the section or the key is
 // missing or `size` is below 1. `size` counts the terminating NUL, as a read buffer of that
 // many bytes would.
 std::u16string ReadIniValue(std::u16string_view section, std::u16string_view key, std::int32_t size,
-                            const ProfileFile& file);
+                            const ProfileFile& file, Quotes quotes = Quotes::Keep);
 
 // The same, read from the file at `path` in `codePage`; empty as well when the file is missing
 // or cannot be read.
 std::u16string ReadIniValue(std::u16string_view section, std::u16string_view key, std::int32_t size,
-                            const std::filesystem::path& path, const codec::CodePage& codePage);
+                            const std::filesystem::path& path, const codec::CodePage& codePage,
+                            Quotes quotes = Quotes::Keep);
 
 } // namespace kirumeo::profile

@@ -13,6 +13,9 @@
 namespace kirumeo::settings {
 namespace {
 
+// The read buffer of the text value, its terminating NUL included.
+constexpr std::int32_t kOtherDefaultBuffer = 200;
+
 std::u16string ColourKey(std::size_t index) {
     return u"col" + numbers::DecimalText(static_cast<std::int64_t>(index));
 }
@@ -86,9 +89,10 @@ std::int16_t LoadSettings(const std::filesystem::path& path, Settings& settings,
                           MainWindowState& window, const codec::CodePage& codePage) {
     // One read of the file serves every step, so all of them see the same content.
     const profile::ProfileFile file = LoadProfile(path, codePage);
+    // Numbers may stand in quotation marks; the text value keeps them.
     const auto read = [&file](std::u16string_view section, std::u16string_view key,
                               std::int32_t size) {
-        return profile::ReadIniValue(section, key, size, file);
+        return profile::ReadIniValue(section, key, size, file, profile::Quotes::StripOnePair);
     };
 
     // The first value decides whether the file counts at all.
@@ -104,7 +108,7 @@ std::int16_t LoadSettings(const std::filesystem::path& path, Settings& settings,
         settings.HideResultDialog = *value;
     if (const auto value = numbers::ParseInt16(read(u"PREF", u"resclear", 2)))
         settings.ClearSourceAfterOutput = *value;
-    settings.OtherDefault = read(u"PREF", u"otrdefstr", 200);
+    settings.OtherDefault = profile::ReadIniValue(u"PREF", u"otrdefstr", kOtherDefaultBuffer, file);
     if (const auto value = numbers::ParseInt32(read(u"FORM", u"main_top", 6)))
         window.setTop(*value);
     if (const auto value = numbers::ParseInt32(read(u"FORM", u"main_left", 6)))
@@ -131,7 +135,10 @@ bool WriteDefaultSettings(const std::filesystem::path& path, Settings& settings,
                           std::u16string_view versionText,
                           std::chrono::system_clock::time_point now,
                           const codec::CodePage& codePage) {
+    // A file that is there but cannot be read at all (no regular file, no permission, too
+    // large for memory) may still hold the user's settings: it is left alone.
     const bool written =
+        profile::ReadFileBytes(path).status != profile::ReadStatus::Unreadable &&
         files::WriteFileAtomically(path, codePage.Encode(DefaultSettingsText(versionText, now)));
     settings.ShowColorBar = 1;
     settings.SmoothColorBar = 1;
@@ -150,19 +157,31 @@ bool SaveSettings(const std::filesystem::path& path, const Settings& settings,
         return false;
     profile::ProfileFile file(old.bytes, codePage);
 
+    // A value that reads back from the file as it stands is not written, so a value that did
+    // not change in this run keeps its bytes: quotation marks, a cut tail, bytes that the code
+    // page cannot read. Numbers are read as LoadSettings reads them.
+    const auto set = [&file](std::u16string_view section, std::u16string_view key,
+                             std::int32_t size, const std::u16string& value) {
+        const auto quotes =
+            size == kOtherDefaultBuffer ? profile::Quotes::Keep : profile::Quotes::StripOnePair;
+        if (!file.Find(section, key) ||
+            profile::ReadIniValue(section, key, size, file, quotes) != value)
+            file.Set(section, key, value);
+    };
+
     // In this order a missing file gets [PREF] first and [FORM] behind it, and the colours
     // join [PREF].
-    file.Set(u"PREF", u"clrbarshow", numbers::DecimalText(settings.ShowColorBar));
-    file.Set(u"PREF", u"barsmooth", numbers::DecimalText(settings.SmoothColorBar));
-    file.Set(u"PREF", u"resdlghide", numbers::DecimalText(settings.HideResultDialog));
-    file.Set(u"PREF", u"resclear", numbers::DecimalText(settings.ClearSourceAfterOutput));
-    file.Set(u"PREF", u"otrdefstr", settings.OtherDefault);
-    file.Set(u"FORM", u"main_top", numbers::SingleText(window.top()));
-    file.Set(u"FORM", u"main_left", numbers::SingleText(window.left()));
-    file.Set(u"FORM", u"outclip", numbers::DecimalText(window.outClipState()));
-    file.Set(u"FORM", u"notvaluesize", numbers::DecimalText(window.valueSizeState()));
+    set(u"PREF", u"clrbarshow", 2, numbers::DecimalText(settings.ShowColorBar));
+    set(u"PREF", u"barsmooth", 2, numbers::DecimalText(settings.SmoothColorBar));
+    set(u"PREF", u"resdlghide", 2, numbers::DecimalText(settings.HideResultDialog));
+    set(u"PREF", u"resclear", 2, numbers::DecimalText(settings.ClearSourceAfterOutput));
+    set(u"PREF", u"otrdefstr", kOtherDefaultBuffer, settings.OtherDefault);
+    set(u"FORM", u"main_top", 6, numbers::SingleText(window.top()));
+    set(u"FORM", u"main_left", 6, numbers::SingleText(window.left()));
+    set(u"FORM", u"outclip", 2, numbers::DecimalText(window.outClipState()));
+    set(u"FORM", u"notvaluesize", 3, numbers::DecimalText(window.valueSizeState()));
     for (std::size_t i = 0; i < settings.CustomColors.size(); ++i)
-        file.Set(u"PREF", ColourKey(i), numbers::DecimalText(settings.CustomColors[i]));
+        set(u"PREF", ColourKey(i), 12, numbers::DecimalText(settings.CustomColors[i]));
 
     // Nothing changed: the file stays as it is, untouched.
     if (old.status == profile::ReadStatus::Read && file.bytes() == old.bytes)

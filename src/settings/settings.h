@@ -47,8 +47,9 @@ public:
 };
 
 // 1 when the values were loaded, 0 when the first value (PREF clrbarshow) was unreadable; then
-// nothing has been changed. A file that cannot be read (not a regular file, larger than
-// profile::kMaxFileBytes) counts as missing.
+// nothing has been changed. A file that cannot be read (not a regular file, no permission, too
+// large for memory) counts as missing. A number may stand in one pair of quotation marks
+// (clrbarshow="1"); the text value otrdefstr is taken with its quotation marks.
 std::int16_t LoadSettings(const std::filesystem::path& path, Settings& settings,
                           MainWindowState& window, const codec::CodePage& codePage);
 
@@ -56,15 +57,18 @@ std::int16_t LoadSettings(const std::filesystem::path& path, Settings& settings,
 // date and time formats of the C library's LC_TIME locale, so the program must have called
 // setlocale(LC_ALL, "") as QApplication does) and sets `settings` to the defaults. Returns
 // whether the file was written; the defaults are set either way, so a folder that cannot be
-// written does not stop the start. The window's position and check boxes are not touched.
+// written does not stop the start. A file that exists but cannot be read at all is never
+// replaced (it may hold settings that this run could not get at). The window's position and
+// check boxes are not touched.
 bool WriteDefaultSettings(const std::filesystem::path& path, Settings& settings,
                           std::u16string_view versionText,
                           std::chrono::system_clock::time_point now,
                           const codec::CodePage& codePage);
 
 // Writes every key back; the file is replaced whole or not at all, and other lines keep their
-// bytes. Returns whether the new content is in place (true without writing when nothing
-// changed); false leaves the old file whole.
+// bytes, as does the line of every key whose value reads back (as LoadSettings reads it) as
+// the value to be written. Returns whether the new content is in place (true without writing
+// when nothing changed); false leaves the old file whole.
 bool SaveSettings(const std::filesystem::path& path, const Settings& settings,
                   const MainWindowState& window, const codec::CodePage& codePage);
 

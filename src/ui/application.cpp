@@ -1,35 +1,19 @@
 #include "ui/application.h"
 
-#include "settings/paths.h"
 #include "settings/versiontext.h"
 #include "ui/colorsliderpopup.h"
 #include "ui/mainwindow.h"
 #include "ui/preferencesdialog.h"
 #include "ui/resultwindow.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
-
 namespace kirumeo::ui {
-namespace {
-
-const QString kSettingsFileName = QStringLiteral("velgrin.ini");
-const QString kPreviewPageFileName = QStringLiteral("temp.html");
-
-std::filesystem::path ToPath(const QString& text) {
-    return std::filesystem::path(text.toStdU16String());
-}
-
-} // namespace
 
 Application::Application(std::filesystem::path settingsPath,
                          std::unique_ptr<platform::SystemDialogs> dialogs, codec::CodePage codePage,
                          std::filesystem::path previewPagePath)
     : m_versionText(settings::BuildVersionText()), m_settingsPath(std::move(settingsPath)),
-      m_previewPagePath(previewPagePath.empty()
-                            ? m_settingsPath.parent_path() / kPreviewPageFileName.toStdString()
-                            : std::move(previewPagePath)),
+      m_previewPagePath(previewPagePath.empty() ? m_settingsPath.parent_path() / "temp.html"
+                                                : std::move(previewPagePath)),
       m_codePage(std::move(codePage)), m_dialogs(std::move(dialogs)) {}
 
 Application::~Application() {
@@ -38,31 +22,6 @@ Application::~Application() {
     destroyResultWindowIfExists();
     destroyColorSlidersIfExists();
     delete m_mainWindow.data();
-}
-
-std::filesystem::path Application::FileBeside(const QString& directory, const QString& name) {
-    const QString path =
-        directory.endsWith(u'/') ? QString(directory + name) : QString(directory + u'/' + name);
-    return ToPath(path);
-}
-
-std::filesystem::path Application::ChooseSettingsPath(const QString& executableDir) {
-    if (files::IsDirectoryWritable(ToPath(executableDir)))
-        return FileBeside(executableDir, kSettingsFileName);
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QDir().mkpath(config);
-    return FileBeside(config, kSettingsFileName);
-}
-
-std::filesystem::path Application::ChoosePreviewPagePath(const QString& executableDir) {
-    if (files::IsDirectoryWritable(ToPath(executableDir)))
-        return FileBeside(executableDir, kPreviewPageFileName);
-    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (base.isEmpty())
-        base = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    const QString folder = QDir(base).filePath(QStringLiteral("kirumeo"));
-    QDir().mkpath(folder);
-    return FileBeside(folder, kPreviewPageFileName);
 }
 
 QIcon Application::Icon() {

@@ -26,26 +26,13 @@ class Application final {
 public:
     // `settingsPath` is where the settings file is read and written; `codePage` is the system's
     // code page, found once by the caller. `previewPagePath` is the result window's page file;
-    // empty puts it beside the settings file.
+    // empty puts it beside the settings file. The program takes both from
+    // platform::FileLocations.
     Application(std::filesystem::path settingsPath,
                 std::unique_ptr<platform::SystemDialogs> dialogs, codec::CodePage codePage,
                 std::filesystem::path previewPagePath = {});
     ~Application();
     Q_DISABLE_COPY_MOVE(Application)
-
-    // The settings file for a program that lies in `executableDir`: beside the program when
-    // that directory is writable (a portable copy), else in the user's configuration
-    // directory, which is created when missing (a system-wide install).
-    static std::filesystem::path ChooseSettingsPath(const QString& executableDir);
-
-    // The result window's page file for a program that lies in `executableDir`: beside the
-    // program when a file can be created there, else in the user's runtime directory (or the
-    // temporary directory), in a folder of its own that is created when missing.
-    static std::filesystem::path ChoosePreviewPagePath(const QString& executableDir);
-
-    // The file `name` in `directory`: a separator goes between them unless the directory
-    // already ends with one (the root directory "/").
-    static std::filesystem::path FileBeside(const QString& directory, const QString& name);
 
     // The application icon, for QApplication::setWindowIcon: every window shows it.
     static QIcon Icon();

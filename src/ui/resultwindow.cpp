@@ -257,7 +257,8 @@ void ResultWindow::writePreviewPage() {
     page += u"\r\n"
             u"\r\n"
             u"</BODY></HTML>\r\n";
-    files::WriteFileAtomically(m_previewPagePath, m_codePage.Encode(page));
+    files::WriteFileAtomically(m_previewPagePath, m_codePage.Encode(page),
+                               files::LinkAtTarget::Replace);
 }
 
 void ResultWindow::loadPreviewPage() {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The program's folder cannot be written (a system-wide install): it still starts, Output
-# still works, and the settings go to the per-user configuration folder.
+# The program's folder cannot be written, or is not the user's own: it still starts, Output
+# still works, and the settings go to the per-user configuration folder. A folder that others
+# can write may hold links they planted: they are never written through.
 source "$(dirname "$0")/lib.sh"
 e2e_start
 config=$XDG_CONFIG_HOME/kirumeo/velgrin.ini
@@ -37,4 +38,25 @@ e2e_menu v x
 e2e_wait_exit
 e2e_expect_line "$config" "outclip=0"
 [ "$(ls -A "$E2E_APP_DIR")" = kirumeo ] || e2e_fail "the program wrote into its own folder"
+
+# 2. A folder that all may write (sticky, as /tmp), with links at both file names: as its
+# owner the program could write there, but keeps its files per user and the links' targets
+# stay as they are.
+E2E_RUNNER=()
+chmod 1777 "$E2E_APP_DIR"
+printf 'precious' >"$E2E_DIR/precious.txt"
+ln -s "$E2E_DIR/precious.txt" "$E2E_APP_DIR/velgrin.ini"
+ln -s "$E2E_DIR/precious.txt" "$E2E_APP_DIR/temp.html"
+if [ "$(id -u)" -eq 0 ]; then
+    chown -h nobody "$E2E_APP_DIR/velgrin.ini" "$E2E_APP_DIR/temp.html"
+else
+    chmod u+w "$E2E_APP_DIR"
+fi
+e2e_launch
+main=$(e2e_wait_window Kirumeo)
+e2e_focus "$main"
+e2e_menu v x
+e2e_wait_exit
+[ "$(cat "$E2E_DIR/precious.txt")" = precious ] || e2e_fail "a planted link was written through"
+e2e_expect_line "$config" "outclip=0"
 e2e_pass

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using kirumeo::codec::CodePage;
 using kirumeo::profile::ProfileFile;
@@ -33,8 +36,11 @@ const FindCase kFindCases[] = {
     {"BlanksAroundLineKeyAndValueIgnored", "  [PREF]  \r\n\t key \t=\t v a l \t\x1a\r\n", u"PREF",
      u"key", "v a l"},
     {"LookupNamesTrimmed", "[PREF]\r\nkey=1\r\n", u" PREF\t", u" key ", "1"},
-    // The name is what stands between the brackets.
-    {"BlanksInsideBracketsAreName", "[ PREF ]\r\nkey=1\r\n", u"PREF", u"key", std::nullopt},
+    // Blanks inside the brackets are no part of the name.
+    {"BlanksInsideBracketsTrimmed", "[ PREF ]\r\nkey=1\r\n", u"PREF", u"key", "1"},
+    {"TabsInsideBracketsTrimmed", "[\tFORM \t] \r\nkey=1\r\n", u"form", u"key", "1"},
+    // 設定 with blanks inside the brackets.
+    {"BlanksAroundNonAsciiSection", "[ \x90\xdd\x92\xe8 ]\r\nk=1\r\n", u"\u8a2d\u5b9a", u"k", "1"},
     {"LfAndLoneCrEndLines", "[A]\nx=1\ry=2\r\nz=3", u"A", u"y", "2"},
     {"LastLineWithoutBreak", "[A]\r\nz=3", u"A", u"z", "3"},
     {"FirstOfTwoKeysCounts", "[A]\r\nk=1\r\nK=2\r\n", u"A", u"k", "1"},
@@ -113,6 +119,11 @@ const SetCase kSetCases[] = {
      "[A]\r\nx=1\r\n\r\n[B]\r\nk=v\r\n"},
     {"AddsSectionBehindLastLineWithoutBreak", "'x", u"B", u"k", u"v", "'x\r\n\r\n[B]\r\nk=v\r\n"},
     {"RewritesFirstOfTwoKeys", "[A]\nk=1\nk=2\n", u"A", u"k", u"v", "[A]\nk=v\r\nk=2\n"},
+    // The section is found, so no second one is added.
+    {"WritesIntoSectionWithBlanksInBrackets", "[ A ]\r\nk=1\r\n", u"A", u"k", u"2",
+     "[ A ]\r\nk=2\r\n"},
+    {"AddsKeyToSectionWithBlanksInBrackets", "[ A ]\r\nx=1\r\n", u"A", u"k", u"v",
+     "[ A ]\r\nx=1\r\nk=v\r\n"},
     {"WritesIntoFirstOfTwoSections", "[A]\nx=1\n[A]\nk=2\n", u"A", u"k", u"v",
      "[A]\nx=1\nk=v\r\n[A]\nk=2\n"},
     {"LineBreaksInValueBecomeBlanks", "", u"A", u"k", u"a\r\nb\rc", "[A]\r\nk=a  b c\r\n"},
@@ -191,11 +202,33 @@ TEST(ReadFileBytes, TellsMissingFromUnreadable) {
     std::filesystem::create_directory(dir / "folder.ini");
     EXPECT_EQ(profile::ReadFileBytes(dir / "folder.ini").status, profile::ReadStatus::Unreadable);
 
-    // Up to the size bound a file is read, beyond it not.
-    kirumeo::testing::WriteBytes(dir / "big.ini", std::string(profile::kMaxFileBytes, 'x'));
-    EXPECT_EQ(profile::ReadFileBytes(dir / "big.ini").status, profile::ReadStatus::Read);
-    kirumeo::testing::WriteBytes(dir / "big.ini", std::string(profile::kMaxFileBytes + 1, 'x'));
-    EXPECT_EQ(profile::ReadFileBytes(dir / "big.ini").status, profile::ReadStatus::Unreadable);
+    // A file of any size is read whole: one far beyond a settings file's usual hundred bytes.
+    const std::string big = "[A]\r\n" + std::string((4u << 20) + 3, 'x');
+    kirumeo::testing::WriteBytes(dir / "big.ini", big);
+    const profile::FileBytes read = profile::ReadFileBytes(dir / "big.ini");
+    EXPECT_EQ(read.status, profile::ReadStatus::Read);
+    EXPECT_TRUE(read.bytes == big);
+}
+
+TEST(ReadFileBytes, FileLargerThanTheMemoryIsUnreadable) {
+    if (kirumeo::testing::kUnderAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator reserves more address space than the bound";
+    // A sparse file of 1 GiB, read by a process that may have 256 MiB of address space.
+    const kirumeo::testing::TempDir dir;
+    const auto path = dir / "huge.ini";
+    kirumeo::testing::WriteBytes(path, "[PREF]\r\nclrbarshow=1\r\n");
+    ASSERT_EQ(truncate(path.c_str(), 1 << 30), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit limit = {256u << 20, 256u << 20};
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(2);
+        _exit(profile::ReadFileBytes(path).status == profile::ReadStatus::Unreadable ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace

@@ -55,4 +55,47 @@ TEST(ReadIniValue, GivesEmptyTextForWhatIsMissing) {
     EXPECT_EQ(profile::ReadIniValue(u"PREF", u"nul", 10, dir / "velgrin.ini", kCp932), u"x");
 }
 
+struct QuoteCase {
+    const char* name;
+    const char* value; // as the file holds it
+    std::int32_t size;
+    std::u16string kept;     // read with Quotes::Keep
+    std::u16string stripped; // read with Quotes::StripOnePair
+};
+
+void PrintTo(const QuoteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// The pair goes before the value is cut to its buffer: "1" in a buffer of 2 reads as 1.
+const QuoteCase kQuoteCases[] = {
+    {"DoubleQuotes", "\"1\"", 2, u"\"", u"1"},
+    {"SingleQuotes", "'1'", 2, u"'", u"1"},
+    {"BlanksOutsideTheQuotes", "  \"10\"  ", 3, u"\"1", u"10"},
+    {"BlanksInsideTheQuotesStay", "\" 1 \"", 4, u"\" 1", u" 1 "},
+    {"OnlyOnePair", "\"\"1\"\"", 12, u"\"\"1\"\"", u"\"1\""},
+    {"EmptyQuotes", "\"\"", 12, u"\"\"", u""},
+    {"MarksThatDiffer", "\"1'", 12, u"\"1'", u"\"1'"},
+    {"OpeningMarkOnly", "\"1", 12, u"\"1", u"\"1"},
+    {"LoneMark", "\"", 12, u"\"", u"\""},
+    {"QuotesInsideTheValue", "a\"b\"", 12, u"a\"b\"", u"a\"b\""},
+    {"Unquoted", "12", 2, u"1", u"1"},
+};
+
+class ReadQuotedValue : public testing::TestWithParam<QuoteCase> {};
+
+TEST_P(ReadQuotedValue, StripsOnePairOnlyWhenAsked) {
+    const auto& c = GetParam();
+    const TempDir dir;
+    const auto path = dir / "velgrin.ini";
+    WriteBytes(path, std::string("[PREF]\r\nkey=") + c.value + "\r\n");
+    EXPECT_EQ(profile::ReadIniValue(u"PREF", u"key", c.size, path, kCp932), c.kept);
+    EXPECT_EQ(
+        profile::ReadIniValue(u"PREF", u"key", c.size, path, kCp932, profile::Quotes::StripOnePair),
+        c.stripped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadQuotedValue, testing::ValuesIn(kQuoteCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "fakewindow.h"
+#include "otheruser.h"
 #include "printable.h"
 #include "settings/codepage.h"
 #include "settings/settings.h"
@@ -9,10 +10,14 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kirumeo::settings;
 using kirumeo::codec::CodePage;
@@ -201,6 +206,22 @@ const LoadCase kLoadCases[] = {
     {"OneColourNotBlackKeepsAll", Edited(AllColours(kGood, "0"), "col15=0", "col15=1"), 1,
      [](Settings& s, FakeWindow&) { s.CustomColors.fill(0), s.CustomColors[15] = 1; }},
     // Only the first of two sections counts, and the first of two keys.
+    // Numbers in one pair of quotation marks, as other programs write them.
+    {"QuotedNumbers",
+     Edited(Edited(Edited(Edited(kGood, "clrbarshow=0", "clrbarshow=\"0\""), "main_top=1500",
+                          "main_top=\"1500\""),
+                   "col15=16", "col15='16'"),
+            "notvaluesize=1", "notvaluesize=\"1\""),
+     1},
+    // Cut after the pair is gone: "10" in a buffer of 2 reads as 1.
+    {"QuotedNumberCut", Edited(kGood, "resclear=0", "resclear=\"10\""), 1,
+     [](Settings& s, FakeWindow&) { s.ClearSourceAfterOutput = 1; }},
+    {"OtherDefaultInQuotesKeepsThem", Edited(kGood, "class=\"x\"", "\"x\""), 1,
+     [](Settings& s, FakeWindow&) { s.OtherDefault = u"\"x\""; }},
+    {"BlanksInsideSectionBrackets",
+     Edited(Edited(kGood, "[FORM]", "[ FORM ]"), "[PREF]", "[\tPREF ]"), 1},
+    // A valid file far larger than a settings file usually is (a big pasted header).
+    {"LongCommentHeader", "'" + std::string((2u << 20) + 1, '-') + "\r\n" + kGood, 1},
     {"DuplicateKeyAndSection",
      Edited(kGood, "resdlghide=1\r\n", "resdlghide=0\r\nresdlghide=1\r\n") +
          "[FORM]\r\noutclip=2\r\n",
@@ -445,10 +466,38 @@ TEST(SaveSettings, FailureLeavesTheOldFileWhole) {
     EXPECT_FALSE(SaveSettings(dir / "missing" / "velgrin.ini", settings, window, kCp932));
 }
 
-TEST(SaveSettings, LeavesAnUnchangedFileUntouched) {
+// Files that a run loads and saves without changing a value: each stays byte for byte, the
+// spelling of its values included.
+struct UnchangedCase {
+    const char* name;
+    std::string file;
+};
+
+void PrintTo(const UnchangedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const UnchangedCase kUnchangedCases[] = {
+    {"AsTheProgramWritesIt", kGood},
+    // 80 and FF are no CP932 characters; they read as U+FFFD, which must not be written back.
+    {"InvalidCodePageBytesInText", Edited(kGood, "class=\"x\"", "a\x80\xff\x82")},
+    {"QuotedNumbers",
+     Edited(Edited(kGood, "clrbarshow=0", "clrbarshow=\"0\""), "col3=4", "col3='4'")},
+    {"BlanksInsideSectionBrackets",
+     Edited(Edited(kGood, "[FORM]", "[ FORM ]"), "[PREF]", "[ PREF ]")},
+    // Read as its first 199 bytes; the rest stays in the file.
+    {"TextLongerThanItsBuffer", Edited(kGood, "class=\"x\"", std::string(250, 'a'))},
+    // Read as 1 (first character only), which is what is written back.
+    {"FlagLongerThanItsBuffer", Edited(kGood, "resclear=0", "resclear=00")},
+};
+
+class UnchangedFile : public testing::TestWithParam<UnchangedCase> {};
+
+TEST_P(UnchangedFile, IsLeftUntouched) {
+    const auto& c = GetParam();
     const TempDir dir;
     const auto path = dir / "velgrin.ini";
-    WriteBytes(path, kGood);
+    WriteBytes(path, c.file);
     Settings settings;
     FakeWindow window = StartWindow();
     ASSERT_EQ(LoadSettings(path, settings, window, kCp932), 1);
@@ -458,7 +507,89 @@ TEST(SaveSettings, LeavesAnUnchangedFileUntouched) {
     struct stat after {};
     ASSERT_EQ(stat(path.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(Printable(ReadBytes(path)), Printable(c.file));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnchangedFile, testing::ValuesIn(kUnchangedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SaveSettings, ChangesOnlyTheLinesOfChangedValues) {
+    // Blanks inside the brackets: the values go into these sections, none is added.
+    const std::string file =
+        Edited(Edited(Edited(kGood, "[FORM]", "[ FORM ]"), "[PREF]", "[ PREF ]"), "class=\"x\"",
+               "a\x80\xff\x82");
+    const TempDir dir;
+    const auto path = dir / "velgrin.ini";
+    WriteBytes(path, file);
+    Settings settings;
+    FakeWindow window = StartWindow();
+    ASSERT_EQ(LoadSettings(path, settings, window, kCp932), 1);
+    settings.ShowColorBar = 1;
+    window.topTwips = 30;
+    ASSERT_TRUE(SaveSettings(path, settings, window, kCp932));
+    EXPECT_EQ(Printable(ReadBytes(path)),
+              Printable(Edited(Edited(file, "clrbarshow=0", "clrbarshow=1"), "main_top=1500",
+                               "main_top=30")));
+}
+
+// A file that is there but cannot be read at all may hold the user's settings: the start goes
+// on with the defaults in memory and leaves it alone, and so does the save at exit.
+TEST(WriteDefaultSettings, LeavesAFileThatCannotBeReadAlone) {
+    const TempDir dir;
+    const auto path = dir / "velgrin.ini";
+    WriteBytes(path, kGood);
+    // Writable but not readable, by a user who may write the folder.
+    ASSERT_EQ(chmod(path.c_str(), 0200), 0);
+    const auto body = [&path] {
+        Settings settings;
+        FakeWindow window = StartWindow();
+        const bool loaded = LoadSettings(path, settings, window, kCp932) == 1;
+        const bool written =
+            WriteDefaultSettings(path, settings, u"1.02", std::chrono::system_clock::now(), kCp932);
+        const bool saved = SaveSettings(path, settings, window, kCp932);
+        return !loaded && !written && settings.ShowColorBar == 1 && !saved;
+    };
+    if (const auto other = kirumeo::testing::SecondUser()) {
+        ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+        ASSERT_EQ(chown(dir.path().c_str(), other->uid, other->gid), 0);
+        ASSERT_EQ(chown(path.c_str(), other->uid, other->gid), 0);
+        EXPECT_TRUE(kirumeo::testing::RunAs(*other, body));
+    } else {
+        EXPECT_TRUE(body());
+    }
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
     EXPECT_EQ(ReadBytes(path), kGood);
+}
+
+TEST(WriteDefaultSettings, LeavesAFileTooLargeForMemoryAlone) {
+    if (kirumeo::testing::kUnderAddressSanitizer)
+        GTEST_SKIP() << "the sanitizer's allocator reserves more address space than the bound";
+    // 1 GiB (sparse) for a process that may have 256 MiB of address space.
+    const TempDir dir;
+    const auto path = dir / "velgrin.ini";
+    WriteBytes(path, kGood);
+    ASSERT_EQ(truncate(path.c_str(), 1 << 30), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit limit = {256u << 20, 256u << 20};
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(2);
+        Settings settings;
+        FakeWindow window = StartWindow();
+        const bool loaded = LoadSettings(path, settings, window, kCp932) == 1;
+        const bool written =
+            WriteDefaultSettings(path, settings, u"1.02", std::chrono::system_clock::now(), kCp932);
+        _exit(!loaded && !written && settings.ShowColorBar == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(std::filesystem::file_size(path), 1u << 30);
+    std::ifstream in(path, std::ios::binary);
+    std::string start(kGood.size(), '\0');
+    in.read(start.data(), static_cast<std::streamsize>(start.size()));
+    EXPECT_EQ(start, kGood);
 }
 
 // Files that are not settings at all: each is read without a crash or a hang, and the start
@@ -497,9 +628,9 @@ const GarbageCase kGarbageCases[] = {
                 "\r\notrdefstr=" + std::string(400000, '\x82') + "\r\n";
      },
      1},
-    // Beyond the size bound the file counts as missing.
+    // Files of any size that fit in memory are read.
     {"HundredMegabyteLine",
-     [] { return "[PREF]\r\nclrbarshow=1\r\n" + std::string(100u << 20, 'x') + "\r\n"; }, 0},
+     [] { return "[PREF]\r\nclrbarshow=1\r\n" + std::string(100u << 20, 'x') + "\r\n"; }, 1},
 };
 
 class GarbageFile : public testing::TestWithParam<GarbageCase> {};

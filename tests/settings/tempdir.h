@@ -11,6 +11,20 @@
 
 namespace kirumeo::testing {
 
+// Whether the tests run under the address sanitizer, whose allocator reserves more address
+// space than a test that bounds a process's memory can give it.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kUnderAddressSanitizer = true;
+#else
+inline constexpr bool kUnderAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 // A fresh directory under the system's temporary folder, removed with everything in it.
 class TempDir final {
 public:

@@ -1,71 +1,242 @@
-// The application object: where the settings file goes, and the windows made on first
-// reference and again after they were destroyed.
+// The application object and where the program's files go: beside a program of its own,
+// else in folders of the user's own; and the windows made on first reference and again after
+// they were destroyed.
 
 #include "guitestmain.h"
+#include "platform/filelocations.h"
 #include "scripteddialogs.h"
+#include "settings/paths.h"
 #include "ui/application.h"
 #include "ui/mainwindow.h"
 #include "ui/preferencesdialog.h"
 
 #include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
+using kirumeo::platform::FileLocations;
 using kirumeo::ui::Application;
+namespace fs = std::filesystem;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QString Text(const fs::path& path) {
+    return kirumeo::platform::TextFromPath(path);
+}
+
+// Points an environment variable somewhere else for one test.
+class ScopedEnv final {
+public:
+    ScopedEnv(const char* name, const QByteArray& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~ScopedEnv() {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    Q_DISABLE_COPY_MOVE(ScopedEnv)
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+} // namespace
 
 class TestApplication final : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
+    void cleanup();
     void fileBeside_data();
     void fileBeside();
-    void settingsBesideAWritableProgram();
-    void settingsInTheUserConfigurationOtherwise();
+    void fileLocations_data();
+    void fileLocations();
+    void pageAvoidsFoldersOthersCanChange();
+    void preparedFileIsTheStartingPoint();
     void windowsAreMadeOnFirstReference();
+
+private:
+    QString m_config;
+    std::unique_ptr<QTemporaryDir> m_runtime;
+    std::unique_ptr<ScopedEnv> m_runtimeEnv;
 };
+
+void TestApplication::init() {
+    // The test mode keeps the user's real folders out of it; the runtime folder is the
+    // test's own too.
+    m_runtime = std::make_unique<QTemporaryDir>();
+    m_runtimeEnv =
+        std::make_unique<ScopedEnv>("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime->path()));
+    QStandardPaths::setTestModeEnabled(true);
+    m_config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir(m_config).removeRecursively();
+}
+
+void TestApplication::cleanup() {
+    QDir(m_config).removeRecursively();
+    QStandardPaths::setTestModeEnabled(false);
+    m_runtimeEnv.reset();
+    m_runtime.reset();
+}
 
 void TestApplication::fileBeside_data() {
     QTest::addColumn<QString>("directory");
-    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("path"); // as the file system gets it
 
-    QTest::addRow("a folder") << u"/opt/kirumeo"_s << u"/opt/kirumeo/velgrin.ini"_s;
-    QTest::addRow("the root, which ends with the separator") << u"/"_s << u"/velgrin.ini"_s;
+    QTest::addRow("a folder") << u"/opt/kirumeo"_s << "/opt/kirumeo/velgrin.ini"_ba;
+    QTest::addRow("the root, which ends with the separator") << u"/"_s << "/velgrin.ini"_ba;
     QTest::addRow("a folder given with its separator")
-        << u"/opt/kirumeo/"_s << u"/opt/kirumeo/velgrin.ini"_s;
-    // \u8A2D\u5B9A is 設定.
+        << u"/opt/kirumeo/"_s << "/opt/kirumeo/velgrin.ini"_ba;
+    // \u8A2D\u5B9A is 設定, E8 A8 AD E5 AE 9A in UTF-8 on disk.
     QTest::addRow("a Japanese folder name")
-        << u"/tmp/\u8A2D\u5B9A"_s << u"/tmp/\u8A2D\u5B9A/velgrin.ini"_s;
+        << u"/tmp/\u8A2D\u5B9A"_s << "/tmp/\xe8\xa8\xad\xe5\xae\x9a/velgrin.ini"_ba;
 }
 
 void TestApplication::fileBeside() {
     QFETCH(QString, directory);
-    QFETCH(QString, path);
-    QCOMPARE(Application::FileBeside(directory, u"velgrin.ini"_s),
-             std::filesystem::path(path.toStdU16String()));
+    QFETCH(QByteArray, path);
+    QCOMPARE(QByteArray::fromStdString(
+                 kirumeo::platform::FileBeside(directory, u"velgrin.ini"_s).native()),
+             path);
 }
 
-void TestApplication::settingsBesideAWritableProgram() {
-    QTemporaryDir folder;
-    QCOMPARE(Application::ChooseSettingsPath(folder.path()),
-             std::filesystem::path(folder.filePath(u"velgrin.ini"_s).toStdU16String()));
+void TestApplication::fileLocations_data() {
+    QTest::addColumn<QString>("folder"); // the program's, below a temporary folder
+    QTest::addColumn<int>("mode");       // of the program's folder
+    QTest::addColumn<bool>("installed"); // ../share/kirumeo beside it
+    QTest::addColumn<bool>("foreign");   // given to another user (only as root)
+    QTest::addColumn<bool>("beside");
+
+    QTest::addRow("build folder") << u"build/bin"_s << 0755 << false << false << true;
+    QTest::addRow("unpacked copy") << u"kirumeo"_s << 0700 << false << false << true;
+    QTest::addRow("installed program") << u"usr/bin"_s << 0755 << true << false << false;
+    QTest::addRow("writable by others") << u"kirumeo"_s << 0777 << false << false << false;
+    QTest::addRow("sticky, writable by all") << u"kirumeo"_s << 01777 << false << false << false;
+    QTest::addRow("writable by the group") << u"kirumeo"_s << 0775 << false << false << false;
+    QTest::addRow("another user's folder") << u"kirumeo"_s << 0755 << false << true << false;
 }
 
-void TestApplication::settingsInTheUserConfigurationOtherwise() {
-    // The test mode keeps the user's real configuration folder out of it.
-    QStandardPaths::setTestModeEnabled(true);
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QDir(config).removeRecursively();
+// Beside a program of its own; else the settings in the per-user configuration folder and
+// the page in a folder of the user's own, never in the program's folder.
+void TestApplication::fileLocations() {
+    QFETCH(QString, folder);
+    QFETCH(int, mode);
+    QFETCH(bool, installed);
+    QFETCH(bool, foreign);
+    QFETCH(bool, beside);
+    const passwd* nobody = getpwnam("nobody");
+    if (foreign && (geteuid() != 0 || nobody == nullptr))
+        QSKIP("a folder of another user's needs root to make");
+    QTemporaryDir dir;
+    const QString program = dir.filePath(folder);
+    QVERIFY(QDir().mkpath(program));
+    if (installed)
+        QVERIFY(QDir().mkpath(dir.filePath(u"usr/share/kirumeo"_s)));
+    QCOMPARE(chmod(QFile::encodeName(program).constData(), static_cast<mode_t>(mode)), 0);
+    if (foreign)
+        QCOMPARE(chown(QFile::encodeName(program).constData(), nobody->pw_uid, nobody->pw_gid), 0);
 
-    // A folder that cannot be written (here: one that does not exist).
-    const std::filesystem::path path = Application::ChooseSettingsPath(u"/nonexistent/kirumeo"_s);
+    const FileLocations locations(program);
+    QCOMPARE(locations.besideProgram(), beside);
+    if (beside) {
+        QCOMPARE(Text(locations.settingsPath()), QDir(program).filePath(u"velgrin.ini"_s));
+        QCOMPARE(Text(locations.previewPagePath()), QDir(program).filePath(u"temp.html"_s));
+        return;
+    }
+    QCOMPARE(Text(locations.settingsPath()), QDir(m_config).filePath(u"velgrin.ini"_s));
+    struct stat st {};
+    QCOMPARE(stat(QFile::encodeName(m_config).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, 0700u);
+    const fs::path page = locations.previewPagePath();
+    QCOMPARE(page.filename(), fs::path("temp.html"));
+    QVERIFY(!Text(page).startsWith(dir.path()));
+    QVERIFY(kirumeo::files::IsOwnFolder(page.parent_path()));
+}
 
-    QCOMPARE(path, std::filesystem::path(QDir(config).filePath(u"velgrin.ini"_s).toStdU16String()));
-    QVERIFY(QDir(config).exists());
-    QDir(config).removeRecursively();
-    QStandardPaths::setTestModeEnabled(false);
+// The runtime folder and the cache folder are used only when nobody else can change them;
+// else the page goes to a private temporary folder, removed when the program ends.
+void TestApplication::pageAvoidsFoldersOthersCanChange() {
+    QTemporaryDir dir;
+    const QString open = dir.filePath(u"open"_s);
+    QVERIFY(QDir().mkpath(open + u"/runtime"_s));
+    QVERIFY(QDir().mkpath(dir.filePath(u"tmp"_s)));
+    QCOMPARE(chmod(QFile::encodeName(open + u"/runtime"_s).constData(), 0700), 0);
+    // Qt takes a runtime folder of mode 0700; whoever may write the folder above may swap it.
+    QCOMPARE(chmod(QFile::encodeName(open).constData(), 0777), 0);
+    const ScopedEnv runtime("XDG_RUNTIME_DIR", QFile::encodeName(open + u"/runtime"_s));
+    // The cache folder (in test mode below the home folder) in a folder that all may write.
+    const ScopedEnv home("HOME", QFile::encodeName(open));
+    const ScopedEnv tmp("TMPDIR", QFile::encodeName(dir.filePath(u"tmp"_s)));
+    QVERIFY(QStandardPaths::writableLocation(QStandardPaths::CacheLocation).startsWith(open));
+
+    fs::path folder;
+    {
+        const FileLocations locations(dir.filePath(u"missing"_s));
+        const fs::path page = locations.previewPagePath();
+        folder = page.parent_path();
+        QCOMPARE(folder.parent_path(), kirumeo::platform::PathFromText(dir.filePath(u"tmp"_s)));
+        QVERIFY(Text(folder.filename()).startsWith(u"kirumeo-"_s));
+        struct stat st {};
+        QCOMPARE(stat(folder.c_str(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, 0700u);
+        QVERIFY(WriteAll(Text(page), "page"_ba));
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+            .removeRecursively();
+    }
+    QVERIFY(!fs::exists(folder));
+}
+
+// A program folder that cannot be written (here: an installed program's) may hold a prepared
+// velgrin.ini: it becomes the per-user file's first content, header and all, and once there
+// is a per-user file it is left alone. One that others could have planted is never read.
+void TestApplication::preparedFileIsTheStartingPoint() {
+    QTemporaryDir dir;
+    const QString program = dir.filePath(u"usr/bin"_s);
+    QVERIFY(QDir().mkpath(program));
+    QVERIFY(QDir().mkpath(dir.filePath(u"usr/share/kirumeo"_s)));
+    const QByteArray prepared = "'prepared\r\n[PREF]\r\nclrbarshow=0\r\n"_ba;
+    QVERIFY(WriteAll(QDir(program).filePath(u"velgrin.ini"_s), prepared));
+
+    {
+        const FileLocations locations(program);
+        QCOMPARE(ReadAll(Text(locations.settingsPath())), prepared);
+    }
+    QVERIFY(WriteAll(QDir(program).filePath(u"velgrin.ini"_s), "[PREF]\r\nclrbarshow=1\r\n"_ba));
+    {
+        const FileLocations locations(program);
+        QCOMPARE(ReadAll(Text(locations.settingsPath())), prepared);
+    }
+
+    QDir(m_config).removeRecursively();
+    QCOMPARE(chmod(QFile::encodeName(QFileInfo(program).path()).constData(), 0777), 0);
+    {
+        const FileLocations locations(program);
+        QVERIFY(!fs::exists(locations.settingsPath()));
+    }
 }
 
 void TestApplication::windowsAreMadeOnFirstReference() {

@@ -1,5 +1,6 @@
 #include "browsertestmain.h"
 #include "platform/checkbox.h"
+#include "platform/filelocations.h"
 #include "platform/previewview.h"
 #include "scripteddialogs.h"
 #include "settings/codepage.h"
@@ -342,8 +343,9 @@ private slots:
         QFETCH(bool, beside);
         QTemporaryDir dir;
         const QString programDir = folder.arg(dir.path());
-        const QString page = QFile::decodeName(
-            QByteArray::fromStdString(Application::ChoosePreviewPagePath(programDir).native()));
+        const kirumeo::platform::FileLocations locations(programDir);
+        const QString page =
+            QFile::decodeName(QByteArray::fromStdString(locations.previewPagePath().native()));
         QCOMPARE(QFileInfo(page).fileName(), QStringLiteral("temp.html"));
         if (beside) {
             QCOMPARE(page, dir.filePath(QStringLiteral("temp.html")));

@@ -1,0 +1,165 @@
+#include "otheruser.h"
+#include "settings/paths.h"
+#include "tempdir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace kirumeo;
+using kirumeo::testing::OtherUser;
+using kirumeo::testing::SecondUser;
+using kirumeo::testing::TempDir;
+using kirumeo::testing::WriteBytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(IsDirectoryWritable, TriesACreation) {
+    const TempDir dir;
+    EXPECT_TRUE(files::IsDirectoryWritable(dir.path()));
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+    EXPECT_FALSE(files::IsDirectoryWritable(dir / "missing"));
+    WriteBytes(dir / "plain", "x");
+    EXPECT_FALSE(files::IsDirectoryWritable(dir / "plain"));
+}
+
+// A folder below a fresh temporary folder (mode 0700, ours), made as the row says.
+struct FolderCase {
+    const char* name;
+    mode_t parentMode; // of the folder holding it
+    mode_t mode;       // 0: not made
+    bool foreign;      // given to another user (only where the tests run as root)
+    bool own;
+};
+
+void PrintTo(const FolderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const FolderCase kFolderCases[] = {
+    {"Private", 0700, 0700, false, true},
+    {"ReadableByOthers", 0755, 0755, false, true},
+    {"WritableByGroup", 0755, 0775, false, false},
+    {"WritableByAll", 0755, 0777, false, false},
+    // Others may put a file into a sticky folder, which is all it takes to plant a link.
+    {"StickyAndWritableByAll", 0755, 01777, false, false},
+    {"Missing", 0755, 0, false, false},
+    {"OfAnotherUser", 0755, 0755, true, false},
+    // Whoever may write the folder above may swap this one for their own.
+    {"BelowAFolderWritableByAll", 0777, 0700, false, false},
+    {"BelowAStickyFolder", 01777, 0700, false, true},
+};
+
+class OwnFolder : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(OwnFolder, IsWritableByNobodyElse) {
+    const auto& c = GetParam();
+    const std::optional<OtherUser> other = SecondUser();
+    if (c.foreign && !other)
+        GTEST_SKIP() << "a folder of another user's needs root to make";
+    const TempDir dir;
+    const fs::path parent = dir / "parent";
+    const fs::path folder = parent / "app";
+    ASSERT_EQ(mkdir(parent.c_str(), 0700), 0);
+    if (c.mode != 0) {
+        ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(chmod(folder.c_str(), c.mode), 0);
+    }
+    if (c.foreign) {
+        ASSERT_EQ(chown(folder.c_str(), other->uid, other->gid), 0);
+    }
+    ASSERT_EQ(chmod(parent.c_str(), c.parentMode), 0);
+
+    EXPECT_EQ(files::IsOwnFolder(folder), c.own);
+    // The same folder through a link of ours, and given with a trailing separator.
+    fs::create_symlink(folder, dir / "link");
+    EXPECT_EQ(files::IsOwnFolder(dir / "link"), c.own);
+    EXPECT_EQ(files::IsOwnFolder(folder.string() + "/"), c.own);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OwnFolder, ::testing::ValuesIn(kFolderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IsOwnFolder, AFileIsNoFolder) {
+    const TempDir dir;
+    WriteBytes(dir / "plain", "x");
+    EXPECT_FALSE(files::IsOwnFolder(dir / "plain"));
+    EXPECT_TRUE(files::IsOwnFolder(dir.path()));
+}
+
+struct LayoutCase {
+    const char* name;
+    const char* folder; // the program's folder, below a temporary folder
+    const char* made;   // what is made beside it: a folder, or a file where it ends in "="
+    bool installed;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const LayoutCase kLayoutCases[] = {
+    {"InstalledPrefix", "usr/bin", "usr/share/kirumeo", true},
+    {"GivenWithItsSeparator", "usr/bin/", "usr/share/kirumeo", true},
+    {"BuildFolder", "build/bin", "build/share/applications", false},
+    {"NoShareFolder", "usr/bin", "usr/lib", false},
+    {"MarkerIsAFile", "usr/bin", "usr/share/kirumeo=", false},
+    {"NotNamedBin", "opt/kirumeo", "opt/share/kirumeo", false},
+    {"UnpackedCopy", "kirumeo-1.02", "kirumeo-1.02/share/kirumeo", false},
+};
+
+class InstalledLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(InstalledLayout, IsABinFolderBesideShareKirumeo) {
+    const auto& c = GetParam();
+    const TempDir dir;
+    // Folders that their group may write are no folders of the program's own.
+    const mode_t oldMask = umask(022);
+    fs::create_directories(dir / c.folder);
+    std::string made = c.made;
+    if (made.back() == '=') {
+        made.pop_back();
+        fs::create_directories((dir / made).parent_path());
+        WriteBytes(dir / made, "x");
+    } else {
+        fs::create_directories(dir / made);
+    }
+    umask(oldMask);
+    EXPECT_EQ(files::IsInstalledLayout(dir / c.folder), c.installed);
+    // An installed program keeps nothing beside itself, even in a folder it may write.
+    EXPECT_EQ(files::KeepsFilesBesideItself(dir / c.folder), !c.installed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InstalledLayout, ::testing::ValuesIn(kLayoutCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KeepsFilesBesideItself, OnlyInAnOwnFolderThatCanBeWritten) {
+    const TempDir dir;
+    EXPECT_TRUE(files::KeepsFilesBesideItself(dir.path()));
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    EXPECT_FALSE(files::KeepsFilesBesideItself(dir.path()));
+    EXPECT_FALSE(files::KeepsFilesBesideItself(dir / "missing"));
+}
+
+TEST(MakeOwnFolder, CreatesAPrivateFolderOrChecksTheOneThere) {
+    const TempDir dir;
+    const fs::path made = dir / "cache" / "kirumeo";
+    ASSERT_TRUE(files::MakeOwnFolder(made));
+    struct stat st {};
+    ASSERT_EQ(stat(made.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    EXPECT_TRUE(files::MakeOwnFolder(made));
+
+    ASSERT_EQ(mkdir((dir / "open").c_str(), 0700), 0);
+    ASSERT_EQ(chmod((dir / "open").c_str(), 0777), 0);
+    EXPECT_FALSE(files::MakeOwnFolder(dir / "open"));
+    WriteBytes(dir / "plain", "x");
+    EXPECT_FALSE(files::MakeOwnFolder(dir / "plain"));
+    EXPECT_FALSE(files::MakeOwnFolder(dir / "plain" / "below"));
+}
+
+} // namespace
