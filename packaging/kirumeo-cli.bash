@@ -7,16 +7,18 @@ _kirumeo_cli_presets() {
     local program=${1/#\~/$HOME} list name rest
     list=$("$program" --list-presets 2>/dev/null </dev/null) || return 0
     while read -r name rest; do
-        [ -n "$name" ] && printf '%s\n' "$name"
+        if [ -n "$name" ]; then printf '%s\n' "$name"; fi
     done <<<"$list"
+    return 0
 }
 
 # Adds to COMPREPLY each of the remaining arguments that starts with $cur, led by $prefix.
 _kirumeo_cli_offer() {
     local value
     for value; do
-        [[ $value == "$cur"* ]] && COMPREPLY+=("$prefix$value")
+        if [[ $value == "$cur"* ]]; then COMPREPLY+=("$prefix$value"); fi
     done
+    return 0
 }
 
 _kirumeo_cli() {
@@ -31,7 +33,7 @@ _kirumeo_cli() {
 
     case $prev in
     '>' | '>>' | '<' | '2>' | '&>')
-        compopt -o filenames 2>/dev/null
+        compopt -o filenames 2>/dev/null || true
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
         return 0
         ;;
