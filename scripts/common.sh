@@ -11,6 +11,7 @@ KIRUMEO_PACKAGES=(
     clang libclang-rt-14-dev
     xvfb xauth xdotool xclip x11-utils imagemagick python3-xlib
     fonts-ipafont-gothic
+    help2man dpkg-dev file lintian appstream desktop-file-utils man-db
 )
 
 kirumeo_missing_packages() {
