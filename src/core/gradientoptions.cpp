@@ -145,8 +145,12 @@ public:
     ColorValue At(std::int64_t index, std::int64_t count) {
         if (m_space == ColorSpace::Classic)
             return ClassicColorAt(m_colors[0], m_colors[1], count, index);
-        if (count <= 1)
+        // The ends hold whatever the positions: the first unit takes the first stop, the last
+        // unit the last one (a single unit is the first).
+        if (index <= 1)
             return m_colors.front();
+        if (index >= count)
+            return m_colors.back();
         const std::size_t segments = m_mixers.size();
         if (m_even) {
             // The stops at k / segments: x = (index - 1) * segments / (count - 1) from an exact
