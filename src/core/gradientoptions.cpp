@@ -7,6 +7,7 @@
 #include "core/utf16.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -412,7 +413,14 @@ std::u16string BuildGradient(std::u16string_view text, const GradientOptions& op
         return BuildGradientMarkup(text, ColorToHtmlCode(options.stops[0].color, 1),
                                    ColorToHtmlCode(options.stops[1].color, 1), outer.size,
                                    outer.face, outer.extra);
+    // Room for one element per code unit up front (the most a text without escapes needs), so
+    // a long markup is not copied again and again as it grows; merged markup is mostly text.
     std::u16string markup;
+    const std::size_t element =
+        WriteUnitOpening(options.format, 0, std::array<char16_t, kMaxUnitOpening>().data()) +
+        UnitClosing(options.format).size();
+    markup.reserve(text.size() * (options.merge ? 2 : element + 1) + 64 + outer.extra.size() +
+                   (outer.face ? outer.face->size() : 0) + (outer.size ? outer.size->size() : 0));
     StringSink sink(markup);
     WriteGradient(text, options, outer, sink);
     return markup;

@@ -3,6 +3,7 @@
 #include "core/utf16.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace kirumeo::utf8 {
 
@@ -124,7 +125,19 @@ std::size_t Utf8Encoder::Encode(std::u16string_view piece, char* out) {
     }
     const std::size_t size = piece.size();
     while (i < size) {
-        // Markup is mostly ASCII: copy runs of it without the general case's tests.
+        // Markup is mostly ASCII: copy runs of it eight units at a time while no unit of the
+        // eight has a bit above 0x7F, then unit by unit.
+        while (i + 8 <= size) {
+            std::uint64_t low, high;
+            std::memcpy(&low, piece.data() + i, 8);
+            std::memcpy(&high, piece.data() + i + 4, 8);
+            if ((low | high) & 0xFF80FF80FF80FF80ULL)
+                break;
+            for (std::size_t k = 0; k < 8; ++k)
+                out[k] = static_cast<char>(piece[i + k]);
+            i += 8;
+            out += 8;
+        }
         while (i < size && piece[i] < 0x80)
             *out++ = static_cast<char>(piece[i++]);
         if (i == size)
