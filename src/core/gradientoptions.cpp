@@ -227,6 +227,8 @@ public:
     void Commit(std::size_t units) { m_used += units; }
 
     void Put(std::u16string_view piece) {
+        if (piece.empty()) // an empty view may hold no pointer at all, which memcpy must not see
+            return;
         if (piece.size() > kCapacity / 2) {
             Flush();
             m_sink.Write(piece);
