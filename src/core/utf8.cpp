@@ -86,4 +86,72 @@ std::string FromUtf16(std::u16string_view text) {
     return bytes;
 }
 
+namespace {
+
+char* PutCodePoint(char* out, char32_t cp) {
+    const auto put = [&out](char32_t byte) { *out++ = static_cast<char>(byte); };
+    if (cp < 0x80) {
+        put(cp);
+    } else if (cp < 0x800) {
+        put(0xC0 | (cp >> 6));
+        put(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        put(0xE0 | (cp >> 12));
+        put(0x80 | ((cp >> 6) & 0x3F));
+        put(0x80 | (cp & 0x3F));
+    } else {
+        put(0xF0 | (cp >> 18));
+        put(0x80 | ((cp >> 12) & 0x3F));
+        put(0x80 | ((cp >> 6) & 0x3F));
+        put(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+} // namespace
+
+std::size_t Utf8Encoder::Encode(std::u16string_view piece, char* out) {
+    char* const start = out;
+    std::size_t i = 0;
+    if (m_high != 0 && !piece.empty()) {
+        if (utf16::IsLowSurrogate(piece[0])) {
+            out = PutCodePoint(out, utf16::CombineSurrogates(m_high, piece[0]));
+            i = 1;
+        } else {
+            out = PutCodePoint(out, 0xFFFD);
+        }
+        m_high = 0;
+    }
+    const std::size_t size = piece.size();
+    while (i < size) {
+        // Markup is mostly ASCII: copy runs of it without the general case's tests.
+        while (i < size && piece[i] < 0x80)
+            *out++ = static_cast<char>(piece[i++]);
+        if (i == size)
+            break;
+        const char16_t unit = piece[i];
+        if (utf16::IsHighSurrogate(unit)) {
+            if (i + 1 == size) {
+                m_high = unit;
+                break;
+            }
+            if (utf16::IsLowSurrogate(piece[i + 1])) {
+                out = PutCodePoint(out, utf16::CombineSurrogates(unit, piece[i + 1]));
+                i += 2;
+                continue;
+            }
+        }
+        out = PutCodePoint(out, utf16::IsSurrogate(unit) ? 0xFFFD : unit);
+        ++i;
+    }
+    return static_cast<std::size_t>(out - start);
+}
+
+std::size_t Utf8Encoder::Finish(char* out) {
+    if (m_high == 0)
+        return 0;
+    m_high = 0;
+    return static_cast<std::size_t>(PutCodePoint(out, 0xFFFD) - out);
+}
+
 } // namespace kirumeo::utf8

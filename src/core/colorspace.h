@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/colorcode.h"
+#include "core/gradientoptions.h"
+
+#include <cstdint>
+
+// Colour conversions and the mixing of two colours in one colour space. Channels are 0 .. 1
+// unless said otherwise; an 8-bit channel is 0 .. 255.
+namespace kirumeo::core {
+
+struct LinearRgb {
+    double r, g, b;
+};
+struct Oklab {
+    double L, a, b;
+};
+struct Oklch {
+    double L, C, h; // h in degrees, 0 .. 360
+};
+struct Xyz {
+    double X, Y, Z; // D65, Y = 1 for white
+};
+struct Hsl {
+    double h, s, l; // h in degrees, 0 .. 360
+};
+
+// The sRGB transfer function and its inverse (the piecewise curve with the linear toe).
+double SrgbToLinear(double encoded);
+double LinearToSrgb(double linear);
+
+// A linear-light channel as an 8-bit sRGB channel: clamped to 0 .. 1, encoded and rounded to
+// the nearest integer, halves up. Worked out with a table of the 255 rounding thresholds.
+int LinearToSrgb8(double linear);
+
+// OKLab with the published matrices (linear sRGB and XYZ D65 to LMS, LMS' to Lab).
+Oklab LinearToOklab(const LinearRgb& rgb);
+LinearRgb OklabToLinear(const Oklab& lab);
+Oklab XyzToOklab(const Xyz& xyz);
+Oklch OklabToOklch(const Oklab& lab);
+Oklab OklchToOklab(const Oklch& lch);
+
+// HSL of gamma-encoded channels, and back.
+Hsl RgbToHsl(double r, double g, double b);
+void HslToRgb(const Hsl& hsl, double& r, double& g, double& b);
+
+// The channels of a ColorValue and back.
+inline int RedOf(ColorValue c) {
+    return c & 0xFF;
+}
+inline int GreenOf(ColorValue c) {
+    return (c >> 8) & 0xFF;
+}
+inline int BlueOf(ColorValue c) {
+    return (c >> 16) & 0xFF;
+}
+inline ColorValue MakeColor(int red, int green, int blue) {
+    return red | (green << 8) | (blue << 16);
+}
+
+// The classic rule's colour of unit `index` (1 .. count): f = index / count rounded to single
+// precision, each channel floor(s + (e - s) * f) worked exactly in double. The same colours as
+// GradientColorAt, for any 64-bit count.
+ColorValue ClassicColorAt(ColorValue first, ColorValue last, std::int64_t count,
+                          std::int64_t index);
+
+// The colours between two stops in one space (any but Classic): At(0) is `from`, At(1) is `to`,
+// each channel clamped to 0 .. 255 and rounded half up. OKLCH and HSL take the hue along the
+// shorter arc; a stop without hue (grey, white, black) takes the other stop's hue.
+class ColorMixer {
+public:
+    ColorMixer(ColorValue from, ColorValue to, ColorSpace space);
+    ColorValue At(double u) const;
+
+private:
+    ColorSpace m_space;
+    ColorValue m_from;
+    ColorValue m_to;
+    double m_start[3]; // the stops in the space's own coordinates
+    double m_delta[3];
+};
+
+} // namespace kirumeo::core

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/gradientoptions.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+// Cutting a text into the units that take one colour each.
+namespace kirumeo::core {
+
+// Whether `codePoint` has the Unicode White_Space property (blank, tab, line ends, U+00A0,
+// U+3000 and the other spaces).
+bool IsWhiteSpace(char32_t codePoint);
+
+// The units of a text, front to back. Code units and code points keep a surrogate pair whole
+// and a lone surrogate on its own; graphemes are extended grapheme clusters as ICU finds them.
+class TextUnitScanner {
+public:
+    TextUnitScanner(std::u16string_view text, TextUnit unit);
+    ~TextUnitScanner();
+    TextUnitScanner(const TextUnitScanner&) = delete;
+    TextUnitScanner& operator=(const TextUnitScanner&) = delete;
+
+    // The length in code units of the next unit, which starts at Position(); 0 at the end.
+    std::size_t Next();
+    std::size_t Position() const { return m_position; }
+
+private:
+    struct Icu;
+    std::size_t NextGrapheme();
+
+    std::u16string_view m_text;
+    TextUnit m_unit;
+    std::size_t m_position = 0;
+    std::size_t m_next = 0;
+    std::unique_ptr<Icu> m_icu;
+};
+
+// Whether every code point of `unit` is white space (a unit of CR LF is; a blank with a
+// combining mark is not).
+bool IsWhiteSpaceUnit(std::u16string_view unit);
+
+} // namespace kirumeo::core
