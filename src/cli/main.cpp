@@ -1,53 +1,177 @@
 // kirumeo-cli: the gradient markup for scripts. One markup line per input line, in UTF-8.
 
-#include "core/gradient.h"
+#include "core/colorcode.h"
+#include "core/gradientoptions.h"
+#include "core/presets.h"
 #include "core/utf8.h"
 #include "settings/versiontext.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <iostream>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
 
-using kirumeo::core::BuildGradientMarkup;
+namespace core = kirumeo::core;
 
 constexpr std::string_view kUsage =
-    "Usage: kirumeo-cli [--first COLOR] [--last COLOR] [--size TEXT] [--face NAME]\n"
-    "                   [--extra TEXT] [TEXT...]\n"
+    "Usage: kirumeo-cli [OPTION]... [TEXT]...\n"
+    "Write TEXT, or each line of standard input, as markup in which the characters run\n"
+    "through a colour gradient: by default every character in its own <FONT color>,\n"
+    "stepping from the first colour to the last.\n"
     "\n"
-    "Writes HTML in which every character of TEXT has its own <FONT color=\"#RRGGBB\">,\n"
-    "the colours stepping from the first colour to the last.\n"
+    "Colours:\n"
+    "      --first COLOR    colour of the first character, as the colour field holds it\n"
+    "                       (\"#FF8000\" or six digits alone); default #FFFFFF\n"
+    "                       e.g. --first '#FF0000'\n"
+    "      --last COLOR     colour of the last character; default #FFFFFF\n"
+    "                       e.g. --last '#0000FF'\n"
+    "      --stops LIST     2 to 16 colours (#RRGGBB, RRGGBB or #RGB), each optionally at\n"
+    "                       a position in percent; instead of --first and --last\n"
+    "                       e.g. --stops '#FF0000,#FFFF00@30%,#0000FF'\n"
+    "      --preset NAME    the stops and space of a named gradient (see --list-presets)\n"
+    "                       e.g. --preset ocean\n"
+    "      --space SPACE    how colours are mixed: classic, srgb, linear, oklab, oklch or\n"
+    "                       hsl; default classic for two colours without positions,\n"
+    "                       srgb otherwise\n"
+    "                       e.g. --space oklab\n"
     "\n"
-    "  --first COLOR  colour of the first character, as the colour field holds it\n"
-    "                 (\"#FF8000\" or six digits alone); default #FFFFFF\n"
-    "  --last COLOR   colour of the last character; default #FFFFFF\n"
-    "  --size TEXT    size attribute of an outer <FONT> (given empty, it is written empty)\n"
-    "  --face NAME    face attribute of the outer <FONT>\n"
-    "  --extra TEXT   further attributes of the outer <FONT>, written as they are\n"
-    "  --help         show this text\n"
-    "  --version      show the version\n"
+    "Markup:\n"
+    "      --format FORMAT  font, span, bbcode, minimessage or ansi; default font\n"
+    "                       e.g. --format span\n"
+    "      --unit UNIT      what takes one colour: codeunit, codepoint or grapheme;\n"
+    "                       default codeunit\n"
+    "                       e.g. --unit grapheme\n"
+    "      --spaces MODE    color (default), or skip: white space stays bare and uncoloured\n"
+    "                       e.g. --spaces skip\n"
+    "      --merge          neighbouring characters of one colour share one element\n"
+    "                       e.g. --merge\n"
+    "      --escape         write & < > \" of the text as entities (font and span)\n"
+    "                       e.g. --escape\n"
+    "      --size TEXT      size of the outer element (given empty, it is written empty)\n"
+    "                       e.g. --size 5\n"
+    "      --face NAME      typeface of the outer element\n"
+    "                       e.g. --face 'IPAGothic'\n"
+    "      --extra TEXT     further attributes of the outer element, written as they are\n"
+    "                       e.g. --extra 'class=title'\n"
+    "\n"
+    "Other:\n"
+    "      --list-presets   list the presets, one a line: name, space and stops\n"
+    "  -h, --help           show this text and exit\n"
+    "  -V, --version        show the version and exit\n"
     "\n"
     "With TEXT, the words are joined with single blanks and one line is written.\n"
-    "Without TEXT, every line of standard input gives one line of markup.\n"
-    "Input and output are UTF-8.\n";
-
-struct Options {
-    std::u16string first = u"#FFFFFF";
-    std::u16string last = u"#FFFFFF";
-    std::optional<std::u16string> size;
-    std::optional<std::u16string> face;
-    std::u16string extra;
-    std::vector<std::u16string> words;
-    bool help = false;
-    bool version = false;
-};
+    "Without TEXT, every line of standard input gives one line of markup. Input and\n"
+    "output are UTF-8; a byte-order mark at the start of the input is skipped. Put --\n"
+    "before a TEXT that starts with -.\n"
+    "\n"
+    "Examples:\n"
+    "  kirumeo-cli --first '#FF0000' --last '#0000FF' ab\n"
+    "  kirumeo-cli --stops '#FF0000,#00FF00,#0000FF' --space srgb --format span abc\n"
+    "  kirumeo-cli --preset rainbow --format ansi --unit grapheme < notes.txt\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the markup was written\n"
+    "  1  the output could not be written, the input could not be read, or memory ran out\n"
+    "  2  an unknown option, a wrong value or colour, or input that is not UTF-8\n";
 
 struct UsageError {
     std::string message;
+};
+
+// A failed write of standard output, with its errno.
+struct WriteError {
+    int error;
+};
+
+// Standard output through one 64 KiB buffer, every write checked. write(2) directly, so a
+// failure (a full disk, a closed pipe with SIGPIPE ignored) is seen at the write that hit it.
+class Output {
+public:
+    static constexpr std::size_t kCapacity = std::size_t{1} << 16;
+
+    Output() : m_buffer(std::make_unique_for_overwrite<char[]>(kCapacity)) {}
+
+    // Room for `bytes` (at most kCapacity) at the returned place; Commit says how many.
+    char* Reserve(std::size_t bytes) {
+        if (m_used + bytes > kCapacity)
+            Flush();
+        return m_buffer.get() + m_used;
+    }
+    void Commit(std::size_t bytes) { m_used += bytes; }
+
+    void Put(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const std::size_t n = std::min(bytes.size(), kCapacity);
+            std::memcpy(Reserve(n), bytes.data(), n);
+            Commit(n);
+            bytes.remove_prefix(n);
+        }
+    }
+
+    void Flush() {
+        std::size_t done = 0;
+        while (done < m_used) {
+            const ssize_t n = ::write(STDOUT_FILENO, m_buffer.get() + done, m_used - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                throw WriteError{n < 0 ? errno : EIO};
+            done += static_cast<std::size_t>(n);
+        }
+        m_used = 0;
+    }
+
+private:
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_used = 0;
+};
+
+// Markup pieces straight into the output as UTF-8.
+class Utf8OutputSink final : public core::MarkupSink {
+public:
+    explicit Utf8OutputSink(Output& output) : m_output(output) {}
+
+    void Write(std::u16string_view piece) override {
+        constexpr std::size_t kUnits = 8192;
+        while (!piece.empty()) {
+            const std::u16string_view part = piece.substr(0, kUnits);
+            char* out = m_output.Reserve(kirumeo::utf8::Utf8Encoder::MaxBytes(part.size()));
+            m_output.Commit(m_encoder.Encode(part, out));
+            piece.remove_prefix(part.size());
+        }
+    }
+
+    void EndLine() {
+        char* out = m_output.Reserve(4);
+        const std::size_t n = m_encoder.Finish(out);
+        out[n] = '\n';
+        m_output.Commit(n + 1);
+    }
+
+private:
+    Output& m_output;
+    kirumeo::utf8::Utf8Encoder m_encoder;
+};
+
+struct Options {
+    core::GradientOptions gradient;
+    core::OuterAttributes outer;
+    std::vector<std::u16string> words;
+    bool help = false;
+    bool version = false;
+    bool listPresets = false;
 };
 
 std::u16string Decode(std::string_view bytes, std::string_view what) {
@@ -57,12 +181,72 @@ std::u16string Decode(std::string_view bytes, std::string_view what) {
     return *std::move(text);
 }
 
+template <typename Enum, std::size_t N>
+Enum ChooseName(std::string_view option, std::string_view value, const Enum (&values)[N],
+                std::optional<Enum> (*parse)(std::string_view)) {
+    if (const auto chosen = parse(value))
+        return *chosen;
+    std::string allowed;
+    for (const Enum v : values)
+        allowed += (allowed.empty() ? "" : ", ") + std::string(core::NameOf(v));
+    throw UsageError{std::string(option) + ": '" + std::string(value) + "' is not one of " +
+                     allowed};
+}
+
+// The values of the options as given, checked together once all are read.
+struct Given {
+    std::optional<std::u16string> first;
+    std::optional<std::u16string> last;
+    std::optional<std::string> stops;
+    std::optional<std::string> preset;
+    std::optional<core::ColorSpace> space;
+    bool escape = false;
+};
+
+void Finish(const Given& given, Options& options) {
+    core::GradientOptions& gradient = options.gradient;
+    if (given.stops && (given.first || given.last))
+        throw UsageError{"--stops takes the place of --first and --last: give one or the other"};
+    if (given.preset && (given.stops || given.first || given.last))
+        throw UsageError{"--preset takes the place of --stops, --first and --last"};
+    if (given.stops) {
+        const core::StopListParse parsed = core::ParseStopList(Decode(*given.stops, "--stops"));
+        if (!parsed.ok())
+            throw UsageError{"--stops: " + kirumeo::utf8::FromUtf16(parsed.error)};
+        gradient.stops = parsed.stops;
+        gradient.space = core::DefaultSpaceFor(gradient.stops);
+    } else if (given.preset) {
+        const core::GradientPreset* preset = core::FindGradientPreset(*given.preset);
+        if (!preset) {
+            std::string names;
+            for (const auto& p : core::GradientPresets())
+                names += (names.empty() ? "" : ", ") + std::string(p.name);
+            throw UsageError{"--preset: '" + *given.preset + "' is not one of " + names};
+        }
+        core::ApplyPreset(*preset, gradient);
+    } else {
+        // The classic colour fields keep the field rule: six digits alone, or the text without
+        // its first character read by the pair rule.
+        const auto field = [](const std::optional<std::u16string>& text) {
+            return core::HexToColor(core::ColorFieldDigits(text ? *text : u"#FFFFFF"));
+        };
+        gradient.stops = {{field(given.first), std::nullopt}, {field(given.last), std::nullopt}};
+    }
+    if (given.space)
+        gradient.space = *given.space;
+    if (given.escape && !core::IsHtmlFormat(gradient.format))
+        throw UsageError{"--escape works with --format font or span only"};
+    if (const std::u16string problem = core::CheckGradientOptions(gradient); !problem.empty())
+        throw UsageError{kirumeo::utf8::FromUtf16(problem)};
+}
+
 Options Parse(int argc, char** argv) {
     Options options;
+    Given given;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (optionsEnded || arg.size() < 2 || arg.substr(0, 2) != "--") {
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             options.words.push_back(Decode(arg, "argument " + std::to_string(i)));
             continue;
         }
@@ -70,14 +254,18 @@ Options Parse(int argc, char** argv) {
             optionsEnded = true;
             continue;
         }
-        if (arg == "--help") {
+        if (arg == "-h" || arg == "--help") {
             options.help = true;
             continue;
         }
-        if (arg == "--version") {
+        if (arg == "-V" || arg == "--version") {
             options.version = true;
             continue;
         }
+        if (arg[1] != '-')
+            throw UsageError{"unknown option '" + std::string(arg) +
+                             "' (put -- before a text that starts with -)"};
+
         // --name VALUE or --name=VALUE
         std::string_view name = arg;
         std::optional<std::string_view> value;
@@ -85,44 +273,151 @@ Options Parse(int argc, char** argv) {
             name = arg.substr(0, eq);
             value = arg.substr(eq + 1);
         }
-        std::u16string* target = nullptr;
-        std::optional<std::u16string>* optionalTarget = nullptr;
-        if (name == "--first")
-            target = &options.first;
-        else if (name == "--last")
-            target = &options.last;
-        else if (name == "--extra")
-            target = &options.extra;
-        else if (name == "--size")
-            optionalTarget = &options.size;
-        else if (name == "--face")
-            optionalTarget = &options.face;
-        else
-            throw UsageError{"unknown option '" + std::string(name) + "'"};
+        const auto flag = [&](bool& target) {
+            if (value)
+                throw UsageError{"option '" + std::string(name) + "' takes no value"};
+            target = true;
+        };
+        if (name == "--help" || name == "--version" || name == "--list-presets" ||
+            name == "--merge" || name == "--escape") {
+            bool unused = false;
+            flag(name == "--merge"          ? options.gradient.merge
+                 : name == "--escape"       ? given.escape
+                 : name == "--list-presets" ? options.listPresets
+                                            : unused);
+            continue;
+        }
+        static constexpr std::string_view kValued[] = {"--first", "--last",   "--size",  "--face",
+                                                       "--extra", "--stops",  "--space", "--format",
+                                                       "--unit",  "--spaces", "--preset"};
+        if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued))
+            throw UsageError{"unknown option '" + std::string(name) +
+                             "' (put -- before a text that starts with -)"};
         if (!value) {
             if (i + 1 >= argc)
                 throw UsageError{"option '" + std::string(name) + "' needs a value"};
             value = argv[++i];
         }
-        std::u16string decoded = Decode(*value, "the value of " + std::string(name));
-        if (target)
-            *target = std::move(decoded);
+        const std::string what = "the value of " + std::string(name);
+        if (name == "--first")
+            given.first = Decode(*value, what);
+        else if (name == "--last")
+            given.last = Decode(*value, what);
+        else if (name == "--size")
+            options.outer.size = Decode(*value, what);
+        else if (name == "--face")
+            options.outer.face = Decode(*value, what);
+        else if (name == "--extra")
+            options.outer.extra = Decode(*value, what);
+        else if (name == "--stops")
+            given.stops = std::string(*value);
+        else if (name == "--preset")
+            given.preset = std::string(*value);
+        else if (name == "--space")
+            given.space = ChooseName(name, *value, core::kColorSpaces, core::ParseColorSpace);
+        else if (name == "--format")
+            options.gradient.format =
+                ChooseName(name, *value, core::kMarkupFormats, core::ParseMarkupFormat);
+        else if (name == "--unit")
+            options.gradient.unit = ChooseName(name, *value, core::kTextUnits, core::ParseTextUnit);
+        else if (*value == "color" || *value == "skip") // --spaces
+            options.gradient.skipSpaces = *value == "skip";
         else
-            *optionalTarget = std::move(decoded);
+            throw UsageError{"--spaces: '" + std::string(*value) + "' is not one of color, skip"};
     }
+    if (!options.help && !options.version && !options.listPresets)
+        Finish(given, options);
+    options.gradient.escape = given.escape;
     return options;
 }
 
-void WriteLine(const Options& options, std::u16string_view text) {
-    std::string line = kirumeo::utf8::FromUtf16(BuildGradientMarkup(
-        text, options.first, options.last, options.size, options.face, options.extra));
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stdout);
+void WriteLine(const Options& options, std::u16string_view text, Output& output) {
+    Utf8OutputSink sink(output);
+    core::WriteGradient(text, options.gradient, options.outer, sink);
+    sink.EndLine();
 }
 
-} // namespace
+void ListPresets(Output& output) {
+    for (const core::GradientPreset& preset : core::GradientPresets()) {
+        std::string line(preset.name);
+        line.resize(std::max<std::size_t>(line.size() + 1, 9), ' ');
+        line += core::NameOf(preset.space);
+        line.resize(std::max<std::size_t>(line.size() + 1, 17), ' ');
+        line += kirumeo::utf8::FromUtf16(core::FormatStopList(preset.stops));
+        line += '\n';
+        output.Put(line);
+    }
+}
 
-int main(int argc, char** argv) {
+// The lines of standard input, read in blocks: LF ends a line and a CR before it is dropped;
+// a last line without LF still counts. A UTF-8 byte-order mark at the very start is skipped.
+class LineReader {
+public:
+    LineReader() : m_block(std::make_unique_for_overwrite<char[]>(kBlock)) {}
+
+    // The next line into `line`; false at the end of the input.
+    bool Next(std::string& line) {
+        line.clear();
+        if (!NextLine(line))
+            return false;
+        if (m_firstLine && line.starts_with("\xEF\xBB\xBF"))
+            line.erase(0, 3);
+        m_firstLine = false;
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kBlock = std::size_t{1} << 16;
+
+    bool NextLine(std::string& line) {
+        while (true) {
+            if (m_at == m_size) {
+                if (m_eof) {
+                    // A text after the last LF is a line too.
+                    if (line.empty())
+                        return false;
+                    break;
+                }
+                Fill();
+                continue;
+            }
+            const char* start = m_block.get() + m_at;
+            const auto* lf = static_cast<const char*>(std::memchr(start, '\n', m_size - m_at));
+            if (!lf) {
+                line.append(start, m_size - m_at);
+                m_at = m_size;
+                continue;
+            }
+            line.append(start, static_cast<std::size_t>(lf - start));
+            m_at = static_cast<std::size_t>(lf - m_block.get()) + 1;
+            break;
+        }
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        return true;
+    }
+
+    void Fill() {
+        ssize_t n;
+        do
+            n = ::read(STDIN_FILENO, m_block.get(), kBlock);
+        while (n < 0 && errno == EINTR);
+        if (n < 0)
+            throw std::runtime_error(std::string("cannot read standard input: ") +
+                                     std::strerror(errno));
+        m_at = 0;
+        m_size = static_cast<std::size_t>(n);
+        m_eof = n == 0;
+    }
+
+    std::unique_ptr<char[]> m_block;
+    std::size_t m_at = 0;
+    std::size_t m_size = 0;
+    bool m_eof = false;
+    bool m_firstLine = true;
+};
+
+int Run(int argc, char** argv) {
     Options options;
     try {
         options = Parse(argc, argv);
@@ -130,52 +425,61 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kirumeo-cli: %s (see kirumeo-cli --help)\n", error.message.c_str());
         return 2;
     }
+    Output output;
     if (options.help) {
-        std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("%s\n",
-                    kirumeo::utf8::FromUtf16(kirumeo::settings::BuildVersionText()).c_str());
-        return 0;
-    }
-
-    if (!options.words.empty()) {
+        output.Put(kUsage);
+    } else if (options.version) {
+        output.Put("kirumeo-cli " +
+                   kirumeo::utf8::FromUtf16(kirumeo::settings::BuildVersionText()) + "\n");
+    } else if (options.listPresets) {
+        ListPresets(output);
+    } else if (!options.words.empty()) {
         std::u16string text;
         for (const auto& word : options.words) {
             if (&word != &options.words.front())
                 text += u' ';
             text += word;
         }
-        WriteLine(options, text);
-        return std::fflush(stdout) == 0 ? 0 : 1;
-    }
-
-    // One line at a time, so memory stays flat however long the input is. A line already
-    // written stays written when a later line turns out to be invalid.
-    std::ios::sync_with_stdio(false);
-    std::string line;
-    long lineNumber = 0;
-    while (std::getline(std::cin, line)) {
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        const auto text = kirumeo::utf8::ToUtf16(line);
-        if (!text) {
-            std::fflush(stdout);
-            std::fprintf(stderr, "kirumeo-cli: line %ld of standard input is not valid UTF-8\n",
-                         lineNumber);
-            return 2;
+        WriteLine(options, text, output);
+    } else {
+        // One line at a time, so memory stays bounded by the longest line. A line already
+        // written stays written when a later line turns out to be invalid.
+        LineReader reader;
+        std::string line;
+        std::uint64_t lineNumber = 0;
+        while (reader.Next(line)) {
+            ++lineNumber;
+            std::optional<std::u16string> text = kirumeo::utf8::ToUtf16(line);
+            if (!text) {
+                output.Flush();
+                std::fprintf(stderr,
+                             "kirumeo-cli: line %llu of standard input is not valid UTF-8\n",
+                             static_cast<unsigned long long>(lineNumber));
+                return 2;
+            }
+            if (line.capacity() > Output::kCapacity)
+                std::string().swap(line); // a long line's bytes go before its markup is made
+            WriteLine(options, *text, output);
         }
-        WriteLine(options, *text);
     }
-    if (std::cin.bad()) {
-        std::fprintf(stderr, "kirumeo-cli: cannot read standard input\n");
-        return 1;
-    }
-    if (std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "kirumeo-cli: cannot write standard output\n");
-        return 1;
-    }
+    output.Flush();
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const WriteError& error) {
+        std::fprintf(stderr, "kirumeo-cli: cannot write standard output: %s\n",
+                     std::strerror(error.error));
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "kirumeo-cli: out of memory\n");
+    } catch (const std::length_error&) {
+        std::fprintf(stderr, "kirumeo-cli: out of memory (a line too long to hold)\n");
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "kirumeo-cli: %s\n", error.what());
+    }
+    return 1;
 }
