@@ -3,6 +3,7 @@
 #include "core/utf16.h"
 #include "settings/atomicfile.h"
 #include "settings/codepage.h"
+#include "settings/gradientsettings.h"
 #include "settings/numbertext.h"
 #include "settings/profile.h"
 
@@ -124,6 +125,8 @@ std::int16_t LoadSettings(const std::filesystem::path& path, Settings& settings,
         allBlack = allBlack && colour == 0;
     if (allBlack)
         settings.CustomColors.fill(core::kWhite);
+    // Its values fall back to their defaults one by one; none of them fails the load.
+    ReadGradientSettings(file, settings.Gradient);
     return 1;
 }
 
@@ -139,6 +142,7 @@ bool WriteDefaultSettings(const std::filesystem::path& path, Settings& settings,
     settings.ClearSourceAfterOutput = 1;
     settings.OtherDefault.clear();
     settings.CustomColors.fill(core::kWhite);
+    settings.Gradient = {};
     return written;
 }
 
@@ -163,6 +167,7 @@ bool SaveSettings(const std::filesystem::path& path, const Settings& settings,
     file.Set(u"FORM", u"notvaluesize", numbers::DecimalText(window.valueSizeState()));
     for (std::size_t i = 0; i < settings.CustomColors.size(); ++i)
         file.Set(u"PREF", ColourKey(i), numbers::DecimalText(settings.CustomColors[i]));
+    WriteGradientSettings(settings.Gradient, file);
 
     // Nothing changed: the file stays as it is, untouched.
     if (old.status == profile::ReadStatus::Read && file.bytes() == old.bytes)
