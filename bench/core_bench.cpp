@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+void ReportOptionRatios(const RatioReporter& reporter); // core_bench_options.cpp
+
 namespace {
 
 constexpr std::size_t kLength = 32766;
@@ -66,6 +68,7 @@ int main(int argc, char** argv) {
     if (builder > 0 && copy > 0)
         std::printf("builder / memcpy of the same output bytes: %.2fx (target: within 4x)\n",
                     builder / copy);
+    ReportOptionRatios(reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "core/utf16.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -145,8 +146,12 @@ public:
     ColorValue At(std::int64_t index, std::int64_t count) {
         if (m_space == ColorSpace::Classic)
             return ClassicColorAt(m_colors[0], m_colors[1], count, index);
-        if (count <= 1)
+        // The ends hold whatever the positions: the first unit takes the first stop, the last
+        // unit the last one (a single unit is the first).
+        if (index <= 1)
             return m_colors.front();
+        if (index >= count)
+            return m_colors.back();
         const std::size_t segments = m_mixers.size();
         if (m_even) {
             // The stops at k / segments: x = (index - 1) * segments / (count - 1) from an exact
@@ -222,6 +227,8 @@ public:
     void Commit(std::size_t units) { m_used += units; }
 
     void Put(std::u16string_view piece) {
+        if (piece.empty()) // an empty view may hold no pointer at all, which memcpy must not see
+            return;
         if (piece.size() > kCapacity / 2) {
             Flush();
             m_sink.Write(piece);
@@ -408,7 +415,14 @@ std::u16string BuildGradient(std::u16string_view text, const GradientOptions& op
         return BuildGradientMarkup(text, ColorToHtmlCode(options.stops[0].color, 1),
                                    ColorToHtmlCode(options.stops[1].color, 1), outer.size,
                                    outer.face, outer.extra);
+    // Room for one element per code unit up front (the most a text without escapes needs), so
+    // a long markup is not copied again and again as it grows; merged markup is mostly text.
     std::u16string markup;
+    const std::size_t element =
+        WriteUnitOpening(options.format, 0, std::array<char16_t, kMaxUnitOpening>().data()) +
+        UnitClosing(options.format).size();
+    markup.reserve(text.size() * (options.merge ? 2 : element + 1) + 64 + outer.extra.size() +
+                   (outer.face ? outer.face->size() : 0) + (outer.size ? outer.size->size() : 0));
     StringSink sink(markup);
     WriteGradient(text, options, outer, sink);
     return markup;

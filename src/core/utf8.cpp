@@ -3,6 +3,7 @@
 #include "core/utf16.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace kirumeo::utf8 {
 
@@ -11,12 +12,19 @@ std::optional<std::u16string> ToUtf16(std::string_view bytes) {
     text.reserve(bytes.size());
     std::size_t i = 0;
     while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        if (lead < 0x80) {
-            text += static_cast<char16_t>(lead);
-            ++i;
+        // A run of ASCII is widened in one go.
+        std::size_t ascii = i;
+        while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80)
+            ++ascii;
+        if (ascii > i) {
+            const std::size_t at = text.size();
+            text.resize(at + (ascii - i));
+            for (std::size_t k = i; k < ascii; ++k)
+                text[at + k - i] = static_cast<char16_t>(bytes[k]);
+            i = ascii;
             continue;
         }
+        const auto lead = static_cast<unsigned char>(bytes[i]);
         std::size_t length = 0;
         char32_t cp = 0;
         char32_t minimum = 0;
@@ -124,7 +132,20 @@ std::size_t Utf8Encoder::Encode(std::u16string_view piece, char* out) {
     }
     const std::size_t size = piece.size();
     while (i < size) {
-        // Markup is mostly ASCII: copy runs of it without the general case's tests.
+        // Markup is mostly ASCII: copy runs of it sixteen units at a time while none of the
+        // sixteen has a bit above 0x7F (both loops become vector code), then unit by unit.
+        while (i + 16 <= size) {
+            const char16_t* block = piece.data() + i;
+            unsigned bits = 0;
+            for (std::size_t k = 0; k < 16; ++k)
+                bits |= block[k];
+            if (bits & 0xFF80)
+                break;
+            for (std::size_t k = 0; k < 16; ++k)
+                out[k] = static_cast<char>(block[k]);
+            i += 16;
+            out += 16;
+        }
         while (i < size && piece[i] < 0x80)
             *out++ = static_cast<char>(piece[i++]);
         if (i == size)

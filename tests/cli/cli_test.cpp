@@ -5,6 +5,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -94,7 +95,39 @@ TEST(Cli, ErrorsExitTwoWithOneLineAndNoOutput) {
         std::string message;
     };
     const Case cases[] = {
-        {{"--colour", "x"}, "", "unknown option '--colour'"},
+        {{"--colour", "x"},
+         "",
+         "unknown option '--colour' (put -- before a text that starts with -)"},
+        {{"-x"}, "", "unknown option '-x' (put -- before a text that starts with -)"},
+        {{"--help=1"}, "", "option '--help' takes no value"},
+        {{"--merge=yes", "a"}, "", "option '--merge' takes no value"},
+        {{"--stops", "#FF0000,red", "a"},
+         "",
+         "--stops: 'red' is not a colour (#RRGGBB, RRGGBB or #RGB)"},
+        {{"--stops", "#FF0000", "a"}, "", "--stops: a stop list needs at least 2 colours"},
+        {{"--stops", "#F00,#00F", "--first", "#000000", "a"},
+         "",
+         "--stops takes the place of --first and --last"},
+        {{"--preset", "ocean", "--stops", "#F00,#00F", "a"},
+         "",
+         "--preset takes the place of --stops, --first and --last"},
+        {{"--preset", "sea", "a"},
+         "",
+         "--preset: 'sea' is not one of rainbow, sunset, ocean, forest, fire, pastel, mono"},
+        {{"--space", "lab", "a"},
+         "",
+         "--space: 'lab' is not one of classic, srgb, linear, oklab, oklch, hsl"},
+        {{"--format=html", "a"},
+         "",
+         "--format: 'html' is not one of font, span, bbcode, minimessage, ansi"},
+        {{"--unit", "word", "a"}, "", "--unit: 'word' is not one of codeunit, codepoint, grapheme"},
+        {{"--spaces", "keep", "a"}, "", "--spaces: 'keep' is not one of color, skip"},
+        {{"--escape", "--format", "bbcode", "a"},
+         "",
+         "--escape works with --format font or span only"},
+        {{"--stops", "#F00,#0F0,#00F", "--space", "classic", "a"},
+         "",
+         "the classic space takes exactly two colours without positions"},
         {{"--first"}, "", "option '--first' needs a value"},
         {{"--face"}, "", "option '--face' needs a value"},
         {{}, "\xFF\n", "line 1 of standard input is not valid UTF-8"},
@@ -116,7 +149,138 @@ TEST(Cli, HelpAndVersion) {
     EXPECT_EQ(help.out.rfind("Usage: kirumeo-cli", 0), 0U);
     const CliRun version = RunCli({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, "1.02\n");
+    EXPECT_EQ(version.out, "kirumeo-cli 1.02\n");
+    // The short forms, and either one wins over the text.
+    EXPECT_EQ(RunCli({"-h", "x"}).out, help.out);
+    EXPECT_EQ(RunCli({"-V"}).out, version.out);
+    // help2man reads the option list from lines that start with blanks and a dash.
+    for (const char* option :
+         {"  -h, --help", "  -V, --version", "      --stops LIST", "      --space SPACE",
+          "      --format FORMAT", "      --unit UNIT", "      --spaces MODE", "      --merge",
+          "      --escape", "      --preset NAME", "      --list-presets", "Exit status:"})
+        EXPECT_NE(help.out.find(std::string("\n") + option), std::string::npos) << option;
+}
+
+TEST(Cli, GradientOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        std::string out;
+    };
+    const std::string esc = "\x1B";
+    const Case cases[] = {
+        {{"--stops", "#FF0000,#00FF00,#0000FF", "--space", "srgb", "--format", "span", "abc"},
+         "",
+         "<span style=\"color:#FF0000\">a</span><span style=\"color:#00FF00\">b</span>"
+         "<span style=\"color:#0000FF\">c</span>\n"},
+        // Three stops default to srgb; two plain stops to the classic rule, as --first/--last.
+        {{"--stops=ff0000,#0F0,#00f", "abc"},
+         "",
+         "<FONT color=\"#FF0000\">a</FONT><FONT color=\"#00FF00\">b</FONT>"
+         "<FONT color=\"#0000FF\">c</FONT>\n"},
+        {{"--stops", "#FF0000,#0000FF", "ab"}, "", kAb + "\n"},
+        // U+3000 stays bare; e + U+0301 is one unit.
+        {{"--stops", "#FF0000,#0000FF", "--space", "srgb", "--spaces", "skip", "--unit", "grapheme",
+          "--format", "minimessage", "e\xCC\x81\xE3\x80\x80x"},
+         "",
+         "<#FF0000>e\xCC\x81\xE3\x80\x80<#0000FF>x\n"},
+        // Classic #000000 to #010101 over 4: 0, 0, 0, 1.
+        {{"--first", "#000000", "--last", "#010101", "--merge", "--escape", "a<&d"},
+         "",
+         "<FONT color=\"#000000\">a&lt;&amp;</FONT><FONT color=\"#010101\">d</FONT>\n"},
+        {{"--preset", "mono", "--format", "ansi", "--space", "srgb", "ab"},
+         "",
+         esc + "[38;2;0;0;0ma" + esc + "[38;2;255;255;255mb" + esc + "[0m\n"},
+        // Two plain stops take the classic rule: a single unit takes the last colour.
+        {{"--stops", "#000,#FFF", "--format", "bbcode", "--size", "4", "--face", "F", "x"},
+         "",
+         "[size=4][font=F][color=#FFFFFF]x[/color][/font][/size]\n"},
+        // A byte-order mark at the start of the input is not a character; later, it is one.
+        {{"--first", "#FF0000", "--last", "#0000FF"},
+         "\xEF\xBB\xBF"
+         "ab\n\xEF\xBB\xBFx\n",
+         kAb + "\n<FONT color=\"#7F007F\">\xEF\xBB\xBF</FONT><FONT color=\"#0000FF\">x</FONT>\n"},
+        {{"-"}, "", "<FONT color=\"#FFFFFF\">-</FONT>\n"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = RunCli(c.args, c.input);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, c.out) << c.args.back();
+    }
+}
+
+TEST(Cli, ListPresetsStartsEachLineWithAName) {
+    const CliRun run = RunCli({"--list-presets"});
+    EXPECT_EQ(run.exitCode, 0);
+    std::istringstream lines(run.out);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        const std::string name = line.substr(0, line.find(' '));
+        ++count;
+        // Each name is usable as it stands.
+        EXPECT_EQ(RunCli({"--preset", name, "ab"}).exitCode, 0) << name;
+    }
+    EXPECT_GE(count, 7);
+}
+
+// Runs `script` under bash and gives its exit status.
+int Shell(const std::string& script) {
+    const int status = std::system(("bash -c " + ShellQuote(script)).c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Cli, EveryFailedWriteEndsWithStatusOne) {
+    const std::string cli = ShellQuote(KIRUMEO_CLI);
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kirumeo-cli-full-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string err = ShellQuote((dir / "err").string());
+    // A short line, a line longer than the output buffer, and the modes that print no markup.
+    const std::string runs[] = {
+        cli + " ab",
+        "head -c 200000 /dev/zero | tr '\\0' a | " + cli + " --space oklab",
+        cli + " --help",
+        cli + " --version",
+        cli + " --list-presets",
+    };
+    for (const auto& run : runs) {
+        EXPECT_EQ(Shell(run + " >/dev/full 2>" + err), 1) << run;
+        const std::string message = ReadFile(dir / "err");
+        EXPECT_EQ(message, "kirumeo-cli: cannot write standard output: No space left on device\n")
+            << run;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Cli, IgnoredSigpipeStillEndsTheRun) {
+    // With SIGPIPE ignored, a reader that went away shows as EPIPE: the run must stop, not
+    // spin on failing writes. timeout turns a run that never ends into status 124.
+    const std::string cli = ShellQuote(KIRUMEO_CLI);
+    EXPECT_EQ(Shell("trap '' PIPE; yes abc 2>/dev/null | timeout 30 " + cli +
+                    " 2>/dev/null | head -c1 >/dev/null; exit ${PIPESTATUS[1]}"),
+              1);
+}
+
+TEST(Cli, LongLineStaysWithinBoundedMemory) {
+    // 20 MB on one line under a 400 MiB address-space limit (the markup alone is 720 MB): the
+    // markup goes out in pieces. Under 60 MiB the same line cannot even be held, and the run
+    // says so instead of aborting.
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit an address-space limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit an address-space limit";
+#endif
+#endif
+    const std::string cli = ShellQuote(KIRUMEO_CLI);
+    const std::string line = "head -c 20000000 /dev/zero | tr '\\0' a | ";
+    EXPECT_EQ(Shell(line + "prlimit --as=419430400 " + cli +
+                    " --space srgb --format span | wc -c | grep -qx 720000001"),
+              0);
+    EXPECT_EQ(Shell(line + "prlimit --as=62914560 " + cli +
+                    " --space srgb >/dev/null 2>&1; exit ${PIPESTATUS[2]}"),
+              1);
 }
 
 TEST(Cli, ManyLinesStream) {

@@ -1,0 +1,107 @@
+#include "core/colorspace.h"
+#include "core/gradient.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace kirumeo::core;
+
+namespace {
+
+struct LabCase {
+    const char* name;
+    Xyz xyz;
+    Oklab lab;
+};
+
+// The reference pairs published with OKLab (XYZ D65 to Lab, three decimals).
+const LabCase kXyzCases[] = {
+    {"White", {0.950, 1.000, 1.089}, {1.000, 0.000, 0.000}},
+    {"X", {1.000, 0.000, 0.000}, {0.450, 1.236, -0.019}},
+    {"Y", {0.000, 1.000, 0.000}, {0.922, -0.671, 0.263}},
+    {"Z", {0.000, 0.000, 1.000}, {0.153, -1.415, -0.449}},
+};
+
+TEST(Oklab, MatchesThePublishedReferenceValues) {
+    for (const auto& c : kXyzCases) {
+        const Oklab lab = XyzToOklab(c.xyz);
+        EXPECT_NEAR(lab.L, c.lab.L, 0.0015) << c.name;
+        EXPECT_NEAR(lab.a, c.lab.a, 0.0015) << c.name;
+        EXPECT_NEAR(lab.b, c.lab.b, 0.0015) << c.name;
+    }
+    // The sRGB primaries as CSS Color 4 gives them in OKLab.
+    const LabCase srgb[] = {
+        {"Red", {1, 0, 0}, {0.62796, 0.22486, 0.12585}},
+        {"Lime", {0, 1, 0}, {0.86644, -0.23389, 0.17950}},
+        {"Blue", {0, 0, 1}, {0.45201, -0.03246, -0.31153}},
+    };
+    for (const auto& c : srgb) {
+        const Oklab lab = LinearToOklab({c.xyz.X, c.xyz.Y, c.xyz.Z});
+        EXPECT_NEAR(lab.L, c.lab.L, 1e-4) << c.name;
+        EXPECT_NEAR(lab.a, c.lab.a, 1e-4) << c.name;
+        EXPECT_NEAR(lab.b, c.lab.b, 1e-4) << c.name;
+        const LinearRgb back = OklabToLinear(lab);
+        EXPECT_NEAR(back.r, c.xyz.X, 1e-6) << c.name;
+        EXPECT_NEAR(back.g, c.xyz.Y, 1e-6) << c.name;
+        EXPECT_NEAR(back.b, c.xyz.Z, 1e-6) << c.name;
+    }
+    // Red's hue, as OKLCH writes it: oklch(0.628 0.2577 29.23).
+    const Oklch red = OklabToOklch(LinearToOklab({1, 0, 0}));
+    EXPECT_NEAR(red.C, 0.2577, 1e-4);
+    EXPECT_NEAR(red.h, 29.23, 0.01);
+}
+
+TEST(SrgbTransfer, EveryChannelComesBackThroughTheRoundingTable) {
+    for (int k = 0; k <= 255; ++k) {
+        const double linear = SrgbToLinear(k / 255.0);
+        EXPECT_EQ(LinearToSrgb8(linear), k) << k;
+        EXPECT_NEAR(LinearToSrgb(linear) * 255.0, k, 1e-9) << k;
+    }
+    // Between the channels, the table rounds as the curve does (halves excluded).
+    for (int i = 0; i <= 100000; ++i) {
+        const double linear = i / 100000.0;
+        const double exact = LinearToSrgb(linear) * 255.0;
+        if (std::abs(exact - std::floor(exact) - 0.5) > 1e-9) {
+            EXPECT_EQ(LinearToSrgb8(linear), static_cast<int>(std::floor(exact + 0.5))) << linear;
+        }
+    }
+    EXPECT_EQ(LinearToSrgb8(-0.5), 0);
+    EXPECT_EQ(LinearToSrgb8(1.5), 255);
+    EXPECT_EQ(LinearToSrgb8(std::nan("")), 0);
+}
+
+TEST(Hsl, ConvertsBothWays) {
+    // #FF8000: high 1, low 0, l = 0.5, s = 1, h = 60 * (0.50196 - 0) / 1 = 30.1.
+    const Hsl orange = RgbToHsl(1.0, 128 / 255.0, 0.0);
+    EXPECT_NEAR(orange.h, 30.1176, 1e-3);
+    EXPECT_DOUBLE_EQ(orange.s, 1.0);
+    EXPECT_DOUBLE_EQ(orange.l, 0.5);
+    for (const ColorValue c : {0x000000, 0xFFFFFF, 0x0080FF, 0x563412, 0x7F7F7F, 0xC0FFEE}) {
+        const Hsl hsl = RgbToHsl(RedOf(c) / 255.0, GreenOf(c) / 255.0, BlueOf(c) / 255.0);
+        double r, g, b;
+        HslToRgb(hsl, r, g, b);
+        EXPECT_NEAR(r * 255, RedOf(c), 1e-9) << c;
+        EXPECT_NEAR(g * 255, GreenOf(c), 1e-9) << c;
+        EXPECT_NEAR(b * 255, BlueOf(c), 1e-9) << c;
+    }
+}
+
+TEST(ClassicColorAt, GivesGradientColorAtsColours) {
+    const std::pair<const char16_t*, const char16_t*> pairs[] = {{u"FF0000", u"0000FF"},
+                                                                 {u"FFFFFF", u"000000"},
+                                                                 {u"000000", u"060606"},
+                                                                 {u"10F0FF", u"F01000"},
+                                                                 {u"336699", u"3366AA"}};
+    for (const auto& [first, last] : pairs) {
+        for (const int count : {1, 2, 3, 5, 6, 7, 255, 256, 257, 1000, 32766}) {
+            for (int index = 1; index <= count; ++index) {
+                const ColorValue colour =
+                    ClassicColorAt(HexToColor(first), HexToColor(last), count, index);
+                ASSERT_EQ(ColorToHtmlCode(colour, 1), GradientColorAt(first, last, count, index))
+                    << count << " " << index;
+            }
+        }
+    }
+}
+
+} // namespace
