@@ -1,5 +1,6 @@
 // The Output command's two routes, on a usual line and on the longest text the input field
-// holds, each beside the time of building the markup alone. Run: build/bin/output_bench
+// holds, each beside the time of building the markup alone; and the live preview strip, from a
+// key press to the strip repainted. Run: build/bin/output_bench
 #include "core/gradient.h"
 #include "platform/checkbox.h"
 #include "platform/previewview.h"
@@ -7,13 +8,17 @@
 #include "ratioreporter.h"
 #include "settings/codepage.h"
 #include "ui/application.h"
+#include "ui/gradientoptionsdialog.h"
+#include "ui/livepreviewstrip.h"
 #include "ui/mainwindow.h"
 #include "ui/resultwindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QEventLoop>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -120,6 +125,63 @@ BENCHMARK(BM_OutputToResultWindow)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// A key press in the text field until the live strip has repainted: the text changes (a
+// Backspace, then a letter typed back, so the longest text stays within the field's limit), the
+// strip works out the colours of the units and paints the ones in view. range(1): 0 the field
+// alone, without the strip (what the text field itself costs), 1 with the strip, 2 with the
+// strip and the options dialog open, which counts the markup's length on every change. Colours
+// in OKLab between three stops, the costliest mixing the window offers.
+void BM_LiveStripKeyPress(benchmark::State& state) {
+    Program program(state.range(0));
+    kirumeo::settings::GradientSettings& gradient = program.app.settings().Gradient;
+    gradient.midStops = {{0x00FF00, std::nullopt}};
+    gradient.space = kirumeo::core::ColorSpace::Oklab;
+    if (state.range(1) >= 1)
+        program.main.livePreviewAction->trigger();
+    if (state.range(1) >= 2)
+        program.main.gradientOptionsAction->trigger();
+    program.main.sourceEdit->setFocus();
+    program.main.sourceEdit->end(false);
+    QCoreApplication::processEvents();
+    bool erase = true;
+    for (auto _ : state) {
+        const int key = erase ? Qt::Key_Backspace : Qt::Key_A;
+        const QString text = erase ? QString() : QStringLiteral("a");
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(program.main.sourceEdit, &press);
+        QCoreApplication::sendEvent(program.main.sourceEdit, &release);
+        program.main.sourceEdit->repaint();
+        program.main.livePreviewStrip->repaint();
+        erase = !erase;
+    }
+    if (state.range(1) >= 1 && program.main.livePreviewStrip->units().size() + 1 <
+                                   static_cast<std::size_t>(state.range(0)))
+        state.SkipWithError("the strip does not hold the text");
+}
+BENCHMARK(BM_LiveStripKeyPress)
+    ->ArgsProduct({{kUsual, kLongest}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
+// The strip's own share of a key press: the units and colours of the new text worked out, and
+// the part in view painted.
+void BM_LiveStripUpdate(benchmark::State& state) {
+    const QString text = QString::fromStdU16String(Text(state.range(0)));
+    kirumeo::core::GradientOptions options;
+    options.stops = {{0x0000FF, std::nullopt}, {0x00FF00, std::nullopt}, {0xFF0000, std::nullopt}};
+    options.space = kirumeo::core::ColorSpace::Oklab;
+    kirumeo::ui::LivePreviewStrip strip;
+    strip.resize(348, kirumeo::ui::LivePreviewStrip::BandHeight(strip.font()));
+    strip.show();
+    strip.setContent(text, options);
+    strip.setCursorPosition(static_cast<int>(text.size()));
+    for (auto _ : state) {
+        strip.setContent(text, options);
+        strip.repaint();
+    }
+}
+BENCHMARK(BM_LiveStripUpdate)->Arg(kUsual)->Arg(kLongest)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -141,6 +203,19 @@ int main(int argc, char** argv) {
                         "(target under 100 ms)\n",
                         static_cast<long long>(length), build * 1000, clipboard * 1000,
                         clipboard / build, result);
+    }
+    for (const std::int64_t length : {kUsual, kLongest}) {
+        const std::string arg = "/" + std::to_string(length);
+        const double field = reporter.Time("BM_LiveStripKeyPress" + arg + "/0");
+        const double strip = reporter.Time("BM_LiveStripKeyPress" + arg + "/1");
+        const double withDialog = reporter.Time("BM_LiveStripKeyPress" + arg + "/2");
+        const double own = reporter.Time("BM_LiveStripUpdate" + arg);
+        if (field > 0 && strip > 0 && withDialog > 0 && own > 0)
+            std::printf("%lld units: key press to live strip repainted %.2f ms (the text field "
+                        "alone %.2f ms, the strip's own update %.2f ms), %.2f ms with the options "
+                        "dialog's length line (target under %s)\n",
+                        static_cast<long long>(length), strip, field, own, withDialog,
+                        length == kUsual ? "16 ms" : "50 ms");
     }
     benchmark::Shutdown();
     return 0;

@@ -3,6 +3,7 @@
 #include "core/utf16.h"
 #include "settings/atomicfile.h"
 #include "settings/codepage.h"
+#include "settings/gradientsettings.h"
 #include "settings/numbertext.h"
 #include "settings/profile.h"
 
@@ -128,6 +129,8 @@ std::int16_t LoadSettings(const std::filesystem::path& path, Settings& settings,
         allBlack = allBlack && colour == 0;
     if (allBlack)
         settings.CustomColors.fill(core::kWhite);
+    // Its values fall back to their defaults one by one; none of them fails the load.
+    ReadGradientSettings(file, settings.Gradient);
     return 1;
 }
 
@@ -146,6 +149,7 @@ bool WriteDefaultSettings(const std::filesystem::path& path, Settings& settings,
     settings.ClearSourceAfterOutput = 1;
     settings.OtherDefault.clear();
     settings.CustomColors.fill(core::kWhite);
+    settings.Gradient = {};
     return written;
 }
 
@@ -182,6 +186,7 @@ bool SaveSettings(const std::filesystem::path& path, const Settings& settings,
     set(u"FORM", u"notvaluesize", 3, numbers::DecimalText(window.valueSizeState()));
     for (std::size_t i = 0; i < settings.CustomColors.size(); ++i)
         set(u"PREF", ColourKey(i), 12, numbers::DecimalText(settings.CustomColors[i]));
+    WriteGradientSettings(settings.Gradient, file);
 
     // Nothing changed: the file stays as it is, untouched.
     if (old.status == profile::ReadStatus::Read && file.bytes() == old.bytes)

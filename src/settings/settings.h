@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/colorcode.h"
+#include "settings/gradientsettings.h"
 
 #include <array>
 #include <chrono>
@@ -23,6 +24,7 @@ struct Settings {
     std::int16_t ClearSourceAfterOutput = 0;
     std::u16string OtherDefault;
     std::array<core::ColorValue, 16> CustomColors{};
+    GradientSettings Gradient; // [GRADIENT] and PREF clipboardhtml
 
     friend bool operator==(const Settings&, const Settings&) = default;
 };

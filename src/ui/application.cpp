@@ -2,6 +2,7 @@
 
 #include "settings/versiontext.h"
 #include "ui/colorsliderpopup.h"
+#include "ui/gradientoptionsdialog.h"
 #include "ui/mainwindow.h"
 #include "ui/preferencesdialog.h"
 #include "ui/resultwindow.h"
@@ -42,6 +43,12 @@ PreferencesDialog& Application::preferences() {
         MainWindow& owner = mainWindow();
         return new PreferencesDialog(&owner, m_settings, QString::fromStdU16String(m_versionText),
                                      *m_dialogs, *owner.extraAttributesEdit);
+    });
+}
+
+GradientOptionsDialog& Application::gradientOptions() {
+    return Ensure(m_gradientOptions, [this] {
+        return new GradientOptionsDialog(mainWindow(), m_settings, *m_dialogs);
     });
 }
 

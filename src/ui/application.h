@@ -17,6 +17,7 @@ class MainWindow;
 class PreferencesDialog;
 class ResultWindow;
 class ColorSliderPopup;
+class GradientOptionsDialog;
 
 // The one object that holds what the whole process shares: the settings record, the version
 // text, the settings file's path, the system code page, the modal dialogs and the windows.
@@ -54,6 +55,10 @@ public:
     PreferencesDialog& preferences();
     bool hasPreferences() const { return !m_preferences.isNull(); }
 
+    // The gradient options dialog, modeless, owned by the main window; created on first use.
+    GradientOptionsDialog& gradientOptions();
+    bool hasGradientOptions() const { return !m_gradientOptions.isNull(); }
+
     // The colour fine-tuning bar, a popup of its own (no owner) that edits the main window's
     // colour fields; created on first use, destroyed with the main window.
     ColorSliderPopup& colorSliders();
@@ -87,6 +92,7 @@ private:
     QPointer<MainWindow> m_mainWindow;
     QPointer<ColorSliderPopup> m_colorSliders;
     QPointer<PreferencesDialog> m_preferences;
+    QPointer<GradientOptionsDialog> m_gradientOptions;
     QPointer<ResultWindow> m_resultWindow;
 };
 

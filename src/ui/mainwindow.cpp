@@ -11,6 +11,8 @@
 #include "ui/application.h"
 #include "ui/colorentry.h"
 #include "ui/colorsliderpopup.h"
+#include "ui/gradientoptionsdialog.h"
+#include "ui/livepreviewstrip.h"
 #include "ui/outputcommand.h"
 #include "ui/preferencesdialog.h"
 #include "ui/sizekeyfilter.h"
@@ -96,11 +98,14 @@ MainWindow::MainWindow(Application& app) : QMainWindow(nullptr), m_app(app) {
     createControls();
     connectColorEntries();
     createMenu();
+    createLivePreview();
     // The client area (below the menu bar) has a fixed size; the window follows it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
 
     startUp();
+    livePreviewStrip->setDark(m_app.settings().Gradient.previewDark);
+    livePreviewAction->setChecked(m_app.settings().Gradient.livePreview);
 }
 
 MainWindow::~MainWindow() = default;
@@ -204,6 +209,10 @@ void MainWindow::connectColorEntries() {
 
 void MainWindow::createMenu() {
     viewMenu = menuBar()->addMenu(QStringLiteral("表示(&V)"));
+    gradientOptionsAction = viewMenu->addAction(QStringLiteral("グラデーションの詳細(&G)..."));
+    livePreviewAction = viewMenu->addAction(QStringLiteral("ライブプレビュー"));
+    livePreviewAction->setCheckable(true);
+    viewMenu->addSeparator();
     preferencesAction = viewMenu->addAction(QStringLiteral("設定(&P)"));
     viewMenu->addSeparator();
     aboutAction = viewMenu->addAction(QStringLiteral("バージョン情報(&V)"));
@@ -212,6 +221,59 @@ void MainWindow::createMenu() {
     connect(preferencesAction, &QAction::triggered, this, [this] { showPreferences(false); });
     connect(aboutAction, &QAction::triggered, this, [this] { showPreferences(true); });
     connect(closeAction, &QAction::triggered, this, &MainWindow::close);
+    connect(gradientOptionsAction, &QAction::triggered, this, [this] {
+        GradientOptionsDialog& dialog = m_app.gradientOptions();
+        dialog.show();
+        dialog.raise();
+        dialog.activateWindow();
+    });
+    connect(livePreviewAction, &QAction::toggled, this, [this](bool on) {
+        m_app.settings().Gradient.livePreview = on;
+        setLivePreviewShown(on);
+    });
+}
+
+void MainWindow::createLivePreview() {
+    // A band across the client area below its design height, hidden until switched on.
+    livePreviewStrip = new LivePreviewStrip(centralWidget());
+    livePreviewStrip->hide();
+    connect(livePreviewStrip, &LivePreviewStrip::darkToggled, this,
+            [this](bool dark) { m_app.settings().Gradient.previewDark = dark; });
+
+    // Everything the markup is built from reports through gradientInputsChanged.
+    for (QLineEdit* field :
+         {sourceEdit, colorEdits[0], colorEdits[1], sizeEdit, extraAttributesEdit})
+        connect(field, &QLineEdit::textChanged, this, &MainWindow::gradientInputsChanged);
+    connect(omitSizeCheck, &platform::CheckBox::valueChanged, this,
+            &MainWindow::gradientInputsChanged);
+    connect(faceCombo, &QComboBox::currentIndexChanged, this, &MainWindow::gradientInputsChanged);
+    connect(this, &MainWindow::gradientInputsChanged, this, &MainWindow::refreshLivePreview);
+    connect(sourceEdit, &QLineEdit::cursorPositionChanged, this, [this](int, int position) {
+        if (livePreviewStrip->isVisible())
+            livePreviewStrip->setCursorPosition(position);
+    });
+}
+
+void MainWindow::setLivePreviewShown(bool shown) {
+    QWidget* client = centralWidget();
+    const int designHeight = platform::twips::ToPixels(4380);
+    const int band = LivePreviewStrip::BandHeight(livePreviewStrip->font());
+    livePreviewStrip->setGeometry(0, designHeight, client->width(), band);
+    client->setFixedHeight(designHeight + (shown ? band : 0));
+    livePreviewStrip->setVisible(shown);
+    layout()->activate();
+    refreshLivePreview();
+}
+
+void MainWindow::refreshLivePreview() {
+    // Worked out only while the strip shows; switching it on catches up.
+    if (!livePreviewStrip->isVisibleTo(this))
+        return;
+    const QString size = omitSizeCheck->value() == 0 ? sizeEdit->text() : QString();
+    livePreviewStrip->setTextFont(font(), LivePreviewStrip::PixelSizeForHtmlSize(size));
+    livePreviewStrip->setContent(sourceEdit->text(),
+                                 windowGradientOptions(*this, m_app.settings()));
+    livePreviewStrip->setCursorPosition(sourceEdit->cursorPosition());
 }
 
 void MainWindow::startUp() {

@@ -23,6 +23,7 @@ class ColorSwatch;
 namespace kirumeo::ui {
 
 class Application;
+class LivePreviewStrip;
 
 // The input window and start-up window: the text to colour, the two colours, the optional
 // size, face and extra attributes of the outer FONT element, and where the output goes.
@@ -62,8 +63,14 @@ public:
     QPushButton* outputButton;
     platform::CheckBox* toClipboardCheck;
 
-    // The menu 表示(&V): preferences, a separator, the version page, a separator, close.
+    // Below the controls while the live preview is on: the text drawn in its gradient.
+    LivePreviewStrip* livePreviewStrip;
+
+    // The menu 表示(&V): the gradient options, the live preview switch, a separator,
+    // preferences, a separator, the version page, a separator, close.
     QMenu* viewMenu;
+    QAction* gradientOptionsAction;
+    QAction* livePreviewAction;
     QAction* preferencesAction;
     QAction* aboutAction;
     QAction* closeAction;
@@ -82,6 +89,11 @@ public:
     std::int16_t valueSizeState() const override;
     bool setValueSizeState(std::int16_t state) override;
 
+signals:
+    // Whenever something the markup is built from changes: the text, a colour, the size, the
+    // face, the extra attributes, or a gradient option.
+    void gradientInputsChanged();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -97,6 +109,10 @@ private:
     void updateSizeEditEnabled();
     // Opens the preferences dialog modally, on its version page when `versionPage` is set.
     void showPreferences(bool versionPage);
+    void createLivePreview();
+    // Shows or hides the strip; the window grows by the strip's height and shrinks back.
+    void setLivePreviewShown(bool shown);
+    void refreshLivePreview();
 
     Application& m_app;
     QPointer<platform::UpDownControl> m_sizeSpin;

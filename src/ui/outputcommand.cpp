@@ -1,8 +1,10 @@
 #include "ui/outputcommand.h"
 
 #include "core/gradient.h"
+#include "core/utf16.h"
 #include "platform/checkbox.h"
 #include "platform/systemdialogs.h"
+#include "settings/gradientsettings.h"
 #include "ui/application.h"
 #include "ui/mainwindow.h"
 #include "ui/resultwindow.h"
@@ -11,6 +13,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <optional>
 #include <string>
 
@@ -21,24 +24,87 @@ std::u16string Text(const QLineEdit& field) {
     return field.text().toStdU16String();
 }
 
+// Counts characters of the markup as the builder hands it on; a pair split between two
+// pieces still counts once.
+class CountingSink final : public core::MarkupSink {
+public:
+    void Write(std::u16string_view piece) override {
+        for (const char16_t unit : piece) {
+            if (!(utf16::IsLowSurrogate(unit) && m_afterHigh))
+                ++m_count;
+            m_afterHigh = utf16::IsHighSurrogate(unit);
+        }
+    }
+    std::int64_t count() const { return m_count; }
+
+private:
+    std::int64_t m_count = 0;
+    bool m_afterHigh = false;
+};
+
+// Hands the markup for the window's current state to `sink`: the classic options through the
+// classic builder with the fields as they stand, any other options through the options builder.
+void WriteWindowMarkup(const MainWindow& window, const settings::Settings& settings,
+                       core::MarkupSink& sink) {
+    const core::GradientOptions options = windowGradientOptions(window, settings);
+    const core::OuterAttributes outer = windowOuterAttributes(window);
+    const std::u16string text = Text(*window.sourceEdit);
+    if (core::IsClassicMarkup(options))
+        core::WriteGradientMarkup(text, Text(*window.colorEdits[0]), Text(*window.colorEdits[1]),
+                                  outer.size, outer.face, outer.extra, sink);
+    else
+        core::WriteGradient(text, options, outer, sink);
+}
+
 } // namespace
 
-void runOutputCommand(MainWindow& window, Application& app) {
+core::GradientOptions windowGradientOptions(const MainWindow& window,
+                                            const settings::Settings& settings) {
+    return settings::GradientOptionsFor(settings.Gradient,
+                                        settings::ColorOfField(Text(*window.colorEdits[0])),
+                                        settings::ColorOfField(Text(*window.colorEdits[1])));
+}
+
+core::OuterAttributes windowOuterAttributes(const MainWindow& window) {
     // The size only while "leave the size out" is unchecked (0; checked and grayed leave it
     // out); the face unless the list is on its first entry, "(指定無し)".
-    std::optional<std::u16string> sizeText;
+    core::OuterAttributes outer;
     if (window.omitSizeCheck->value() == 0)
-        sizeText = Text(*window.sizeEdit);
-    std::optional<std::u16string> faceName;
+        outer.size = Text(*window.sizeEdit);
     if (const int face = window.faceCombo->currentIndex(); face > 0)
-        faceName = window.faceCombo->itemText(face).toStdU16String();
-    const QString markup = QString::fromStdU16String(core::BuildGradientMarkup(
-        Text(*window.sourceEdit), Text(*window.colorEdits[0]), Text(*window.colorEdits[1]),
-        sizeText, faceName, Text(*window.extraAttributesEdit)));
+        outer.face = window.faceCombo->itemText(face).toStdU16String();
+    outer.extra = Text(*window.extraAttributesEdit);
+    return outer;
+}
 
+std::u16string buildWindowMarkup(const MainWindow& window, const settings::Settings& settings) {
+    std::u16string markup;
+    core::StringSink sink(markup);
+    WriteWindowMarkup(window, settings, sink);
+    return markup;
+}
+
+std::int64_t windowMarkupLength(const MainWindow& window, const settings::Settings& settings) {
+    CountingSink sink;
+    WriteWindowMarkup(window, settings, sink);
+    return sink.count();
+}
+
+void runOutputCommand(MainWindow& window, Application& app) {
     const settings::Settings& settings = app.settings();
+    const QString markup = QString::fromStdU16String(buildWindowMarkup(window, settings));
+
     if (window.toClipboardCheck->value() == 1) {
-        QGuiApplication::clipboard()->setText(markup);
+        if (settings.Gradient.clipboardHtml) {
+            // One entry with both: a rich editor pastes the coloured text, a plain-text field
+            // the markup itself.
+            auto* data = new QMimeData;
+            data->setText(markup);
+            data->setHtml(markup);
+            QGuiApplication::clipboard()->setMimeData(data);
+        } else {
+            QGuiApplication::clipboard()->setText(markup);
+        }
         if (settings.HideResultDialog == 0)
             app.dialogs().showMessage(
                 &window,
@@ -49,6 +115,7 @@ void runOutputCommand(MainWindow& window, Application& app) {
         // The page is written and loaded whatever tab the window is on, so source and preview
         // both show the new markup.
         ResultWindow& result = app.resultWindow();
+        result.setMarkupFormat(settings.Gradient.format);
         result.setSourceText(markup);
         result.writePreviewPage();
         result.loadPreviewPage();

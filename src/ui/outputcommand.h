@@ -1,5 +1,14 @@
 #pragma once
 
+#include "core/gradientoptions.h"
+
+#include <cstdint>
+#include <string>
+
+namespace kirumeo::settings {
+struct Settings;
+} // namespace kirumeo::settings
+
 namespace kirumeo::ui {
 
 class Application;
@@ -10,5 +19,22 @@ class MainWindow;
 // the settings suppress it, or to the result window, which shows it as source and rendered.
 // Afterwards the input field is emptied when the settings ask for it.
 void runOutputCommand(MainWindow& window, Application& app);
+
+// The builder's options for the window as it is now: its two colour fields (by the field rule)
+// as the first and the last stop, the gradient settings for the rest.
+core::GradientOptions windowGradientOptions(const MainWindow& window,
+                                            const settings::Settings& settings);
+
+// The outer element's parts: the size unless "leave the size out" is set (any state but 0),
+// the face unless the list is on its first entry, "(指定無し)", the extra attributes.
+core::OuterAttributes windowOuterAttributes(const MainWindow& window);
+
+// The markup the Output command would deliver now. With the classic options this is exactly
+// BuildGradientMarkup of the window's fields.
+std::u16string buildWindowMarkup(const MainWindow& window, const settings::Settings& settings);
+
+// How many characters that markup has (a surrogate pair counts once), worked out without
+// holding it.
+std::int64_t windowMarkupLength(const MainWindow& window, const settings::Settings& settings);
 
 } // namespace kirumeo::ui

@@ -131,6 +131,13 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, settings::Settings& setting
     SetTextColor(extraDefaultHint, kBlue);
     extraDefaultEdit = new QLineEdit(extraDefaultGroup);
     extraDefaultEdit->setGeometry(Rect(120, 600, 3975, 270));
+    // Below the extra-attribute default, where the page has room left.
+    htmlClipboardCheck = MakeCheckBox(page1, QStringLiteral("クリップボードに HTML 形式も入れる"),
+                                      Rect(120, 3480, 4215, 255));
+    htmlClipboardCheck->setToolTip(
+        QStringLiteral("出力をテキストと HTML の両方でクリップボードに入れます。メールや"
+                       "ワープロなどに貼り付けると色の付いた文字になり、テキスト欄には今までどおり"
+                       "タグが貼り付けられます"));
 
     QFrame* page2 = versionPage;
     titlePanel = new QFrame(page2);
@@ -182,6 +189,7 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, settings::Settings& setting
     hideClipboardMessageCheck->setValue(FlagState(m_settings.HideResultDialog, true));
     clearAfterOutputCheck->setValue(FlagState(m_settings.ClearSourceAfterOutput, false));
     extraDefaultEdit->setText(QString::fromStdU16String(m_settings.OtherDefault));
+    htmlClipboardCheck->setValue(m_settings.Gradient.clipboardHtml ? 1 : 0);
     // 3. The links show a pointing hand.
     emailLink->setCursor(Qt::PointingHandCursor);
     homepageLink->setCursor(Qt::PointingHandCursor);
@@ -231,6 +239,7 @@ void PreferencesDialog::applyAndClose() {
     m_settings.HideResultDialog = hideClipboardMessageCheck->value();
     m_settings.ClearSourceAfterOutput = clearAfterOutputCheck->value();
     m_settings.OtherDefault = extraDefaultEdit->text().toStdU16String();
+    m_settings.Gradient.clipboardHtml = htmlClipboardCheck->value() == 1;
     m_mainExtraField.setText(QString::fromStdU16String(m_settings.OtherDefault));
     accept();
 }

@@ -44,6 +44,7 @@ public:
     QLabel* smoothHint;
     platform::CheckBox* hideClipboardMessageCheck;
     platform::CheckBox* clearAfterOutputCheck;
+    platform::CheckBox* htmlClipboardCheck;
     QGroupBox* extraDefaultGroup;
     QLabel* extraDefaultHint;
     QLineEdit* extraDefaultEdit;

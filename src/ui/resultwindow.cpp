@@ -236,6 +236,17 @@ void ResultWindow::onTabSelected(int index) {
     }
 }
 
+void ResultWindow::setMarkupFormat(core::MarkupFormat format) {
+    const bool html = core::IsHtmlFormat(format);
+    if (!html && tabBar->currentIndex() == kPreviewTab)
+        tabBar->setCurrentIndex(kSourceTab);
+    tabBar->setTabEnabled(kPreviewTab, html);
+    tabBar->setTabToolTip(kPreviewTab,
+                          html ? QStringLiteral("プレビューを表示します")
+                               : QStringLiteral("BBCode と MiniMessage の出力は HTML ではないため、"
+                                                "プレビューは表示できません"));
+}
+
 void ResultWindow::setSourceOnlyEnabled(bool enabled) {
     for (QAction* action : {saveAction, copyAction, copyAllAction})
         action->setEnabled(enabled);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/gradientoptions.h"
 #include "settings/codepage.h"
 
 #include <QMainWindow>
@@ -45,6 +46,11 @@ public:
 
     // Tells the browser view to load the preview page file.
     void loadPreviewPage();
+
+    // The format of the markup about to be shown. The preview renders HTML (font, span); for
+    // any other format the preview tab is disabled, with a tooltip saying why, and the window
+    // goes to the source tab.
+    void setMarkupFormat(core::MarkupFormat format);
 
     // Shows the window modeless on the tab selected last, and brings it to the front.
     void showResult();

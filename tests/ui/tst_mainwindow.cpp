@@ -184,15 +184,21 @@ void TestMainWindow::firstStart() {
     QCOMPARE(main.firstColorLabel->palette().color(QPalette::WindowText), blue);
     QCOMPARE(main.lastColorLabel->palette().color(QPalette::WindowText), blue);
 
-    // The menu: 表示(&V) with 設定(&P), a line, バージョン情報(&V), a line, 閉じる(&X).
+    // The menu: 表示(&V) with グラデーションの詳細(&G)..., ライブプレビュー (off), a line,
+    // 設定(&P), a line, バージョン情報(&V), a line, 閉じる(&X).
     QCOMPARE(main.viewMenu->title(), u"\u8868\u793A(&V)"_s);
     const QList<QAction*> items = main.viewMenu->actions();
-    QCOMPARE(items.size(), 5);
-    QCOMPARE(items[0]->text(), u"\u8A2D\u5B9A(&P)"_s);
-    QVERIFY(items[1]->isSeparator());
-    QCOMPARE(items[2]->text(), u"\u30D0\u30FC\u30B8\u30E7\u30F3\u60C5\u5831(&V)"_s);
-    QVERIFY(items[3]->isSeparator());
-    QCOMPARE(items[4]->text(), u"\u9589\u3058\u308B(&X)"_s);
+    QCOMPARE(items.size(), 8);
+    QCOMPARE(items[0]->text(),
+             u"\u30B0\u30E9\u30C7\u30FC\u30B7\u30E7\u30F3\u306E\u8A73\u7D30(&G)..."_s);
+    QCOMPARE(items[1]->text(), u"\u30E9\u30A4\u30D6\u30D7\u30EC\u30D3\u30E5\u30FC"_s);
+    QVERIFY(items[1]->isCheckable() && !items[1]->isChecked());
+    QVERIFY(items[2]->isSeparator());
+    QCOMPARE(items[3]->text(), u"\u8A2D\u5B9A(&P)"_s);
+    QVERIFY(items[4]->isSeparator());
+    QCOMPARE(items[5]->text(), u"\u30D0\u30FC\u30B8\u30E7\u30F3\u60C5\u5831(&V)"_s);
+    QVERIFY(items[6]->isSeparator());
+    QCOMPARE(items[7]->text(), u"\u9589\u3058\u308B(&X)"_s);
 
     // No file yet: the defaults were written and taken.
     QVERIFY(QFile::exists(SettingsFile()));

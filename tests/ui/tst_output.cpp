@@ -6,7 +6,9 @@
 #include "settings/codepage.h"
 #include "ui/application.h"
 #include "ui/mainwindow.h"
+#include "ui/preferencesdialog.h"
 #include "ui/resultwindow.h"
+#include "whenevents.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -353,6 +356,126 @@ private slots:
             QVERIFY(!page.startsWith(dir.path()));
             QVERIFY(QFileInfo(QFileInfo(page).path()).isDir());
         }
+    }
+
+    // The preferences' 「クリップボードに HTML 形式も入れる」: when checked, one clipboard entry
+    // holds the markup as plain text and as HTML; unchecked, as plain text alone.
+    void htmlOnTheClipboard_data() {
+        QTest::addColumn<bool>("check");
+        QTest::addColumn<QStringList>("formats");
+        QTest::addRow("off") << false << QStringList{QStringLiteral("text/plain")};
+        QTest::addRow("on") << true
+                            << QStringList{QStringLiteral("text/html"),
+                                           QStringLiteral("text/plain")};
+    }
+
+    void htmlOnTheClipboard() {
+        QFETCH(bool, check);
+        QFETCH(QStringList, formats);
+        Fixture f;
+        MainWindow& w = f.main;
+        f.app.settings().HideResultDialog = 1;
+        bool answered = false;
+        WhenEventsRun([] { return QApplication::activeModalWidget() != nullptr; },
+                      [&] {
+                          auto* pref = qobject_cast<kirumeo::ui::PreferencesDialog*>(
+                              QApplication::activeModalWidget());
+                          QVERIFY(pref != nullptr);
+                          QCOMPARE(pref->htmlClipboardCheck->text(),
+                                   QStringLiteral("クリップボードに HTML 形式も入れる"));
+                          QCOMPARE(pref->htmlClipboardCheck->value(), 0);
+                          if (check)
+                              QTest::mouseClick(pref->htmlClipboardCheck, Qt::LeftButton, {},
+                                                QPoint(6, pref->htmlClipboardCheck->height() / 2));
+                          answered = true;
+                          QTest::mouseClick(pref->okButton, Qt::LeftButton);
+                      });
+        w.preferencesAction->trigger();
+        QVERIFY(answered);
+        QCOMPARE(f.app.settings().Gradient.clipboardHtml, check);
+
+        w.sourceEdit->setText(QStringLiteral("ab"));
+        ClickOutput(w);
+        const QString markup =
+            QStringLiteral("<FONT size=\"3\"><FONT color=\"#FFFFFF\">a</FONT><FONT "
+                           "color=\"#FFFFFF\">b</FONT></FONT>");
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(data != nullptr);
+        QStringList got = data->formats();
+        got.sort();
+        QCOMPARE(got, formats);
+        QCOMPARE(data->text(), markup);
+        if (check)
+            QCOMPARE(data->html(), markup);
+    }
+
+    // A stop between the two colours, as a settings file gives it, in span markup through the
+    // real clipboard; and the result window's preview tab, which only HTML can use.
+    void gradientOptionsInTheOutput_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("markup");
+        QTest::addColumn<bool>("preview");
+        QTest::addRow("span") << QStringLiteral("span")
+                              << QStringLiteral("<span style=\"color:#FF0000\">a</span><span "
+                                                "style=\"color:#00FF00\">b</span><span "
+                                                "style=\"color:#0000FF\">c</span>")
+                              << true;
+        QTest::addRow("font") << QStringLiteral("font")
+                              << QStringLiteral("<FONT color=\"#FF0000\">a</FONT><FONT "
+                                                "color=\"#00FF00\">b</FONT><FONT "
+                                                "color=\"#0000FF\">c</FONT>")
+                              << true;
+        QTest::addRow("bbcode") << QStringLiteral("bbcode")
+                                << QStringLiteral("[color=#FF0000]a[/color][color=#00FF00]b[/"
+                                                  "color][color=#0000FF]c[/color]")
+                                << false;
+        QTest::addRow("minimessage") << QStringLiteral("minimessage")
+                                     << QStringLiteral("<#FF0000>a<#00FF00>b<#0000FF>c") << false;
+    }
+
+    void gradientOptionsInTheOutput() {
+        QFETCH(QString, format);
+        QFETCH(QString, markup);
+        QFETCH(bool, preview);
+        QTemporaryDir dir;
+        {
+            QFile ini(dir.filePath(QStringLiteral("velgrin.ini")));
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            const QByteArray text = "[FORM]\r\nnotvaluesize=1\r\n[PREF]\r\nclrbarshow=1\r\n"
+                                    "resdlghide=1\r\nresclear=0\r\n[GRADIENT]\r\n"
+                                    "midstops=#00FF00\r\nspace=srgb\r\nformat=" +
+                                    format.toLatin1() + "\r\n";
+            QVERIFY(ini.write(text) == text.size());
+        }
+        Application app(
+            std::filesystem::path(
+                QFile::encodeName(dir.filePath(QStringLiteral("velgrin.ini"))).toStdString()),
+            std::make_unique<ScriptedDialogs>(), CodePage("CP932"));
+        MainWindow& w = app.mainWindow();
+        w.show();
+        w.colorEdits[0]->setText(QStringLiteral("#FF0000"));
+        w.colorEdits[1]->setText(QStringLiteral("#0000FF"));
+        w.sourceEdit->setText(QStringLiteral("abc"));
+        ClickOutput(w);
+        QCOMPARE(ClipboardText(), markup);
+
+        // Into the result window, left on its preview tab by an earlier HTML delivery.
+        QVERIFY(w.toClipboardCheck->setValue(0));
+        const auto html = app.settings().Gradient.format;
+        app.settings().Gradient.format = kirumeo::core::MarkupFormat::Font;
+        ClickOutput(w);
+        ResultWindow& result = app.resultWindow();
+        result.tabBar->setCurrentIndex(1);
+        app.settings().Gradient.format = html;
+        ClickOutput(w);
+        QCOMPARE(result.sourceText(), markup);
+        QCOMPARE(result.tabBar->isTabEnabled(1), preview);
+        QCOMPARE(result.tabBar->currentIndex(), preview ? 1 : 0);
+        QCOMPARE(result.copyAction->isEnabled(), !preview);
+        QCOMPARE(result.tabBar->tabToolTip(1),
+                 preview ? QStringLiteral("プレビューを表示します")
+                         : QStringLiteral("BBCode と MiniMessage の出力は HTML ではないため、"
+                                          "プレビューは表示できません"));
     }
 
     // Closing the main window destroys the result window, which deletes its page.

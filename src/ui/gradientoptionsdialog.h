@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QDialog>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace kirumeo::settings {
+struct Settings;
+} // namespace kirumeo::settings
+
+namespace kirumeo::platform {
+class ColorSwatch;
+class SystemDialogs;
+} // namespace kirumeo::platform
+
+namespace kirumeo::ui {
+
+class MainWindow;
+
+// The gradient options beyond the classic two colours, in a modeless dialog without OK or
+// Cancel: every change goes into the settings at once and counts for the next Output. It holds
+// the colours between the main window's first and last colour (each with a swatch, a colour
+// field that follows the main window's rules, Get, an optional position, and buttons to move or
+// remove it), a button that swaps the first and the last colour, the presets, the colour
+// space, the markup format, the text unit, the switches for spaces, merging and escaping, the
+// markup's length for the current text, and a button that brings back the classic behaviour.
+class GradientOptionsDialog final : public QDialog {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(GradientOptionsDialog)
+public:
+    GradientOptionsDialog(MainWindow& main, settings::Settings& settings,
+                          platform::SystemDialogs& dialogs);
+
+    // One row per colour between the first and the last.
+    struct StopRow {
+        QWidget* row;
+        platform::ColorSwatch* swatch;
+        QLineEdit* colorEdit;
+        QPushButton* pickButton;
+        QLineEdit* positionEdit; // empty: evenly between its neighbours
+        QPushButton* upButton;
+        QPushButton* downButton;
+        QPushButton* removeButton;
+    };
+    std::vector<StopRow> stopRows;
+
+    // The main window's first and last colour, as they stand.
+    platform::ColorSwatch* firstSwatch;
+    QLabel* firstCodeLabel;
+    platform::ColorSwatch* lastSwatch;
+    QLabel* lastCodeLabel;
+    QPushButton* addStopButton;
+    QPushButton* swapButton;
+    QLabel* stopProblemLabel;
+
+    QComboBox* presetCombo; // entry 0 invites a choice; choosing a preset applies it
+    QComboBox* spaceCombo;
+    QComboBox* formatCombo;
+    QComboBox* unitCombo;
+    QCheckBox* skipSpacesCheck;
+    QCheckBox* mergeCheck;
+    QCheckBox* escapeCheck;
+    QLabel* lengthLabel;
+    QPushButton* resetButton;
+
+signals:
+    // After any change of the options made here.
+    void optionsChanged();
+
+private:
+    void rebuildStopRows();
+    void showSettings();
+    void refreshFromWindow();
+    void changed();
+
+    void addStop();
+    void removeStop(std::size_t index);
+    void moveStop(std::size_t index, std::size_t to);
+    void swapFirstAndLast();
+    void applyPreset(int entry);
+    void resetToClassic();
+
+    MainWindow& m_main;
+    settings::Settings& m_settings;
+    platform::SystemDialogs& m_dialogs;
+    QVBoxLayout* m_stopsLayout;
+};
+
+} // namespace kirumeo::ui

@@ -1,0 +1,219 @@
+#include "fakewindow.h"
+#include "printable.h"
+#include "settings/codepage.h"
+#include "settings/gradientsettings.h"
+#include "settings/settings.h"
+#include "tempdir.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+
+using namespace kirumeo::settings;
+using kirumeo::codec::CodePage;
+using kirumeo::core::ColorSpace;
+using kirumeo::core::ColorStop;
+using kirumeo::core::MarkupFormat;
+using kirumeo::core::TextUnit;
+using kirumeo::testing::FakeWindow;
+using kirumeo::testing::Printable;
+using kirumeo::testing::ReadBytes;
+using kirumeo::testing::TempDir;
+using kirumeo::testing::WriteBytes;
+
+namespace kirumeo::settings {
+
+void PrintTo(const GradientSettings& g, std::ostream* os) {
+    *os << "{midstops \"";
+    for (const char16_t unit : FormatMidStops(g.midStops))
+        *os << static_cast<char>(unit);
+    *os << "\", " << core::NameOf(g.space) << " " << core::NameOf(g.format) << " "
+        << core::NameOf(g.unit) << ", skip " << g.skipSpaces << " merge " << g.merge << " escape "
+        << g.escape << " live " << g.livePreview << " dark " << g.previewDark << " html "
+        << g.clipboardHtml << "}";
+}
+
+} // namespace kirumeo::settings
+
+namespace {
+
+const CodePage kCp932("CP932");
+
+// Stops as 0xBBGGRR values (ColorValue): red is 0x0000FF.
+constexpr kirumeo::core::ColorValue kRed = 0x0000FF;
+constexpr kirumeo::core::ColorValue kGreen = 0x00FF00;
+
+// The lines every file of these tests starts with: the first value must be there for the
+// file to count at all.
+const std::string kHead = "[PREF]\r\nclrbarshow=1\r\n";
+
+GradientSettings Load(const std::string& bytes, std::int16_t* result = nullptr) {
+    TempDir dir;
+    WriteBytes(dir / "velgrin.ini", bytes);
+    Settings settings;
+    FakeWindow window;
+    const std::int16_t loaded = LoadSettings(dir / "velgrin.ini", settings, window, kCp932);
+    if (result != nullptr)
+        *result = loaded;
+    return settings.Gradient;
+}
+
+GradientSettings Everything() {
+    GradientSettings g;
+    g.midStops = {{kGreen, std::nullopt}, {kRed, 62.5}};
+    g.space = ColorSpace::Oklch;
+    g.format = MarkupFormat::MiniMessage;
+    g.unit = TextUnit::Grapheme;
+    g.skipSpaces = g.merge = g.escape = g.livePreview = g.previewDark = g.clipboardHtml = true;
+    return g;
+}
+
+TEST(GradientSettings, EveryKeyRoundTrips) {
+    TempDir dir;
+    const auto path = dir / "velgrin.ini";
+    Settings saved;
+    saved.Gradient = Everything();
+    FakeWindow window;
+    ASSERT_TRUE(SaveSettings(path, saved, window, kCp932));
+    const std::string bytes = ReadBytes(path);
+    for (const char* line :
+         {"[GRADIENT]\r\nmidstops=#00FF00,#FF0000@62.5%\r\nspace=oklch\r\nformat=minimessage\r\n"
+          "unit=grapheme\r\nskipspaces=1\r\nmerge=1\r\nescape=1\r\nlivepreview=1\r\n"
+          "previewdark=1\r\n",
+          "clipboardhtml=1\r\n"})
+        EXPECT_NE(bytes.find(line), std::string::npos) << line << " in\n" << Printable(bytes);
+
+    Settings loaded;
+    ASSERT_EQ(LoadSettings(path, loaded, window, kCp932), 1);
+    EXPECT_EQ(loaded.Gradient, saved.Gradient);
+}
+
+// A user who never touches the new options keeps a file without their keys; one whose file
+// has them keeps them, even at their defaults, so a value set back by hand is written back.
+TEST(GradientSettings, KeysAreWrittenOnlyWhenPresentOrChanged) {
+    TempDir dir;
+    const auto path = dir / "velgrin.ini";
+    FakeWindow window;
+    Settings settings;
+    ASSERT_TRUE(SaveSettings(path, settings, window, kCp932));
+    const std::string classic = ReadBytes(path);
+    EXPECT_EQ(classic.find("GRADIENT"), std::string::npos) << Printable(classic);
+    EXPECT_EQ(classic.find("clipboardhtml"), std::string::npos) << Printable(classic);
+    // Saving the same again leaves the file as it is.
+    ASSERT_TRUE(SaveSettings(path, settings, window, kCp932));
+    EXPECT_EQ(Printable(ReadBytes(path)), Printable(classic));
+
+    settings.Gradient.merge = true;
+    ASSERT_TRUE(SaveSettings(path, settings, window, kCp932));
+    settings.Gradient.merge = false;
+    ASSERT_TRUE(SaveSettings(path, settings, window, kCp932));
+    const std::string back = ReadBytes(path);
+    EXPECT_NE(back.find("[GRADIENT]\r\nmidstops=\r\nspace=classic\r\nformat=font\r\n"
+                        "unit=codeunit\r\nskipspaces=0\r\nmerge=0\r\n"),
+              std::string::npos)
+        << Printable(back);
+
+    // clipboardhtml on its own rule: written when on, kept once there.
+    settings.Gradient.clipboardHtml = true;
+    ASSERT_TRUE(SaveSettings(path, settings, window, kCp932));
+    settings.Gradient.clipboardHtml = false;
+    ASSERT_TRUE(SaveSettings(path, settings, window, kCp932));
+    EXPECT_NE(ReadBytes(path).find("clipboardhtml=0\r\n"), std::string::npos);
+}
+
+struct BadValueCase {
+    const char* name;
+    std::string section; // the [GRADIENT] lines
+    GradientSettings expected;
+};
+
+GradientSettings With(void (*change)(GradientSettings&)) {
+    GradientSettings g;
+    change(g);
+    return g;
+}
+
+const BadValueCase kBadValueCases[] = {
+    {"NoSection", "", {}},
+    {"EmptySection", "[GRADIENT]\r\n", {}},
+    // Each bad value falls back to its own default; its neighbours still load.
+    {"UnknownWords", "[GRADIENT]\r\nspace=purple\r\nformat=ansi\r\nunit=word\r\nmerge=1\r\n",
+     With([](GradientSettings& g) { g.merge = true; })},
+    {"WordsInCapitals", "[GRADIENT]\r\nspace=OKLAB\r\nformat=Span\r\nescape=1\r\n",
+     With([](GradientSettings& g) { g.escape = true; })},
+    {"FlagsOtherThanZeroAndOne",
+     "[GRADIENT]\r\nskipspaces=2\r\nmerge=yes\r\nescape=-1\r\nlivepreview=10\r\n"
+     "previewdark=\r\nunit=codepoint\r\n",
+     With([](GradientSettings& g) { g.unit = TextUnit::CodePoint; })},
+    {"StopThatIsNoColour", "[GRADIENT]\r\nmidstops=#00FF00,#GG0000\r\nformat=bbcode\r\n",
+     With([](GradientSettings& g) { g.format = MarkupFormat::Bbcode; })},
+    {"PositionsGoingBack", "[GRADIENT]\r\nmidstops=#00FF00@60%,#FF0000@40%\r\n", {}},
+    {"PositionOver100", "[GRADIENT]\r\nmidstops=#00FF00@150%\r\n", {}},
+    // 15 stops between the two ends make 17 colours, one more than a gradient takes.
+    {"TooManyStops",
+     "[GRADIENT]\r\nmidstops=#000001,#000002,#000003,#000004,#000005,#000006,#000007,"
+     "#000008,#000009,#00000A,#00000B,#00000C,#00000D,#00000E,#00000F\r\n",
+     {}},
+    // Stops without a space mix in srgb; with a space, that one.
+    {"StopsWithoutSpace", "[GRADIENT]\r\nmidstops= #00ff00 \r\n", With([](GradientSettings& g) {
+         g.midStops = {{kGreen, std::nullopt}};
+         g.space = ColorSpace::Srgb;
+     })},
+    {"StopsWithUnknownSpace", "[GRADIENT]\r\nmidstops=#0F0@25\r\nspace=cmyk\r\n",
+     With([](GradientSettings& g) {
+         g.midStops = {{kGreen, 25.0}};
+         g.space = ColorSpace::Srgb;
+     })},
+    {"StopsWithSpace", "[GRADIENT]\r\nmidstops=#00FF00\r\nspace=hsl\r\n",
+     With([](GradientSettings& g) {
+         g.midStops = {{kGreen, std::nullopt}};
+         g.space = ColorSpace::Hsl;
+     })},
+    // The key belongs to [PREF]: in [GRADIENT] it is not read.
+    {"ClipboardHtmlInTheWrongSection", "[GRADIENT]\r\nclipboardhtml=1\r\n", {}},
+};
+
+class HandEditedGradient : public testing::TestWithParam<BadValueCase> {};
+
+TEST_P(HandEditedGradient, FallsBackKeyByKeyAndStillLoads) {
+    const BadValueCase& c = GetParam();
+    std::int16_t result = 0;
+    const GradientSettings loaded =
+        Load(kHead + "resclear=0\r\n\r\n" + c.section + "[FORM]\r\noutclip=0\r\n", &result);
+    EXPECT_EQ(result, 1) << "the file must not be reset";
+    EXPECT_EQ(loaded, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HandEditedGradient, testing::ValuesIn(kBadValueCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GradientSettings, ClipboardHtmlIsReadFromPref) {
+    EXPECT_TRUE(Load(kHead + "clipboardhtml=1\r\n").clipboardHtml);
+    EXPECT_FALSE(Load(kHead + "clipboardhtml=on\r\n").clipboardHtml);
+}
+
+// The builder's options: the first and last colour around the mid stops; the defaults are the
+// classic markup, and the classic choice gives way to srgb once there are mid stops.
+TEST(GradientSettings, OptionsForTheBuilder) {
+    const GradientSettings classic;
+    const auto options = GradientOptionsFor(classic, kRed, kGreen);
+    EXPECT_TRUE(kirumeo::core::IsClassicMarkup(options));
+    EXPECT_EQ(options.stops,
+              (std::vector<ColorStop>{{kRed, std::nullopt}, {kGreen, std::nullopt}}));
+
+    GradientSettings three;
+    three.midStops = {{kGreen, 30.0}};
+    const auto mixed = GradientOptionsFor(three, kRed, kRed);
+    EXPECT_EQ(mixed.space, ColorSpace::Srgb);
+    EXPECT_EQ(mixed.stops.size(), 3u);
+    EXPECT_EQ(mixed.stops[1], (ColorStop{kGreen, 30.0}));
+    EXPECT_TRUE(kirumeo::core::CheckGradientOptions(mixed).empty());
+
+    // The field rule: six digits alone stand for themselves, anything else loses its first
+    // character.
+    EXPECT_EQ(ColorOfField(u"#FF0000"), kRed);
+    EXPECT_EQ(ColorOfField(u"FF0000"), kRed);
+    EXPECT_EQ(ColorOfField(u"xFF"), kRed); // "FF" by the pair rule: red 255, the rest 0
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+// The live preview strip as the main window shows it: switched on and off from the menu, its
+// colours read back from a grab of the widget, its background switched by a click, and a line
+// of the longest length the input field takes.
+
+#include "guitestmain.h"
+#include "platform/checkbox.h"
+#include "scripteddialogs.h"
+#include "settings/codepage.h"
+#include "ui/application.h"
+#include "ui/livepreviewstrip.h"
+#include "ui/mainwindow.h"
+
+#include <QAction>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using kirumeo::ui::Application;
+using kirumeo::ui::LivePreviewStrip;
+using kirumeo::ui::MainWindow;
+
+namespace {
+
+// ■ (U+25A0): a solid square, so the middle of each unit is drawn in its colour alone, without
+// the blending of a glyph's edges.
+const QChar kSquare(0x25A0);
+
+// The application with its main window shown, on a settings file in its own folder.
+struct Fixture {
+    explicit Fixture(const QByteArray& settingsFile = {}) {
+        const QString path = dir.filePath(QStringLiteral("velgrin.ini"));
+        if (!settingsFile.isEmpty()) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(settingsFile) != settingsFile.size())
+                qFatal("cannot write the settings file");
+        }
+        auto scripted = std::make_unique<ScriptedDialogs>();
+        dialogs = scripted.get();
+        app = std::make_unique<Application>(path.toStdU16String(), std::move(scripted),
+                                            kirumeo::codec::CodePage("UTF-8"));
+        main = &app->mainWindow();
+        main->show();
+    }
+
+    QTemporaryDir dir;
+    ScriptedDialogs* dialogs = nullptr;
+    std::unique_ptr<Application> app;
+    MainWindow* main = nullptr;
+};
+
+QRgb PixelAtCentre(const QImage& image, const QRect& rect) {
+    return image.pixel(rect.center());
+}
+
+} // namespace
+
+class TestLivePreviewStrip final : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QGuiApplication::setQuitOnLastWindowClosed(false); }
+
+    // The window grows by the strip's band and shrinks back to its design size; the switch is
+    // kept in the settings.
+    void switchedFromTheMenu() {
+        Fixture f;
+        MainWindow& w = *f.main;
+        const QSize before = w.size();
+        QVERIFY(!w.livePreviewStrip->isVisible());
+
+        w.livePreviewAction->trigger();
+        QVERIFY(w.livePreviewAction->isChecked());
+        QVERIFY(w.livePreviewStrip->isVisible());
+        const int band = w.livePreviewStrip->height();
+        QVERIFY(band > 0);
+        QTRY_COMPARE(w.size(), before + QSize(0, band));
+        QCOMPARE(w.livePreviewStrip->geometry().top(), 292); // 4380 twips, below the controls
+        QCOMPARE(w.livePreviewStrip->width(), w.centralWidget()->width());
+        QVERIFY(f.app->settings().Gradient.livePreview);
+
+        w.livePreviewAction->trigger();
+        QVERIFY(!w.livePreviewStrip->isVisible());
+        QTRY_COMPARE(w.size(), before);
+        QCOMPARE(w.centralWidget()->size(), QSize(348, 292));
+        QVERIFY(!f.app->settings().Gradient.livePreview);
+    }
+
+    // Started with livepreview=1 and previewdark=1, the strip shows at once on black.
+    void startsAsTheSettingsSay() {
+        Fixture f("[PREF]\r\nclrbarshow=1\r\n[GRADIENT]\r\nlivepreview=1\r\npreviewdark=1\r\n");
+        QVERIFY(f.main->livePreviewAction->isChecked());
+        QVERIFY(f.main->livePreviewStrip->isVisible());
+        QVERIFY(f.main->livePreviewStrip->isDark());
+    }
+
+    void firstAndLastUnitColours_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("midstops"); // as the settings file writes them
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QColor>("firstColour");
+        QTest::addColumn<QColor>("lastColour");
+        const QString three(3, kSquare);
+        // The classic rule: the first of 3 units is already one step on, f = 1/3 in single
+        // precision = 0.33333334: red floor(255 - 255 f) = floor(169.99999) = 169,
+        // blue floor(255 f) = floor(85.000001) = 85: #A90055, as the markup has it.
+        QTest::addRow("classic on white")
+            << three << QStringLiteral("#FF0000") << QStringLiteral("#0000FF") << QString() << false
+            << QColor(0xA9, 0x00, 0x55) << QColor(0x00, 0x00, 0xFF);
+        QTest::addRow("classic on black")
+            << three << QStringLiteral("#FF0000") << QStringLiteral("#0000FF") << QString() << true
+            << QColor(0xA9, 0x00, 0x55) << QColor(0x00, 0x00, 0xFF);
+        // With stops the first unit takes the first stop and the last unit the last one.
+        QTest::addRow("three stops")
+            << three << QStringLiteral("#FF0000") << QStringLiteral("#0000FF")
+            << QStringLiteral("#00FF00") << false << QColor(0xFF, 0x00, 0x00)
+            << QColor(0x00, 0x00, 0xFF);
+        // Six digits without "#" are read as the main window reads them.
+        QTest::addRow("fields without #")
+            << QString(2, kSquare) << QStringLiteral("00FF00") << QStringLiteral("FFFF00")
+            << QStringLiteral("#000000") << true << QColor(0x00, 0xFF, 0x00)
+            << QColor(0xFF, 0xFF, 0x00);
+    }
+
+    void firstAndLastUnitColours() {
+        QFETCH(QString, text);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(QString, midstops);
+        QFETCH(bool, dark);
+        QFETCH(QColor, firstColour);
+        QFETCH(QColor, lastColour);
+        Fixture f(QByteArray("[PREF]\r\nclrbarshow=1\r\n[GRADIENT]\r\nmidstops=") +
+                  midstops.toLatin1() + QByteArray("\r\nlivepreview=1\r\n"));
+        MainWindow& w = *f.main;
+        LivePreviewStrip& strip = *w.livePreviewStrip;
+        if (strip.isDark() != dark)
+            QTest::mouseClick(&strip, Qt::LeftButton, {}, strip.boxRect().center());
+        QCOMPARE(strip.isDark(), dark);
+        QCOMPARE(f.app->settings().Gradient.previewDark, dark);
+        w.colorEdits[0]->selectAll();
+        QTest::keyClicks(w.colorEdits[0], first);
+        w.colorEdits[1]->selectAll();
+        QTest::keyClicks(w.colorEdits[1], last);
+        // QTest types Latin-1 only: the squares come in as an input method would give them.
+        w.sourceEdit->insert(text);
+
+        QCOMPARE(strip.units().size(), static_cast<std::size_t>(text.size()));
+        const QImage image = strip.grab().toImage();
+        const QRect firstRect = strip.unitRect(0);
+        const QRect lastRect = strip.unitRect(strip.units().size() - 1);
+        QVERIFY(!firstRect.isEmpty() && !lastRect.isEmpty());
+        QCOMPARE(QColor(PixelAtCentre(image, firstRect)), firstColour);
+        QCOMPARE(QColor(PixelAtCentre(image, lastRect)), lastColour);
+        // The box around the text shows the background.
+        const QRect box = strip.boxRect();
+        QCOMPARE(QColor(image.pixel(box.right() - 3, box.top() + 3)),
+                 dark ? QColor(Qt::black) : QColor(Qt::white));
+    }
+
+    // The size field gives the text its size: a larger HTML size draws wider units.
+    void sizeFieldSetsTheTextSize() {
+        Fixture f;
+        MainWindow& w = *f.main;
+        w.livePreviewAction->trigger();
+        w.sourceEdit->insert(QString(kSquare));
+        const auto width = [&] { return w.livePreviewStrip->unitRect(0).width(); };
+        w.sizeEdit->setText(QStringLiteral("1"));
+        const int small = width();
+        w.sizeEdit->setText(QStringLiteral("7"));
+        const int large = width();
+        QVERIFY2(large > 2 * small, qPrintable(QStringLiteral("%1 %2").arg(small).arg(large)));
+        // Leaving the size out draws the browser's default, size 3.
+        QVERIFY(w.omitSizeCheck->setValue(1));
+        const int omitted = width();
+        w.sizeEdit->setText(QStringLiteral("3"));
+        QVERIFY(w.omitSizeCheck->setValue(0));
+        QCOMPARE(width(), omitted);
+    }
+
+    // The longest line: the view follows the cursor, and the last unit, drawn at the end, takes
+    // exactly the last colour while the first is out of view.
+    void longestLine() {
+        Fixture f;
+        MainWindow& w = *f.main;
+        w.livePreviewAction->trigger();
+        w.colorEdits[0]->setText(QStringLiteral("#FF0000"));
+        w.colorEdits[1]->setText(QStringLiteral("#0000FF"));
+        w.sourceEdit->setText(QString(32766, kSquare));
+        w.sourceEdit->setFocus();
+        QTest::keyClick(w.sourceEdit, Qt::Key_End);
+        LivePreviewStrip& strip = *w.livePreviewStrip;
+        QCOMPARE(strip.units().size(), std::size_t{32766});
+        QVERIFY(strip.unitRect(0).isEmpty());
+        const QRect lastRect = strip.unitRect(32765);
+        QVERIFY(!lastRect.isEmpty());
+        QVERIFY(strip.boxRect().contains(lastRect));
+        QCOMPARE(QColor(PixelAtCentre(strip.grab().toImage(), lastRect)), QColor(0, 0, 255));
+
+        // One more key press at the end is drawn as well (the field is full: the text stays).
+        QTest::keyClick(w.sourceEdit, Qt::Key_Backspace);
+        QCOMPARE(strip.units().size(), std::size_t{32765});
+        QVERIFY(!strip.unitRect(32764).isEmpty());
+
+        // Home brings the beginning back: the first unit, red one step on, f = 1/32765.
+        QTest::keyClick(w.sourceEdit, Qt::Key_Home);
+        const QRect firstRect = strip.unitRect(0);
+        QVERIFY(!firstRect.isEmpty());
+        QVERIFY(strip.unitRect(32764).isEmpty());
+        QCOMPARE(QColor(PixelAtCentre(strip.grab().toImage(), firstRect)), QColor(254, 0, 0));
+    }
+};
+
+KIRUMEO_GUI_TEST_MAIN(TestLivePreviewStrip)
+
+#include "tst_livepreviewstrip.moc"
