@@ -473,10 +473,10 @@ std::u16string BuildGradientMarkup(std::u16string_view sourceText, std::u16strin
     std::u16string markup;
     markup.reserve(length);
     opening.AppendTo(markup);
-    // The string grows a few kilobytes at a time and each step is written while it is still
+    // The string grows 32 KiB at a time and each step is written while it is still
     // in the nearest cache: resize has to fill what it adds, and filling all of it first would
     // cost one more pass over memory.
-    constexpr std::size_t kStep = 4096;
+    constexpr std::size_t kStep = 16384;
     while (!writer.Done()) {
         const std::size_t at = markup.size();
         markup.resize(std::min(at + kStep, length));
