@@ -8,6 +8,7 @@
 #include "platform/windowplacement.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QScreen>
 #include <QSignalSpy>
@@ -30,6 +31,8 @@ private slots:
     void checkBoxRefusesOtherValues();
     void fontFacesSortByTheLocale_data();
     void fontFacesSortByTheLocale();
+    void genericFamilies_data();
+    void genericFamilies();
     void installedFacesAreListedOnce();
     void reachablePositions_data();
     void reachablePositions();
@@ -180,12 +183,51 @@ void TestPlatform::fontFacesSortByTheLocale() {
     QCOMPARE(kirumeo::platform::SortFontFaces(faces, japanese), sorted);
 }
 
+void TestPlatform::genericFamilies_data() {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("generic");
+
+    // The names Qt lists on fontconfig, and the others fontconfig defines, in any case.
+    QTest::addRow("Serif") << u"Serif"_s << true;
+    QTest::addRow("Sans Serif") << u"Sans Serif"_s << true;
+    QTest::addRow("Monospace") << u"Monospace"_s << true;
+    QTest::addRow("sans-serif") << u"sans-serif"_s << true;
+    QTest::addRow("Sans") << u"Sans"_s << true;
+    QTest::addRow("Mono") << u"Mono"_s << true;
+    QTest::addRow("System-ui") << u"System-ui"_s << true;
+    QTest::addRow("CURSIVE in capitals") << u"CURSIVE"_s << true;
+    QTest::addRow("emoji") << u"emoji"_s << true;
+    // Typefaces whose names contain a generic word are typefaces.
+    QTest::addRow("DejaVu Sans") << u"DejaVu Sans"_s << false;
+    QTest::addRow("DejaVu Sans Mono") << u"DejaVu Sans Mono"_s << false;
+    QTest::addRow("Noto Serif CJK JP") << u"Noto Serif CJK JP"_s << false;
+    QTest::addRow("Sans Serif Pro") << u"Sans Serif Pro"_s << false;
+    QTest::addRow("SansSerif without the blank") << u"SansSerif"_s << false;
+    QTest::addRow("empty") << QString() << false;
+}
+
+void TestPlatform::genericFamilies() {
+    QFETCH(QString, family);
+    QFETCH(bool, generic);
+    QCOMPARE(kirumeo::platform::IsGenericFamily(family), generic);
+}
+
 void TestPlatform::installedFacesAreListedOnce() {
     const QStringList faces = kirumeo::platform::InstalledFontFaces();
     QVERIFY(!faces.isEmpty());
     QCOMPARE(QSet<QString>(faces.begin(), faces.end()).size(), faces.size());
     for (const QString& family : QFontDatabase::families())
-        QCOMPARE(faces.contains(family), !QFontDatabase::isPrivateFamily(family));
+        QCOMPARE(faces.contains(family), !QFontDatabase::isPrivateFamily(family) &&
+                                             !kirumeo::platform::IsGenericFamily(family));
+    // Qt on fontconfig always lists these three, which are no installed font.
+    for (const QString& alias : {u"Serif"_s, u"Sans Serif"_s, u"Monospace"_s})
+        QVERIFY2(!faces.contains(alias), qPrintable(alias));
+    // Every face listed is a font of that name: asking for it gives that family (a family
+    // that several foundries make is listed as "Family [Foundry]").
+    for (const QString& face : faces) {
+        const QString family = face.section(u" ["_s, 0, 0);
+        QCOMPARE(QFontInfo(QFont(face)).family(), family);
+    }
 }
 
 void TestPlatform::reachablePositions_data() {
