@@ -5,11 +5,14 @@
 #include "platform/checkbox.h"
 #include "platform/fontlist.h"
 #include "platform/updowncontrol.h"
+#include "platform/windowfont.h"
 #include "platform/windowplacement.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -34,6 +37,7 @@ private slots:
     void genericFamilies_data();
     void genericFamilies();
     void installedFacesAreListedOnce();
+    void menusAndMessageBoxesTakeTheInterfaceFont();
     void reachablePositions_data();
     void reachablePositions();
 };
@@ -228,6 +232,26 @@ void TestPlatform::installedFacesAreListedOnce() {
         const QString family = face.section(u" ["_s, 0, 0);
         QCOMPARE(QFontInfo(QFont(face)).family(), family);
     }
+}
+
+void TestPlatform::menusAndMessageBoxesTakeTheInterfaceFont() {
+    const QFont desktopFont = QApplication::font();
+    const QFont interfaceFont = kirumeo::platform::window::InterfaceFont(9);
+    kirumeo::platform::window::UseInterfaceFontEverywhere();
+
+    // The face actually drawn, not only the names asked for.
+    const QString face = QFontInfo(interfaceFont).family();
+    QMenu menu;
+    menu.addAction(u"\u8A2D\u5B9A(&P)"_s); // 設定(&P)
+    QMessageBox box(QMessageBox::Information, u"Kirumeo"_s, u"\u8A2D\u5B9A"_s);
+    for (const QWidget* widget :
+         {static_cast<const QWidget*>(&menu), static_cast<const QWidget*>(&box)}) {
+        QCOMPARE(QFontInfo(widget->font()).family(), face);
+        QCOMPARE(widget->font().pointSizeF(), 9.0);
+    }
+    // Asked for again, the interface font is the same, its families not doubled.
+    QCOMPARE(kirumeo::platform::window::InterfaceFont(9).families(), interfaceFont.families());
+    QApplication::setFont(desktopFont);
 }
 
 void TestPlatform::reachablePositions_data() {
