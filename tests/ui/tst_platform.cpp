@@ -3,7 +3,9 @@
 
 #include "guitestmain.h"
 #include "platform/checkbox.h"
+#include "platform/colorswatch.h"
 #include "platform/fontlist.h"
+#include "platform/qtsystemdialogs.h"
 #include "platform/updowncontrol.h"
 #include "platform/windowfont.h"
 #include "platform/windowplacement.h"
@@ -32,6 +34,8 @@ private slots:
     void checkBoxStates();
     void checkBoxRefusesOtherValues_data();
     void checkBoxRefusesOtherValues();
+    void swatchEdgeShowsOnEverySide_data();
+    void swatchEdgeShowsOnEverySide();
     void fontFacesSortByTheLocale_data();
     void fontFacesSortByTheLocale();
     void genericFamilies_data();
@@ -159,6 +163,53 @@ void TestPlatform::checkBoxRefusesOtherValues() {
     QCOMPARE(box.setValue(static_cast<std::int16_t>(set)), taken);
     QCOMPARE(box.value(), taken ? set : start);
     QCOMPARE(spy.count(), changes);
+}
+
+void TestPlatform::swatchEdgeShowsOnEverySide_data() {
+    QTest::addColumn<QColor>("fill");
+    const QPalette palette = QApplication::palette();
+    QTest::addRow("white") << QColor(Qt::white);
+    QTest::addRow("black") << QColor(Qt::black);
+    QTest::addRow("orange") << QColor(255, 128, 0);
+    // The colours the edge itself is drawn in, and the window's own.
+    for (const auto& [name, role] :
+         {std::pair{"window", QPalette::Window}, std::pair{"light", QPalette::Light},
+          std::pair{"dark", QPalette::Dark}, std::pair{"shadow", QPalette::Shadow}})
+        QTest::addRow("the palette's %s", name) << palette.color(role);
+}
+
+void TestPlatform::swatchEdgeShowsOnEverySide() {
+    QFETCH(QColor, fill);
+    QWidget window;
+    auto* swatch = new kirumeo::platform::ColorSwatch(&window);
+    swatch->setGeometry(10, 10, 33, 17); // 495 x 255 twips
+    swatch->setColor(kirumeo::platform::FromQColor(fill));
+    const QImage image = swatch->grab().toImage();
+    const QColor background = window.palette().color(QPalette::Window);
+    QCOMPARE(image.pixelColor(16, 8).rgb(), fill.rgb());
+
+    // Two colours stand apart when a channel differs by at least an eighth of its range.
+    const auto apart = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) >= 32 || std::abs(a.green() - b.green()) >= 32 ||
+               std::abs(a.blue() - b.blue()) >= 32;
+    };
+    // The two edge pixels at the middle of each side, from the outside in: some line of the
+    // edge stands out against the window and some against the colour.
+    struct Side {
+        const char* name;
+        QPoint outer;
+        QPoint inward;
+    };
+    const Side sides[] = {{"top", {16, 0}, {0, 1}},
+                          {"left", {0, 8}, {1, 0}},
+                          {"bottom", {16, 16}, {0, -1}},
+                          {"right", {32, 8}, {-1, 0}}};
+    for (const Side& side : sides) {
+        const QColor edge[2] = {image.pixelColor(side.outer),
+                                image.pixelColor(side.outer + side.inward)};
+        QVERIFY2(apart(edge[0], background) || apart(edge[1], background), side.name);
+        QVERIFY2(apart(edge[0], fill) || apart(edge[1], fill), side.name);
+    }
 }
 
 void TestPlatform::fontFacesSortByTheLocale_data() {
