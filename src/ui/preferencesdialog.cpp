@@ -6,12 +6,14 @@
 #include "platform/windowfont.h"
 #include "platform/windowplacement.h"
 
+#include <QCursor>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPushButton>
 
 // The four texts of the version page that name people and addresses come from the build
@@ -182,9 +184,11 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, settings::Settings& setting
     hideClipboardMessageCheck->setValue(FlagState(m_settings.HideResultDialog, true));
     clearAfterOutputCheck->setValue(FlagState(m_settings.ClearSourceAfterOutput, false));
     extraDefaultEdit->setText(QString::fromStdU16String(m_settings.OtherDefault));
-    // 3. The links show a pointing hand.
-    emailLink->setCursor(Qt::PointingHandCursor);
-    homepageLink->setCursor(Qt::PointingHandCursor);
+    // 3. The links show a pointing hand: our own 32 x 32 drawing, its hot spot at the tip of
+    // the index finger.
+    const QCursor linkCursor(QPixmap(QStringLiteral(":/kirumeo/link-cursor.png")), 13, 9);
+    emailLink->setCursor(linkCursor);
+    homepageLink->setCursor(linkCursor);
     // 4. Page 1 shows.
     preferencesPage->show();
     versionPage->hide();
