@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QPainter>
 #include <QStyleOptionGroupBox>
+#include <algorithm>
 #include <qdrawutil.h>
 
 namespace kirumeo::platform {
