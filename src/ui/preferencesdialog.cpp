@@ -75,6 +75,12 @@ std::int16_t FlagState(std::int16_t value, bool anyNonZeroIsOn) {
     return anyNonZeroIsOn ? 1 : 0;
 }
 
+// Our own 32 x 32 pointing hand (resources/draw-cursor.py), its hot spot at the tip of the
+// index finger.
+QCursor LinkCursor() {
+    return QCursor(QPixmap(QStringLiteral(":/kirumeo/link-cursor.png")), 13, 9);
+}
+
 } // namespace
 
 QString PreferencesDialog::emailTarget() {
@@ -184,11 +190,9 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, settings::Settings& setting
     hideClipboardMessageCheck->setValue(FlagState(m_settings.HideResultDialog, true));
     clearAfterOutputCheck->setValue(FlagState(m_settings.ClearSourceAfterOutput, false));
     extraDefaultEdit->setText(QString::fromStdU16String(m_settings.OtherDefault));
-    // 3. The links show a pointing hand: our own 32 x 32 drawing, its hot spot at the tip of
-    // the index finger.
-    const QCursor linkCursor(QPixmap(QStringLiteral(":/kirumeo/link-cursor.png")), 13, 9);
-    emailLink->setCursor(linkCursor);
-    homepageLink->setCursor(linkCursor);
+    // 3. The links show a pointing hand.
+    emailLink->setCursor(LinkCursor());
+    homepageLink->setCursor(LinkCursor());
     // 4. Page 1 shows.
     preferencesPage->show();
     versionPage->hide();
