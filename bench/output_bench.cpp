@@ -106,7 +106,9 @@ void BM_OutputToResultWindow(benchmark::State& state) {
     program.main.outputButton->click();
     kirumeo::ui::ResultWindow& window = program.app.resultWindow();
     QEventLoop loop;
-    QObject::connect(window.previewView, &QWebEngineView::loadFinished, &loop, &QEventLoop::quit);
+    // The view comes from the preview module, as in the program; its signal is named, since
+    // the bench links no part of the browser engine.
+    QObject::connect(window.previewView->widget(), SIGNAL(loadFinished(bool)), &loop, SLOT(quit()));
     window.tabBar->setCurrentIndex(1);
     loop.exec();
     for (auto _ : state) {
