@@ -79,6 +79,20 @@ bool ShowAndActivate(ResultWindow& window) {
     return QTest::qWaitForWindowActive(&window);
 }
 
+// `start` and then as many letters and hyphens as make the CP932 preview page of the text
+// exactly as long as the engine takes in one piece: "data:text/html;charset=Shift_JIS," and
+// the page's bytes percent-encoded, 2 MiB in all. Letters and hyphens are not encoded, one
+// byte each; the hyphens let the lines wrap, as the spaces of markup do.
+QString TextFillingOnePiece(const QString& start) {
+    const QByteArray prefix = QByteArrayLiteral("data:text/html;charset=Shift_JIS,");
+    const QByteArray page =
+        kHeadCp932 + "<BODY>\r\n\r\n" +
+        QByteArray::fromStdString(CodePage("CP932").Encode(start.toStdU16String())) +
+        "\r\n\r\n</BODY></HTML>\r\n";
+    const qsizetype fill = 2 * 1024 * 1024 - prefix.size() - page.toPercentEncoding().size();
+    return start + QStringLiteral("abcdefghi-").repeated(fill / 10) + QString(fill % 10, u'a');
+}
+
 // The window's browser view (the tests link the view's code, so it is never the message).
 QWebEngineView* WebView(ResultWindow& window) {
     return qobject_cast<QWebEngineView*>(window.previewView->widget());
@@ -192,6 +206,10 @@ private slots:
     void init() {
         // A page outliving its browser profile would leave the engine in a broken state.
         QTest::failOnWarning(QRegularExpression(QStringLiteral("Release of profile requested")));
+        // The preview scheme is registered with the first view, after the application has
+        // started; the engine would warn if that were too late for it.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("register.*scheme|scheme.*register"),
+                                                QRegularExpression::CaseInsensitiveOption));
     }
 
     void creationState() {
@@ -525,6 +543,12 @@ private slots:
             << QByteArray("CP932") << QStringLiteral("😀한") << QStringLiteral("😀한");
         QTest::addRow("UTF-8 page")
             << QByteArray("UTF-8") << QStringLiteral("～あｱ😀") << QStringLiteral("～あｱ😀");
+        // The engine takes a page in one piece as a data: address of at most 2 MiB, its bytes
+        // percent-encoded; a longer page goes another way. Both ways keep the charset.
+        const QString atLimit = TextFillingOnePiece(QStringLiteral("ｱ～①"));
+        QTest::addRow("page at the one-piece limit") << QByteArray("CP932") << atLimit << atLimit;
+        QTest::addRow("page one byte over that limit")
+            << QByteArray("CP932") << atLimit + u'a' << atLimit + u'a';
     }
 
     void renderedText() {
