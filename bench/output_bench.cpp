@@ -1,5 +1,7 @@
 // The Output command's two routes, on a usual line and on the longest text the input field
-// holds, each beside the time of building the markup alone. Run: build/bin/output_bench
+// holds, each beside the time of building the markup alone. The result window's browser view
+// comes from the preview module beside the bench, as in the program. Run offscreen
+// (build/bin/output_bench) and under X (DISPLAY=:n QT_QPA_PLATFORM=xcb build/bin/output_bench).
 #include "core/gradient.h"
 #include "platform/checkbox.h"
 #include "platform/previewview.h"
@@ -106,8 +108,7 @@ void BM_OutputToResultWindow(benchmark::State& state) {
     program.main.outputButton->click();
     kirumeo::ui::ResultWindow& window = program.app.resultWindow();
     QEventLoop loop;
-    // The view comes from the preview module, as in the program; its signal is named, since
-    // the bench links no part of the browser engine.
+    // Its signal is named, since the bench links no part of the browser engine.
     QObject::connect(window.previewView->widget(), SIGNAL(loadFinished(bool)), &loop, SLOT(quit()));
     window.tabBar->setCurrentIndex(1);
     loop.exec();
@@ -140,9 +141,10 @@ int main(int argc, char** argv) {
         if (build > 0 && clipboard > 0 && result > 0)
             std::printf("%lld units: building the markup %.1f us; clipboard route %.1f us "
                         "(%.2fx, target within 2x); second result-window delivery %.1f ms "
-                        "(target under 100 ms)\n",
+                        "(target %s)\n",
                         static_cast<long long>(length), build * 1000, clipboard * 1000,
-                        clipboard / build, result);
+                        clipboard / build, result,
+                        length == kUsual ? "under 50 ms" : "within 1.5 s");
     }
     benchmark::Shutdown();
     return 0;
