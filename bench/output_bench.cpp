@@ -1,6 +1,8 @@
 // The Output command's two routes, on a usual line and on the longest text the input field
 // holds, each beside the time of building the markup alone; and the live preview strip, from a
-// key press to the strip repainted. Run: build/bin/output_bench
+// key press to the strip repainted. The result window's browser view comes from the preview
+// module beside the bench, as in the program. Run offscreen (build/bin/output_bench) and under
+// X (DISPLAY=:n QT_QPA_PLATFORM=xcb build/bin/output_bench).
 #include "core/gradient.h"
 #include "platform/checkbox.h"
 #include "platform/previewview.h"
@@ -111,7 +113,8 @@ void BM_OutputToResultWindow(benchmark::State& state) {
     program.main.outputButton->click();
     kirumeo::ui::ResultWindow& window = program.app.resultWindow();
     QEventLoop loop;
-    QObject::connect(window.previewView, &QWebEngineView::loadFinished, &loop, &QEventLoop::quit);
+    // Its signal is named, since the bench links no part of the browser engine.
+    QObject::connect(window.previewView->widget(), SIGNAL(loadFinished(bool)), &loop, SLOT(quit()));
     window.tabBar->setCurrentIndex(1);
     loop.exec();
     for (auto _ : state) {
@@ -200,9 +203,10 @@ int main(int argc, char** argv) {
         if (build > 0 && clipboard > 0 && result > 0)
             std::printf("%lld units: building the markup %.1f us; clipboard route %.1f us "
                         "(%.2fx, target within 2x); second result-window delivery %.1f ms "
-                        "(target under 100 ms)\n",
+                        "(target %s)\n",
                         static_cast<long long>(length), build * 1000, clipboard * 1000,
-                        clipboard / build, result);
+                        clipboard / build, result,
+                        length == kUsual ? "under 50 ms" : "within 1.5 s");
     }
     for (const std::int64_t length : {kUsual, kLongest}) {
         const std::string arg = "/" + std::to_string(length);

@@ -1,6 +1,7 @@
 // The program's start for bench/startup, as src/main.cpp does it, with the settings file in
 // the folder given as the one argument.
 #include "platform/filelocations.h"
+#include "platform/previewview.h"
 #include "platform/qtsystemdialogs.h"
 #include "settings/codepage.h"
 #include "startupprobe.h"
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
     if (argc != 2)
         return 2;
     std::setlocale(LC_CTYPE, "");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    kirumeo::platform::PrepareBrowserEngine();
     QApplication app(argc, argv);
     QApplication::setWindowIcon(kirumeo::ui::Application::Icon());
     const kirumeo::platform::FileLocations locations(QString::fromLocal8Bit(argv[1]));

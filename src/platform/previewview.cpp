@@ -1,114 +1,56 @@
 #include "platform/previewview.h"
 
 #include <QApplication>
-#include <QBuffer>
+#include <QDir>
 #include <QFile>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineUrlRequestInfo>
-#include <QWebEngineUrlRequestInterceptor>
-#include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
-#include <QWebEngineUrlSchemeHandler>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLibrary>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kirumeo::platform {
-
-// Answers the preview scheme: the page file, read from disk at each request, with its charset.
-class PreviewPageServer final : public QWebEngineUrlSchemeHandler {
-public:
-    PreviewPageServer(QString pagePath, const QByteArray& charset, QObject* parent)
-        : QWebEngineUrlSchemeHandler(parent), m_pagePath(std::move(pagePath)),
-          m_contentType(QByteArrayLiteral("text/html;charset=") + charset) {}
-
-    void requestStarted(QWebEngineUrlRequestJob* job) override {
-        if (job->requestUrl().path() != m_pagePath) {
-            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-            return;
-        }
-        QFile file(m_pagePath);
-        if (!file.open(QIODevice::ReadOnly)) {
-            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-            return;
-        }
-        auto* body = new QBuffer(job);
-        body->setData(file.readAll());
-        job->reply(m_contentType, body);
-    }
-
-private:
-    QString m_pagePath;
-    QByteArray m_contentType;
-};
-
-// Sees every request of the view's pages: only the page itself and data: addresses load.
-class PreviewPageGuard final : public QWebEngineUrlRequestInterceptor {
-public:
-    PreviewPageGuard(QUrl pageUrl, QObject* parent)
-        : QWebEngineUrlRequestInterceptor(parent), m_pageUrl(std::move(pageUrl)) {}
-
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
-        info.block(!allows(info.requestUrl()));
-    }
-
-    bool allows(const QUrl& url) const {
-        return url.adjusted(QUrl::RemoveFragment) == m_pageUrl ||
-               url.scheme() == QStringLiteral("data");
-    }
-
-private:
-    QUrl m_pageUrl;
-};
-
 namespace {
 
-// A page that follows no link and no navigation away from the preview page.
-class PreviewPage final : public QWebEnginePage {
+// The view without the module: a short message where the page would be.
+class UnavailablePreview final : public QLabel, public PreviewView {
 public:
-    PreviewPage(QWebEngineProfile* profile, const PreviewPageGuard& guard, QObject* parent)
-        : QWebEnginePage(profile, parent), m_guard(guard) {}
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
-        return m_guard.allows(url);
+    explicit UnavailablePreview(QWidget* parent) : QLabel(PreviewUnavailableText(), parent) {
+        setAlignment(Qt::AlignCenter);
+        setWordWrap(true);
+        setMargin(8);
+        setAutoFillBackground(true);
     }
-
-private:
-    const PreviewPageGuard& m_guard;
+    QWidget* widget() override { return this; }
+    void navigate(const QString&) override {}
 };
 
-void ConfigureSafely(QWebEngineSettings& settings) {
-    settings.setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-    settings.setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    settings.setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    settings.setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
-    settings.setAttribute(QWebEngineSettings::HyperlinkAuditingEnabled, false);
-    settings.setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
-    settings.setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    settings.setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
-    settings.setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
-    // A page that cannot be read shows empty rather than the engine's English error page.
-    settings.setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-    // mailto: and other addresses the engine does not handle never reach the desktop.
-    settings.setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+// Whether a file or folder could have been put or changed there by another local user.
+bool OthersCouldPlant(const QByteArray& path, bool isFolder) {
+    struct stat info {};
+    if (stat(path.constData(), &info) != 0)
+        return true;
+    const bool ours = info.st_uid == 0 || info.st_uid == geteuid();
+    if (isFolder)
+        return !ours || (info.st_mode & S_IWOTH) != 0;
+    return !ours || !S_ISREG(info.st_mode) || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+struct ModuleChoice {
+    PreviewViewFactory chosen = nullptr; // set by UsePreviewViewFactory
+    PreviewViewFactory loaded = nullptr; // from the module, once looked for
+    bool lookedForModule = false;
+};
+
+ModuleChoice& Choice() {
+    static ModuleChoice choice;
+    return choice;
 }
 
 } // namespace
 
 void PrepareBrowserEngine() {
-    static bool prepared = false;
-    if (prepared)
-        return;
-    prepared = true;
-
-    QWebEngineUrlScheme scheme(kPreviewScheme);
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    // Local: the engine treats its pages as local files, which may reach no remote address.
-    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme);
-    QWebEngineUrlScheme::registerScheme(scheme);
-
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (geteuid() == 0)
         setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
@@ -125,32 +67,85 @@ QByteArray WebCharsetName(std::string_view iconvName) {
     return name;
 }
 
-QUrl PreviewUrl(const QString& pagePath) {
-    QUrl url;
-    url.setScheme(QString::fromLatin1(kPreviewScheme));
-    url.setPath(pagePath);
-    return url;
+QStringList PreviewModuleCandidates(const QString& executableDir) {
+    const QString fileName = QString::fromLatin1(kPreviewModuleFileName);
+    const QDir beside(executableDir);
+    QStringList candidates;
+    // KIRUMEO_PREVIEW_MODULE_DIR: the install's module folder relative to its program folder
+    // (for example ../lib/x86_64-linux-gnu/kirumeo), or an absolute folder.
+    for (const QString& folder : {QString(), QStringLiteral(KIRUMEO_PREVIEW_MODULE_DIR),
+                                  QStringLiteral("../lib/kirumeo")}) {
+        QString path = QDir::cleanPath(
+            beside.filePath(folder.isEmpty() ? fileName : folder + u'/' + fileName));
+        // The parent of the root is the root.
+        while (path.startsWith(QStringLiteral("/../")))
+            path.remove(0, 3);
+        if (!candidates.contains(path))
+            candidates.append(path);
+    }
+    return candidates;
 }
 
-PreviewView::PreviewView(const QString& pagePath, const QByteArray& charset, QWidget* parent)
-    : QWebEngineView(parent),
-      // Off the record: nothing of the preview is kept on disk.
-      m_profile(new QWebEngineProfile(this)),
-      m_server(new PreviewPageServer(pagePath, charset, m_profile)),
-      m_guard(new PreviewPageGuard(PreviewUrl(pagePath), m_profile)) {
-    ConfigureSafely(*m_profile->settings());
-    m_profile->installUrlSchemeHandler(kPreviewScheme, m_server);
-    m_profile->setUrlRequestInterceptor(m_guard);
-    setPage(new PreviewPage(m_profile, *m_guard, this));
+PreviewViewFactory LoadPreviewModule(const QString& path, QString* error) {
+    const auto fail = [error](const QString& why) -> PreviewViewFactory {
+        if (error != nullptr)
+            *error = why;
+        return nullptr;
+    };
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (!QFileInfo::exists(path))
+        return fail(QStringLiteral("no such file"));
+    if (OthersCouldPlant(file, false) || OthersCouldPlant(folder, true))
+        return fail(QStringLiteral("another user could have put it there"));
+    // Kept loaded for the rest of the run: the views made by the module live in it.
+    QLibrary library(path);
+    if (!library.load())
+        return fail(library.errorString());
+    auto* factory = reinterpret_cast<PreviewViewFactory>(library.resolve(kPreviewModuleEntry));
+    if (factory == nullptr) {
+        const QString why = library.errorString();
+        library.unload();
+        return fail(why);
+    }
+    return factory;
 }
 
-PreviewView::~PreviewView() {
-    // A page must go before its profile.
-    delete page();
+PreviewView* CreatePreviewView(const QString& pagePath, const QByteArray& charset,
+                               QWidget* parent) {
+    ModuleChoice& choice = Choice();
+    PreviewViewFactory factory = choice.chosen;
+    if (factory == nullptr) {
+        if (!choice.lookedForModule) {
+            choice.lookedForModule = true;
+            QStringList reasons;
+            for (const QString& path :
+                 PreviewModuleCandidates(QCoreApplication::applicationDirPath())) {
+                QString why;
+                choice.loaded = LoadPreviewModule(path, &why);
+                if (choice.loaded != nullptr)
+                    break;
+                reasons.append(path + QStringLiteral(": ") + why);
+            }
+            if (choice.loaded == nullptr)
+                qWarning("kirumeo: the preview module was not loaded (%s)",
+                         qPrintable(reasons.join(QStringLiteral("; "))));
+        }
+        factory = choice.loaded;
+    }
+    if (factory != nullptr)
+        if (PreviewView* view = factory(pagePath, charset, parent))
+            return view;
+    return new UnavailablePreview(parent);
 }
 
-void PreviewView::navigate(const QString& path) {
-    load(PreviewUrl(path));
+void UsePreviewViewFactory(PreviewViewFactory factory) {
+    Choice().chosen = factory;
+}
+
+QString PreviewUnavailableText() {
+    return QStringLiteral("プレビューを表示する部品 (kirumeo-preview.so) を読み込めませんでした。"
+                          "ソースの表示と保存はそのまま使えます。");
 }
 
 } // namespace kirumeo::platform

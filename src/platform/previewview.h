@@ -2,25 +2,46 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QUrl>
-#include <QWebEngineView>
+#include <QStringList>
 #include <string_view>
 
-class QWebEngineProfile;
+class QWidget;
 
 namespace kirumeo::platform {
 
-class PreviewPageGuard;
-class PreviewPageServer;
+// The browser view of the result window, as the window sees it. The browser engine is large
+// (loading its libraries is most of a start-up), so the view lives in a module of its own,
+// kirumeo-preview.so, that is loaded when the first view is created; the program itself never
+// links the engine. This header names nothing of the engine.
+//
+// The object is its widget: it belongs to the widget's parent and goes with it.
+class PreviewView {
+public:
+    virtual ~PreviewView() = default;
 
-// The URL scheme through which the preview view reaches its page file.
-inline constexpr char kPreviewScheme[] = "kirumeo-preview";
+    // The view to place, show and hide.
+    virtual QWidget* widget() = 0;
+
+    // Loads the file at `path` in the background, whether or not the view is visible. Only
+    // the view's own page file is shown; any other path is refused.
+    virtual void navigate(const QString& path) = 0;
+};
+
+// Makes a view that shows the page file at `pagePath`, declared with `charset` (a label from
+// WebCharsetName), as a child of `parent`.
+using PreviewViewFactory = PreviewView* (*)(const QString& pagePath, const QByteArray& charset,
+                                            QWidget* parent);
+
+// The module's one entry point, a PreviewViewFactory. Its name carries the version of the
+// interface above: a module built against another version is not used.
+inline constexpr char kPreviewModuleEntry[] = "kirumeo_preview_create_v1";
+inline constexpr char kPreviewModuleFileName[] = "kirumeo-preview.so";
 
 // Run once before the QApplication is created, by the program and by every test that shows a
-// preview: registers the preview scheme (the browser engine reads its registrations only at
-// start-up), lets the engine share OpenGL contexts with the widgets, and, when the process
+// preview: lets the browser engine share OpenGL contexts with the widgets (it must be set
+// before the application object exists, and the engine is loaded later) and, when the process
 // runs as root, switches Chromium's sandbox off for this process, since the sandbox refuses
-// to start as root. The browser engine itself starts only when a PreviewView is created.
+// to start as root. Neither needs the engine itself.
 void PrepareBrowserEngine();
 
 // The charset label the browser engine knows for a code page given by its iconv name:
@@ -28,29 +49,26 @@ void PrepareBrowserEngine();
 // included), UTF-8 as utf-8, anything else under the iconv name itself.
 QByteArray WebCharsetName(std::string_view iconvName);
 
-// The address under which a preview view serves the page file at `pagePath`.
-QUrl PreviewUrl(const QString& pagePath);
+// Where the module may lie for a program in `executableDir`, in the order tried: beside the
+// executable (a build or a portable copy), then the install's library folder
+// (`<prefix>/<libdir>/kirumeo`, and `<prefix>/lib/kirumeo`).
+QStringList PreviewModuleCandidates(const QString& executableDir);
 
-// A browser view that shows one local page file and nothing else: no script runs, no request
-// leaves the machine, no other local file is read, and links lead nowhere. The page is read
-// from disk on every load and declared with the charset given, because the file itself names
-// none and the engine's guess for such a page is unreliable.
-class PreviewView final : public QWebEngineView {
-    Q_OBJECT
-public:
-    // `pagePath` is the one file the view shows; `charset` a label from WebCharsetName.
-    PreviewView(const QString& pagePath, const QByteArray& charset, QWidget* parent = nullptr);
-    ~PreviewView() override;
-    Q_DISABLE_COPY_MOVE(PreviewView)
+// The factory of the module at `path`, or null when the file is missing, cannot be loaded,
+// lacks the entry point, or could have been planted by another user (a file that someone else
+// owns or that others can write, or a folder that anybody can write). `error` then says why.
+PreviewViewFactory LoadPreviewModule(const QString& path, QString* error = nullptr);
 
-    // Loads the file at `path` in the background, whether or not the view is visible. Only
-    // the view's own page file is served; any other path is refused.
-    void navigate(const QString& path);
+// A preview view for the result window: from the factory given to UsePreviewViewFactory, or
+// else from the first module of PreviewModuleCandidates that loads (tried once per process).
+// Without one, the view is a short message, and nothing else of the window changes.
+PreviewView* CreatePreviewView(const QString& pagePath, const QByteArray& charset, QWidget* parent);
 
-private:
-    QWebEngineProfile* m_profile;
-    PreviewPageServer* m_server;
-    PreviewPageGuard* m_guard;
-};
+// Makes CreatePreviewView use `factory` instead of a module (null: find the module again).
+// For programs that link the view's code themselves, such as the window tests.
+void UsePreviewViewFactory(PreviewViewFactory factory);
+
+// The text a view without the module shows.
+QString PreviewUnavailableText();
 
 } // namespace kirumeo::platform

@@ -57,6 +57,7 @@ public:
 
     const std::filesystem::path& previewPagePath() const { return m_previewPagePath; }
 
+    // The browser view, or a message in its place when its module cannot be loaded.
     platform::PreviewView* previewView;
     QPlainTextEdit* sourceView;
     QToolBar* toolbar;

@@ -37,7 +37,8 @@ e2e_focus "$main"
 e2e_menu v x
 e2e_wait_exit
 e2e_expect_line "$config" "outclip=0"
-[ "$(ls -A "$E2E_APP_DIR")" = kirumeo ] || e2e_fail "the program wrote into its own folder"
+[ "$(ls -A "$E2E_APP_DIR" | tr '\n' ' ')" = "kirumeo kirumeo-preview.so " ] ||
+    e2e_fail "the program wrote into its own folder"
 
 # 2. A folder that all may write (sticky, as /tmp), with links at both file names: as its
 # owner the program could write there, but keeps its files per user and the links' targets

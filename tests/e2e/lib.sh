@@ -44,6 +44,8 @@ e2e_start() {
     chmod 755 "$E2E_DIR"
     mkdir "$E2E_DIR/app"
     cp "$KIRUMEO_BIN" "$E2E_DIR/app/kirumeo"
+    # The result window's browser view, which the program finds beside itself.
+    cp "$(dirname "$KIRUMEO_BIN")/kirumeo-preview.so" "$E2E_DIR/app/"
     E2E_APP_DIR=$E2E_DIR/app
     export XDG_CONFIG_HOME=$E2E_DIR/config XDG_RUNTIME_DIR=$E2E_DIR/runtime
     mkdir -m 700 "$XDG_RUNTIME_DIR"

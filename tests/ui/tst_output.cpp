@@ -2,6 +2,7 @@
 #include "platform/checkbox.h"
 #include "platform/filelocations.h"
 #include "platform/previewview.h"
+#include "preview/webpreviewview.h"
 #include "scripteddialogs.h"
 #include "settings/codepage.h"
 #include "ui/application.h"
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 #include <memory>
 
 using kirumeo::codec::CodePage;
@@ -44,6 +46,11 @@ QString ClipboardText() {
 QByteArray ReadFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArrayLiteral("(no file)");
+}
+
+// The window's browser view (the tests link the view's code, so it is never the message).
+QWebEngineView* WebView(ResultWindow& window) {
+    return qobject_cast<QWebEngineView*>(window.previewView->widget());
 }
 
 QString RenderedText(QWebEnginePage* page) {
@@ -286,17 +293,17 @@ private slots:
         w.sourceEdit->setText(QStringLiteral("first"));
         ClickOutput(w);
         ResultWindow& result = f.app.resultWindow();
-        QSignalSpy loaded(result.previewView, &QWebEngineView::loadFinished);
+        QSignalSpy loaded(WebView(result), &QWebEngineView::loadFinished);
         QTest::mouseClick(result.tabBar, Qt::LeftButton, {}, result.tabBar->tabRect(1).center());
         QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), kLoadTimeout);
-        QVERIFY(RenderedText(result.previewView->page()).contains(QStringLiteral("first")));
+        QVERIFY(RenderedText(WebView(result)->page()).contains(QStringLiteral("first")));
 
         loaded.clear();
         w.sourceEdit->setText(QStringLiteral("second"));
         ClickOutput(w);
         QCOMPARE(&f.app.resultWindow(), &result);
         QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), kLoadTimeout);
-        QCOMPARE(RenderedText(result.previewView->page()).trimmed(), QStringLiteral("second"));
+        QCOMPARE(RenderedText(WebView(result)->page()).trimmed(), QStringLiteral("second"));
         QCOMPARE(result.tabBar->currentIndex(), 1);
         QVERIFY(!result.copyAction->isEnabled());
         QCOMPARE(result.sourceText(),

@@ -1,6 +1,6 @@
 #include "browsertestmain.h"
-#include "platform/previewview.h"
 #include "platform/twips.h"
+#include "preview/webpreviewview.h"
 #include "scripteddialogs.h"
 #include "settings/codepage.h"
 #include "ui/resultwindow.h"
@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineView>
 #include <memory>
 
 using kirumeo::codec::CodePage;
@@ -78,6 +79,25 @@ bool ShowAndActivate(ResultWindow& window) {
     return QTest::qWaitForWindowActive(&window);
 }
 
+// `start` and then as many letters and hyphens as make the CP932 preview page of the text
+// exactly as long as the engine takes in one piece: "data:text/html;charset=Shift_JIS," and
+// the page's bytes percent-encoded, 2 MiB in all. Letters and hyphens are not encoded, one
+// byte each; the hyphens let the lines wrap, as the spaces of markup do.
+QString TextFillingOnePiece(const QString& start) {
+    const QByteArray prefix = QByteArrayLiteral("data:text/html;charset=Shift_JIS,");
+    const QByteArray page =
+        kHeadCp932 + "<BODY>\r\n\r\n" +
+        QByteArray::fromStdString(CodePage("CP932").Encode(start.toStdU16String())) +
+        "\r\n\r\n</BODY></HTML>\r\n";
+    const qsizetype fill = 2 * 1024 * 1024 - prefix.size() - page.toPercentEncoding().size();
+    return start + QStringLiteral("abcdefghi-").repeated(fill / 10) + QString(fill % 10, u'a');
+}
+
+// The window's browser view (the tests link the view's code, so it is never the message).
+QWebEngineView* WebView(ResultWindow& window) {
+    return qobject_cast<QWebEngineView*>(window.previewView->widget());
+}
+
 // Clicks tab `index` (0: source, 1: preview) as the user does.
 void ClickTab(ResultWindow& window, int index) {
     QTest::mouseClick(window.tabBar, Qt::LeftButton, {}, window.tabBar->tabRect(index).center());
@@ -85,7 +105,7 @@ void ClickTab(ResultWindow& window, int index) {
 
 // Selects the preview tab and waits until the page has loaded.
 bool ShowPreview(ResultWindow& window) {
-    QSignalSpy loaded(window.previewView, &QWebEngineView::loadFinished);
+    QSignalSpy loaded(WebView(window), &QWebEngineView::loadFinished);
     ClickTab(window, 1);
     if (window.tabBar->currentIndex() != 1 || !loaded.wait(kLoadTimeout))
         return false;
@@ -186,6 +206,10 @@ private slots:
     void init() {
         // A page outliving its browser profile would leave the engine in a broken state.
         QTest::failOnWarning(QRegularExpression(QStringLiteral("Release of profile requested")));
+        // The preview scheme is registered with the first view, after the application has
+        // started; the engine would warn if that were too late for it.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("register.*scheme|scheme.*register"),
+                                                QRegularExpression::CaseInsensitiveOption));
     }
 
     void creationState() {
@@ -206,7 +230,7 @@ private slots:
         QCOMPARE(w.tabBar->currentIndex(), 0);
 
         QVERIFY(w.sourceView->isVisibleTo(&w));
-        QVERIFY(!w.previewView->isVisibleTo(&w));
+        QVERIFY(!w.previewView->widget()->isVisibleTo(&w));
         QVERIFY(w.sourceView->toPlainText().isEmpty());
         QVERIFY(!w.sourceView->isReadOnly());
         QCOMPARE(w.sourceView->lineWrapMode(), QPlainTextEdit::WidgetWidth);
@@ -289,20 +313,20 @@ private slots:
 
         QVERIFY(ShowPreview(w));
         QVERIFY(!w.sourceView->isVisible());
-        QVERIFY(w.previewView->isVisible());
+        QVERIFY(w.previewView->widget()->isVisible());
         QVERIFY(ReadFile(f.pagePath).contains("\r\none\r\n"));
-        QCOMPARE(RenderedText(w.previewView->page()).trimmed(), QStringLiteral("one"));
+        QCOMPARE(RenderedText(WebView(w)->page()).trimmed(), QStringLiteral("one"));
         QVERIFY(w.closeAction->isEnabled());
 
         // Edits made in the source view reach the preview on its next selection.
         ClickTab(w, 0);
         QVERIFY(w.sourceView->isVisible());
-        QVERIFY(!w.previewView->isVisible());
+        QVERIFY(!w.previewView->widget()->isVisible());
         w.sourceView->moveCursor(QTextCursor::End);
         QTest::keyClicks(w.sourceView, QStringLiteral(" two"));
         QVERIFY(ShowPreview(w));
         QVERIFY(ReadFile(f.pagePath).contains("\r\none two\r\n"));
-        QCOMPARE(RenderedText(w.previewView->page()).trimmed(), QStringLiteral("one two"));
+        QCOMPARE(RenderedText(WebView(w)->page()).trimmed(), QStringLiteral("one two"));
     }
 
     void sourceOnlyGroup_data() {
@@ -519,6 +543,12 @@ private slots:
             << QByteArray("CP932") << QStringLiteral("😀한") << QStringLiteral("😀한");
         QTest::addRow("UTF-8 page")
             << QByteArray("UTF-8") << QStringLiteral("～あｱ😀") << QStringLiteral("～あｱ😀");
+        // The engine takes a page in one piece as a data: address of at most 2 MiB, its bytes
+        // percent-encoded; a longer page goes another way. Both ways keep the charset.
+        const QString atLimit = TextFillingOnePiece(QStringLiteral("ｱ～①"));
+        QTest::addRow("page at the one-piece limit") << QByteArray("CP932") << atLimit << atLimit;
+        QTest::addRow("page one byte over that limit")
+            << QByteArray("CP932") << atLimit + u'a' << atLimit + u'a';
     }
 
     void renderedText() {
@@ -529,7 +559,7 @@ private slots:
         QVERIFY(ShowAndActivate(*f.window));
         f.window->setSourceText(text);
         QVERIFY(ShowPreview(*f.window));
-        QCOMPARE(RenderedText(f.window->previewView->page()).trimmed(), rendered);
+        QCOMPARE(RenderedText(WebView(*f.window)->page()).trimmed(), rendered);
     }
 
     void remoteRequestsBlocked_data() {
@@ -569,10 +599,9 @@ private slots:
         QVERIFY(ShowAndActivate(*f.window));
         f.window->setSourceText(QStringLiteral("<p>shown</p>") + markup.arg(listener.url()));
         QVERIFY(ShowPreview(*f.window));
-        QCOMPARE(RenderedText(f.window->previewView->page()).contains(QStringLiteral("shown")),
-                 true);
+        QCOMPARE(RenderedText(WebView(*f.window)->page()).contains(QStringLiteral("shown")), true);
         // A second load of the page lets anything the first one started come through.
-        QSignalSpy loaded(f.window->previewView, &QWebEngineView::loadFinished);
+        QSignalSpy loaded(WebView(*f.window), &QWebEngineView::loadFinished);
         f.window->loadPreviewPage();
         QVERIFY(loaded.wait(kLoadTimeout));
         QCOMPARE(listener.count(), 0);
@@ -603,11 +632,10 @@ private slots:
                      kirumeo::platform::PreviewUrl(secret).toString()));
         QVERIFY(ShowPreview(*f.window));
         // Opening the secret file directly in the view is refused too.
-        QSignalSpy loaded(f.window->previewView, &QWebEngineView::loadFinished);
+        QSignalSpy loaded(WebView(*f.window), &QWebEngineView::loadFinished);
         f.window->previewView->navigate(secret);
         QVERIFY(loaded.wait(kLoadTimeout));
-        QVERIFY(
-            !RenderedText(f.window->previewView->page()).contains(QStringLiteral("secret words")));
+        QVERIFY(!RenderedText(WebView(*f.window)->page()).contains(QStringLiteral("secret words")));
     }
 
     void copy_data() {
@@ -696,8 +724,7 @@ private slots:
         w.resize(w.size() - area->size() + client);
         QTRY_COMPARE(area->size(), client);
         const int expectedHeight = viewHeight < 0 ? 276 : viewHeight;
-        for (QWidget* view :
-             {static_cast<QWidget*>(w.sourceView), static_cast<QWidget*>(w.previewView)}) {
+        for (QWidget* view : {static_cast<QWidget*>(w.sourceView), w.previewView->widget()}) {
             QCOMPARE(view->pos(), QPoint(0, 24));
             QCOMPARE(view->size(), QSize(client.width(), expectedHeight));
         }
