@@ -15,7 +15,7 @@
 #include <string>
 
 using kirumeo::fuzz::Check;
-namespace settings = kirumeo::settings;
+namespace core = kirumeo::core;
 
 namespace {
 

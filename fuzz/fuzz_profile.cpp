@@ -17,6 +17,7 @@
 using kirumeo::codec::CodePage;
 using kirumeo::fuzz::Check;
 using kirumeo::profile::ProfileFile;
+namespace profile = kirumeo::profile;
 
 namespace {
 
