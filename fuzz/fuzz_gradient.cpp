@@ -35,10 +35,6 @@ std::array<int, 3> Components(core::ColorValue value) {
     return {value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF};
 }
 
-std::u16string_view WithoutFirst(std::u16string_view field) {
-    return field.empty() ? field : field.substr(1);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -81,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(view.substr(0, opening.size()) == opening, "the markup starts with the opening");
     Check(view.substr(view.size() - closing.size()) == closing, "the markup ends with the closing");
 
-    const auto first = Components(core::HexToColor(WithoutFirst(startField)));
-    const auto last = Components(core::HexToColor(WithoutFirst(endField)));
+    const auto first = Components(core::HexToColor(core::ColorFieldDigits(startField)));
+    const auto last = Components(core::HexToColor(core::ColorFieldDigits(endField)));
     std::array<int, 3> previous = first;
     std::size_t pos = opening.size();
     std::size_t source = 0;
