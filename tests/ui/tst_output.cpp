@@ -1,7 +1,8 @@
-#include "browsertestmain.h"
+#include "applicationfixture.h"
+#include "guitestmain.h"
 #include "platform/checkbox.h"
 #include "platform/previewview.h"
-#include "scripteddialogs.h"
+#include "readback.h"
 #include "settings/codepage.h"
 #include "ui/application.h"
 #include "ui/mainwindow.h"
@@ -21,7 +22,6 @@
 #include <QWebEnginePage>
 #include <memory>
 
-using kirumeo::codec::CodePage;
 using kirumeo::ui::Application;
 using kirumeo::ui::MainWindow;
 using kirumeo::ui::ResultWindow;
@@ -33,41 +33,18 @@ constexpr int kLoadTimeout = 60000;
 const QString kConfirmation = QStringLiteral("クリップボードへ出力しました。\r\n"
                                              "このままテキストに「貼り付け」をしてください。");
 
-QString ClipboardText() {
-    return QGuiApplication::clipboard()->text();
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArrayLiteral("(no file)");
-}
-
-QString RenderedText(QWebEnginePage* page) {
-    auto result = std::make_shared<std::optional<QString>>();
-    page->toPlainText([result](const QString& text) { *result = text; });
-    if (!QTest::qWaitFor([&] { return result->has_value(); }, kLoadTimeout))
-        return QStringLiteral("(no answer)");
-    return **result;
-}
-
-// The application object with its main window started, on a fresh settings file in its own
-// folder; the result window's page lies beside it.
+// The application object with its main window started and shown, on a fresh settings file in
+// its own folder, under CP932; the result window's page lies beside it.
 struct Fixture {
-    Fixture()
-        : dialogsOwned(std::make_unique<ScriptedDialogs>()), dialogs(*dialogsOwned),
-          app(std::filesystem::path(
-                  QFile::encodeName(dir.filePath(QStringLiteral("velgrin.ini"))).toStdString()),
-              std::move(dialogsOwned), CodePage("CP932")),
-          main(app.mainWindow()), pagePath(dir.filePath(QStringLiteral("temp.html"))) {
+    Fixture() : dialogs(fixture.dialogs()), app(fixture.start()), main(app.mainWindow()) {
         main.show();
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<ScriptedDialogs> dialogsOwned;
+    ApplicationFixture fixture{"CP932"};
     ScriptedDialogs& dialogs;
-    Application app;
+    Application& app;
     MainWindow& main;
-    QString pagePath;
+    const QString pagePath = fixture.pagePath();
 };
 
 void ClickOutput(MainWindow& main) {

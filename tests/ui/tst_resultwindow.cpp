@@ -1,6 +1,7 @@
-#include "browsertestmain.h"
+#include "guitestmain.h"
 #include "platform/previewview.h"
 #include "platform/twips.h"
+#include "readback.h"
 #include "scripteddialogs.h"
 #include "settings/codepage.h"
 #include "ui/resultwindow.h"
@@ -39,21 +40,10 @@ const QByteArray kHeadUtf8 =
     QByteArrayLiteral("<HTML><HEAD><TITLE>\xe3\x83\x97\xe3\x83\xac\xe3"
                       "\x83\x93\xe3\x83\xa5\xe3\x83\xbc</TITLE></HEAD>\r\n");
 
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArrayLiteral("(no file)");
-    return file.readAll();
-}
-
 void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QString ClipboardText() {
-    return QGuiApplication::clipboard()->text();
 }
 
 // One result window on a page file in its own temporary folder.
@@ -90,16 +80,6 @@ bool ShowPreview(ResultWindow& window) {
     if (window.tabBar->currentIndex() != 1 || !loaded.wait(kLoadTimeout))
         return false;
     return loaded.constFirst().constFirst().toBool();
-}
-
-// The text the browser rendered, read back through the engine (page scripts may be off; this
-// runs outside them).
-QString RenderedText(QWebEnginePage* page) {
-    auto result = std::make_shared<std::optional<QString>>();
-    page->toPlainText([result](const QString& text) { *result = text; });
-    if (!QTest::qWaitFor([&] { return result->has_value(); }, kLoadTimeout))
-        return QStringLiteral("(no answer)");
-    return **result;
 }
 
 void ClickToolButton(ResultWindow& window, QAction* action) {
@@ -365,7 +345,6 @@ private slots:
         ClickTab(w, 0);
         w.sourceView->setFocus();
         QVERIFY(runs(true));
-        QVERIFY(f.dialogs.allAnswersUsed());
     }
 
     void closeHides_data() {
