@@ -43,8 +43,8 @@ kirumeo_install() {
         "${missing[@]}" || return 1
 }
 
-# kirumeo_build DIR [cmake options...]: configure once, then build incrementally.
-kirumeo_build() {
+# kirumeo_configure DIR [cmake options...]: configure DIR once; later calls leave it as it is.
+kirumeo_configure() {
     local dir=$1
     shift
     local options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
@@ -52,7 +52,21 @@ kirumeo_build() {
     if [ ! -f "$dir/build.ninja" ]; then
         cmake -S "$KIRUMEO_ROOT" -B "$dir" "${options[@]}" "$@" || return 1
     fi
+}
+
+# kirumeo_build DIR [cmake options...]: configure once, then build everything incrementally.
+kirumeo_build() {
+    local dir=$1
+    kirumeo_configure "$@" || return 1
     cmake --build "$dir" --parallel "$(nproc)" || return 1
+}
+
+# kirumeo_build_targets DIR TARGET...: configure once, then build only the targets named.
+kirumeo_build_targets() {
+    local dir=$1
+    shift
+    kirumeo_configure "$dir" || return 1
+    cmake --build "$dir" --parallel "$(nproc)" --target "$@" || return 1
 }
 
 # kirumeo_build_preset PRESET DIR: configure the preset (whose binaryDir is DIR) once, then
