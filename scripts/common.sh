@@ -8,7 +8,7 @@ KIRUMEO_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-webengine-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format clang-tidy
     xvfb xauth xdotool xclip x11-utils imagemagick python3-xlib
     fonts-ipafont-gothic
     help2man dpkg-dev file lintian appstream desktop-file-utils man-db
@@ -44,8 +44,8 @@ kirumeo_install() {
         "${missing[@]}" || return 1
 }
 
-# kirumeo_build DIR [cmake options...]: configure once, then build incrementally.
-kirumeo_build() {
+# kirumeo_configure DIR [cmake options...]: configure DIR once; later calls leave it as it is.
+kirumeo_configure() {
     local dir=$1
     shift
     local options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
@@ -53,7 +53,21 @@ kirumeo_build() {
     if [ ! -f "$dir/build.ninja" ]; then
         cmake -S "$KIRUMEO_ROOT" -B "$dir" "${options[@]}" "$@" || return 1
     fi
+}
+
+# kirumeo_build DIR [cmake options...]: configure once, then build everything incrementally.
+kirumeo_build() {
+    local dir=$1
+    kirumeo_configure "$@" || return 1
     cmake --build "$dir" --parallel "$(nproc)" || return 1
+}
+
+# kirumeo_build_targets DIR TARGET...: configure once, then build only the targets named.
+kirumeo_build_targets() {
+    local dir=$1
+    shift
+    kirumeo_configure "$dir" || return 1
+    cmake --build "$dir" --parallel "$(nproc)" --target "$@" || return 1
 }
 
 # kirumeo_build_preset PRESET DIR: configure the preset (whose binaryDir is DIR) once, then

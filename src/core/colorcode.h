@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-// Colour conversions shared by the whole tool. Text is UTF-16, one code unit a character.
+// Colour conversions shared by the whole tool. Text is UTF-16; positions count code units.
 namespace kirumeo::core {
 
 // red + 256 * green + 65536 * blue, 0 .. 16777215; the top byte is 0.

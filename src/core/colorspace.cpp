@@ -14,8 +14,8 @@ constexpr double kAchromaticChroma = 1e-4;
 
 // Nearest integer, halves up, after clamping to 0 .. 255.
 int Round8(double value) {
-    // Not below 0.5 after clamping, so truncation is the floor.
-    return static_cast<int>(std::clamp(value, 0.0, 255.0) + 0.5);
+    // Not negative after clamping, where rounding halves away from zero rounds them up.
+    return static_cast<int>(std::lround(std::clamp(value, 0.0, 255.0)));
 }
 
 // The linear values at which the rounded 8-bit channel steps: threshold[k] is where k - 0.5

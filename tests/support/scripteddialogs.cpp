@@ -2,6 +2,13 @@
 
 #include <QTest>
 
+ScriptedDialogs::~ScriptedDialogs() {
+    // Outside a test function (a double kept by the test object) there is nothing to fail;
+    // after a failure, answers left over are its consequence, not a second fault.
+    if (!allAnswersUsed() && QTest::currentTestFunction() != nullptr && !QTest::currentTestFailed())
+        QTest::qFail("a scripted dialog answer was left unused", __FILE__, __LINE__);
+}
+
 bool ScriptedDialogs::chooseColor(QWidget*, ColorValue& color,
                                   std::array<ColorValue, 16>& customColors) {
     colorCalls.push_back({color, customColors});
@@ -11,8 +18,8 @@ bool ScriptedDialogs::chooseColor(QWidget*, ColorValue& color,
     }
     const ColorAnswer answer = m_colorAnswers.front();
     m_colorAnswers.pop_front();
-    // The real dialog edits the caller's array as the user works; a cancel drops the edits on
-    // the caller's side, so the double writes them either way.
+    // The real dialog writes the caller's array only on OK; the double writes it on a cancel too,
+    // so a caller that keeps a cancelled dialog's edits shows in the test.
     customColors = answer.customColors;
     color = answer.color;
     return answer.ok;

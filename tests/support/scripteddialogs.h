@@ -8,10 +8,15 @@
 #include <vector>
 
 // A SystemDialogs double: each call takes the next scripted answer of its kind and records
-// what it was asked. A call with no answer scripted fails the running test.
+// what it was asked. A call with no answer scripted fails the running test, and so does an
+// answer still unused when the double goes (a dialog the test expected never opened).
 class ScriptedDialogs final : public kirumeo::platform::SystemDialogs {
 public:
     using ColorValue = kirumeo::platform::ColorValue;
+
+    ScriptedDialogs() = default;
+    ~ScriptedDialogs() override;
+    Q_DISABLE_COPY_MOVE(ScriptedDialogs)
 
     struct ColorCall {
         ColorValue color;

@@ -185,7 +185,6 @@ void TestColorEntry::getCommand() {
     e.entries[index]->getColor();
     QCOMPARE(e.dialogs.colorCalls.size(), std::size_t{2});
     QVERIFY(e.dialogs.colorCalls[1].customColors == (ok ? edited : before));
-    QVERIFY(e.dialogs.allAnswersUsed());
 }
 
 void TestColorEntry::otherClicksOpenNoDialog_data() {

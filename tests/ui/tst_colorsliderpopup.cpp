@@ -393,12 +393,12 @@ void TestColorSliderPopup::secondOpeningDuringUnrollWins() {
 
     // Half-way through the unrolling, the user right-presses the other swatch.
     bool pressed = false;
-    WhenEventsRun([&] { return m.bar->height() >= 40; },
-                  [&] {
-                      QVERIFY(m.bar->height() < 113);
-                      pressed = true;
-                      m.rightPress(1);
-                  });
+    const EventStep pressing = WhenEventsRun([&] { return m.bar->height() >= 40; },
+                                             [&] {
+                                                 QVERIFY(m.bar->height() < 113);
+                                                 pressed = true;
+                                                 m.rightPress(1);
+                                             });
     m.rightPress(0);
     QVERIFY(pressed);
     QCOMPARE(m.bar->fieldIndex, 1);
@@ -419,11 +419,11 @@ void TestColorSliderPopup::destroyedDuringUnroll() {
     QVERIFY(QTest::qWaitForWindowActive(m.bar.get()));
     m.clickElsewhere();
     bool destroyed = false;
-    WhenEventsRun([&] { return m.bar->height() >= 20; },
-                  [&] {
-                      destroyed = true;
-                      m.bar.reset();
-                  });
+    const EventStep destroying = WhenEventsRun([&] { return m.bar->height() >= 20; },
+                                               [&] {
+                                                   destroyed = true;
+                                                   m.bar.reset();
+                                               });
     m.rightPress(0);
     QVERIFY(destroyed);
     QVERIFY(!m.bar);

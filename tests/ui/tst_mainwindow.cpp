@@ -2,6 +2,7 @@
 // with its key filter and spin control, the size exclusion, the default button, the menu,
 // start-up from a settings file and the shutdown that writes it back.
 
+#include "applicationfixture.h"
 #include "guitestmain.h"
 #include "platform/checkbox.h"
 #include "platform/colorswatch.h"
@@ -15,6 +16,7 @@
 #include "ui/application.h"
 #include "ui/mainwindow.h"
 #include "ui/preferencesdialog.h"
+#include "whenevents.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -30,9 +32,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <functional>
 #include <memory>
@@ -73,29 +73,30 @@ private slots:
     void shutdownWritesTheFinalState();
 
 private:
-    QString SettingsFile() const { return m_dir->filePath(u"velgrin.ini"_s); }
+    QString SettingsFile() const { return m_fixture->settingsPath(); }
     void WriteSettingsFile(const QByteArray& content) const;
     QString StoredValue(const QString& key) const;
     // Starts the program's windows over the settings file in the test's folder.
     MainWindow& Start();
     MainWindow& StartShown();
-    // Runs `answer` on the modal dialog that `open` shows, then closes it with Cancel.
+    // Runs `answer` on the preferences dialog that `open` shows, then closes it with Cancel.
     void AnswerModal(const std::function<void()>& open,
-                     const std::function<void(PreferencesDialog&)>& answer);
+                     std::function<void(PreferencesDialog&)> answer);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ApplicationFixture> m_fixture;
     ScriptedDialogs* m_dialogs = nullptr;
-    std::unique_ptr<Application> m_app;
+    Application* m_app = nullptr; // once started
 };
 
 void TestMainWindow::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    m_fixture = std::make_unique<ApplicationFixture>();
+    m_dialogs = &m_fixture->dialogs();
 }
 
 void TestMainWindow::cleanup() {
-    m_app.reset();
-    m_dir.reset();
+    m_app = nullptr;
+    m_dialogs = nullptr;
+    m_fixture.reset();
 }
 
 void TestMainWindow::WriteSettingsFile(const QByteArray& content) const {
@@ -118,10 +119,7 @@ QString TestMainWindow::StoredValue(const QString& key) const {
 }
 
 MainWindow& TestMainWindow::Start() {
-    auto dialogs = std::make_unique<ScriptedDialogs>();
-    m_dialogs = dialogs.get();
-    m_app = std::make_unique<Application>(SettingsFile().toStdU16String(), std::move(dialogs),
-                                          kirumeo::codec::CodePage("UTF-8"));
+    m_app = &m_fixture->start();
     return m_app->mainWindow();
 }
 
@@ -135,18 +133,10 @@ MainWindow& TestMainWindow::StartShown() {
 }
 
 void TestMainWindow::AnswerModal(const std::function<void()>& open,
-                                 const std::function<void(PreferencesDialog&)>& answer) {
-    bool answered = false;
-    QTimer::singleShot(0, this, [&] {
-        auto* pref = qobject_cast<PreferencesDialog*>(QApplication::activeModalWidget());
-        QVERIFY2(pref != nullptr, "no modal preferences dialog");
-        answered = true;
-        answer(*pref);
-        if (pref->isVisible())
-            QTest::mouseClick(pref->cancelButton, Qt::LeftButton);
-    });
+                                 std::function<void(PreferencesDialog&)> answer) {
+    const EventStep answering = WhenModalOpens<PreferencesDialog>(std::move(answer));
     open();
-    QVERIFY(answered);
+    QVERIFY2(answering.done(), "no modal preferences dialog");
 }
 
 void TestMainWindow::firstStart() {

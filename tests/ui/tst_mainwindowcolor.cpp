@@ -1,10 +1,10 @@
 // The colour entries and the fine-tuning bar as the main window wires them: the real MainWindow
 // and application object, the colour dialog answered by the scripted double.
 
+#include "applicationfixture.h"
 #include "guitestmain.h"
 #include "platform/colorswatch.h"
 #include "scripteddialogs.h"
-#include "settings/codepage.h"
 #include "ui/application.h"
 #include "ui/colorsliderpopup.h"
 #include "ui/mainwindow.h"
@@ -14,7 +14,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -24,8 +23,6 @@ using kirumeo::core::ColorValue;
 using kirumeo::ui::Application;
 using kirumeo::ui::ColorSliderPopup;
 using kirumeo::ui::MainWindow;
-
-namespace {} // namespace
 
 class TestMainWindowColor final : public QObject {
     Q_OBJECT
@@ -42,27 +39,24 @@ private slots:
 private:
     MainWindow& Start();
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ApplicationFixture> m_fixture;
     ScriptedDialogs* m_dialogs = nullptr;
-    std::unique_ptr<Application> m_app;
+    Application* m_app = nullptr; // once started
 };
 
 void TestMainWindowColor::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    m_fixture = std::make_unique<ApplicationFixture>();
+    m_dialogs = &m_fixture->dialogs();
 }
 
 void TestMainWindowColor::cleanup() {
-    m_app.reset();
-    m_dir.reset();
+    m_app = nullptr;
+    m_dialogs = nullptr;
+    m_fixture.reset();
 }
 
 MainWindow& TestMainWindowColor::Start() {
-    auto dialogs = std::make_unique<ScriptedDialogs>();
-    m_dialogs = dialogs.get();
-    m_app = std::make_unique<Application>(
-        m_dir->filePath(QStringLiteral("velgrin.ini")).toStdU16String(), std::move(dialogs),
-        kirumeo::codec::CodePage("UTF-8"));
+    m_app = &m_fixture->start();
     MainWindow& main = m_app->mainWindow();
     m_app->settings().ShowColorBar = 1;
     m_app->settings().SmoothColorBar = 0;
@@ -186,10 +180,12 @@ void TestMainWindowColor::barGoesWithTheMainWindow() {
         closed = true;
         main.close();
     };
-    if (duringUnrolling)
-        WhenEventsRun(
-            [&] { return m_app->hasColorSliders() && m_app->colorSliders().height() >= 20; },
-            close);
+    const EventStep closing = WhenEventsRun(
+        [&] {
+            return duringUnrolling && m_app->hasColorSliders() &&
+                   m_app->colorSliders().height() >= 20;
+        },
+        close);
     QTest::mousePress(main.swatches[0], Qt::RightButton);
     if (alive)
         QTest::mouseRelease(main.swatches[0], Qt::RightButton);

@@ -1,8 +1,11 @@
-#include "browsertestmain.h"
+#include "applicationfixture.h"
+#include "browserreadback.h"
+#include "guitestmain.h"
 #include "platform/checkbox.h"
 #include "platform/filelocations.h"
 #include "platform/previewview.h"
 #include "preview/webpreviewview.h"
+#include "readback.h"
 #include "scripteddialogs.h"
 #include "settings/codepage.h"
 #include "ui/application.h"
@@ -27,7 +30,6 @@
 #include <QWebEngineView>
 #include <memory>
 
-using kirumeo::codec::CodePage;
 using kirumeo::ui::Application;
 using kirumeo::ui::MainWindow;
 using kirumeo::ui::ResultWindow;
@@ -39,46 +41,18 @@ constexpr int kLoadTimeout = 60000;
 const QString kConfirmation = QStringLiteral("クリップボードへ出力しました。\r\n"
                                              "このままテキストに「貼り付け」をしてください。");
 
-QString ClipboardText() {
-    return QGuiApplication::clipboard()->text();
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArrayLiteral("(no file)");
-}
-
-// The window's browser view (the tests link the view's code, so it is never the message).
-QWebEngineView* WebView(ResultWindow& window) {
-    return qobject_cast<QWebEngineView*>(window.previewView->widget());
-}
-
-QString RenderedText(QWebEnginePage* page) {
-    auto result = std::make_shared<std::optional<QString>>();
-    page->toPlainText([result](const QString& text) { *result = text; });
-    if (!QTest::qWaitFor([&] { return result->has_value(); }, kLoadTimeout))
-        return QStringLiteral("(no answer)");
-    return **result;
-}
-
-// The application object with its main window started, on a fresh settings file in its own
-// folder; the result window's page lies beside it.
+// The application object with its main window started and shown, on a fresh settings file in
+// its own folder, under CP932; the result window's page lies beside it.
 struct Fixture {
-    Fixture()
-        : dialogsOwned(std::make_unique<ScriptedDialogs>()), dialogs(*dialogsOwned),
-          app(std::filesystem::path(
-                  QFile::encodeName(dir.filePath(QStringLiteral("velgrin.ini"))).toStdString()),
-              std::move(dialogsOwned), CodePage("CP932")),
-          main(app.mainWindow()), pagePath(dir.filePath(QStringLiteral("temp.html"))) {
+    Fixture() : dialogs(fixture.dialogs()), app(fixture.start()), main(app.mainWindow()) {
         main.show();
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<ScriptedDialogs> dialogsOwned;
+    ApplicationFixture fixture{"CP932"};
     ScriptedDialogs& dialogs;
-    Application app;
+    Application& app;
     MainWindow& main;
-    QString pagePath;
+    const QString pagePath = fixture.pagePath();
 };
 
 void ClickOutput(MainWindow& main) {
@@ -383,20 +357,21 @@ private slots:
         MainWindow& w = f.main;
         f.app.settings().HideResultDialog = 1;
         bool answered = false;
-        WhenEventsRun([] { return QApplication::activeModalWidget() != nullptr; },
-                      [&] {
-                          auto* pref = qobject_cast<kirumeo::ui::PreferencesDialog*>(
-                              QApplication::activeModalWidget());
-                          QVERIFY(pref != nullptr);
-                          QCOMPARE(pref->htmlClipboardCheck->text(),
-                                   QStringLiteral("クリップボードに HTML 形式も入れる"));
-                          QCOMPARE(pref->htmlClipboardCheck->value(), 0);
-                          if (check)
-                              QTest::mouseClick(pref->htmlClipboardCheck, Qt::LeftButton, {},
-                                                QPoint(6, pref->htmlClipboardCheck->height() / 2));
-                          answered = true;
-                          QTest::mouseClick(pref->okButton, Qt::LeftButton);
-                      });
+        const EventStep answering = WhenEventsRun(
+            [] { return QApplication::activeModalWidget() != nullptr; },
+            [&] {
+                auto* pref = qobject_cast<kirumeo::ui::PreferencesDialog*>(
+                    QApplication::activeModalWidget());
+                QVERIFY(pref != nullptr);
+                QCOMPARE(pref->htmlClipboardCheck->text(),
+                         QStringLiteral("クリップボードに HTML 形式も入れる"));
+                QCOMPARE(pref->htmlClipboardCheck->value(), 0);
+                if (check)
+                    QTest::mouseClick(pref->htmlClipboardCheck, Qt::LeftButton, {},
+                                      QPoint(6, pref->htmlClipboardCheck->height() / 2));
+                answered = true;
+                QTest::mouseClick(pref->okButton, Qt::LeftButton);
+            });
         w.preferencesAction->trigger();
         QVERIFY(answered);
         QCOMPARE(f.app.settings().Gradient.clipboardHtml, check);
@@ -457,7 +432,7 @@ private slots:
         Application app(
             std::filesystem::path(
                 QFile::encodeName(dir.filePath(QStringLiteral("velgrin.ini"))).toStdString()),
-            std::make_unique<ScriptedDialogs>(), CodePage("CP932"));
+            std::make_unique<ScriptedDialogs>(), kirumeo::codec::CodePage("CP932"));
         MainWindow& w = app.mainWindow();
         w.show();
         w.colorEdits[0]->setText(QStringLiteral("#FF0000"));

@@ -4,15 +4,14 @@
 
 #include "guitestmain.h"
 #include "platform/qtsystemdialogs.h"
+#include "whenevents.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 
 using kirumeo::core::ColorValue;
@@ -27,23 +26,6 @@ std::array<ColorValue, 16> NumberedColors(ColorValue first) {
     for (std::size_t i = 0; i < colors.size(); ++i)
         colors[i] = first + 65536 * static_cast<ColorValue>(i);
     return colors;
-}
-
-// Runs `action` on the colour dialog once it is open, and cancels the dialog if the action
-// left it open (a failed check returns early), so a failure never waits for a person.
-void WhenDialogOpen(std::function<void(QColorDialog&)> action) {
-    QTimer::singleShot(0, [action = std::move(action)]() mutable {
-        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            WhenDialogOpen(std::move(action));
-            return;
-        }
-        const auto closeLeftOver = qScopeGuard([dialog] {
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        action(*dialog);
-    });
 }
 
 // The first pixel of `color` in `image`, row by row; (-1, -1) when there is none.
@@ -101,7 +83,7 @@ void TestQtColorDialog::confirmOrCancel() {
 
     bool seen = false;
     QPoint well0; // where entry 0 shows
-    WhenDialogOpen([&](QColorDialog& dialog) {
+    const EventStep answering = WhenModalOpens<QColorDialog>([&](QColorDialog& dialog) {
         seen = true;
         QCOMPARE(dialog.parentWidget(), &owner);
         QCOMPARE(dialog.currentColor(), ToQColor(start));
@@ -143,7 +125,7 @@ void TestQtColorDialog::confirmOrCancel() {
 
     // The next dialog shows the caller's sixteen again, not what a cancelled one left behind.
     bool seenAgain = false;
-    WhenDialogOpen([&](QColorDialog& dialog) {
+    const EventStep answeringAgain = WhenModalOpens<QColorDialog>([&](QColorDialog& dialog) {
         seenAgain = true;
         QCOMPARE(dialog.grab().toImage().pixelColor(well0), ToQColor(expected[0]));
         dialog.reject();

@@ -1,5 +1,6 @@
 #include "guitestmain.h"
 #include "platform/qtsystemdialogs.h"
+#include "whenevents.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,28 +13,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 
 using kirumeo::platform::QtSystemDialogs;
 using kirumeo::platform::SaveFileDialogOptions;
 
 namespace {
-
-// Runs `step` from the event loop on the next modal window other than `current` that opens.
-void WhenModalOpens(std::function<void(QWidget*)> step, QWidget* current = nullptr) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, current, step = std::move(step)] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || modal == current)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        step(modal);
-    });
-    timer->start();
-}
 
 void ClickButton(QMessageBox* box, const QString& text) {
     for (QAbstractButton* button : box->buttons()) {
@@ -67,16 +52,14 @@ private slots:
         QString title;
         QStringList nameFilters;
         int selectedFilter = -1;
-        WhenModalOpens([&](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            QVERIFY(dialog != nullptr);
-            title = dialog->windowTitle();
-            nameFilters = dialog->nameFilters();
+        const EventStep answering = WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
+            title = dialog.windowTitle();
+            nameFilters = dialog.nameFilters();
             selectedFilter =
-                dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentIndex();
-            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentIndex();
+            dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
                 ->setText(QStringLiteral("out"));
-            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
+            dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
         });
         QtSystemDialogs dialogs;
         const auto chosen = dialogs.chooseSaveFile(nullptr, ResultWindowOptions(dir.path()));
@@ -137,9 +120,8 @@ private slots:
         QStringList shown;
         int preselected = -1;
         QStringList files;
-        WhenModalOpens([&](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            QVERIFY(dialog != nullptr);
+        const EventStep answering = WhenModalOpens<QFileDialog>([&](QFileDialog& modal) {
+            QFileDialog* dialog = &modal;
             auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
             QVERIFY(types != nullptr);
             for (int i = 0; i < types->count(); ++i)
@@ -200,24 +182,19 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
         QString asked;
-        WhenModalOpens([&](QWidget* modal) {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            QVERIFY(dialog != nullptr);
-            if (!question.isEmpty()) {
-                WhenModalOpens(
-                    [&](QWidget* box) {
-                        auto* message = qobject_cast<QMessageBox*>(box);
-                        QVERIFY(message != nullptr);
-                        asked = message->text();
-                        ClickButton(message, answer);
-                    },
-                    dialog);
-            }
-            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(typed);
-            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
+        const EventStep answering = WhenModalOpens<QFileDialog>([&](QFileDialog& dialog) {
+            // A question over the dialog, expected or not, is answered and recorded.
+            const EventStep answeringQuestion = WhenModalOpens<QMessageBox>(
+                [&](QMessageBox& message) {
+                    asked = message.text();
+                    ClickButton(&message, answer);
+                },
+                &dialog);
+            dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(typed);
+            dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
             // A refused name leaves the dialog open; the user then cancels.
-            if (dialog->isVisible())
-                dialog->reject();
+            if (dialog.isVisible())
+                dialog.reject();
         });
         QtSystemDialogs dialogs;
         const auto chosen = dialogs.chooseSaveFile(nullptr, ResultWindowOptions(dir.path()));

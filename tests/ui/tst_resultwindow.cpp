@@ -1,6 +1,8 @@
-#include "browsertestmain.h"
+#include "browserreadback.h"
+#include "guitestmain.h"
 #include "platform/twips.h"
 #include "preview/webpreviewview.h"
+#include "readback.h"
 #include "scripteddialogs.h"
 #include "settings/codepage.h"
 #include "ui/resultwindow.h"
@@ -40,21 +42,10 @@ const QByteArray kHeadUtf8 =
     QByteArrayLiteral("<HTML><HEAD><TITLE>\xe3\x83\x97\xe3\x83\xac\xe3"
                       "\x83\x93\xe3\x83\xa5\xe3\x83\xbc</TITLE></HEAD>\r\n");
 
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArrayLiteral("(no file)");
-    return file.readAll();
-}
-
 void WriteFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QString ClipboardText() {
-    return QGuiApplication::clipboard()->text();
 }
 
 // One result window on a page file in its own temporary folder.
@@ -93,11 +84,6 @@ QString TextFillingOnePiece(const QString& start) {
     return start + QStringLiteral("abcdefghi-").repeated(fill / 10) + QString(fill % 10, u'a');
 }
 
-// The window's browser view (the tests link the view's code, so it is never the message).
-QWebEngineView* WebView(ResultWindow& window) {
-    return qobject_cast<QWebEngineView*>(window.previewView->widget());
-}
-
 // Clicks tab `index` (0: source, 1: preview) as the user does.
 void ClickTab(ResultWindow& window, int index) {
     QTest::mouseClick(window.tabBar, Qt::LeftButton, {}, window.tabBar->tabRect(index).center());
@@ -110,16 +96,6 @@ bool ShowPreview(ResultWindow& window) {
     if (window.tabBar->currentIndex() != 1 || !loaded.wait(kLoadTimeout))
         return false;
     return loaded.constFirst().constFirst().toBool();
-}
-
-// The text the browser rendered, read back through the engine (page scripts may be off; this
-// runs outside them).
-QString RenderedText(QWebEnginePage* page) {
-    auto result = std::make_shared<std::optional<QString>>();
-    page->toPlainText([result](const QString& text) { *result = text; });
-    if (!QTest::qWaitFor([&] { return result->has_value(); }, kLoadTimeout))
-        return QStringLiteral("(no answer)");
-    return **result;
 }
 
 void ClickToolButton(ResultWindow& window, QAction* action) {
@@ -389,7 +365,6 @@ private slots:
         ClickTab(w, 0);
         w.sourceView->setFocus();
         QVERIFY(runs(true));
-        QVERIFY(f.dialogs.allAnswersUsed());
     }
 
     void closeHides_data() {
