@@ -1,9 +1,13 @@
-// BuildGradientMarkup over arbitrary texts and colour fields: the markup has the length the
-// element layout gives, wraps the text in order, and every colour is "#" with six upper-case
-// hexadecimal digits that lie between the two colours and step towards the last one.
+// BuildGradientMarkup and WriteGradientMarkup over arbitrary texts and colour fields: the
+// markup has the length the element layout gives, wraps the text in order, and every colour is
+// exactly the rule's: f is index / count rounded to single precision, each component the floor
+// of s + (e - s) f. The streamed markup is the built one, in pieces of bounded size. The
+// builder's fraction is also checked on its own for counts far beyond any text here.
 //
-// Input: a flag byte, the two colour fields, size, face and extra text (length-prefixed),
-// then the text, all as UTF-16 (two bytes a unit).
+// Input: a flag byte (1: size given, 2: face given, 8: the text repeated), the two colour
+// fields, size, face and extra text (length-prefixed), with flag 8 a repeat count (1 .. 1024), two
+// 64-bit numbers for the fraction check, then the text, all as UTF-16 (two bytes a unit). The
+// repeat reaches texts past the input field's 32766 units from small inputs.
 
 #include "core/colorcode.h"
 #include "core/gradient.h"
@@ -11,17 +15,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <string>
 
-using kirumeo::fuzz::Check;
 namespace core = kirumeo::core;
+using kirumeo::fuzz::Check;
 
 namespace {
 
 constexpr std::u16string_view kElementStart = u"<FONT color=\"#";
 constexpr std::u16string_view kElementMiddle = u"\">";
 constexpr std::u16string_view kClosing = u"</FONT>";
+constexpr std::size_t kPieceLimit = 32768;
 
 int HexDigit(char16_t unit) {
     if (unit >= u'0' && unit <= u'9')
@@ -35,15 +41,30 @@ std::array<int, 3> Components(core::ColorValue value) {
     return {value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF};
 }
 
-// The six digits a colour field stands for: six hexadecimal digits as they are, any other text
+// The digits the colour fields stand for: six hexadecimal digits as they are, any other text
 // without its first character.
 std::u16string_view FieldDigits(std::u16string_view field) {
     const bool sixDigits =
-        field.size() == 6 && std::all_of(field.begin(), field.end(), [](char16_t unit) {
-            return HexDigit(unit) >= 0 || (unit >= u'a' && unit <= u'f');
+        field.size() == 6 && std::all_of(field.begin(), field.end(), [](char16_t c) {
+            return HexDigit(c) >= 0 || (c >= u'a' && c <= u'f');
         });
-    return sixDigits || field.empty() ? field : field.substr(1);
+    if (sixDigits || field.empty())
+        return field;
+    return field.substr(1);
 }
+
+float Quotient(std::int64_t index, std::int64_t count) {
+    return static_cast<float>(static_cast<double>(index) / static_cast<double>(count));
+}
+
+class CollectingSink final : public core::MarkupSink {
+public:
+    void Write(std::u16string_view piece) override {
+        Check(piece.size() <= kPieceLimit, "a streamed piece is bounded");
+        text += piece;
+    }
+    std::u16string text;
+};
 
 } // namespace
 
@@ -59,11 +80,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (flags & 2)
         faceName = kirumeo::fuzz::ConsumeUnits(provider, 16);
     const std::u16string extraText = kirumeo::fuzz::ConsumeUnits(provider, 16);
-    const std::u16string sourceText =
-        kirumeo::fuzz::Units(provider.ConsumeRemainingBytesAsString());
+    const int repeat = (flags & 8) ? 1 + provider.ConsumeIntegralInRange<int>(0, 1023) : 1;
+
+    // The fraction alone, for any count up to 2^40.
+    const auto count64 = provider.ConsumeIntegralInRange<std::int64_t>(1, std::int64_t{1} << 40);
+    const auto index64 = provider.ConsumeIntegralInRange<std::int64_t>(1, count64);
+    Check(core::GradientFraction(index64, count64) == Quotient(index64, count64),
+          "the fraction is index / count rounded to single precision");
+
+    const std::u16string piece = kirumeo::fuzz::Units(provider.ConsumeRemainingBytesAsString());
+    std::u16string sourceText;
+    for (int i = 0; i < repeat; ++i)
+        sourceText += piece;
 
     const std::u16string markup =
         core::BuildGradientMarkup(sourceText, startField, endField, sizeText, faceName, extraText);
+    CollectingSink sink;
+    core::WriteGradientMarkup(sourceText, startField, endField, sizeText, faceName, extraText,
+                              sink);
+    Check(sink.text == markup, "the streamed markup is the built one");
 
     // The outer element, built here from its parts.
     std::u16string opening;
@@ -79,7 +114,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         opening += u">";
         closing = kClosing;
     }
-    const auto count = static_cast<std::int32_t>(core::GradientCharacterCount(sourceText));
+    std::int64_t count = 0;
+    for (std::size_t p = 0; p < sourceText.size();
+         p += kirumeo::fuzz::CharacterLength(sourceText, p))
+        ++count;
+    Check(core::GradientCharacterCount(sourceText) == count, "surrogate pairs count as one");
     Check(markup.size() == opening.size() + 29 * static_cast<std::size_t>(count) +
                                sourceText.size() + closing.size(),
           "the markup has the length of its parts");
@@ -89,25 +128,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto first = Components(core::HexToColor(FieldDigits(startField)));
     const auto last = Components(core::HexToColor(FieldDigits(endField)));
-    std::array<int, 3> previous = first;
     std::size_t pos = opening.size();
     std::size_t source = 0;
-    for (std::int32_t index = 1; index <= count; ++index) {
+    for (std::int64_t index = 1; index <= count; ++index) {
         Check(view.substr(pos, kElementStart.size()) == kElementStart, "an element starts");
         pos += kElementStart.size();
-        std::array<int, 3> colour{};
+        const double f = Quotient(index, count);
         for (std::size_t c = 0; c < 3; ++c) {
             const int high = HexDigit(view[pos + 2 * c]);
             const int low = HexDigit(view[pos + 2 * c + 1]);
             Check(high >= 0 && low >= 0, "a colour is six upper-case hexadecimal digits");
-            colour[c] = high * 16 + low;
-            Check(colour[c] >= std::min(first[c], last[c]) &&
-                      colour[c] <= std::max(first[c], last[c]),
-                  "a component lies between the first and the last colour");
-            Check(first[c] <= last[c] ? colour[c] >= previous[c] : colour[c] <= previous[c],
-                  "a component steps towards the last colour");
+            const auto expected = static_cast<int>(
+                std::floor(first[c] + static_cast<double>(last[c] - first[c]) * f));
+            Check(high * 16 + low == expected, "a component is floor(s + d * f)");
         }
-        previous = colour;
         pos += 6;
         Check(view.substr(pos, kElementMiddle.size()) == kElementMiddle, "a colour is closed");
         pos += kElementMiddle.size();
@@ -120,7 +154,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pos += kClosing.size();
     }
     Check(source == sourceText.size(), "every character is wrapped");
-    if (count > 0)
-        Check(previous == last, "the last character takes the last colour");
     return 0;
 }

@@ -1,5 +1,6 @@
-#include "core/utf16.h"
 #pragma once
+
+#include "core/utf16.h"
 
 #include <cstddef>
 #include <cstdint>

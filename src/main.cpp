@@ -4,6 +4,7 @@
 #include "platform/filelocations.h"
 #include "platform/previewview.h"
 #include "platform/qtsystemdialogs.h"
+#include "platform/windowfont.h"
 #include "settings/codepage.h"
 #include "ui/application.h"
 #include "ui/mainwindow.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("kirumeo"));
     QGuiApplication::setDesktopFileName(QStringLiteral("kirumeo"));
     QApplication::setWindowIcon(kirumeo::ui::Application::Icon());
+    // Menus and message boxes in the windows' font.
+    kirumeo::platform::window::UseInterfaceFontEverywhere();
     // The interface is Japanese whatever the locale, so the standard dialogs (colour, file,
     // message boxes) speak Japanese too when Qt's translation is installed.
     QTranslator qtTranslation;

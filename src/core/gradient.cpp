@@ -5,21 +5,60 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kirumeo::core {
 namespace {
 
-std::u16string Quoted(std::u16string_view name, std::u16string_view value) {
-    std::u16string part = u" ";
-    part += name;
-    part += u"=\"";
-    part += value;
-    part += u'"';
-    return part;
-}
+// The opening of the outer element ("<FONT size=".." face=".." extra>"), or nothing when none
+// of its parts is given.
+struct Opening {
+    const std::optional<std::u16string>& size;
+    const std::optional<std::u16string>& face;
+    std::u16string_view extra;
+
+    bool Present() const { return size || face || !extra.empty(); }
+
+    std::size_t Length() const {
+        if (!Present())
+            return 0;
+        return 6 + (size ? 8 + size->size() : 0) + (face ? 8 + face->size() : 0) +
+               (extra.empty() ? 0 : 1 + extra.size());
+    }
+
+    void AppendTo(std::u16string& text) const {
+        if (!Present())
+            return;
+        text += u"<FONT";
+        if (size) {
+            text += u" size=\"";
+            text += *size;
+            text += u'"';
+        }
+        if (face) {
+            text += u" face=\"";
+            text += *face;
+            text += u'"';
+        }
+        if (!extra.empty()) {
+            text += u' ';
+            text += extra;
+        }
+        text += u'>';
+    }
+};
+
+constexpr std::u16string_view kClosing = u"</FONT>";
 
 struct Rgb {
     int c[3];
@@ -30,12 +69,45 @@ Rgb Components(std::u16string_view digits) {
     return {{PairValueAt(digits, 1), PairValueAt(digits, 3), PairValueAt(digits, 5)}};
 }
 
+// Up to this count the fraction is worked out with a product instead of a quotient.
+constexpr std::int64_t kReciprocalLimit = std::int64_t{1} << 24;
+
 // index / count rounded to single precision, widened back to double for the exact products.
-// Both operands are exact in double, and double's 53 bits are more than 2 * 24 + 2, so
-// rounding the double quotient to float gives the correctly rounded float quotient.
-double Fraction(std::int32_t index, double count) {
-    return static_cast<float>(static_cast<double>(index) / count);
-}
+//
+// The quotient: index and count are exact in double (below 2^53), and double's 53 bits are
+// more than 2 * 24 + 2, so rounding the double quotient to float gives the correctly rounded
+// float of the exact quotient.
+//
+// The product, for count n <= 2^24: with r = double(1 / n) and p = double(i * r), each of the
+// two roundings has a relative error of at most 2^-53, so p = q (1 + a) with q = i / n and
+// |a| < 2^-52 + 2^-105. Let q lie in [2^e, 2^(e+1)), e <= 0. float(p) differs from float(q)
+// only when a rounding boundary of float, a midpoint m between two neighbouring floats, lies
+// between p and q or on one of them. Since |p - q| < 2^(e+1) * 2^-52 * 1.001 and the floats
+// around q are at least 2^(e-24) apart, such an m lies in [2^(e-1), 2^(e+1)), so it is
+// M / 2^T with M odd and T <= 25 - e. Then
+//   - m != q: |q - m| = |i 2^T - M n| / (n 2^T) >= 1 / (n 2^T) >= 2^(e-25) / n >= 2^(e-49),
+//     which is more than |p - q| < 2^(e-50.9): p lies on q's side of m, not on m;
+//   - m == q is impossible: i / n in lowest terms has a numerator at most i <= 2^24, while m's
+//     is M, odd and at least 2^24 + 1 (M >= 2^24 since a midpoint carries 25 bits; n = i gives
+//     q = 1, a float).
+// So float(p) == float(q) for every 1 <= i <= n <= 2^24. The bound holds up to n < 2^26; past
+// 2^24 the quotient is kept all the same.
+class FractionRule {
+public:
+    explicit FractionRule(std::int64_t count)
+        : m_count(static_cast<double>(count)),
+          m_reciprocal(count <= kReciprocalLimit ? 1.0 / static_cast<double>(count) : 0.0) {}
+
+    double operator()(std::int64_t index) const {
+        const auto i = static_cast<double>(index);
+        return m_reciprocal != 0.0 ? static_cast<float>(i * m_reciprocal)
+                                   : static_cast<float>(i / m_count);
+    }
+
+private:
+    double m_count;
+    double m_reciprocal; // 0 above kReciprocalLimit
+};
 
 // One component at fraction f: floor(s + d * f). d has at most 9 bits and f 24, so the product
 // and the sum are exact in double; the sum lies between s and e, so it is not negative and
@@ -44,16 +116,17 @@ int ComponentAt(int s, int d, double f) {
     return static_cast<int>(s + static_cast<double>(d) * f);
 }
 
-ColorValue GradientColorValueAt(const Rgb& start, const Rgb& end, std::int32_t count,
-                                std::int32_t index) {
-    const double f = Fraction(index, count);
+ColorValue GradientColorValueAt(const Rgb& start, const Rgb& end, std::int64_t count,
+                                std::int64_t index) {
+    const double f = FractionRule(count)(index);
     ColorValue color = 0;
     for (int k = 0; k < 3; ++k)
         color += ComponentAt(start.c[k], end.c[k] - start.c[k], f) << (8 * k);
     return color;
 }
 
-// The two upper-case hexadecimal digits of each byte value.
+// The two upper-case hexadecimal digits of each byte value, as the 32 bits the two UTF-16
+// units take in memory.
 constexpr auto kHexPairs = [] {
     constexpr char16_t digits[] = u"0123456789ABCDEF";
     std::array<std::array<char16_t, 2>, 256> pairs{};
@@ -62,15 +135,323 @@ constexpr auto kHexPairs = [] {
     return pairs;
 }();
 
+// Each per-character element is a copy of this template with its six digits and its character
+// filled in; a surrogate pair takes one unit more, before "</FONT>".
+constexpr char16_t kElement[] = u"<FONT color=\"#RRGGBB\">c</FONT>";
+constexpr std::size_t kElementLength = std::size(kElement) - 1; // 30
+constexpr std::size_t kDigitsAt = 14;
+constexpr std::size_t kCharacterAt = 22;
+constexpr std::size_t kTailLength = kElementLength - kCharacterAt - 1; // "</FONT>"
+constexpr std::size_t kLongestElement = kElementLength + 1;
+
+// Elements written at once by the block writer: 8 elements are 240 units, a whole number of
+// 16-byte vectors.
+constexpr std::size_t kBlock = 8;
+constexpr std::size_t kBlockLength = kBlock * kElementLength;
+
+void PutDigits(char16_t* element, int component, int value) {
+    std::memcpy(element + kDigitsAt + 2 * static_cast<std::size_t>(component),
+                kHexPairs[static_cast<std::size_t>(value)].data(), sizeof(char16_t) * 2);
+}
+
+#if defined(__SSE2__)
+// The character of element k sits at unit 30 k + 22; each 8-unit vector holds at most one.
+constexpr int CharacterInVector(std::size_t vector) {
+    for (std::size_t k = 0; k < kBlock; ++k)
+        if ((k * kElementLength + kCharacterAt) / 8 == vector)
+            return static_cast<int>(k);
+    return -1;
+}
+
+template <std::size_t V>
+inline void StoreBlockVector(char16_t* out, const char16_t* characters, const char16_t* pattern) {
+    __m128i units = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 8 * V));
+    constexpr int k = CharacterInVector(V);
+    if constexpr (k >= 0)
+        units = _mm_insert_epi16(units, characters[k], k * kElementLength + kCharacterAt - 8 * V);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * V), units);
+}
+
+template <std::size_t... V>
+inline void StoreBlock(char16_t* out, const char16_t* characters, const char16_t* pattern,
+                       std::index_sequence<V...>) {
+    (StoreBlockVector<V>(out, characters, pattern), ...);
+}
+#endif
+
+// Eight elements of one colour from `pattern` (eight copies of the element), wrapping the eight
+// code units at `characters`, none of them part of a surrogate pair.
+inline void WriteBlock(char16_t* out, const char16_t* characters, const char16_t* pattern) {
+#if defined(__SSE2__)
+    StoreBlock(out, characters, pattern, std::make_index_sequence<kBlockLength / 8>());
+#else
+    std::memcpy(out, pattern, sizeof(char16_t) * kBlockLength);
+    for (std::size_t k = 0; k < kBlock; ++k)
+        out[k * kElementLength + kCharacterAt] = characters[k];
+#endif
+}
+
+// Whether any of the eight units at `units` is a surrogate: only then can a pair start there.
+inline bool BlockHasSurrogate(const char16_t* units) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+    const __m128i masked = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(masked, _mm_set1_epi16(static_cast<short>(0xD800)))) !=
+           0;
+#else
+    bool found = false;
+    for (std::size_t k = 0; k < kBlock; ++k)
+        found |= utf16::IsSurrogate(units[k]);
+    return found;
+#endif
+}
+
+// The number of surrogate pairs in `text`: positions p with a high surrogate at p and a low one
+// at p + 1. Two such positions never overlap (the unit after a high half is a low half, not a
+// high one), so this is the number of pairs a walk from the start finds.
+std::int64_t CountPairs(std::u16string_view text) {
+    const char16_t* units = text.data();
+    const std::size_t size = text.size();
+    std::int64_t pairs = 0;
+    std::size_t p = 0;
+#if defined(__SSE2__)
+    const __m128i halfMask = _mm_set1_epi16(static_cast<short>(0xFC00));
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xD800));
+    const __m128i low = _mm_set1_epi16(static_cast<short>(0xDC00));
+    while (p + 9 <= size) {
+        // Each 16-bit lane counts at most one pair a round: empty the lanes before they can
+        // overflow.
+        __m128i lanes = _mm_setzero_si128();
+        for (int round = 0; round < 0x7FFF && p + 9 <= size; ++round, p += 8) {
+            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + p));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + p + 1));
+            const __m128i pairAt =
+                _mm_and_si128(_mm_cmpeq_epi16(_mm_and_si128(here, halfMask), high),
+                              _mm_cmpeq_epi16(_mm_and_si128(next, halfMask), low));
+            lanes = _mm_sub_epi16(lanes, pairAt);
+        }
+        alignas(16) std::uint16_t counts[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(counts), lanes);
+        for (const std::uint16_t c : counts)
+            pairs += c;
+    }
+#endif
+    for (; p + 1 < size; ++p)
+        pairs += utf16::PairAt(text, p) ? 1 : 0;
+    return pairs;
+}
+
+// Writes the per-character elements of a text, piece by piece, into memory the caller gives.
+//
+// Each component moves one way from s to e, so it changes at most |e - s| times: the colour is
+// the same over runs of characters. For a text much longer than the number of changes, the
+// writer finds where each component changes next (an estimate from the inverse of the rule,
+// confirmed with the rule itself) and writes each run from a pattern of eight elements of its
+// colour. For a shorter text it works out each character's colour.
+class ElementWriter {
+public:
+    ElementWriter(std::u16string_view text, std::int64_t count, const Rgb& start, const Rgb& end)
+        : m_text(text), m_count(count), m_hasPairs(count != static_cast<std::int64_t>(text.size())),
+          m_fraction(count > 0 ? count : 1) {
+        int steps = 0;
+        for (int k = 0; k < 3; ++k) {
+            m_start[k] = start.c[k];
+            m_delta[k] = end.c[k] - start.c[k];
+            steps += std::abs(m_delta[k]);
+        }
+        m_perCharacter = count < 8 * static_cast<std::int64_t>(steps);
+        for (std::size_t k = 0; k < kBlock; ++k)
+            std::copy_n(kElement, kElementLength, m_pattern + k * kElementLength);
+    }
+
+    bool Done() const { return m_index > m_count; }
+
+    // Writes the elements of the next characters, as many whole ones as fit in `space` units,
+    // from `out` on; returns the end of what it wrote. An element takes at most
+    // kLongestElement units, so that much space always takes one.
+    char16_t* Write(char16_t* out, std::size_t space) {
+        const std::size_t remaining =
+            (kElementLength - 1) * static_cast<std::size_t>(m_count - m_index + 1) +
+            (m_text.size() - m_pos);
+        const std::int64_t last =
+            remaining <= space ? m_count
+                               : m_index - 1 +
+                                     static_cast<std::int64_t>(
+                                         space / (m_hasPairs ? kLongestElement : kElementLength));
+        if (m_perCharacter) {
+            // The components of a few characters are worked out first, in loops the compiler
+            // turns into vector arithmetic; the elements then go out from the template and take
+            // their digits there.
+            constexpr std::int64_t kGroup = 64;
+            int components[3][kGroup];
+            while (m_index <= last) {
+                const std::int64_t n = std::min(kGroup, last - m_index + 1);
+                for (int k = 0; k < 3; ++k)
+                    for (std::int64_t i = 0; i < n; ++i)
+                        components[k][i] =
+                            ComponentAt(m_start[k], m_delta[k], m_fraction(m_index + i));
+                for (std::int64_t i = 0; i < n; ++i) {
+                    char16_t* element = out;
+                    out = WriteElement(out, kElement);
+                    for (int k = 0; k < 3; ++k)
+                        PutDigits(element, k, components[k][i]);
+                }
+                m_index += n;
+            }
+            return out;
+        }
+        while (m_index <= last) {
+            if (m_index == m_runEnd)
+                StartRun();
+            out = WriteRun(out, std::min(m_runEnd, last + 1) - m_index);
+        }
+        return out;
+    }
+
+private:
+    int ValueAt(int k, std::int64_t index) const {
+        return ComponentAt(m_start[k], m_delta[k], m_fraction(index));
+    }
+
+    // The first character after `index` where component k no longer has the value it has at
+    // `index`, or count + 1.
+    std::int64_t NextChange(int k, std::int64_t index) const {
+        const int value = m_value[k];
+        const int d = m_delta[k];
+        if (value == m_start[k] + d)
+            return m_count + 1; // at the last colour: it stays there
+        // The component leaves `value` where s + d f first reaches value + 1 (rising) or first
+        // falls below value (falling); f is about index / count.
+        const double leave = d > 0 ? static_cast<double>(value + 1 - m_start[k]) / d
+                                   : static_cast<double>(m_start[k] - value) / -d;
+        const double at = leave * static_cast<double>(m_count);
+        const auto estimate = static_cast<std::int64_t>(d > 0 ? std::ceil(at) : std::floor(at) + 1);
+        // The component is monotonic, so the change is the one place where it differs and the
+        // character before does not. At the last character it has the last colour, so it has
+        // changed there. From the estimate, strides that double find a bracket.
+        const auto changed = [&](std::int64_t i) { return ValueAt(k, i) != value; };
+        std::int64_t lo = index;   // not changed
+        std::int64_t hi = m_count; // changed
+        const std::int64_t probe = std::clamp(estimate, index + 1, m_count);
+        if (changed(probe)) {
+            hi = probe;
+            for (std::int64_t step = 1; hi - step > index; step *= 2) {
+                if (!changed(hi - step)) {
+                    lo = hi - step;
+                    break;
+                }
+                hi -= step;
+            }
+        } else {
+            lo = probe;
+            for (std::int64_t step = 1; lo + step < m_count; step *= 2) {
+                if (changed(lo + step)) {
+                    hi = lo + step;
+                    break;
+                }
+                lo += step;
+            }
+        }
+        // Now changed(hi) holds and changed(lo) does not (or lo is index itself).
+        while (hi - lo > 1) {
+            const std::int64_t mid = lo + (hi - lo) / 2;
+            (changed(mid) ? hi : lo) = mid;
+        }
+        return hi;
+    }
+
+    // At a change: the new values of the components that change here, where they change next,
+    // and the pattern in the new colour.
+    void StartRun() {
+        for (int k = 0; k < 3; ++k) {
+            if (m_next[k] != m_index)
+                continue;
+            m_value[k] = ValueAt(k, m_index);
+            m_next[k] = NextChange(k, m_index);
+            for (std::size_t e = 0; e < kBlock; ++e)
+                PutDigits(m_pattern + e * kElementLength, k, m_value[k]);
+        }
+        m_runEnd = std::min({m_next[0], m_next[1], m_next[2]});
+    }
+
+    // `length` elements in the colour of the pattern.
+    char16_t* WriteRun(char16_t* out, std::int64_t length) {
+        const char16_t* units = m_text.data();
+        while (length >= static_cast<std::int64_t>(kBlock)) {
+            if (m_hasPairs && BlockHasSurrogate(units + m_pos)) {
+                out = WriteElement(out, m_pattern);
+                ++m_index;
+                --length;
+                continue;
+            }
+            WriteBlock(out, units + m_pos, m_pattern);
+            out += kBlockLength;
+            m_pos += kBlock;
+            m_index += kBlock;
+            length -= kBlock;
+        }
+        for (; length > 0; --length, ++m_index)
+            out = WriteElement(out, m_pattern);
+        return out;
+    }
+
+    // The element of the character at m_pos, from the element at `from`.
+    char16_t* WriteElement(char16_t* out, const char16_t* from) {
+        if (m_hasPairs && utf16::PairAt(m_text, m_pos)) {
+            std::memcpy(out, from, sizeof(char16_t) * kCharacterAt);
+            out[kCharacterAt] = m_text[m_pos];
+            out[kCharacterAt + 1] = m_text[m_pos + 1];
+            std::memcpy(out + kCharacterAt + 2, kElement + kCharacterAt + 1,
+                        sizeof(char16_t) * kTailLength);
+            m_pos += 2;
+            return out + kLongestElement;
+        }
+        std::memcpy(out, from, sizeof(char16_t) * kElementLength);
+        out[kCharacterAt] = m_text[m_pos++];
+        return out + kElementLength;
+    }
+
+    std::u16string_view m_text;
+    std::int64_t m_count;
+    bool m_hasPairs;
+    bool m_perCharacter = false;
+    FractionRule m_fraction;
+    int m_start[3] = {};
+    int m_delta[3] = {};
+    int m_value[3] = {};
+    std::int64_t m_next[3] = {1, 1, 1}; // where each component changes next
+    std::int64_t m_runEnd = 1;          // the first character after the run
+    std::int64_t m_index = 1;           // the next character, 1 .. count
+    std::size_t m_pos = 0;              // its first unit
+    alignas(16) char16_t m_pattern[kBlockLength];
+};
+
+// The colours and the size of a text's per-character elements.
+struct ElementParts {
+    Rgb start;
+    Rgb end;
+    std::int64_t count = 0;
+    std::size_t length = 0; // units of all the elements
+};
+
+ElementParts ReadParts(std::u16string_view sourceText, std::u16string_view startField,
+                       std::u16string_view endField) {
+    ElementParts parts;
+    parts.start = Components(ColorFieldDigits(startField));
+    parts.end = Components(ColorFieldDigits(endField));
+    parts.count = static_cast<std::int64_t>(sourceText.size()) - CountPairs(sourceText);
+    parts.length = (kElementLength - 1) * static_cast<std::size_t>(parts.count) + sourceText.size();
+    return parts;
+}
+
 } // namespace
 
 std::int64_t GradientCharacterCount(std::u16string_view text) {
-    if (!utf16::HasSurrogate(text))
-        return static_cast<std::int64_t>(text.size());
-    std::int64_t count = 0;
-    for (std::size_t pos = 0; pos < text.size(); pos += utf16::CharacterLength(text, pos))
-        ++count;
-    return count;
+    return static_cast<std::int64_t>(text.size()) - CountPairs(text);
+}
+
+float GradientFraction(std::int64_t index, std::int64_t count) {
+    return static_cast<float>(FractionRule(count)(index));
 }
 
 std::u16string GradientColorAt(std::u16string_view startDigits, std::u16string_view endDigits,
@@ -84,75 +465,26 @@ std::u16string BuildGradientMarkup(std::u16string_view sourceText, std::u16strin
                                    const std::optional<std::u16string>& sizeText,
                                    const std::optional<std::u16string>& faceName,
                                    std::u16string_view extraText) {
-    const std::u16string sizePart = sizeText ? Quoted(u"size", *sizeText) : std::u16string();
-    std::u16string extraPart;
-    if (!extraText.empty()) {
-        extraPart = u" ";
-        extraPart += extraText;
-    }
-    const Rgb start = Components(ColorFieldDigits(startField));
-    const Rgb end = Components(ColorFieldDigits(endField));
-    const std::u16string facePart = faceName ? Quoted(u"face", *faceName) : std::u16string();
-
-    const bool outer = sizeText || faceName || !extraText.empty();
-    const auto count = static_cast<std::int32_t>(GradientCharacterCount(sourceText));
-
-    std::u16string opening;
-    if (outer)
-        opening = u"<FONT" + sizePart + facePart + extraPart + u">";
-    const std::u16string_view closing = outer ? u"</FONT>" : u"";
-
-    // The exact length is known, so the markup is written in place: each element is a copy of
-    // a fixed 30-unit template with its six digits and its character filled in. This runs for
-    // every character of texts up to the field's 32766, so it avoids any string operation per
-    // piece.
-    static constexpr char16_t kElement[] = u"<FONT color=\"#RRGGBB\">c</FONT>";
-    static constexpr std::size_t kElementLength = std::size(kElement) - 1; // 30
-    static constexpr std::size_t kDigitsAt = 14;
-    static constexpr std::size_t kCharacterAt = 22;
-    const std::size_t length = opening.size() +
-                               (kElementLength - 1) * static_cast<std::size_t>(count) +
-                               sourceText.size() + closing.size();
+    const Opening opening{sizeText, faceName, extraText};
+    const ElementParts parts = ReadParts(sourceText, startField, endField);
+    ElementWriter writer(sourceText, parts.count, parts.start, parts.end);
+    const std::size_t length =
+        opening.Length() + parts.length + (opening.Present() ? kClosing.size() : 0);
     std::u16string markup;
-    markup.resize(length);
-    char16_t* out = markup.data();
-    const auto put = [&out](std::u16string_view piece) {
-        std::char_traits<char16_t>::copy(out, piece.data(), piece.size());
-        out += piece.size();
-    };
-    put(opening);
-
-    const Rgb delta = {{end.c[0] - start.c[0], end.c[1] - start.c[1], end.c[2] - start.c[2]}};
-    const double total = count;
-    const bool plainText = !utf16::HasSurrogate(sourceText);
-    std::size_t pos = 0;
-    // The components of a block of characters are worked out first, in loops the compiler
-    // turns into vector arithmetic; the elements are then written from them.
-    constexpr std::int32_t kBlock = 256;
-    int components[3][kBlock];
-    for (std::int32_t first = 1; first <= count; first += kBlock) {
-        const std::int32_t n = std::min(kBlock, count - first + 1);
-        for (std::int32_t i = 0; i < n; ++i) {
-            const double f = Fraction(first + i, total);
-            for (int k = 0; k < 3; ++k)
-                components[k][i] = ComponentAt(start.c[k], delta.c[k], f);
-        }
-        for (std::int32_t i = 0; i < n; ++i) {
-            std::memcpy(out, kElement, sizeof(char16_t) * kElementLength);
-            for (int k = 0; k < 3; ++k)
-                std::memcpy(out + kDigitsAt + 2 * k, kHexPairs[components[k][i]].data(),
-                            sizeof(char16_t) * 2);
-            out[kCharacterAt] = sourceText[pos++];
-            out += kElementLength;
-            if (!plainText && utf16::PairAt(sourceText, pos - 1)) {
-                // The low half goes after the high one; the tail moves one unit on.
-                std::memmove(out - 6, out - 7, sizeof(char16_t) * 7);
-                out[-7] = sourceText[pos++];
-                ++out;
-            }
-        }
+    markup.reserve(length);
+    opening.AppendTo(markup);
+    // The string grows 32 KiB at a time and each step is written while it is still
+    // in the nearest cache: resize has to fill what it adds, and filling all of it first would
+    // cost one more pass over memory.
+    constexpr std::size_t kStep = 16384;
+    while (!writer.Done()) {
+        const std::size_t at = markup.size();
+        markup.resize(std::min(at + kStep, length));
+        const char16_t* end = writer.Write(markup.data() + at, markup.size() - at);
+        markup.resize(static_cast<std::size_t>(end - markup.data()));
     }
-    put(closing);
+    if (opening.Present())
+        markup += kClosing;
     return markup;
 }
 
@@ -161,12 +493,27 @@ void WriteGradientMarkup(std::u16string_view sourceText, std::u16string_view sta
                          const std::optional<std::u16string>& sizeText,
                          const std::optional<std::u16string>& faceName,
                          std::u16string_view extraText, MarkupSink& sink) {
-    // For now the whole markup is built first and then handed on in pieces.
-    const std::u16string markup =
-        BuildGradientMarkup(sourceText, startField, endField, sizeText, faceName, extraText);
-    constexpr std::size_t kPiece = 1 << 16;
-    for (std::size_t at = 0; at < markup.size(); at += kPiece)
-        sink.Write(std::u16string_view(markup).substr(at, kPiece));
+    constexpr std::size_t kPiece = std::size_t{1} << 15;
+    const Opening opening{sizeText, faceName, extraText};
+    {
+        std::u16string openingText;
+        opening.AppendTo(openingText);
+        for (std::size_t at = 0; at < openingText.size(); at += kPiece)
+            sink.Write(std::u16string_view(openingText).substr(at, kPiece));
+    }
+    const ElementParts parts = ReadParts(sourceText, startField, endField);
+    if (parts.count > 0) {
+        ElementWriter writer(sourceText, parts.count, parts.start, parts.end);
+        const std::size_t bufferLength = std::min(kPiece, parts.length);
+        const auto buffer = std::make_unique_for_overwrite<char16_t[]>(bufferLength);
+        while (!writer.Done()) {
+            const char16_t* end = writer.Write(buffer.get(), bufferLength);
+            sink.Write(
+                std::u16string_view(buffer.get(), static_cast<std::size_t>(end - buffer.get())));
+        }
+    }
+    if (opening.Present())
+        sink.Write(kClosing);
 }
 
 } // namespace kirumeo::core

@@ -33,7 +33,9 @@ std::u16string BuildGradientMarkup(std::u16string_view sourceText, std::u16strin
                                    const std::optional<std::u16string>& faceName,
                                    std::u16string_view extraText);
 
-// The same markup, handed to `sink` in pieces of bounded size as it is produced.
+// The same markup, handed to `sink` in pieces as it is produced: the opening, then pieces of
+// at most 32768 units each, then the closing. Besides the pieces, no memory grows with the
+// text.
 void WriteGradientMarkup(std::u16string_view sourceText, std::u16string_view startField,
                          std::u16string_view endField,
                          const std::optional<std::u16string>& sizeText,
@@ -42,5 +44,9 @@ void WriteGradientMarkup(std::u16string_view sourceText, std::u16string_view sta
 
 // The number of characters BuildGradientMarkup counts in `text` (surrogate pairs as one).
 std::int64_t GradientCharacterCount(std::u16string_view text);
+
+// The fraction of character `index` (1 .. count) as the builder uses it: index / count
+// rounded to the nearest single-precision value. Exact for counts up to 2^53.
+float GradientFraction(std::int64_t index, std::int64_t count);
 
 } // namespace kirumeo::core

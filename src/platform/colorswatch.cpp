@@ -24,19 +24,29 @@ void ColorSwatch::setColor(core::ColorValue color) {
 void ColorSwatch::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), ToQColor(m_color));
-    // A sunken edge: dark on the top and left, light on the bottom and right.
-    const QRect r = rect().adjusted(0, 0, -1, -1);
-    painter.setPen(palette().color(QPalette::Dark));
-    painter.drawLine(r.topLeft(), r.topRight());
-    painter.drawLine(r.topLeft(), r.bottomLeft());
-    painter.setPen(palette().color(QPalette::Light));
-    painter.drawLine(r.bottomLeft(), r.bottomRight());
-    painter.drawLine(r.topRight(), r.bottomRight());
+    // A sunken edge two pixels wide. The outer ring is dark on the top and left and light on the
+    // bottom and right, as light falling from the top left; the inner ring is darker on the top
+    // and left and dark on the bottom and right, so every side shows a line that stands out
+    // against the window as well as against the colour, even a white colour beside the light
+    // outer line.
+    const QPalette& p = palette();
+    const auto ring = [&painter](const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+        painter.setPen(topLeft);
+        painter.drawLine(r.topLeft(), r.topRight());
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+        painter.setPen(bottomRight);
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
+        painter.drawLine(r.topRight(), r.bottomRight());
+    };
+    // rect()'s right and bottom are its last column and row.
+    const QRect r = rect();
+    ring(r, p.color(QPalette::Dark), p.color(QPalette::Light));
+    ring(r.adjusted(1, 1, -1, -1), p.color(QPalette::Shadow), p.color(QPalette::Dark));
     if (hasFocus()) {
         // A dotted frame inside the edge, in black or white, whichever stands out.
         QPen pen(qGray(ToQColor(m_color).rgb()) > 127 ? Qt::black : Qt::white, 1, Qt::DotLine);
         painter.setPen(pen);
-        painter.drawRect(r.adjusted(2, 2, -2, -2));
+        painter.drawRect(r.adjusted(3, 3, -3, -3));
     }
 }
 

@@ -6,8 +6,9 @@
 
 namespace kirumeo::platform {
 
-// A small box filled with one colour (a ColorValue), with a thin sunken border. It reports
-// mouse presses with their button and double-clicks; what they do is the owner's business.
+// A small box filled with one colour (a ColorValue), with a sunken edge that shows on all four
+// sides whatever the colour. It reports mouse presses with their button and double-clicks;
+// what they do is the owner's business.
 class ColorSwatch final : public QWidget {
     Q_OBJECT
 public:

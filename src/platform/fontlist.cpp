@@ -3,15 +3,32 @@
 #include <QCollator>
 #include <QFontDatabase>
 #include <algorithm>
+#include <iterator>
 
 namespace kirumeo::platform {
+
+bool IsGenericFamily(const QString& family) {
+    // A closed set: the names fontconfig's own configuration files define as aliases, which
+    // every installation has. Any other family name that Qt lists is a font installed under
+    // that name.
+    static const char16_t* const kGenericNames[] = {
+        u"serif", u"sans-serif", u"monospace", u"cursive",    u"fantasy", u"system-ui",
+        u"emoji", u"math",       u"sans",      u"sans serif", u"mono"};
+    const QString name = family.trimmed();
+    return std::any_of(
+        std::begin(kGenericNames), std::end(kGenericNames), [&name](const char16_t* generic) {
+            return name.compare(QString::fromUtf16(generic), Qt::CaseInsensitive) == 0;
+        });
+}
 
 QStringList InstalledFontFaces(const QLocale& locale) {
     QStringList faces;
     const QStringList families = QFontDatabase::families();
     for (const QString& family : families) {
-        // Private families are the system's own user-interface fonts, not for documents.
-        if (!QFontDatabase::isPrivateFamily(family))
+        // Private families are the system's own user-interface fonts, not for documents; a
+        // generic name stands for whichever face the font configuration picks, and a page's
+        // reader may have none of that name.
+        if (!QFontDatabase::isPrivateFamily(family) && !IsGenericFamily(family))
             faces << family;
     }
     return SortFontFaces(std::move(faces), locale);

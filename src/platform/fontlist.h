@@ -8,7 +8,15 @@
 namespace kirumeo::platform {
 
 // The face names of the installed fonts, one per typeface, in `locale`'s collation order.
+// Generic family names (IsGenericFamily) are not typefaces and are left out.
 QStringList InstalledFontFaces(const QLocale& locale = QLocale());
+
+// Whether `family` is one of the generic names that fontconfig's configuration defines as
+// aliases standing for some installed face ("serif", "sans-serif", "monospace", "cursive",
+// "fantasy", "system-ui", "emoji", "math", and the spellings "sans", "sans serif" and "mono"
+// that it accepts for them), in any case. Qt lists "Serif", "Sans Serif" and "Monospace" among
+// the families although no font of that name is installed.
+bool IsGenericFamily(const QString& family);
 
 // `faces` in `locale`'s collation order; equal names keep their order.
 QStringList SortFontFaces(QStringList faces, const QLocale& locale);

@@ -25,13 +25,12 @@ QString DialogPatterns(const QString& pattern) {
 }
 
 QString FilterText(const QString& description, const QString& pattern) {
-    // QFileDialog reads the patterns from the last parentheses of a filter; a description that
-    // already shows its pattern, such as "Text (*.txt)", is taken as it is. Otherwise the
-    // patterns are added after the description, which stays as it was written.
-    const QString patterns = DialogPatterns(pattern);
-    return description.endsWith(u'(' + patterns + u')')
-               ? description
-               : description + QStringLiteral(" (") + patterns + u')';
+    // QFileDialog reads the patterns from the last parentheses of a filter, and with
+    // HideNameFilterDetails it lists the filter by the text before them. So the patterns always
+    // go after the description in parentheses of their own, also when the description already
+    // ends with its pattern ("テキストファイル(*.txt)"): the list then shows the description as
+    // written, and the dialog still filters by the patterns.
+    return description + QStringLiteral(" (") + DialogPatterns(pattern) + u')';
 }
 
 // A save dialog that refuses a name in a folder that does not exist and asks before an
@@ -120,6 +119,8 @@ std::optional<QString> QtSystemDialogs::chooseSaveFile(QWidget* owner,
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    // Only the descriptions are shown (FilterText).
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     QStringList filters;
     for (const FileFilter& filter : options.filters)
         filters << FilterText(filter.description, filter.pattern);

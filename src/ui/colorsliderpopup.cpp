@@ -123,10 +123,14 @@ void ColorSliderPopup::loadSliders() {
         return;
     // Read once: the rewrites caused by the first bars do not change what the later ones read.
     const QString text = colorEdits->text();
+    // The pairs 1, 3 and 5 of the six digits the field stands for: a field of exactly six
+    // hexadecimal digits as it is, any other text from its second character on (so "#FF8000"
+    // reads FF, 80, 00 and "FF8000" too, as its swatch shows it).
+    const std::u16string_view digits = core::ColorFieldDigits(View(text));
     for (std::size_t k = 0; k < sliders.size(); ++k) {
         sliders[k]->setMinimum(kBarMinimum);
         sliders[k]->setMaximum(kBarMaximum);
-        sliders[k]->setValue(-core::PairValueAt(View(text), 2 * k + 2));
+        sliders[k]->setValue(-core::PairValueAt(digits, 2 * k + 1));
     }
 }
 

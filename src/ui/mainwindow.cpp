@@ -2,6 +2,7 @@
 
 #include "platform/checkbox.h"
 #include "platform/colorswatch.h"
+#include "platform/etchedframe.h"
 #include "platform/fontlist.h"
 #include "platform/tabstrip.h"
 #include "platform/twips.h"
@@ -115,8 +116,14 @@ void MainWindow::createControls() {
     client->setFixedSize(platform::twips::Size(5220, 4380));
     setCentralWidget(client);
 
+    // Both frames draw their border through the middle of the caption line, so the controls
+    // at their places below the caption lie inside it.
+    auto* frameStyle = new platform::EtchedFrameStyle;
+    frameStyle->setParent(this);
+
     colorGroup = new QGroupBox(QStringLiteral("色の設定"), client);
     colorGroup->setGeometry(Rect(120, 120, 5055, 1575));
+    colorGroup->setStyle(frameStyle);
     firstColorLabel =
         MakeLabel(colorGroup, QStringLiteral("最初の文字色"), Rect(120, 360, 1455, 255));
     MakeBlue(firstColorLabel);
@@ -146,6 +153,7 @@ void MainWindow::createControls() {
 
     fontGroup = new QGroupBox(QStringLiteral("<FONT>タグの設定"), client);
     fontGroup->setGeometry(Rect(120, 1800, 5055, 1455));
+    fontGroup->setStyle(frameStyle);
     sizeLabel = MakeLabel(fontGroup, QStringLiteral("サイズ属性："), Rect(120, 240, 1095, 255));
     sizeEdit = MakeField(fontGroup, QStringLiteral("3"), Rect(1200, 240, 615, 270));
     sizeEdit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

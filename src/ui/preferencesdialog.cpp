@@ -6,12 +6,14 @@
 #include "platform/windowfont.h"
 #include "platform/windowplacement.h"
 
+#include <QCursor>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPushButton>
 
 // The four texts of the version page that name people and addresses come from the build
@@ -71,6 +73,12 @@ std::int16_t FlagState(std::int16_t value, bool anyNonZeroIsOn) {
     if (value >= 0 && value <= 2)
         return value;
     return anyNonZeroIsOn ? 1 : 0;
+}
+
+// Our own 32 x 32 pointing hand (resources/draw-cursor.py), its hot spot at the tip of the
+// index finger.
+QCursor LinkCursor() {
+    return QCursor(QPixmap(QStringLiteral(":/kirumeo/link-cursor.png")), 13, 9);
 }
 
 } // namespace
@@ -191,8 +199,8 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, settings::Settings& setting
     extraDefaultEdit->setText(QString::fromStdU16String(m_settings.OtherDefault));
     htmlClipboardCheck->setValue(m_settings.Gradient.clipboardHtml ? 1 : 0);
     // 3. The links show a pointing hand.
-    emailLink->setCursor(Qt::PointingHandCursor);
-    homepageLink->setCursor(Qt::PointingHandCursor);
+    emailLink->setCursor(LinkCursor());
+    homepageLink->setCursor(LinkCursor());
     // 4. Page 1 shows.
     preferencesPage->show();
     versionPage->hide();

@@ -230,9 +230,22 @@ void TestColorSliderPopup::loading_data() {
         << QStringList{QStringLiteral("#FF0000"), QStringLiteral("#FFFF00"),
                        QStringLiteral("#FFFFFF")}
         << 16777215;
-    // Positions 2, 4, 6 of "FF8000" are "F8", "00" and "0".
-    QTest::addRow("six-character form") << QStringLiteral("FF8000") << QList<int>{-248, 0, 0}
-                                        << QStringList{QStringLiteral("#F80000")} << 248;
+    // Exactly six hexadecimal digits stand for themselves, as the swatch shows them: FF, 80, 00.
+    QTest::addRow("six digits") << QStringLiteral("FF8000") << QList<int>{-255, -128, 0}
+                                << QStringList{QStringLiteral("#FF0000"), QStringLiteral("#FF8000")}
+                                << 255 + 256 * 128;
+    QTest::addRow("six digits, lower case")
+        << QStringLiteral("0a0b0c") << QList<int>{-10, -11, -12}
+        << QStringList{QStringLiteral("#0A0000"), QStringLiteral("#0A0B00"),
+                       QStringLiteral("#0A0B0C")}
+        << 10 + 256 * 11 + 65536 * 12;
+    // Not six digits: the first character is dropped whatever it is. Positions 2, 4, 6 of
+    // "FF800" are "F8", "00" and nothing; of "FF800G" (a letter past F) "F8", "00", "G" (0).
+    QTest::addRow("five digits") << QStringLiteral("FF800") << QList<int>{-248, 0, 0}
+                                 << QStringList{QStringLiteral("#F80000")} << 248;
+    QTest::addRow("six characters, not all digits")
+        << QStringLiteral("FF800G") << QList<int>{-248, 0, 0}
+        << QStringList{QStringLiteral("#F80000")} << 248;
     QTest::addRow("short text: missing pairs are 0")
         << QStringLiteral("#FF") << QList<int>{-255, 0, 0} << QStringList{QStringLiteral("#FF0000")}
         << 255;

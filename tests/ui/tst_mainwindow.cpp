@@ -5,6 +5,7 @@
 #include "guitestmain.h"
 #include "platform/checkbox.h"
 #include "platform/colorswatch.h"
+#include "platform/etchedframe.h"
 #include "platform/fontlist.h"
 #include "platform/tabstrip.h"
 #include "platform/twips.h"
@@ -19,7 +20,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -49,6 +52,8 @@ private slots:
 
     void firstStart();
     void controlsLieWhereTheyBelong();
+    void framesHoldTheirControls_data();
+    void framesHoldTheirControls();
     void tabOrder();
     void sizeKeyFilter_data();
     void sizeKeyFilter();
@@ -259,6 +264,53 @@ void TestMainWindow::controlsLieWhereTheyBelong() {
              main.palette().color(QPalette::Dark).rgb());
     QCOMPARE(main.separatorHighlight->grab().toImage().pixel(0, 10),
              main.palette().color(QPalette::Light).rgb());
+}
+
+void TestMainWindow::framesHoldTheirControls_data() {
+    QTest::addColumn<bool>("fontFrame");                           // false: the colour frame
+    QTest::addRow("\u8272\u306E\u8A2D\u5B9A") << false;            // 色の設定
+    QTest::addRow("<FONT>\u30BF\u30B0\u306E\u8A2D\u5B9A") << true; // <FONT>タグの設定
+}
+
+void TestMainWindow::framesHoldTheirControls() {
+    QFETCH(bool, fontFrame);
+    MainWindow& main = Start();
+    QGroupBox* frame = fontFrame ? main.fontGroup : main.colorGroup;
+    using kirumeo::platform::EtchedFrameStyle;
+
+    // The border runs through the middle of the caption line (13 pixels high in the 9-point
+    // interface font: its top line at 6).
+    const QRect border = EtchedFrameStyle::BorderRect(*frame);
+    QCOMPARE(border, frame->rect().adjusted(0, QFontMetrics(frame->font()).height() / 2, 0, 0));
+    const int width = EtchedFrameStyle::kBorderWidth;
+    const QRect inside = border.adjusted(width, width, -width, -width);
+    const QList<QWidget*> children = frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    QVERIFY(children.size() >= 8);
+    for (const QWidget* child : children) {
+        QVERIFY2(inside.contains(child->geometry()), child->metaObject()->className());
+        // The children keep the application's style; only the frame draws differently.
+        QCOMPARE(child->style(), QApplication::style());
+    }
+
+    // What the frame itself draws (its border and caption, without the controls): the border
+    // lies where the style says, and nothing of it under a control.
+    QImage drawn(frame->size(), QImage::Format_RGB32);
+    frame->render(&drawn, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    const QRgb background = frame->palette().color(QPalette::Window).rgb();
+    QVERIFY(drawn.pixel(border.center().x(), border.top()) != background);
+    QVERIFY(drawn.pixel(border.left(), border.center().y()) != background);
+    QVERIFY(drawn.pixel(border.right(), border.center().y()) != background);
+    QVERIFY(drawn.pixel(border.center().x(), border.bottom()) != background);
+    for (const QWidget* child : children) {
+        const QRect place = child->geometry();
+        for (int y = place.top(); y <= place.bottom(); ++y) {
+            for (int x = place.left(); x <= place.right(); ++x) {
+                if (drawn.pixel(x, y) != background)
+                    QFAIL(qPrintable(u"the frame draws at (%1, %2) under a %3"_s.arg(x).arg(y).arg(
+                        QString::fromLatin1(child->metaObject()->className()))));
+            }
+        }
+    }
 }
 
 void TestMainWindow::tabOrder() {

@@ -109,14 +109,22 @@ void TestMainWindowColor::getAndDoubleClick() {
 
 void TestMainWindowColor::rightPressOpensTheBar_data() {
     QTest::addColumn<int>("index");
-    QTest::addRow("swatch 0") << 0;
-    QTest::addRow("swatch 1") << 1;
+    QTest::addColumn<QString>("typed"); // typed into the field before the press
+    // The six digits alone stand for the same orange as with "#": the swatch and the sliders
+    // agree, and loading the sliders writes the field in the "#" form.
+    for (int index : {0, 1}) {
+        QTest::addRow("swatch %d, #FF8000", index) << index << QStringLiteral("#FF8000");
+        QTest::addRow("swatch %d, FF8000", index) << index << QStringLiteral("FF8000");
+    }
 }
 
 void TestMainWindowColor::rightPressOpensTheBar() {
     QFETCH(int, index);
+    QFETCH(QString, typed);
     MainWindow& main = Start();
-    main.colorEdits[index]->setText(QStringLiteral("#FF8000"));
+    main.colorEdits[index]->clear();
+    QTest::keyClicks(main.colorEdits[index], typed);
+    QCOMPARE(main.swatches[index]->color(), 255 + 256 * 128);
     QTest::mousePress(main.swatches[index], Qt::LeftButton);
     QTest::mouseRelease(main.swatches[index], Qt::LeftButton);
     QVERIFY(!m_app->hasColorSliders());
@@ -141,6 +149,10 @@ void TestMainWindowColor::rightPressOpensTheBar() {
                           outer.height() - client->height() + outer.y() +
                               main.swatches[index]->y() + main.colorEdits[index]->height());
     QCOMPARE(bar.pos(), expected);
+
+    QCOMPARE(bar.sliders[0]->value(), -255);
+    QCOMPARE(bar.sliders[1]->value(), -128);
+    QCOMPARE(main.colorEdits[index]->text(), QStringLiteral("#FF8000"));
 
     // The sliders edit this entry's field, and its swatch follows.
     QScrollBar* blue = bar.sliders[2];

@@ -3,12 +3,18 @@
 
 #include "guitestmain.h"
 #include "platform/checkbox.h"
+#include "platform/colorswatch.h"
 #include "platform/fontlist.h"
+#include "platform/qtsystemdialogs.h"
 #include "platform/updowncontrol.h"
+#include "platform/windowfont.h"
 #include "platform/windowplacement.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -28,9 +34,14 @@ private slots:
     void checkBoxStates();
     void checkBoxRefusesOtherValues_data();
     void checkBoxRefusesOtherValues();
+    void swatchEdgeShowsOnEverySide_data();
+    void swatchEdgeShowsOnEverySide();
     void fontFacesSortByTheLocale_data();
     void fontFacesSortByTheLocale();
+    void genericFamilies_data();
+    void genericFamilies();
     void installedFacesAreListedOnce();
+    void menusAndMessageBoxesTakeTheInterfaceFont();
     void reachablePositions_data();
     void reachablePositions();
 };
@@ -154,6 +165,53 @@ void TestPlatform::checkBoxRefusesOtherValues() {
     QCOMPARE(spy.count(), changes);
 }
 
+void TestPlatform::swatchEdgeShowsOnEverySide_data() {
+    QTest::addColumn<QColor>("fill");
+    const QPalette palette = QApplication::palette();
+    QTest::addRow("white") << QColor(Qt::white);
+    QTest::addRow("black") << QColor(Qt::black);
+    QTest::addRow("orange") << QColor(255, 128, 0);
+    // The colours the edge itself is drawn in, and the window's own.
+    for (const auto& [name, role] :
+         {std::pair{"window", QPalette::Window}, std::pair{"light", QPalette::Light},
+          std::pair{"dark", QPalette::Dark}, std::pair{"shadow", QPalette::Shadow}})
+        QTest::addRow("the palette's %s", name) << palette.color(role);
+}
+
+void TestPlatform::swatchEdgeShowsOnEverySide() {
+    QFETCH(QColor, fill);
+    QWidget window;
+    auto* swatch = new kirumeo::platform::ColorSwatch(&window);
+    swatch->setGeometry(10, 10, 33, 17); // 495 x 255 twips
+    swatch->setColor(kirumeo::platform::FromQColor(fill));
+    const QImage image = swatch->grab().toImage();
+    const QColor background = window.palette().color(QPalette::Window);
+    QCOMPARE(image.pixelColor(16, 8).rgb(), fill.rgb());
+
+    // Two colours stand apart when a channel differs by at least an eighth of its range.
+    const auto apart = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) >= 32 || std::abs(a.green() - b.green()) >= 32 ||
+               std::abs(a.blue() - b.blue()) >= 32;
+    };
+    // The two edge pixels at the middle of each side, from the outside in: some line of the
+    // edge stands out against the window and some against the colour.
+    struct Side {
+        const char* name;
+        QPoint outer;
+        QPoint inward;
+    };
+    const Side sides[] = {{"top", {16, 0}, {0, 1}},
+                          {"left", {0, 8}, {1, 0}},
+                          {"bottom", {16, 16}, {0, -1}},
+                          {"right", {32, 8}, {-1, 0}}};
+    for (const Side& side : sides) {
+        const QColor edge[2] = {image.pixelColor(side.outer),
+                                image.pixelColor(side.outer + side.inward)};
+        QVERIFY2(apart(edge[0], background) || apart(edge[1], background), side.name);
+        QVERIFY2(apart(edge[0], fill) || apart(edge[1], fill), side.name);
+    }
+}
+
 void TestPlatform::fontFacesSortByTheLocale_data() {
     QTest::addColumn<QStringList>("faces");
     QTest::addColumn<QStringList>("sorted");
@@ -180,12 +238,71 @@ void TestPlatform::fontFacesSortByTheLocale() {
     QCOMPARE(kirumeo::platform::SortFontFaces(faces, japanese), sorted);
 }
 
+void TestPlatform::genericFamilies_data() {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("generic");
+
+    // The names Qt lists on fontconfig, and the others fontconfig defines, in any case.
+    QTest::addRow("Serif") << u"Serif"_s << true;
+    QTest::addRow("Sans Serif") << u"Sans Serif"_s << true;
+    QTest::addRow("Monospace") << u"Monospace"_s << true;
+    QTest::addRow("sans-serif") << u"sans-serif"_s << true;
+    QTest::addRow("Sans") << u"Sans"_s << true;
+    QTest::addRow("Mono") << u"Mono"_s << true;
+    QTest::addRow("System-ui") << u"System-ui"_s << true;
+    QTest::addRow("CURSIVE in capitals") << u"CURSIVE"_s << true;
+    QTest::addRow("emoji") << u"emoji"_s << true;
+    // Typefaces whose names contain a generic word are typefaces.
+    QTest::addRow("DejaVu Sans") << u"DejaVu Sans"_s << false;
+    QTest::addRow("DejaVu Sans Mono") << u"DejaVu Sans Mono"_s << false;
+    QTest::addRow("Noto Serif CJK JP") << u"Noto Serif CJK JP"_s << false;
+    QTest::addRow("Sans Serif Pro") << u"Sans Serif Pro"_s << false;
+    QTest::addRow("SansSerif without the blank") << u"SansSerif"_s << false;
+    QTest::addRow("empty") << QString() << false;
+}
+
+void TestPlatform::genericFamilies() {
+    QFETCH(QString, family);
+    QFETCH(bool, generic);
+    QCOMPARE(kirumeo::platform::IsGenericFamily(family), generic);
+}
+
 void TestPlatform::installedFacesAreListedOnce() {
     const QStringList faces = kirumeo::platform::InstalledFontFaces();
     QVERIFY(!faces.isEmpty());
     QCOMPARE(QSet<QString>(faces.begin(), faces.end()).size(), faces.size());
     for (const QString& family : QFontDatabase::families())
-        QCOMPARE(faces.contains(family), !QFontDatabase::isPrivateFamily(family));
+        QCOMPARE(faces.contains(family), !QFontDatabase::isPrivateFamily(family) &&
+                                             !kirumeo::platform::IsGenericFamily(family));
+    // Qt on fontconfig always lists these three, which are no installed font.
+    for (const QString& alias : {u"Serif"_s, u"Sans Serif"_s, u"Monospace"_s})
+        QVERIFY2(!faces.contains(alias), qPrintable(alias));
+    // Every face listed is a font of that name: asking for it gives that family (a family
+    // that several foundries make is listed as "Family [Foundry]").
+    for (const QString& face : faces) {
+        const QString family = face.section(u" ["_s, 0, 0);
+        QCOMPARE(QFontInfo(QFont(face)).family(), family);
+    }
+}
+
+void TestPlatform::menusAndMessageBoxesTakeTheInterfaceFont() {
+    const QFont desktopFont = QApplication::font();
+    const QFont interfaceFont = kirumeo::platform::window::InterfaceFont(9);
+    kirumeo::platform::window::UseInterfaceFontEverywhere();
+
+    // The face actually drawn, not only the names asked for.
+    const QString face = QFontInfo(interfaceFont).family();
+    QMenu menu;
+    menu.addAction(u"\u8A2D\u5B9A(&P)"_s); // 設定(&P)
+    QMessageBox box(QMessageBox::Information, u"Kirumeo"_s, u"\u8A2D\u5B9A"_s);
+    for (const QWidget* widget :
+         {static_cast<const QWidget*>(&menu), static_cast<const QWidget*>(&box)}) {
+        QCOMPARE(QFontInfo(widget->font()).family(), face);
+        QCOMPARE(widget->font().pointSizeF(), 9.0);
+    }
+    // Asked for again, the interface font is the same, its families not doubled.
+    QCOMPARE(kirumeo::platform::window::InterfaceFont(9).families(), interfaceFont.families());
+    QApplication::setFont(desktopFont);
 }
 
 void TestPlatform::reachablePositions_data() {

@@ -8,7 +8,9 @@
 #include "scripteddialogs.h"
 #include "ui/preferencesdialog.h"
 
+#include <QCursor>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -137,7 +139,16 @@ void TestPreferencesDialog::opensOnThePreferencesPage() {
     for (const QLabel* link : {pref->emailLink, pref->homepageLink}) {
         QCOMPARE(TextColor(link), kBlue);
         QVERIFY(!link->font().underline());
-        QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+        // Our own hand: 32 x 32, black on white, the hot spot on the index finger's tip, the
+        // pixel above it outside the hand.
+        const QCursor cursor = link->cursor();
+        QCOMPARE(cursor.shape(), Qt::BitmapCursor);
+        QCOMPARE(cursor.hotSpot(), QPoint(13, 9));
+        const QImage hand = cursor.pixmap().toImage();
+        QCOMPARE(hand.size(), QSize(32, 32));
+        QCOMPARE(hand.pixel(13, 9), qRgba(0, 0, 0, 255));
+        QCOMPARE(qAlpha(hand.pixel(13, 8)), 0);
+        QCOMPARE(hand.pixel(13, 20), qRgba(255, 255, 255, 255));
     }
     QCOMPARE(TextColor(pref->extraDefaultHint), kBlue);
     QCOMPARE(pref->smoothHint->font().pointSizeF(), 8.25);

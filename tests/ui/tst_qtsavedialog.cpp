@@ -2,10 +2,12 @@
 #include "platform/qtsystemdialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -64,13 +66,14 @@ private slots:
         QTemporaryDir dir;
         QString title;
         QStringList nameFilters;
-        QString selectedFilter;
+        int selectedFilter = -1;
         WhenModalOpens([&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             QVERIFY(dialog != nullptr);
             title = dialog->windowTitle();
             nameFilters = dialog->nameFilters();
-            selectedFilter = dialog->selectedNameFilter();
+            selectedFilter =
+                dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentIndex();
             dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
                 ->setText(QStringLiteral("out"));
             dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save)->click();
@@ -78,12 +81,92 @@ private slots:
         QtSystemDialogs dialogs;
         const auto chosen = dialogs.chooseSaveFile(nullptr, ResultWindowOptions(dir.path()));
         QCOMPARE(title, QStringLiteral("結果を保存"));
-        // "*.*" matches every file, also one without a dot, as the description promises.
-        QCOMPARE(nameFilters, (QStringList{QStringLiteral("テキストファイル(*.txt)"),
+        // The patterns follow each description in parentheses of their own, which the dialog
+        // does not show (filtersShowTheirDescriptions); "*.*" matches every file, also one
+        // without a dot, as the description promises.
+        QCOMPARE(nameFilters, (QStringList{QStringLiteral("テキストファイル(*.txt) (*.txt)"),
                                            QStringLiteral("すべてのファイル(*.*) (*)")}));
-        QCOMPARE(selectedFilter, nameFilters.constFirst());
+        QCOMPARE(selectedFilter, 0);
         // Typed without an extension, the name stays as typed.
         QCOMPARE(chosen, std::optional(dir.filePath(QStringLiteral("out"))));
+    }
+
+    void filtersShowTheirDescriptions_data() {
+        QTest::addColumn<QStringList>("descriptions");
+        QTest::addColumn<QStringList>("patterns");
+        QTest::addColumn<int>("chosen");         // the filter the user picks in the list
+        QTest::addColumn<QStringList>("listed"); // the files the dialog then shows
+
+        const QStringList resultWindow{QStringLiteral("テキストファイル(*.txt)"),
+                                       QStringLiteral("すべてのファイル(*.*)")};
+        const QStringList resultPatterns{QStringLiteral("*.txt"), QStringLiteral("*.*")};
+        QTest::addRow("text files")
+            << resultWindow << resultPatterns << 0 << QStringList{QStringLiteral("a.txt")};
+        QTest::addRow("all files, also without a dot")
+            << resultWindow << resultPatterns << 1
+            << QStringList{QStringLiteral("a.txt"), QStringLiteral("b.html"),
+                           QStringLiteral("noext")};
+        // A description that names no pattern, and one that names another, still filter by
+        // the pattern given.
+        QTest::addRow("description without a pattern, two patterns")
+            << QStringList{QStringLiteral("Web pages")}
+            << QStringList{QStringLiteral("*.htm;*.html")} << 0
+            << QStringList{QStringLiteral("b.html")};
+        QTest::addRow("description naming another pattern")
+            << QStringList{QStringLiteral("Pages (*.htm)")} << QStringList{QStringLiteral("*.html")}
+            << 0 << QStringList{QStringLiteral("b.html")};
+    }
+
+    // What the user sees in the file-type list and in the file list.
+    void filtersShowTheirDescriptions() {
+        QFETCH(QStringList, descriptions);
+        QFETCH(QStringList, patterns);
+        QFETCH(int, chosen);
+        QFETCH(QStringList, listed);
+        QTemporaryDir dir;
+        for (const char* name : {"a.txt", "b.html", "noext"}) {
+            QFile file(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        SaveFileDialogOptions options = ResultWindowOptions(dir.path());
+        options.filters.clear();
+        for (qsizetype i = 0; i < descriptions.size(); ++i)
+            options.filters.append({descriptions[i], patterns[i]});
+        options.selectedFilter = chosen;
+
+        QStringList shown;
+        int preselected = -1;
+        QStringList files;
+        WhenModalOpens([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog != nullptr);
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(types != nullptr);
+            for (int i = 0; i < types->count(); ++i)
+                shown << types->itemText(i);
+            preselected = types->currentIndex();
+            types->setCurrentIndex(chosen);
+            emit types->activated(chosen);
+            auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+            QVERIFY(view != nullptr);
+            const auto listedNow = [&] {
+                QStringList names;
+                const QModelIndex root = view->rootIndex();
+                for (int row = 0; row < view->model()->rowCount(root); ++row)
+                    names << view->model()->index(row, 0, root).data().toString();
+                names.sort();
+                return names;
+            };
+            // The folder is read in the background.
+            QTRY_COMPARE(listedNow(), listed);
+            files = listedNow();
+            dialog->reject();
+        });
+        QtSystemDialogs dialogs;
+        QCOMPARE(dialogs.chooseSaveFile(nullptr, options), std::nullopt);
+        QCOMPARE(shown, descriptions);
+        QCOMPARE(preselected, chosen);
+        QCOMPARE(files, listed);
     }
 
     void refusals_data() {
