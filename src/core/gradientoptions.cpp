@@ -287,8 +287,8 @@ public:
     // A window of this many units, so what is written is still in the nearest cache when it
     // is handed on (or when the string fills the room it grows into).
     static constexpr std::size_t kStep = std::size_t{1} << 14;
-    // The most one request for room asks: an element's opening, its unit and its closing.
-    static constexpr std::size_t kMaxRequest = 128;
+    // The most one request for room may ask.
+    static constexpr std::size_t kMaxRequest = kStep / 2;
 
     explicit MarkupOut(std::u16string& target)
         : m_target(&target), m_cursor(target.data() + target.size()), m_end(m_cursor) {}
@@ -302,7 +302,7 @@ public:
     // many were written.
     char16_t* Room(std::size_t units) {
         if (static_cast<std::size_t>(m_end - m_cursor) < units)
-            Renew();
+            Renew(units);
         return m_cursor;
     }
     void Advance(std::size_t units) { m_cursor += units; }
@@ -312,7 +312,7 @@ public:
         while (!piece.empty()) {
             const std::size_t room = static_cast<std::size_t>(m_end - m_cursor);
             if (room == 0) {
-                Renew();
+                Renew(1);
                 continue;
             }
             const std::size_t n = std::min(room, piece.size());
@@ -338,11 +338,16 @@ private:
         return static_cast<std::size_t>(m_cursor - (m_target ? m_target->data() : m_buffer.get()));
     }
 
-    void Renew() {
+    void Renew(std::size_t units) {
         if (m_target) {
             // resize fills what it adds: a window at a time, so the filling stays in cache.
+            // The last window ends at the reserved capacity when the request fits there, so
+            // the string is not moved for room it would never use.
             const std::size_t used = Used();
-            m_target->resize(used + kStep);
+            std::size_t size = used + kStep;
+            if (size > m_target->capacity() && used + units <= m_target->capacity())
+                size = m_target->capacity();
+            m_target->resize(size);
             m_cursor = m_target->data() + used;
             m_end = m_target->data() + m_target->size();
             return;
@@ -395,6 +400,11 @@ public:
           m_closing(UnitClosing(options.format)), m_gradient(options), m_out(out) {}
 
     void Write() {
+        if (m_options.unit != TextUnit::Grapheme && !m_options.skipSpaces &&
+            !utf16::HasSurrogate(m_text)) {
+            WriteCodeUnits();
+            return;
+        }
         const std::int64_t count = CountColoredUnits();
         std::optional<TextUnitScanner> graphemes;
         if (m_options.unit == TextUnit::Grapheme)
@@ -431,6 +441,77 @@ public:
 
 private:
     static constexpr std::size_t kBlock = 256;
+
+    // The usual case, every code unit one coloured unit: the colours of a long block at once,
+    // then each run of one colour as one piece of text (merged) or as copies of its template.
+    void WriteCodeUnits() {
+        const auto count = static_cast<std::int64_t>(m_text.size());
+        std::size_t pos = 0;
+        while (pos < m_text.size()) {
+            const std::size_t n = std::min(kCodeUnitBlock, m_text.size() - pos);
+            m_gradient.Fill(static_cast<std::int64_t>(pos) + 1, n, count, m_runColors.get());
+            for (std::size_t j = 0; j < n;) {
+                const ColorValue color = m_runColors[j];
+                std::size_t end = j + 1;
+                while (end < n && m_runColors[end] == color)
+                    ++end;
+                WriteRun(color, m_text.substr(pos + j, end - j));
+                j = end;
+            }
+            pos += n;
+        }
+        if (m_open)
+            m_out.Put(m_closing);
+        if (!m_text.empty())
+            m_out.Put(LineEnd(m_format));
+    }
+
+    // Units of one colour, one code unit each.
+    void WriteRun(ColorValue color, std::u16string_view units) {
+        if (m_options.merge) {
+            if (!(m_open && color == m_openColor)) {
+                if (m_open)
+                    m_out.Put(m_closing);
+                char16_t* place = m_out.Room(kMaxUnitOpening);
+                m_out.Advance(WriteUnitOpening(m_format, color, place));
+                m_open = true;
+                m_openColor = color;
+            }
+            PutText(m_out, units, m_escape);
+            return;
+        }
+        MakeTemplate(color);
+        // Locals, so the loop keeps them in registers instead of reading them back after
+        // every store.
+        const std::size_t length = m_templateLength;
+        const std::size_t unitAt = m_unitAt;
+        const std::array<char16_t, kTemplateUnits> element = m_template;
+        while (!units.empty()) {
+            const std::size_t n = std::min(units.size(), kRunChunk);
+            char16_t* out = m_out.Room(n * length + kTemplateUnits);
+            for (std::size_t k = 0; k < n; ++k) {
+                const char16_t unit = units[k];
+                if (m_escape && !EntityFor(unit).empty()) {
+                    m_out.Advance(out);
+                    m_out.Put(std::u16string_view(m_template.data(), m_unitAt));
+                    m_out.Put(EntityFor(unit));
+                    m_out.Put(m_closing);
+                    out = m_out.Room((n - k) * length + kTemplateUnits);
+                    continue;
+                }
+                std::memcpy(out, element.data(), sizeof element);
+                out[unitAt] = unit;
+                out += length;
+            }
+            m_out.Advance(out);
+            units.remove_prefix(n);
+        }
+    }
+
+    // Colours worked out at once in WriteCodeUnits, and the units of a run written with one
+    // check for room.
+    static constexpr std::size_t kCodeUnitBlock = 4096;
+    static constexpr std::size_t kRunChunk = 128;
 
     std::int64_t CountColoredUnits() const {
         if (!m_options.skipSpaces && m_options.unit != TextUnit::Grapheme)
@@ -526,6 +607,8 @@ private:
     std::uint32_t m_length[kBlock];
     bool m_bare[kBlock];
     ColorValue m_colors[kBlock];
+    std::unique_ptr<ColorValue[]> m_runColors =
+        std::make_unique_for_overwrite<ColorValue[]>(kCodeUnitBlock);
 };
 
 void WriteOptionsMarkup(std::u16string_view text, const GradientOptions& options,
