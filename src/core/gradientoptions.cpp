@@ -287,8 +287,6 @@ public:
     // A window of this many units, so what is written is still in the nearest cache when it
     // is handed on (or when the string fills the room it grows into).
     static constexpr std::size_t kStep = std::size_t{1} << 14;
-    // The most one request for room may ask.
-    static constexpr std::size_t kMaxRequest = kStep / 2;
 
     explicit MarkupOut(std::u16string& target)
         : m_target(&target), m_cursor(target.data() + target.size()), m_end(m_cursor) {}
@@ -298,7 +296,7 @@ public:
         m_end = m_cursor + kStep;
     }
 
-    // At least `units` (at most kMaxRequest) of room at the returned place; Advance says how
+    // At least `units` (at most kStep) of room at the returned place; Advance says how
     // many were written.
     char16_t* Room(std::size_t units) {
         if (static_cast<std::size_t>(m_end - m_cursor) < units)
