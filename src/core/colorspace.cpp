@@ -55,6 +55,18 @@ double HueDelta(double from, double to) {
     return d;
 }
 
+// fmod(x, period) for the arguments HSL's hue arithmetic gives (0 <= x < 4 periods), by
+// subtracting whole periods: each difference is exact (x and the integer period are whole
+// multiples of x's last place, and the result is smaller than x), so the result is the exact
+// remainder, as fmod's always is, without fmod's cost. Other arguments go to fmod.
+double WrapPeriod(double x, double period) {
+    if (!(x >= 0.0 && x < 4.0 * period))
+        return std::fmod(x, period);
+    while (x >= period)
+        x -= period;
+    return x;
+}
+
 double Channel01(int value) {
     return value / 255.0;
 }
@@ -144,7 +156,7 @@ Hsl RgbToHsl(double r, double g, double b) {
 void HslToRgb(const Hsl& c, double& r, double& g, double& b) {
     const double a = c.s * std::min(c.l, 1 - c.l);
     const auto channel = [&](double n) {
-        const double k = std::fmod(n + c.h / 30, 12.0);
+        const double k = WrapPeriod(n + c.h / 30, 12.0);
         return c.l - a * std::max(-1.0, std::min({k - 3, 9 - k, 1.0}));
     };
     r = channel(0);
@@ -249,7 +261,7 @@ ColorValue ColorMixer::At(double u) const {
     }
     case ColorSpace::Hsl: {
         double r, g, b;
-        HslToRgb({std::fmod(x[0] + 360.0, 360.0), x[1], x[2]}, r, g, b);
+        HslToRgb({WrapPeriod(x[0] + 360.0, 360.0), x[1], x[2]}, r, g, b);
         return MakeColor(Round8(r * 255.0), Round8(g * 255.0), Round8(b * 255.0));
     }
     }

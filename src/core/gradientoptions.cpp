@@ -106,6 +106,8 @@ public:
         m_even = !anyPosition;
         for (const ColorStop& stop : stops)
             m_colors.push_back(stop.color);
+        m_monotone = m_space == ColorSpace::Classic || m_space == ColorSpace::Srgb ||
+                     m_space == ColorSpace::Linear;
         if (m_space == ColorSpace::Classic)
             return;
 
@@ -146,13 +148,41 @@ public:
     ColorValue At(std::int64_t index, std::int64_t count) {
         if (m_space == ColorSpace::Classic)
             return ClassicColorAt(m_colors[0], m_colors[1], count, index);
+        const Place place = Locate(index, count);
+        return m_mixers[place.segment].At(place.u);
+    }
+
+    // The colours of coloured units first .. first + n - 1 of count, into out[0 .. n - 1]:
+    // exactly At's colours, found with fewer evaluations where that is safe.
+    void Fill(std::int64_t first, std::size_t n, std::int64_t count, ColorValue* out) {
+        if (n == 0)
+            return;
+        if (!m_monotone || n < 4) {
+            for (std::size_t j = 0; j < n; ++j)
+                out[j] = At(first + static_cast<std::int64_t>(j), count);
+            return;
+        }
+        const std::int64_t last = first + static_cast<std::int64_t>(n) - 1;
+        FillMonotone(first, last, Probe(first, count), Probe(last, count), count, out - first);
+    }
+
+private:
+    // Where a unit lies: the mixer of its segment and the fraction along it. The ends and
+    // the stretches before the first and after the last position are the fractions 0 and 1 of
+    // the first and last mixer, which give exactly the first and last stop.
+    struct Place {
+        std::size_t segment;
+        double u;
+    };
+
+    Place Locate(std::int64_t index, std::int64_t count) {
         // The ends hold whatever the positions: the first unit takes the first stop, the last
         // unit the last one (a single unit is the first).
-        if (index <= 1)
-            return m_colors.front();
-        if (index >= count)
-            return m_colors.back();
         const std::size_t segments = m_mixers.size();
+        if (index <= 1)
+            return {0, 0.0};
+        if (index >= count)
+            return {segments - 1, 1.0};
         if (m_even) {
             // The stops at k / segments: x = (index - 1) * segments / (count - 1) from an exact
             // integer product, so a unit that falls on a stop (or midway) does so exactly.
@@ -160,24 +190,63 @@ public:
                 static_cast<double>((index - 1) * static_cast<std::int64_t>(segments)) /
                 static_cast<double>(count - 1);
             const auto k = std::min(static_cast<std::size_t>(x), segments - 1);
-            return m_mixers[k].At(x - static_cast<double>(k));
+            return {k, x - static_cast<double>(k)};
         }
         const double t = static_cast<double>(index - 1) / static_cast<double>(count - 1);
         if (t <= m_positions.front())
-            return m_colors.front();
+            return {0, 0.0};
         if (t >= m_positions.back())
-            return m_colors.back();
+            return {segments - 1, 1.0};
         if (m_segment >= segments || m_positions[m_segment] > t)
             m_segment = 0;
         while (m_positions[m_segment + 1] <= t)
             ++m_segment;
         const double width = m_positions[m_segment + 1] - m_positions[m_segment];
-        return m_mixers[m_segment].At((t - m_positions[m_segment]) / width);
+        return {m_segment, (t - m_positions[m_segment]) / width};
+    }
+
+    struct Sample {
+        ColorValue color;
+        std::size_t segment;
+    };
+
+    Sample Probe(std::int64_t index, std::int64_t count) {
+        if (m_space == ColorSpace::Classic)
+            return {ClassicColorAt(m_colors[0], m_colors[1], count, index), 0};
+        const Place place = Locate(index, count);
+        return {m_mixers[place.segment].At(place.u), place.segment};
+    }
+
+    // In the classic, srgb and linear spaces each channel is a monotone function of the index
+    // within one segment: the fraction grows with the index, and every step after it (a product
+    // with a fixed factor, a sum, the clamp, the rounding, the encoding by a table of
+    // thresholds) keeps the order, in floating point too. So two units of one segment and one
+    // colour have that colour on every unit between them, and a run of one colour costs a few
+    // evaluations at its ends instead of one per unit.
+    void FillMonotone(std::int64_t low, std::int64_t high, Sample a, Sample b, std::int64_t count,
+                      ColorValue* out) {
+        while (true) {
+            if (a.color == b.color && a.segment == b.segment) {
+                std::fill(out + low, out + high + 1, a.color);
+                return;
+            }
+            if (high - low <= 1) {
+                out[low] = a.color;
+                out[high] = b.color;
+                return;
+            }
+            const std::int64_t middle = low + (high - low) / 2;
+            const Sample m = Probe(middle, count);
+            FillMonotone(low, middle, a, m, count, out);
+            low = middle;
+            a = m;
+        }
     }
 
 private:
     ColorSpace m_space;
     bool m_even = true;
+    bool m_monotone = false;
     std::vector<ColorValue> m_colors;
     std::vector<double> m_positions;
     std::vector<ColorMixer> m_mixers;
@@ -210,49 +279,89 @@ void ForEachUnit(std::u16string_view text, const GradientOptions& options, Visit
     }
 }
 
-// Collects markup in a buffer of bounded size and hands it to the sink when full.
-class MarkupBuffer {
+// Where the markup goes as it is written: a window [m_cursor, m_end) of room that Room
+// renews when it runs short, either by growing a string (BuildGradient) or by handing what is
+// written to a sink and starting the buffer again (WriteGradient).
+class MarkupOut {
 public:
-    // Not zero-filled: a short line's markup must not pay for clearing the whole buffer.
-    explicit MarkupBuffer(MarkupSink& sink)
-        : m_sink(sink), m_buffer(std::make_unique_for_overwrite<char16_t[]>(kCapacity)) {}
+    // A window of this many units, so what is written is still in the nearest cache when it
+    // is handed on (or when the string fills the room it grows into).
+    static constexpr std::size_t kStep = std::size_t{1} << 14;
 
-    // Room for `units` more units (at most kCapacity / 2) at the returned place; Commit says
-    // how many were written.
-    char16_t* Reserve(std::size_t units) {
-        if (m_used + units > kCapacity)
-            Flush();
-        return m_buffer.get() + m_used;
+    explicit MarkupOut(std::u16string& target)
+        : m_target(&target), m_cursor(target.data() + target.size()), m_end(m_cursor) {}
+    explicit MarkupOut(MarkupSink& sink)
+        : m_sink(&sink), m_buffer(std::make_unique_for_overwrite<char16_t[]>(kStep)) {
+        m_cursor = m_buffer.get();
+        m_end = m_cursor + kStep;
     }
-    void Commit(std::size_t units) { m_used += units; }
+
+    // At least `units` (at most kStep) of room at the returned place; Advance says how
+    // many were written.
+    char16_t* Room(std::size_t units) {
+        if (static_cast<std::size_t>(m_end - m_cursor) < units)
+            Renew(units);
+        return m_cursor;
+    }
+    void Advance(std::size_t units) { m_cursor += units; }
+    void Advance(char16_t* to) { m_cursor = to; }
 
     void Put(std::u16string_view piece) {
-        if (piece.empty()) // an empty view may hold no pointer at all, which memcpy must not see
-            return;
-        if (piece.size() > kCapacity / 2) {
-            Flush();
-            m_sink.Write(piece);
-            return;
+        while (!piece.empty()) {
+            const std::size_t room = static_cast<std::size_t>(m_end - m_cursor);
+            if (room == 0) {
+                Renew(1);
+                continue;
+            }
+            const std::size_t n = std::min(room, piece.size());
+            std::memcpy(m_cursor, piece.data(), n * sizeof(char16_t));
+            m_cursor += n;
+            piece.remove_prefix(n);
         }
-        char16_t* out = Reserve(piece.size());
-        std::memcpy(out, piece.data(), piece.size() * sizeof(char16_t));
-        m_used += piece.size();
     }
 
-    void Flush() {
-        if (m_used > 0)
-            m_sink.Write(std::u16string_view(m_buffer.get(), m_used));
-        m_used = 0;
+    // Hands on (or keeps) everything written; the window is spent.
+    void Finish() {
+        if (m_target) {
+            m_target->resize(Used());
+        } else if (m_cursor != m_buffer.get()) {
+            m_sink->Write(std::u16string_view(m_buffer.get(), Used()));
+            m_cursor = m_buffer.get();
+        }
+        m_end = m_cursor;
     }
 
 private:
-    static constexpr std::size_t kCapacity = std::size_t{1} << 15;
-    MarkupSink& m_sink;
+    std::size_t Used() const {
+        return static_cast<std::size_t>(m_cursor - (m_target ? m_target->data() : m_buffer.get()));
+    }
+
+    void Renew(std::size_t units) {
+        if (m_target) {
+            // resize fills what it adds: a window at a time, so the filling stays in cache.
+            // The last window ends at the reserved capacity when the request fits there, so
+            // the string is not moved for room it would never use.
+            const std::size_t used = Used();
+            std::size_t size = used + kStep;
+            if (size > m_target->capacity() && used + units <= m_target->capacity())
+                size = m_target->capacity();
+            m_target->resize(size);
+            m_cursor = m_target->data() + used;
+            m_end = m_target->data() + m_target->size();
+            return;
+        }
+        Finish();
+        m_end = m_buffer.get() + kStep;
+    }
+
+    std::u16string* m_target = nullptr;
+    MarkupSink* m_sink = nullptr;
     std::unique_ptr<char16_t[]> m_buffer;
-    std::size_t m_used = 0;
+    char16_t* m_cursor = nullptr;
+    char16_t* m_end = nullptr;
 };
 
-void PutText(MarkupBuffer& out, std::u16string_view text, bool escape) {
+void PutText(MarkupOut& out, std::u16string_view text, bool escape) {
     if (!escape) {
         out.Put(text);
         return;
@@ -267,6 +376,245 @@ void PutText(MarkupBuffer& out, std::u16string_view text, bool escape) {
         from = i + 1;
     }
     out.Put(text.substr(from));
+}
+
+// Whether a unit is white space, without a call for the usual one-unit ASCII case.
+bool IsBareUnit(std::u16string_view text, std::size_t start, std::size_t length) {
+    const char16_t c = text[start];
+    if (length == 1 && c < 0x80)
+        return c == u' ' || (c >= 0x09 && c <= 0x0D);
+    return IsWhiteSpaceUnit(text.substr(start, length));
+}
+
+// The markup of one text, written block by block: the units of a block are found first, then
+// their colours (Gradient::Fill), then their elements. An unmerged element is a copy of a
+// template of its colour (opening, one unit, closing) with the unit filled in; the template
+// is made again only when the colour changes.
+class MarkupWriter {
+public:
+    MarkupWriter(std::u16string_view text, const GradientOptions& options, MarkupOut& out)
+        : m_text(text), m_options(options), m_format(options.format),
+          m_escape(options.escape && IsHtmlFormat(options.format)),
+          m_closing(UnitClosing(options.format)), m_gradient(options), m_out(out) {}
+
+    void Write() {
+        if (m_options.unit != TextUnit::Grapheme && !m_options.skipSpaces &&
+            !utf16::HasSurrogate(m_text)) {
+            WriteCodeUnits();
+            return;
+        }
+        const std::int64_t count = CountColoredUnits();
+        std::optional<TextUnitScanner> graphemes;
+        if (m_options.unit == TextUnit::Grapheme)
+            graphemes.emplace(m_text, TextUnit::Grapheme);
+        std::size_t pos = 0;
+        std::int64_t index = 0; // coloured units so far
+        while (pos < m_text.size()) {
+            // The units of the block.
+            std::size_t n = 0;
+            std::size_t colored = 0;
+            while (n < kBlock && pos < m_text.size()) {
+                std::size_t length;
+                if (graphemes) {
+                    length = graphemes->Next();
+                } else {
+                    length = utf16::CharacterLength(m_text, pos);
+                }
+                m_start[n] = pos;
+                m_length[n] = static_cast<std::uint32_t>(length);
+                m_bare[n] = m_options.skipSpaces && IsBareUnit(m_text, pos, length);
+                colored += m_bare[n] ? 0 : 1;
+                pos += length;
+                ++n;
+            }
+            m_gradient.Fill(index + 1, colored, count, m_colors);
+            index += static_cast<std::int64_t>(colored);
+            WriteBlock(n);
+        }
+        if (m_open)
+            m_out.Put(m_closing);
+        if (index > 0)
+            m_out.Put(LineEnd(m_format));
+    }
+
+private:
+    static constexpr std::size_t kBlock = 256;
+
+    // The usual case, every code unit one coloured unit: the colours of a long block at once,
+    // then each run of one colour as one piece of text (merged) or as copies of its template.
+    void WriteCodeUnits() {
+        const auto count = static_cast<std::int64_t>(m_text.size());
+        std::size_t pos = 0;
+        while (pos < m_text.size()) {
+            const std::size_t n = std::min(kCodeUnitBlock, m_text.size() - pos);
+            m_gradient.Fill(static_cast<std::int64_t>(pos) + 1, n, count, m_runColors.get());
+            for (std::size_t j = 0; j < n;) {
+                const ColorValue color = m_runColors[j];
+                std::size_t end = j + 1;
+                while (end < n && m_runColors[end] == color)
+                    ++end;
+                WriteRun(color, m_text.substr(pos + j, end - j));
+                j = end;
+            }
+            pos += n;
+        }
+        if (m_open)
+            m_out.Put(m_closing);
+        if (!m_text.empty())
+            m_out.Put(LineEnd(m_format));
+    }
+
+    // Units of one colour, one code unit each.
+    void WriteRun(ColorValue color, std::u16string_view units) {
+        if (m_options.merge) {
+            if (!(m_open && color == m_openColor)) {
+                if (m_open)
+                    m_out.Put(m_closing);
+                char16_t* place = m_out.Room(kMaxUnitOpening);
+                m_out.Advance(WriteUnitOpening(m_format, color, place));
+                m_open = true;
+                m_openColor = color;
+            }
+            PutText(m_out, units, m_escape);
+            return;
+        }
+        MakeTemplate(color);
+        // Locals, so the loop keeps them in registers instead of reading them back after
+        // every store.
+        const std::size_t length = m_templateLength;
+        const std::size_t unitAt = m_unitAt;
+        const std::array<char16_t, kTemplateUnits> element = m_template;
+        while (!units.empty()) {
+            const std::size_t n = std::min(units.size(), kRunChunk);
+            char16_t* out = m_out.Room(n * length + kTemplateUnits);
+            for (std::size_t k = 0; k < n; ++k) {
+                const char16_t unit = units[k];
+                if (m_escape && !EntityFor(unit).empty()) {
+                    m_out.Advance(out);
+                    m_out.Put(std::u16string_view(m_template.data(), m_unitAt));
+                    m_out.Put(EntityFor(unit));
+                    m_out.Put(m_closing);
+                    out = m_out.Room((n - k) * length + kTemplateUnits);
+                    continue;
+                }
+                std::memcpy(out, element.data(), sizeof element);
+                out[unitAt] = unit;
+                out += length;
+            }
+            m_out.Advance(out);
+            units.remove_prefix(n);
+        }
+    }
+
+    // Colours worked out at once in WriteCodeUnits, and the units of a run written with one
+    // check for room.
+    static constexpr std::size_t kCodeUnitBlock = 4096;
+    static constexpr std::size_t kRunChunk = 128;
+
+    std::int64_t CountColoredUnits() const {
+        if (!m_options.skipSpaces && m_options.unit != TextUnit::Grapheme)
+            return GradientCharacterCount(m_text);
+        std::int64_t count = 0;
+        if (m_options.unit == TextUnit::Grapheme) {
+            TextUnitScanner counter(m_text, m_options.unit);
+            while (const std::size_t length = counter.Next())
+                if (!m_options.skipSpaces || !IsBareUnit(m_text, counter.Position(), length))
+                    ++count;
+            return count;
+        }
+        for (std::size_t pos = 0; pos < m_text.size();) {
+            const std::size_t length = utf16::CharacterLength(m_text, pos);
+            count += IsBareUnit(m_text, pos, length) ? 0 : 1;
+            pos += length;
+        }
+        return count;
+    }
+
+    void WriteBlock(std::size_t n) {
+        std::size_t c = 0; // the next colour of the block
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::u16string_view unit = m_text.substr(m_start[j], m_length[j]);
+            if (m_bare[j]) {
+                // Outside any element; a colour without a closing stays in force.
+                if (m_open && !m_closing.empty()) {
+                    m_out.Put(m_closing);
+                    m_open = false;
+                }
+                PutText(m_out, unit, m_escape);
+                continue;
+            }
+            const ColorValue color = m_colors[c++];
+            if (m_options.merge) {
+                if (!(m_open && color == m_openColor)) {
+                    if (m_open)
+                        m_out.Put(m_closing);
+                    char16_t* place = m_out.Room(kMaxUnitOpening);
+                    m_out.Advance(WriteUnitOpening(m_format, color, place));
+                    m_open = true;
+                    m_openColor = color;
+                }
+                PutText(m_out, unit, m_escape);
+                continue;
+            }
+            if (!m_templateReady || color != m_templateColor)
+                MakeTemplate(color);
+            if (unit.size() == 1 && !(m_escape && !EntityFor(unit[0]).empty())) {
+                char16_t* out = m_out.Room(kTemplateUnits);
+                std::memcpy(out, m_template.data(), sizeof m_template);
+                out[m_unitAt] = unit[0];
+                m_out.Advance(m_templateLength);
+                continue;
+            }
+            m_out.Put(std::u16string_view(m_template.data(), m_unitAt));
+            PutText(m_out, unit, m_escape);
+            m_out.Put(m_closing);
+        }
+    }
+
+    void MakeTemplate(ColorValue color) {
+        m_unitAt = WriteUnitOpening(m_format, color, m_template.data());
+        m_template[m_unitAt] = u' ';
+        std::copy(m_closing.begin(), m_closing.end(), m_template.begin() + m_unitAt + 1);
+        m_templateLength = m_unitAt + 1 + m_closing.size();
+        m_templateColor = color;
+        m_templateReady = true;
+    }
+
+    // Room for the longest opening, one unit and the longest closing; copied whole, so the
+    // copy is a few fixed-size stores.
+    static constexpr std::size_t kTemplateUnits = 48;
+
+    std::u16string_view m_text;
+    const GradientOptions& m_options;
+    MarkupFormat m_format;
+    bool m_escape;
+    std::u16string_view m_closing;
+    Gradient m_gradient;
+    MarkupOut& m_out;
+
+    bool m_open = false; // an element (or, without closings, a colour) is in force
+    ColorValue m_openColor = 0;
+
+    std::array<char16_t, kTemplateUnits> m_template{};
+    std::size_t m_unitAt = 0;
+    std::size_t m_templateLength = 0;
+    ColorValue m_templateColor = 0;
+    bool m_templateReady = false;
+
+    std::size_t m_start[kBlock];
+    std::uint32_t m_length[kBlock];
+    bool m_bare[kBlock];
+    ColorValue m_colors[kBlock];
+    std::unique_ptr<ColorValue[]> m_runColors =
+        std::make_unique_for_overwrite<ColorValue[]>(kCodeUnitBlock);
+};
+
+void WriteOptionsMarkup(std::u16string_view text, const GradientOptions& options,
+                        const OuterAttributes& outer, MarkupOut& out) {
+    out.Put(OuterOpening(options.format, outer));
+    MarkupWriter(text, options, out).Write();
+    out.Put(OuterClosing(options.format, outer));
+    out.Finish();
 }
 
 } // namespace
@@ -423,8 +771,8 @@ std::u16string BuildGradient(std::u16string_view text, const GradientOptions& op
         UnitClosing(options.format).size();
     markup.reserve(text.size() * (options.merge ? 2 : element + 1) + 64 + outer.extra.size() +
                    (outer.face ? outer.face->size() : 0) + (outer.size ? outer.size->size() : 0));
-    StringSink sink(markup);
-    WriteGradient(text, options, outer, sink);
+    MarkupOut out(markup);
+    WriteOptionsMarkup(text, options, outer, out);
     return markup;
 }
 
@@ -436,48 +784,8 @@ void WriteGradient(std::u16string_view text, const GradientOptions& options,
                             outer.extra, sink);
         return;
     }
-    const MarkupFormat format = options.format;
-    const bool escape = options.escape && IsHtmlFormat(format);
-    const std::u16string_view closing = UnitClosing(format);
-    MarkupBuffer out(sink);
-    out.Put(OuterOpening(format, outer));
-
-    bool open = false; // an element (or, without closings, a colour) is in force
-    bool anyColored = false;
-    ColorValue openColor = 0;
-    ForEachUnit(text, options,
-                [&](std::size_t start, std::size_t length, std::optional<ColorValue> color) {
-                    const std::u16string_view unit = text.substr(start, length);
-                    if (!color) {
-                        // Outside any element; a colour without a closing stays in force.
-                        if (open && !closing.empty()) {
-                            out.Put(closing);
-                            open = false;
-                        }
-                        PutText(out, unit, escape);
-                        return;
-                    }
-                    if (!(options.merge && open && *color == openColor)) {
-                        if (open)
-                            out.Put(closing);
-                        char16_t* place = out.Reserve(kMaxUnitOpening);
-                        out.Commit(WriteUnitOpening(format, *color, place));
-                        open = true;
-                        openColor = *color;
-                        anyColored = true;
-                    }
-                    PutText(out, unit, escape);
-                    if (!options.merge) {
-                        out.Put(closing);
-                        open = false;
-                    }
-                });
-    if (open)
-        out.Put(closing);
-    if (anyColored)
-        out.Put(LineEnd(format));
-    out.Put(OuterClosing(format, outer));
-    out.Flush();
+    MarkupOut out(sink);
+    WriteOptionsMarkup(text, options, outer, out);
 }
 
 } // namespace kirumeo::core

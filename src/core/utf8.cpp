@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kirumeo::utf8 {
 
 std::optional<std::u16string> ToUtf16(std::string_view bytes) {
@@ -96,6 +100,30 @@ std::string FromUtf16(std::u16string_view text) {
 
 namespace {
 
+// Writes 16 code units at `in` as 16 bytes at `out` when all of them are ASCII; false (and
+// nothing written) otherwise.
+inline bool NarrowAscii16(const char16_t* in, char* out) {
+#if defined(__SSE2__)
+    // Two loads, one test and one pack: the loop below is left as scalar code by the compiler.
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8));
+    const __m128i above = _mm_and_si128(_mm_or_si128(low, high), _mm_set1_epi16(-0x80));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF)
+        return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(low, high));
+    return true;
+#else
+    unsigned bits = 0;
+    for (std::size_t k = 0; k < 16; ++k)
+        bits |= in[k];
+    if (bits & 0xFF80)
+        return false;
+    for (std::size_t k = 0; k < 16; ++k)
+        out[k] = static_cast<char>(in[k]);
+    return true;
+#endif
+}
+
 char* PutCodePoint(char* out, char32_t cp) {
     const auto put = [&out](char32_t byte) { *out++ = static_cast<char>(byte); };
     if (cp < 0x80) {
@@ -133,16 +161,8 @@ std::size_t Utf8Encoder::Encode(std::u16string_view piece, char* out) {
     const std::size_t size = piece.size();
     while (i < size) {
         // Markup is mostly ASCII: copy runs of it sixteen units at a time while none of the
-        // sixteen has a bit above 0x7F (both loops become vector code), then unit by unit.
-        while (i + 16 <= size) {
-            const char16_t* block = piece.data() + i;
-            unsigned bits = 0;
-            for (std::size_t k = 0; k < 16; ++k)
-                bits |= block[k];
-            if (bits & 0xFF80)
-                break;
-            for (std::size_t k = 0; k < 16; ++k)
-                out[k] = static_cast<char>(block[k]);
+        // sixteen has a bit above 0x7F, then unit by unit.
+        while (i + 16 <= size && NarrowAscii16(piece.data() + i, out)) {
             i += 16;
             out += 16;
         }
