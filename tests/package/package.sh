@@ -56,17 +56,18 @@ for path in usr/bin/kirumeo usr/bin/kirumeo-cli usr/share/applications/kirumeo.d
     usr/share/man/man1/kirumeo.1.gz usr/share/man/man1/kirumeo-cli.1.gz \
     "usr/share/metainfo/$KIRUMEO_APPSTREAM_ID.metainfo.xml" \
     usr/share/bash-completion/completions/kirumeo-cli \
-    usr/share/doc/kirumeo/{copyright,changelog.gz,README.md.gz}; do
+    usr/share/doc/kirumeo/{copyright,changelog.gz,README.md.gz} usr/share/kirumeo/README \
+    "usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/kirumeo/kirumeo-preview.so"; do
     [[ " ${files[*]} " == *" $path "* ]] || e2e_fail "the package has no $path"
 done
 
-# lintian: no error; its warnings and notes are shown.
+# lintian: no error and no warning; its notes are shown.
 lintian_status=0
-lintian_output=$(lintian --fail-on error --display-info --tag-display-limit 0 "$deb" 2>&1) ||
+lintian_output=$(lintian --fail-on error,warning --display-info --tag-display-limit 0 "$deb" 2>&1) ||
     lintian_status=$?
 e2e_log "lintian (status $lintian_status):"
 grep -v '^running with root privileges' <<<"$lintian_output" | sed 's/^/    /' >&2 || true
-[ "$lintian_status" -eq 0 ] || e2e_fail "lintian reports errors"
+[ "$lintian_status" -eq 0 ] || e2e_fail "lintian reports errors or warnings"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
