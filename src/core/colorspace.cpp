@@ -272,12 +272,10 @@ ColorMixer::ColorMixer(ColorValue from, ColorValue to, ColorSpace space)
 
     switch (m_space) {
     case ColorSpace::Oklab:
-        // Each root is linear in u: its rate is the matrix row times the change of L, a, b.
+        // Each root is linear in u: its slope is the matrix row times the change of L, a, b.
         for (int j = 0; j < 3; ++j)
-            m_rate[j] =
-                std::abs(kLabToLmsRoot[j][0] * m_delta[0] + kLabToLmsRoot[j][1] * m_delta[1] +
-                         kLabToLmsRoot[j][2] * m_delta[2]) *
-                kRateSlack;
+            m_rate[j] = kLabToLmsRoot[j][0] * m_delta[0] + kLabToLmsRoot[j][1] * m_delta[1] +
+                        kLabToLmsRoot[j][2] * m_delta[2];
         break;
     case ColorSpace::Oklch: {
         // root = L + c1 C cos h + c2 C sin h; its derivative is dL + dC (c1 cos + c2 sin)
@@ -371,18 +369,53 @@ bool ColorMixer::Holds(const Sample& a, const Sample& b) const {
     case ColorSpace::Linear:
         // Every channel is monotone in u, so it keeps its colour between two of that colour.
         return true;
-    case ColorSpace::Oklab:
+    case ColorSpace::Oklab: {
+        // channel' = sum of 3 M[k][j] slope_j root_j^2, and root_j^2 over the stretch lies
+        // between the squares at its ends (or 0, where the root changes sign): the range of
+        // the derivative. A channel whose derivative keeps its sign is monotone on the
+        // stretch and keeps its rounding when both ends do; another one changes no faster
+        // than the largest derivative.
+        double least[3];
+        double most[3];
+        for (int j = 0; j < 3; ++j) {
+            const double ra = a.lmsRoot[j];
+            const double rb = b.lmsRoot[j];
+            most[j] = std::max(ra * ra, rb * rb);
+            least[j] = ra * rb <= 0 ? 0.0 : std::min(ra * ra, rb * rb);
+        }
+        const EncodeTable& table = Encoding();
+        for (int k = 0; k < 3; ++k) {
+            double lowest = 0;
+            double highest = 0;
+            for (int j = 0; j < 3; ++j) {
+                const double factor = 3 * kLmsToLinear[k][j] * m_rate[j];
+                lowest += factor * (factor >= 0 ? least[j] : most[j]);
+                highest += factor * (factor >= 0 ? most[j] : least[j]);
+            }
+            const auto n = static_cast<std::size_t>(code[k]);
+            const double low = n == 0 ? -HUGE_VAL : table.threshold[n];
+            const double high = n == 255 ? HUGE_VAL : table.threshold[n + 1];
+            const double xa = a.channel[k];
+            const double xb = b.channel[k];
+            const bool held =
+                lowest > 0 || highest < 0
+                    ? low <= std::min(xa, xb) - kLinearMargin &&
+                          std::max(xa, xb) + kLinearMargin < high
+                    : StaysWithin(xa, xb, std::max(-lowest, highest) * kRateSlack * width,
+                                  kLinearMargin, low, high);
+            if (!held)
+                return false;
+        }
+        return true;
+    }
     case ColorSpace::Oklch: {
         // channel = sum of M[k][j] root_j^3, so it changes no faster than the sum of
         // |M[k][j]| 3 root_j^2 |root_j'| with the largest |root_j| on the stretch.
         double cubeRate[3];
         for (int j = 0; j < 3; ++j) {
-            const double ends = std::max(std::abs(a.lmsRoot[j]), std::abs(b.lmsRoot[j]));
-            // Linear in OKLab, so largest at an end; in OKLCH at most half the spread more.
+            // At most half the spread more than the mean of the ends.
             const double largest =
-                m_space == ColorSpace::Oklab
-                    ? ends
-                    : (std::abs(a.lmsRoot[j]) + std::abs(b.lmsRoot[j]) + m_rate[j] * width) / 2;
+                (std::abs(a.lmsRoot[j]) + std::abs(b.lmsRoot[j]) + m_rate[j] * width) / 2;
             cubeRate[j] = 3 * largest * largest * m_rate[j] * kRateSlack;
         }
         const EncodeTable& table = Encoding();

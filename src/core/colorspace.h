@@ -97,8 +97,8 @@ private:
     ColorValue m_to;
     double m_start[3]; // the stops in the space's own coordinates
     double m_delta[3];
-    // The bound on how fast a channel changes per unit of u: in OKLab how fast each cube root
-    // of LMS changes (exactly, it is linear in u), in OKLCH a bound on that, in HSL a bound on
+    // How fast the channels change per unit of u: in OKLab the slope of each cube root of LMS
+    // (they are linear in u), in OKLCH a bound on how fast each root changes, in HSL a bound on
     // every 0 .. 255 channel.
     double m_rate[3] = {};
 };
