@@ -71,6 +71,46 @@ double Channel01(int value) {
     return value / 255.0;
 }
 
+// The cube roots of LMS of an OKLab colour, and linear sRGB from them: OklabToLinear in two
+// steps, so a mixer can keep the roots it worked out.
+void LmsRoots(const Oklab& lab, double root[3]) {
+    root[0] = lab.L + 0.3963377774 * lab.a + 0.2158037573 * lab.b;
+    root[1] = lab.L - 0.1055613458 * lab.a - 0.0638541728 * lab.b;
+    root[2] = lab.L - 0.0894841775 * lab.a - 1.2914855480 * lab.b;
+}
+
+LinearRgb LinearFromLmsRoots(const double root[3]) {
+    const double l = root[0] * root[0] * root[0];
+    const double m = root[1] * root[1] * root[1];
+    const double s = root[2] * root[2] * root[2];
+    return {4.0767416621 * l - 3.3077115913 * m + 0.2309699292 * s,
+            -1.2684380046 * l + 2.6097574011 * m - 0.3413193965 * s,
+            -0.0041960863 * l - 0.7034186147 * m + 1.7076147010 * s};
+}
+
+// The same two matrices as tables, for the bounds on how fast a mix can change.
+constexpr double kLabToLmsRoot[3][3] = {{1.0, 0.3963377774, 0.2158037573},
+                                        {1.0, -0.1055613458, -0.0638541728},
+                                        {1.0, -0.0894841775, -1.2914855480}};
+constexpr double kLmsToLinear[3][3] = {{4.0767416621, -3.3077115913, 0.2309699292},
+                                       {-1.2684380046, 2.6097574011, -0.3413193965},
+                                       {-0.0041960863, -0.7034186147, 1.7076147010}};
+
+// How far apart the bound on a channel keeps from a rounding threshold, beyond the rounding
+// errors of working out the channel (near 1e-15 of its size): in linear light and in 0 .. 255.
+constexpr double kLinearMargin = 1e-9;
+constexpr double kByteMargin = 1e-6;
+// Bounds are widened by this factor against the rounding in working them out.
+constexpr double kRateSlack = 1.0 + 1e-9;
+
+// Whether every value of a channel that is xa at one end of a stretch, xb at the other and
+// changes no faster than `spread` / 2 from either end (rate times width) stays in [low, high).
+bool StaysWithin(double xa, double xb, double spread, double margin, double low, double high) {
+    const double lowest = (xa + xb - spread) / 2 - margin;
+    const double highest = (xa + xb + spread) / 2 + margin;
+    return low <= lowest && highest < high;
+}
+
 } // namespace
 
 double SrgbToLinear(double encoded) {
@@ -103,15 +143,9 @@ Oklab LinearToOklab(const LinearRgb& c) {
 }
 
 LinearRgb OklabToLinear(const Oklab& lab) {
-    const double l_ = lab.L + 0.3963377774 * lab.a + 0.2158037573 * lab.b;
-    const double m_ = lab.L - 0.1055613458 * lab.a - 0.0638541728 * lab.b;
-    const double s_ = lab.L - 0.0894841775 * lab.a - 1.2914855480 * lab.b;
-    const double l = l_ * l_ * l_;
-    const double m = m_ * m_ * m_;
-    const double s = s_ * s_ * s_;
-    return {4.0767416621 * l - 3.3077115913 * m + 0.2309699292 * s,
-            -1.2684380046 * l + 2.6097574011 * m - 0.3413193965 * s,
-            -0.0041960863 * l - 0.7034186147 * m + 1.7076147010 * s};
+    double root[3];
+    LmsRoots(lab, root);
+    return LinearFromLmsRoots(root);
 }
 
 Oklab XyzToOklab(const Xyz& c) {
@@ -235,37 +269,178 @@ ColorMixer::ColorMixer(ColorValue from, ColorValue to, ColorSpace space)
         m_start[k] = p[k];
         m_delta[k] = q[k] - p[k];
     }
+
+    switch (m_space) {
+    case ColorSpace::Oklab:
+        // Each root is linear in u: its slope is the matrix row times the change of L, a, b.
+        for (int j = 0; j < 3; ++j)
+            m_rate[j] = kLabToLmsRoot[j][0] * m_delta[0] + kLabToLmsRoot[j][1] * m_delta[1] +
+                        kLabToLmsRoot[j][2] * m_delta[2];
+        break;
+    case ColorSpace::Oklch: {
+        // root = L + c1 C cos h + c2 C sin h; its derivative is dL + dC (c1 cos + c2 sin)
+        // + C h' (c2 cos - c1 sin), and each bracket is at most hypot(c1, c2).
+        const double chroma = std::max(std::abs(m_start[1]), std::abs(m_start[1] + m_delta[1]));
+        const double turn = std::abs(m_delta[2]) * kPi / 180.0;
+        for (int j = 0; j < 3; ++j)
+            m_rate[j] =
+                (std::abs(m_delta[0]) + std::hypot(kLabToLmsRoot[j][1], kLabToLmsRoot[j][2]) *
+                                            (std::abs(m_delta[1]) + chroma * turn)) *
+                kRateSlack;
+        break;
+    }
+    case ColorSpace::Hsl: {
+        // channel = l - a f(k): a = s min(l, 1 - l) is at most s / 2 and changes at most
+        // |ds| / 2 + s |dl|; f is at most 1 and changes at most as fast as k = n + h / 30.
+        const double saturation = std::max(std::abs(m_start[1]), std::abs(m_start[1] + m_delta[1]));
+        const double dl = std::abs(m_delta[2]);
+        const double rate = dl + std::abs(m_delta[1]) / 2 + saturation * dl +
+                            saturation / 2 * std::abs(m_delta[0]) / 30.0;
+        m_rate[0] = m_rate[1] = m_rate[2] = 255.0 * rate * kRateSlack;
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 ColorValue ColorMixer::At(double u) const {
+    return SampleAt(u).color;
+}
+
+ColorMixer::Sample ColorMixer::SampleAt(double u) const {
+    Sample sample{u, m_to, {}, {}};
     // The ends are the stops themselves, whatever rounding the round trip would add.
-    if (u <= 0)
-        return m_from;
+    if (u <= 0) {
+        sample.color = m_from;
+        return sample;
+    }
     if (u >= 1)
-        return m_to;
+        return sample;
     double x[3];
     for (int k = 0; k < 3; ++k)
         x[k] = m_start[k] + m_delta[k] * u;
+    double* c = sample.channel;
     switch (m_space) {
     case ColorSpace::Classic:
     case ColorSpace::Srgb:
-        return MakeColor(Round8(x[0]), Round8(x[1]), Round8(x[2]));
+        std::copy(x, x + 3, c);
+        sample.color = MakeColor(Round8(c[0]), Round8(c[1]), Round8(c[2]));
+        break;
     case ColorSpace::Linear:
-        return MakeColor(LinearToSrgb8(x[0]), LinearToSrgb8(x[1]), LinearToSrgb8(x[2]));
+        std::copy(x, x + 3, c);
+        sample.color = MakeColor(LinearToSrgb8(c[0]), LinearToSrgb8(c[1]), LinearToSrgb8(c[2]));
+        break;
     case ColorSpace::Oklab:
     case ColorSpace::Oklch: {
         const Oklab lab = m_space == ColorSpace::Oklab ? Oklab{x[0], x[1], x[2]}
                                                        : OklchToOklab({x[0], x[1], x[2]});
-        const LinearRgb rgb = OklabToLinear(lab);
-        return MakeColor(LinearToSrgb8(rgb.r), LinearToSrgb8(rgb.g), LinearToSrgb8(rgb.b));
+        LmsRoots(lab, sample.lmsRoot);
+        const LinearRgb rgb = LinearFromLmsRoots(sample.lmsRoot);
+        c[0] = rgb.r, c[1] = rgb.g, c[2] = rgb.b;
+        sample.color = MakeColor(LinearToSrgb8(c[0]), LinearToSrgb8(c[1]), LinearToSrgb8(c[2]));
+        break;
     }
     case ColorSpace::Hsl: {
         double r, g, b;
         HslToRgb({WrapPeriod(x[0] + 360.0, 360.0), x[1], x[2]}, r, g, b);
-        return MakeColor(Round8(r * 255.0), Round8(g * 255.0), Round8(b * 255.0));
+        c[0] = r * 255.0, c[1] = g * 255.0, c[2] = b * 255.0;
+        sample.color = MakeColor(Round8(c[0]), Round8(c[1]), Round8(c[2]));
+        break;
     }
     }
-    return m_to;
+    return sample;
+}
+
+bool ColorMixer::Holds(const Sample& a, const Sample& b) const {
+    if (a.color != b.color)
+        return false;
+    // A stop's own colour is not what the channels would round to, so a stretch with an end
+    // holds only when it lies wholly at that end.
+    const bool aEnd = a.u <= 0 || a.u >= 1;
+    const bool bEnd = b.u <= 0 || b.u >= 1;
+    if (aEnd || bEnd)
+        return aEnd && bEnd && (a.u <= 0) == (b.u <= 0);
+    const int code[3] = {RedOf(a.color), GreenOf(a.color), BlueOf(a.color)};
+    const double width = b.u - a.u;
+    switch (m_space) {
+    case ColorSpace::Classic:
+    case ColorSpace::Srgb:
+    case ColorSpace::Linear:
+        // Every channel is monotone in u, so it keeps its colour between two of that colour.
+        return true;
+    case ColorSpace::Oklab: {
+        // channel' = sum of 3 M[k][j] slope_j root_j^2, and root_j^2 over the stretch lies
+        // between the squares at its ends (or 0, where the root changes sign): the range of
+        // the derivative. A channel whose derivative keeps its sign is monotone on the
+        // stretch and keeps its rounding when both ends do; another one changes no faster
+        // than the largest derivative.
+        double least[3];
+        double most[3];
+        for (int j = 0; j < 3; ++j) {
+            const double ra = a.lmsRoot[j];
+            const double rb = b.lmsRoot[j];
+            most[j] = std::max(ra * ra, rb * rb);
+            least[j] = ra * rb <= 0 ? 0.0 : std::min(ra * ra, rb * rb);
+        }
+        const EncodeTable& table = Encoding();
+        for (int k = 0; k < 3; ++k) {
+            double lowest = 0;
+            double highest = 0;
+            for (int j = 0; j < 3; ++j) {
+                const double factor = 3 * kLmsToLinear[k][j] * m_rate[j];
+                lowest += factor * (factor >= 0 ? least[j] : most[j]);
+                highest += factor * (factor >= 0 ? most[j] : least[j]);
+            }
+            const auto n = static_cast<std::size_t>(code[k]);
+            const double low = n == 0 ? -HUGE_VAL : table.threshold[n];
+            const double high = n == 255 ? HUGE_VAL : table.threshold[n + 1];
+            const double xa = a.channel[k];
+            const double xb = b.channel[k];
+            const bool held =
+                lowest > 0 || highest < 0
+                    ? low <= std::min(xa, xb) - kLinearMargin &&
+                          std::max(xa, xb) + kLinearMargin < high
+                    : StaysWithin(xa, xb, std::max(-lowest, highest) * kRateSlack * width,
+                                  kLinearMargin, low, high);
+            if (!held)
+                return false;
+        }
+        return true;
+    }
+    case ColorSpace::Oklch: {
+        // channel = sum of M[k][j] root_j^3, so it changes no faster than the sum of
+        // |M[k][j]| 3 root_j^2 |root_j'| with the largest |root_j| on the stretch.
+        double cubeRate[3];
+        for (int j = 0; j < 3; ++j) {
+            // At most half the spread more than the mean of the ends.
+            const double largest =
+                (std::abs(a.lmsRoot[j]) + std::abs(b.lmsRoot[j]) + m_rate[j] * width) / 2;
+            cubeRate[j] = 3 * largest * largest * m_rate[j] * kRateSlack;
+        }
+        const EncodeTable& table = Encoding();
+        for (int k = 0; k < 3; ++k) {
+            const double rate = std::abs(kLmsToLinear[k][0]) * cubeRate[0] +
+                                std::abs(kLmsToLinear[k][1]) * cubeRate[1] +
+                                std::abs(kLmsToLinear[k][2]) * cubeRate[2];
+            const auto n = static_cast<std::size_t>(code[k]);
+            const double low = n == 0 ? -HUGE_VAL : table.threshold[n];
+            const double high = n == 255 ? HUGE_VAL : table.threshold[n + 1];
+            if (!StaysWithin(a.channel[k], b.channel[k], rate * width, kLinearMargin, low, high))
+                return false;
+        }
+        return true;
+    }
+    case ColorSpace::Hsl:
+        for (int k = 0; k < 3; ++k) {
+            const double low = code[k] == 0 ? -HUGE_VAL : code[k] - 0.5;
+            const double high = code[k] == 255 ? HUGE_VAL : code[k] + 0.5;
+            if (!StaysWithin(a.channel[k], b.channel[k], m_rate[k] * width, kByteMargin, low, high))
+                return false;
+        }
+        return true;
+    }
+    return false;
 }
 
 } // namespace kirumeo::core

@@ -67,10 +67,29 @@ ColorValue ClassicColorAt(ColorValue first, ColorValue last, std::int64_t count,
 // The colours between two stops in one space (any but Classic): At(0) is `from`, At(1) is `to`,
 // each channel clamped to 0 .. 255 and rounded half up. OKLCH and HSL take the hue along the
 // shorter arc; a stop without hue (grey, white, black) takes the other stop's hue.
+//
+// Sample and Holds let a caller colour a long stretch with few evaluations in any space, even
+// where a channel rises and falls between the stops: two samples of one colour and a bound on
+// how fast each channel can change between them show whether every fraction between them has
+// that colour too.
 class ColorMixer {
 public:
+    // A colour and what decided it: each channel before rounding (linear light, or 0 .. 255
+    // for HSL) and, in OKLab and OKLCH, the cube roots of LMS the channels are cubed from.
+    struct Sample {
+        double u;
+        ColorValue color;
+        double channel[3];
+        double lmsRoot[3];
+    };
+
     ColorMixer(ColorValue from, ColorValue to, ColorSpace space);
     ColorValue At(double u) const;
+    Sample SampleAt(double u) const;
+
+    // Whether At(u) is a.color for every u between a.u and b.u (a.u <= b.u), both samples
+    // having that colour. False where that cannot be shown; never true where it is not so.
+    bool Holds(const Sample& a, const Sample& b) const;
 
 private:
     ColorSpace m_space;
@@ -78,6 +97,10 @@ private:
     ColorValue m_to;
     double m_start[3]; // the stops in the space's own coordinates
     double m_delta[3];
+    // How fast the channels change per unit of u: in OKLab the slope of each cube root of LMS
+    // (they are linear in u), in OKLCH a bound on how fast each root changes, in HSL a bound on
+    // every 0 .. 255 channel.
+    double m_rate[3] = {};
 };
 
 } // namespace kirumeo::core

@@ -157,13 +157,17 @@ public:
     void Fill(std::int64_t first, std::size_t n, std::int64_t count, ColorValue* out) {
         if (n == 0)
             return;
-        if (!m_monotone || n < 4) {
+        if (n < 4) {
             for (std::size_t j = 0; j < n; ++j)
                 out[j] = At(first + static_cast<std::int64_t>(j), count);
             return;
         }
         const std::int64_t last = first + static_cast<std::int64_t>(n) - 1;
-        FillMonotone(first, last, Probe(first, count), Probe(last, count), count, out - first);
+        if (m_monotone)
+            FillMonotone(first, last, Probe(first, count), Probe(last, count), count, out - first);
+        else
+            FillBounded(first, last, Measure(first, count), Measure(last, count), count,
+                        out - first);
     }
 
 private:
@@ -238,6 +242,40 @@ private:
             const std::int64_t middle = low + (high - low) / 2;
             const Sample m = Probe(middle, count);
             FillMonotone(low, middle, a, m, count, out);
+            low = middle;
+            a = m;
+        }
+    }
+
+    struct Measured {
+        ColorMixer::Sample sample;
+        std::size_t segment;
+    };
+
+    Measured Measure(std::int64_t index, std::int64_t count) {
+        const Place place = Locate(index, count);
+        return {m_mixers[place.segment].SampleAt(place.u), place.segment};
+    }
+
+    // In the other spaces a channel may rise and fall within a segment, so two units of one
+    // colour say nothing of those between them by themselves; the mixer's bound on how fast
+    // the channels change does (ColorMixer::Holds). The fractions of the units between two
+    // units of one segment lie between theirs, as Locate is monotone within a segment.
+    void FillBounded(std::int64_t low, std::int64_t high, Measured a, Measured b,
+                     std::int64_t count, ColorValue* out) {
+        while (true) {
+            if (a.segment == b.segment && m_mixers[a.segment].Holds(a.sample, b.sample)) {
+                std::fill(out + low, out + high + 1, a.sample.color);
+                return;
+            }
+            if (high - low <= 1) {
+                out[low] = a.sample.color;
+                out[high] = b.sample.color;
+                return;
+            }
+            const std::int64_t middle = low + (high - low) / 2;
+            const Measured m = Measure(middle, count);
+            FillBounded(low, middle, a, m, count, out);
             low = middle;
             a = m;
         }

@@ -104,4 +104,42 @@ TEST(ClassicColorAt, GivesGradientColorAtsColours) {
     }
 }
 
+// Holds lets the builder fill a stretch from its two ends; a stretch it vouches for with a
+// unit of another colour inside would be a wrong colour in the markup. Pairs whose channels
+// rise and fall between the stops (red to blue in OKLab, the hue turns) and pairs of close
+// colours, where the stretches lie near the rounding thresholds; every fraction inside is
+// checked at a finer step than the stretch's ends.
+TEST(ColorMixer, HoldsOnlyWhereEveryFractionBetweenHasTheColour) {
+    const std::pair<ColorValue, ColorValue> pairs[] = {
+        {0x0000FF, 0xFF0000}, {0x00FFFF, 0xFF0000}, {0xFF00FF, 0x00FF00}, {0x996633, 0xAA6633},
+        {0xFFFFFF, 0x000000}, {0x808080, 0x0080FF}, {0x010101, 0xFEFEFE}};
+    constexpr int kGrid = 2048;
+    for (const ColorSpace space : {ColorSpace::Srgb, ColorSpace::Linear, ColorSpace::Oklab,
+                                   ColorSpace::Oklch, ColorSpace::Hsl}) {
+        for (const auto& [from, to] : pairs) {
+            const ColorMixer mixer(from, to, space);
+            int held = 0;
+            for (const int width : {1, 3, 16, 100, 700}) {
+                for (int i = 0; i + width <= kGrid; i += 7) {
+                    const double ua = static_cast<double>(i) / kGrid;
+                    const double ub = static_cast<double>(i + width) / kGrid;
+                    const ColorMixer::Sample a = mixer.SampleAt(ua);
+                    const ColorMixer::Sample b = mixer.SampleAt(ub);
+                    ASSERT_EQ(a.color, mixer.At(ua));
+                    if (!mixer.Holds(a, b))
+                        continue;
+                    ++held;
+                    for (int k = 1; k < 64; ++k) {
+                        const double u = ua + (ub - ua) * k / 64;
+                        ASSERT_EQ(mixer.At(u), a.color)
+                            << NameOf(space) << " " << from << " " << to << " " << u;
+                    }
+                }
+            }
+            // Not vacuous: the ends of many stretches do show their colour holds.
+            EXPECT_GT(held, 20) << NameOf(space) << " " << from << " " << to;
+        }
+    }
+}
+
 } // namespace
