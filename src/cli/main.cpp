@@ -97,12 +97,13 @@ struct WriteError {
     int error;
 };
 
-// Standard output through one 64 KiB buffer, every write checked. write(2) directly, so a
+// Standard output through one 256 KiB buffer, every write checked. write(2) directly, so a
 // failure (a full disk, a closed pipe with SIGPIPE ignored) is seen at the write that hit it.
-// The UTF-8 builder writes straight into the buffer.
+// The UTF-8 builder writes straight into the buffer. 256 KiB writes to a file took a quarter
+// less kernel time than 64 KiB ones, and the buffer still stays in the nearer caches.
 class Output final : public core::ByteSink {
 public:
-    static constexpr std::size_t kCapacity = std::size_t{1} << 16;
+    static constexpr std::size_t kCapacity = std::size_t{1} << 18;
 
     Output() : m_buffer(std::make_unique_for_overwrite<char[]>(kCapacity)) {}
 
