@@ -1,6 +1,7 @@
 // kirumeo-cli: the gradient markup for scripts. One markup line per input line, in UTF-8.
 
 #include "core/colorcode.h"
+#include "core/gradient.h"
 #include "core/gradientoptions.h"
 #include "core/presets.h"
 #include "core/utf8.h"
@@ -14,6 +15,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -95,11 +97,13 @@ struct WriteError {
     int error;
 };
 
-// Standard output through one 64 KiB buffer, every write checked. write(2) directly, so a
+// Standard output through one 256 KiB buffer, every write checked. write(2) directly, so a
 // failure (a full disk, a closed pipe with SIGPIPE ignored) is seen at the write that hit it.
-class Output {
+// The UTF-8 builder writes straight into the buffer. 256 KiB writes to a file took a quarter
+// less kernel time than 64 KiB ones, and the buffer still stays in the nearer caches.
+class Output final : public core::ByteSink {
 public:
-    static constexpr std::size_t kCapacity = std::size_t{1} << 16;
+    static constexpr std::size_t kCapacity = std::size_t{1} << 18;
 
     Output() : m_buffer(std::make_unique_for_overwrite<char[]>(kCapacity)) {}
 
@@ -109,7 +113,14 @@ public:
             Flush();
         return m_buffer.get() + m_used;
     }
-    void Commit(std::size_t bytes) { m_used += bytes; }
+    void Commit(std::size_t bytes) override { m_used += bytes; }
+
+    // All the room left, at least `bytes` (at most kCapacity).
+    std::span<char> Room(std::size_t bytes) override {
+        if (kCapacity - m_used < bytes)
+            Flush();
+        return {m_buffer.get() + m_used, kCapacity - m_used};
+    }
 
     void Put(std::string_view bytes) {
         while (!bytes.empty()) {
@@ -337,6 +348,13 @@ void WriteLine(const Options& options, std::u16string_view text, Output& output)
     sink.EndLine();
 }
 
+core::Utf8OuterAttributes Utf8Outer(const core::OuterAttributes& outer) {
+    const auto convert = [](const std::optional<std::u16string>& text) {
+        return text ? std::optional<std::string>(kirumeo::utf8::FromUtf16(*text)) : std::nullopt;
+    };
+    return {convert(outer.size), convert(outer.face), kirumeo::utf8::FromUtf16(outer.extra)};
+}
+
 void ListPresets(Output& output) {
     for (const core::GradientPreset& preset : core::GradientPresets()) {
         std::string line(preset.name);
@@ -447,16 +465,31 @@ int Run(int argc, char** argv) {
         LineReader reader;
         std::string line;
         std::uint64_t lineNumber = 0;
+        const bool classic = core::IsClassicMarkup(options.gradient);
+        const core::Utf8OuterAttributes outer = Utf8Outer(options.outer);
         while (reader.Next(line)) {
             ++lineNumber;
-            std::optional<std::u16string> text = kirumeo::utf8::ToUtf16(line);
-            if (!text) {
+            const auto invalid = [&] {
                 output.Flush();
                 std::fprintf(stderr,
                              "kirumeo-cli: line %llu of standard input is not valid UTF-8\n",
                              static_cast<unsigned long long>(lineNumber));
                 return 2;
+            };
+            if (classic) {
+                // The classic markup is made from the UTF-8 line as it is: its template is
+                // ASCII, so only the characters themselves are multi-byte.
+                if (!kirumeo::utf8::IsValid(line))
+                    return invalid();
+                core::WriteGradientMarkupUtf8(line, options.gradient.stops[0].color,
+                                              options.gradient.stops[1].color, outer, output);
+                *output.Reserve(1) = '\n';
+                output.Commit(1);
+                continue;
             }
+            std::optional<std::u16string> text = kirumeo::utf8::ToUtf16(line);
+            if (!text)
+                return invalid();
             if (line.capacity() > Output::kCapacity)
                 std::string().swap(line); // a long line's bytes go before its markup is made
             WriteLine(options, *text, output);

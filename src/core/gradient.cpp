@@ -104,6 +104,19 @@ public:
                                    : static_cast<float>(i / m_count);
     }
 
+    // The fractions of characters index .. index + n - 1 into `out`, in a loop without a branch
+    // that the compiler turns into vector arithmetic (the offsets are exact in double).
+    void Fill(std::int64_t index, int n, double* out) const {
+        const auto first = static_cast<double>(index);
+        if (m_reciprocal != 0.0) {
+            for (int i = 0; i < n; ++i)
+                out[i] = static_cast<float>((first + i) * m_reciprocal);
+        } else {
+            for (int i = 0; i < n; ++i)
+                out[i] = static_cast<float>((first + i) / m_count);
+        }
+    }
+
 private:
     double m_count;
     double m_reciprocal; // 0 above kReciprocalLimit
@@ -125,40 +138,72 @@ ColorValue GradientColorValueAt(const Rgb& start, const Rgb& end, std::int64_t c
     return color;
 }
 
-// The two upper-case hexadecimal digits of each byte value, as the 32 bits the two UTF-16
-// units take in memory.
-constexpr auto kHexPairs = [] {
-    constexpr char16_t digits[] = u"0123456789ABCDEF";
-    std::array<std::array<char16_t, 2>, 256> pairs{};
-    for (std::size_t v = 0; v < 256; ++v)
-        pairs[v] = {digits[v >> 4], digits[v & 15]};
-    return pairs;
-}();
+// How the elements look in each code unit: UTF-16 for the window, UTF-8 for the command line.
+// The element is a copy of the template with its six digits and its character filled in; only
+// the character can take more than one unit (a surrogate pair, a multi-byte sequence), and
+// then the units after it move on by as many.
+template <typename Unit> struct Units;
 
-// Each per-character element is a copy of this template with its six digits and its character
-// filled in; a surrogate pair takes one unit more, before "</FONT>".
-constexpr char16_t kElement[] = u"<FONT color=\"#RRGGBB\">c</FONT>";
-constexpr std::size_t kElementLength = std::size(kElement) - 1; // 30
+template <> struct Units<char16_t> {
+    static constexpr char16_t kElement[] = u"<FONT color=\"#RRGGBB\">c</FONT>";
+    static constexpr std::size_t kLongestCharacter = 2;
+
+    // The units of the character that starts at `pos`.
+    static std::size_t CharacterLength(std::u16string_view text, std::size_t pos) {
+        return utf16::PairAt(text, pos) ? 2 : 1;
+    }
+};
+
+template <> struct Units<char> {
+    static constexpr char kElement[] = "<FONT color=\"#RRGGBB\">c</FONT>";
+    static constexpr std::size_t kLongestCharacter = 4;
+
+    // The lead byte and the continuation bytes after it (at most three): for valid UTF-8 the
+    // sequence the lead byte announces, and for other bytes still never past the text.
+    static std::size_t CharacterLength(std::string_view text, std::size_t pos) {
+        std::size_t n = 1;
+        while (n < kLongestCharacter && pos + n < text.size() &&
+               (static_cast<unsigned char>(text[pos + n]) & 0xC0) == 0x80)
+            ++n;
+        return n;
+    }
+};
+
+constexpr std::size_t kElementLength = std::size(Units<char>::kElement) - 1; // 30
+static_assert(kElementLength == std::size(Units<char16_t>::kElement) - 1);
 constexpr std::size_t kDigitsAt = 14;
 constexpr std::size_t kCharacterAt = 22;
 constexpr std::size_t kTailLength = kElementLength - kCharacterAt - 1; // "</FONT>"
-constexpr std::size_t kLongestElement = kElementLength + 1;
+
+template <typename Unit>
+constexpr std::size_t kLongestElement = kElementLength - 1 + Units<Unit>::kLongestCharacter;
 
 // Elements written at once by the block writer: 8 elements are 240 units, a whole number of
-// 16-byte vectors.
+// 16-byte vectors in either unit.
 constexpr std::size_t kBlock = 8;
 constexpr std::size_t kBlockLength = kBlock * kElementLength;
 
-void PutDigits(char16_t* element, int component, int value) {
+// The two upper-case hexadecimal digits of each byte value, in either unit.
+template <typename Unit>
+constexpr auto kHexPairs = [] {
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::array<std::array<Unit, 2>, 256> pairs{};
+    for (std::size_t v = 0; v < 256; ++v)
+        pairs[v] = {static_cast<Unit>(digits[v >> 4]), static_cast<Unit>(digits[v & 15])};
+    return pairs;
+}();
+
+template <typename Unit> void PutDigits(Unit* element, int component, int value) {
     std::memcpy(element + kDigitsAt + 2 * static_cast<std::size_t>(component),
-                kHexPairs[static_cast<std::size_t>(value)].data(), sizeof(char16_t) * 2);
+                kHexPairs<Unit>[static_cast<std::size_t>(value)].data(), sizeof(Unit) * 2);
 }
 
 #if defined(__SSE2__)
-// The character of element k sits at unit 30 k + 22; each 8-unit vector holds at most one.
-constexpr int CharacterInVector(std::size_t vector) {
+// The character of element k sits at unit 30 k + 22; each vector of `perVector` units holds at
+// most one.
+constexpr int CharacterInVector(std::size_t vector, std::size_t perVector) {
     for (std::size_t k = 0; k < kBlock; ++k)
-        if ((k * kElementLength + kCharacterAt) / 8 == vector)
+        if ((k * kElementLength + kCharacterAt) / perVector == vector)
             return static_cast<int>(k);
     return -1;
 }
@@ -166,7 +211,7 @@ constexpr int CharacterInVector(std::size_t vector) {
 template <std::size_t V>
 inline void StoreBlockVector(char16_t* out, const char16_t* characters, const char16_t* pattern) {
     __m128i units = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 8 * V));
-    constexpr int k = CharacterInVector(V);
+    constexpr int k = CharacterInVector(V, 8);
     if constexpr (k >= 0)
         units = _mm_insert_epi16(units, characters[k], k * kElementLength + kCharacterAt - 8 * V);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * V), units);
@@ -180,7 +225,7 @@ inline void StoreBlock(char16_t* out, const char16_t* characters, const char16_t
 #endif
 
 // Eight elements of one colour from `pattern` (eight copies of the element), wrapping the eight
-// code units at `characters`, none of them part of a surrogate pair.
+// one-unit characters at `characters`.
 inline void WriteBlock(char16_t* out, const char16_t* characters, const char16_t* pattern) {
 #if defined(__SSE2__)
     StoreBlock(out, characters, pattern, std::make_index_sequence<kBlockLength / 8>());
@@ -191,8 +236,15 @@ inline void WriteBlock(char16_t* out, const char16_t* characters, const char16_t
 #endif
 }
 
+// SSE2 has no byte insert: the 240 bytes go out as they are and the eight characters after.
+inline void WriteBlock(char* out, const char* characters, const char* pattern) {
+    std::memcpy(out, pattern, kBlockLength);
+    for (std::size_t k = 0; k < kBlock; ++k)
+        out[k * kElementLength + kCharacterAt] = characters[k];
+}
+
 // Whether any of the eight units at `units` is a surrogate: only then can a pair start there.
-inline bool BlockHasSurrogate(const char16_t* units) {
+inline bool BlockHasLongCharacter(const char16_t* units) {
 #if defined(__SSE2__)
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
     const __m128i masked = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xF800)));
@@ -204,6 +256,13 @@ inline bool BlockHasSurrogate(const char16_t* units) {
         found |= utf16::IsSurrogate(units[k]);
     return found;
 #endif
+}
+
+// Whether any of the eight bytes at `bytes` is outside ASCII.
+inline bool BlockHasLongCharacter(const char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return (word & 0x8080808080808080u) != 0;
 }
 
 // The number of surrogate pairs in `text`: positions p with a high surrogate at p and a low one
@@ -241,6 +300,32 @@ std::int64_t CountPairs(std::u16string_view text) {
     return pairs;
 }
 
+// The number of continuation bytes (10xxxxxx) in `text`: valid UTF-8 has one character per
+// other byte.
+std::int64_t CountContinuations(std::string_view text) {
+    const char* bytes = text.data();
+    const std::size_t size = text.size();
+    std::int64_t continuations = 0;
+    std::size_t p = 0;
+#if defined(__SSE2__)
+    // As signed bytes, 0x80 .. 0xBF are exactly those below -64. Each byte lane counts at most
+    // one a round: the lanes are summed before they can overflow.
+    const __m128i below = _mm_set1_epi8(-64);
+    while (p + 16 <= size) {
+        __m128i lanes = _mm_setzero_si128();
+        for (int round = 0; round < 255 && p + 16 <= size; ++round, p += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + p));
+            lanes = _mm_sub_epi8(lanes, _mm_cmplt_epi8(v, below));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+        continuations += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+    }
+#endif
+    for (; p < size; ++p)
+        continuations += (static_cast<unsigned char>(bytes[p]) & 0xC0) == 0x80 ? 1 : 0;
+    return continuations;
+}
+
 // Writes the per-character elements of a text, piece by piece, into memory the caller gives.
 //
 // Each component moves one way from s to e, so it changes at most |e - s| times: the colour is
@@ -248,10 +333,11 @@ std::int64_t CountPairs(std::u16string_view text) {
 // writer finds where each component changes next (an estimate from the inverse of the rule,
 // confirmed with the rule itself) and writes each run from a pattern of eight elements of its
 // colour. For a shorter text it works out each character's colour.
-class ElementWriter {
+template <typename Unit> class ElementWriter {
 public:
-    ElementWriter(std::u16string_view text, std::int64_t count, const Rgb& start, const Rgb& end)
-        : m_text(text), m_count(count), m_hasPairs(count != static_cast<std::int64_t>(text.size())),
+    ElementWriter(std::basic_string_view<Unit> text, std::int64_t count, const Rgb& start,
+                  const Rgb& end)
+        : m_text(text), m_count(count), m_hasLong(count != static_cast<std::int64_t>(text.size())),
           m_fraction(count > 0 ? count : 1) {
         int steps = 0;
         for (int k = 0; k < 3; ++k) {
@@ -261,7 +347,7 @@ public:
         }
         m_perCharacter = count < 8 * static_cast<std::int64_t>(steps);
         for (std::size_t k = 0; k < kBlock; ++k)
-            std::copy_n(kElement, kElementLength, m_pattern + k * kElementLength);
+            std::copy_n(Units<Unit>::kElement, kElementLength, m_pattern + k * kElementLength);
     }
 
     bool Done() const { return m_index > m_count; }
@@ -269,30 +355,32 @@ public:
     // Writes the elements of the next characters, as many whole ones as fit in `space` units,
     // from `out` on; returns the end of what it wrote. An element takes at most
     // kLongestElement units, so that much space always takes one.
-    char16_t* Write(char16_t* out, std::size_t space) {
+    Unit* Write(Unit* out, std::size_t space) {
         const std::size_t remaining =
             (kElementLength - 1) * static_cast<std::size_t>(m_count - m_index + 1) +
             (m_text.size() - m_pos);
         const std::int64_t last =
-            remaining <= space ? m_count
-                               : m_index - 1 +
-                                     static_cast<std::int64_t>(
-                                         space / (m_hasPairs ? kLongestElement : kElementLength));
+            remaining <= space
+                ? m_count
+                : m_index - 1 +
+                      static_cast<std::int64_t>(
+                          space / (m_hasLong ? kLongestElement<Unit> : kElementLength));
         if (m_perCharacter) {
             // The components of a few characters are worked out first, in loops the compiler
             // turns into vector arithmetic; the elements then go out from the template and take
             // their digits there.
             constexpr std::int64_t kGroup = 64;
+            double fractions[kGroup];
             int components[3][kGroup];
             while (m_index <= last) {
                 const std::int64_t n = std::min(kGroup, last - m_index + 1);
+                m_fraction.Fill(m_index, static_cast<int>(n), fractions);
                 for (int k = 0; k < 3; ++k)
                     for (std::int64_t i = 0; i < n; ++i)
-                        components[k][i] =
-                            ComponentAt(m_start[k], m_delta[k], m_fraction(m_index + i));
+                        components[k][i] = ComponentAt(m_start[k], m_delta[k], fractions[i]);
                 for (std::int64_t i = 0; i < n; ++i) {
-                    char16_t* element = out;
-                    out = WriteElement(out, kElement);
+                    Unit* element = out;
+                    out = WriteElement(out, Units<Unit>::kElement);
                     for (int k = 0; k < 3; ++k)
                         PutDigits(element, k, components[k][i]);
                 }
@@ -375,10 +463,10 @@ private:
     }
 
     // `length` elements in the colour of the pattern.
-    char16_t* WriteRun(char16_t* out, std::int64_t length) {
-        const char16_t* units = m_text.data();
+    Unit* WriteRun(Unit* out, std::int64_t length) {
+        const Unit* units = m_text.data();
         while (length >= static_cast<std::int64_t>(kBlock)) {
-            if (m_hasPairs && BlockHasSurrogate(units + m_pos)) {
+            if (m_hasLong && BlockHasLongCharacter(units + m_pos)) {
                 out = WriteElement(out, m_pattern);
                 ++m_index;
                 --length;
@@ -396,24 +484,26 @@ private:
     }
 
     // The element of the character at m_pos, from the element at `from`.
-    char16_t* WriteElement(char16_t* out, const char16_t* from) {
-        if (m_hasPairs && utf16::PairAt(m_text, m_pos)) {
-            std::memcpy(out, from, sizeof(char16_t) * kCharacterAt);
-            out[kCharacterAt] = m_text[m_pos];
-            out[kCharacterAt + 1] = m_text[m_pos + 1];
-            std::memcpy(out + kCharacterAt + 2, kElement + kCharacterAt + 1,
-                        sizeof(char16_t) * kTailLength);
-            m_pos += 2;
-            return out + kLongestElement;
+    Unit* WriteElement(Unit* out, const Unit* from) {
+        if (m_hasLong) {
+            const std::size_t n = Units<Unit>::CharacterLength(m_text, m_pos);
+            if (n > 1) {
+                std::memcpy(out, from, sizeof(Unit) * kCharacterAt);
+                std::memcpy(out + kCharacterAt, m_text.data() + m_pos, sizeof(Unit) * n);
+                std::memcpy(out + kCharacterAt + n, Units<Unit>::kElement + kCharacterAt + 1,
+                            sizeof(Unit) * kTailLength);
+                m_pos += n;
+                return out + kElementLength - 1 + n;
+            }
         }
-        std::memcpy(out, from, sizeof(char16_t) * kElementLength);
+        std::memcpy(out, from, sizeof(Unit) * kElementLength);
         out[kCharacterAt] = m_text[m_pos++];
         return out + kElementLength;
     }
 
-    std::u16string_view m_text;
+    std::basic_string_view<Unit> m_text;
     std::int64_t m_count;
-    bool m_hasPairs;
+    bool m_hasLong; // a character takes more than one unit somewhere
     bool m_perCharacter = false;
     FractionRule m_fraction;
     int m_start[3] = {};
@@ -423,7 +513,7 @@ private:
     std::int64_t m_runEnd = 1;          // the first character after the run
     std::int64_t m_index = 1;           // the next character, 1 .. count
     std::size_t m_pos = 0;              // its first unit
-    alignas(16) char16_t m_pattern[kBlockLength];
+    alignas(16) Unit m_pattern[kBlockLength];
 };
 
 // The colours and the size of a text's per-character elements.
@@ -467,7 +557,7 @@ std::u16string BuildGradientMarkup(std::u16string_view sourceText, std::u16strin
                                    std::u16string_view extraText) {
     const Opening opening{sizeText, faceName, extraText};
     const ElementParts parts = ReadParts(sourceText, startField, endField);
-    ElementWriter writer(sourceText, parts.count, parts.start, parts.end);
+    ElementWriter<char16_t> writer(sourceText, parts.count, parts.start, parts.end);
     const std::size_t length =
         opening.Length() + parts.length + (opening.Present() ? kClosing.size() : 0);
     std::u16string markup;
@@ -503,7 +593,7 @@ void WriteGradientMarkup(std::u16string_view sourceText, std::u16string_view sta
     }
     const ElementParts parts = ReadParts(sourceText, startField, endField);
     if (parts.count > 0) {
-        ElementWriter writer(sourceText, parts.count, parts.start, parts.end);
+        ElementWriter<char16_t> writer(sourceText, parts.count, parts.start, parts.end);
         const std::size_t bufferLength = std::min(kPiece, parts.length);
         const auto buffer = std::make_unique_for_overwrite<char16_t[]>(bufferLength);
         while (!writer.Done()) {
@@ -514,6 +604,58 @@ void WriteGradientMarkup(std::u16string_view sourceText, std::u16string_view sta
     }
     if (opening.Present())
         sink.Write(kClosing);
+}
+
+namespace {
+
+// Copies `bytes` into the sink, in as many lends of room as it takes.
+void PutBytes(std::string_view bytes, ByteSink& sink) {
+    while (!bytes.empty()) {
+        const std::span<char> room = sink.Room(std::min(bytes.size(), kLargestRoom));
+        const std::size_t n = std::min(bytes.size(), room.size());
+        std::memcpy(room.data(), bytes.data(), n);
+        sink.Commit(n);
+        bytes.remove_prefix(n);
+    }
+}
+
+} // namespace
+
+void WriteGradientMarkupUtf8(std::string_view text, ColorValue startColor, ColorValue endColor,
+                             const Utf8OuterAttributes& outer, ByteSink& sink) {
+    const bool outerPresent = outer.size || outer.face || !outer.extra.empty();
+    if (outerPresent) {
+        PutBytes("<FONT", sink);
+        if (outer.size) {
+            PutBytes(" size=\"", sink);
+            PutBytes(*outer.size, sink);
+            PutBytes("\"", sink);
+        }
+        if (outer.face) {
+            PutBytes(" face=\"", sink);
+            PutBytes(*outer.face, sink);
+            PutBytes("\"", sink);
+        }
+        if (!outer.extra.empty()) {
+            PutBytes(" ", sink);
+            PutBytes(outer.extra, sink);
+        }
+        PutBytes(">", sink);
+    }
+    const auto components = [](ColorValue color) {
+        return Rgb{{color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF}};
+    };
+    const std::int64_t count = static_cast<std::int64_t>(text.size()) - CountContinuations(text);
+    if (count > 0) {
+        ElementWriter<char> writer(text, count, components(startColor), components(endColor));
+        while (!writer.Done()) {
+            const std::span<char> room = sink.Room(kLongestElement<char>);
+            const char* end = writer.Write(room.data(), room.size());
+            sink.Commit(static_cast<std::size_t>(end - room.data()));
+        }
+    }
+    if (outerPresent)
+        PutBytes("</FONT>", sink);
 }
 
 } // namespace kirumeo::core

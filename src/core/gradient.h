@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/colorcode.h"
 #include "core/markupsink.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -41,6 +44,35 @@ void WriteGradientMarkup(std::u16string_view sourceText, std::u16string_view sta
                          const std::optional<std::u16string>& sizeText,
                          const std::optional<std::u16string>& faceName,
                          std::u16string_view extraText, MarkupSink& sink);
+
+// Where the UTF-8 builder writes: straight into memory the sink lends, so the markup is not
+// copied on its way out.
+class ByteSink {
+public:
+    virtual ~ByteSink() = default;
+    // Room for at least `bytes` bytes (never more than kLargestRoom are asked for); the room
+    // may be larger. A sink that cannot make room (a failed write) throws.
+    virtual std::span<char> Room(std::size_t bytes) = 0;
+    // The first `bytes` bytes of the room last lent now hold markup.
+    virtual void Commit(std::size_t bytes) = 0;
+};
+
+inline constexpr std::size_t kLargestRoom = std::size_t{1} << 12;
+
+// The outer element's parts in UTF-8, as OuterAttributes holds them in UTF-16.
+struct Utf8OuterAttributes {
+    std::optional<std::string> size;
+    std::optional<std::string> face;
+    std::string extra;
+};
+
+// WriteGradientMarkup for a text in UTF-8, written in UTF-8: byte for byte the UTF-8 of the
+// markup WriteGradientMarkup makes of the same text with the fields ColorToHtmlCode(startColor,
+// 1) and ColorToHtmlCode(endColor, 1). A character above U+FFFF counts as one, as its surrogate
+// pair does there. `text` must be valid UTF-8; other bytes give markup of no meaning, but
+// nothing outside the text is read and nothing outside the room is written.
+void WriteGradientMarkupUtf8(std::string_view text, ColorValue startColor, ColorValue endColor,
+                             const Utf8OuterAttributes& outer, ByteSink& sink);
 
 // The number of characters BuildGradientMarkup counts in `text` (surrogate pairs as one).
 std::int64_t GradientCharacterCount(std::u16string_view text);

@@ -10,6 +10,22 @@
 #endif
 
 namespace kirumeo::utf8 {
+namespace {
+
+// Whether any of the sixteen bytes at `bytes` is outside ASCII.
+inline bool HasNonAscii16(const unsigned char* bytes) {
+#if defined(__SSE2__)
+    return _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes))) != 0;
+#else
+    std::uint64_t a;
+    std::uint64_t b;
+    std::memcpy(&a, bytes, 8);
+    std::memcpy(&b, bytes + 8, 8);
+    return ((a | b) & 0x8080808080808080u) != 0;
+#endif
+}
+
+} // namespace
 
 std::optional<std::u16string> ToUtf16(std::string_view bytes) {
     std::u16string text;
@@ -61,6 +77,45 @@ std::optional<std::u16string> ToUtf16(std::string_view bytes) {
         i += length;
     }
     return text;
+}
+
+bool IsValid(std::string_view bytes) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    std::size_t i = 0;
+    while (i < size) {
+        // Text is mostly ASCII: skip it sixteen bytes at a time.
+        while (i + 16 <= size && !HasNonAscii16(data + i))
+            i += 16;
+        while (i < size && data[i] < 0x80)
+            ++i;
+        if (i == size)
+            break;
+        const unsigned char lead = data[i];
+        std::size_t length = 0;
+        char32_t cp = 0;
+        char32_t minimum = 0;
+        if ((lead & 0xE0) == 0xC0) {
+            length = 2, cp = lead & 0x1F, minimum = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3, cp = lead & 0x0F, minimum = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4, cp = lead & 0x07, minimum = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + length > size)
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((data[i + k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (data[i + k] & 0x3F);
+        }
+        if (cp < minimum || cp > 0x10FFFF || utf16::IsSurrogate(cp))
+            return false;
+        i += length;
+    }
+    return true;
 }
 
 std::string FromUtf16(std::u16string_view text) {

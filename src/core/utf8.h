@@ -11,6 +11,9 @@ namespace kirumeo::utf8 {
 // encoded surrogates, code points above U+10FFFF and truncated sequences are all invalid).
 std::optional<std::u16string> ToUtf16(std::string_view bytes);
 
+// Whether `bytes` are valid UTF-8, by the same rule as ToUtf16.
+bool IsValid(std::string_view bytes);
+
 // The UTF-8 form of `text`; a lone surrogate becomes U+FFFD.
 std::string FromUtf16(std::u16string_view text);
 

@@ -88,6 +88,42 @@ TEST(Cli, OuterAttributesAndDefaults) {
     }
 }
 
+TEST(Cli, StandardInputGivesTheMarkupOfTheSameText) {
+    // A line of standard input and the same text as an argument take different ways through the
+    // program (the line stays in UTF-8); the markup must be the same byte for byte.
+    struct Case {
+        std::vector<std::string> options;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{"--first", "#FF0000", "--last", "#0000FF"}, "plain ASCII, long enough for runs"},
+        // é (2 bytes), ぁ (3), U+1F600 (4), a byte-order mark inside the line.
+        {{"--first", "000000", "--last", "#FFFFFF"}, "Ã©ãðxï»¿ð"},
+        {{"--size", "", "--face", "ï¼­ï¼³", "--extra", "class=Ã©", "--first", "#12AB34", "--last",
+          "zz"},
+         "ãã"},
+        {{"--first", "#808080", "--last", "#808080"}, std::string(300, 'q') + "ð"},
+        {{"--merge"}, "Ã©Ã©x"}, // not the classic markup: the other way for both
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> withText = c.options;
+        withText.push_back("--");
+        withText.push_back(c.text);
+        const CliRun fromArgument = RunCli(withText);
+        const CliRun fromInput = RunCli(c.options, c.text + "\n");
+        EXPECT_EQ(fromInput.exitCode, 0) << fromInput.err;
+        EXPECT_EQ(fromInput.out, fromArgument.out) << c.text;
+    }
+}
+
+TEST(Cli, LinesBeforeAnInvalidLineStayWritten) {
+    const CliRun run =
+        RunCli({"--first", "#FF0000", "--last", "#0000FF"}, "ab\nab\n\xE3\x81\nab\n");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, kAb + "\n" + kAb + "\n");
+    EXPECT_EQ(run.err, "kirumeo-cli: line 3 of standard input is not valid UTF-8\n");
+}
+
 TEST(Cli, ErrorsExitTwoWithOneLineAndNoOutput) {
     struct Case {
         std::vector<std::string> args;
@@ -240,6 +276,7 @@ TEST(Cli, EveryFailedWriteEndsWithStatusOne) {
     const std::string runs[] = {
         cli + " ab",
         "head -c 200000 /dev/zero | tr '\\0' a | " + cli + " --space oklab",
+        "head -c 200000 /dev/zero | tr '\\0' a | " + cli,
         cli + " --help",
         cli + " --version",
         cli + " --list-presets",
@@ -278,6 +315,7 @@ TEST(Cli, LongLineStaysWithinBoundedMemory) {
     EXPECT_EQ(Shell(line + "prlimit --as=419430400 " + cli +
                     " --space srgb --format span | wc -c | grep -qx 720000001"),
               0);
+    EXPECT_EQ(Shell(line + "prlimit --as=419430400 " + cli + " | wc -c | grep -qx 600000001"), 0);
     EXPECT_EQ(Shell(line + "prlimit --as=62914560 " + cli +
                     " --space srgb >/dev/null 2>&1; exit ${PIPESTATUS[2]}"),
               1);

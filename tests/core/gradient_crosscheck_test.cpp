@@ -6,6 +6,7 @@
 // lone surrogates among the units, and past 2^24 characters where neighbouring characters
 // share one float fraction.
 #include "core/gradient.h"
+#include "core/utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -254,6 +256,119 @@ TEST(GradientCrossCheck, StreamsInBoundedPieces) {
     EXPECT_LE(sink.longest, kPieceLimit);
     EXPECT_TRUE(SameMarkup(sink.text,
                            ReferenceMarkup(text, {{255, 0, 0}}, {{0, 255, 128}}, u"", u"f", u"")));
+}
+
+// Characters of every UTF-8 length: ASCII with markup characters (1 byte), Latin and Cyrillic
+// (2), kana (3), emoji above U+FFFF (4); `characters` of them, in UTF-16.
+std::u16string RandomCharacters(std::mt19937_64& random, std::size_t characters) {
+    std::u16string text;
+    for (std::size_t n = 0; n < characters; ++n) {
+        switch (random() % 6) {
+        case 0:
+        case 1:
+            text += static_cast<char16_t>(0x20 + random() % 0x5F);
+            break;
+        case 2:
+            text += u"<&\"\r\n"[random() % 5];
+            break;
+        case 3:
+            text += static_cast<char16_t>(0xA0 + random() % 0x760);
+            break;
+        case 4:
+            text += static_cast<char16_t>(0x3041 + random() % 0x56);
+            break;
+        default:
+            text += static_cast<char16_t>(0xD83D);
+            text += static_cast<char16_t>(0xDE00 + random() % 0x50);
+            break;
+        }
+    }
+    return text;
+}
+
+// Lends room of a random size, at least what is asked, from a buffer of exactly that size (so
+// a write past the room is an error under the sanitizers), and collects what is committed.
+class LendingSink final : public ByteSink {
+public:
+    explicit LendingSink(std::mt19937_64& random) : m_random(random) {}
+
+    std::span<char> Room(std::size_t bytes) override {
+        EXPECT_LE(bytes, kLargestRoom);
+        m_room.assign(bytes + (m_random() % 3 == 0 ? 0 : m_random() % 200), '\0');
+        return m_room;
+    }
+    void Commit(std::size_t bytes) override {
+        EXPECT_LE(bytes, m_room.size());
+        text.append(m_room.data(), bytes);
+    }
+
+    std::string text;
+
+private:
+    std::mt19937_64& m_random;
+    std::vector<char> m_room;
+};
+
+ColorValue ValueOf(const Colour& colour) {
+    return colour.c[0] | colour.c[1] << 8 | colour.c[2] << 16;
+}
+
+TEST(GradientCrossCheck, Utf8MarkupIsTheUtf8OfTheRule) {
+    // The UTF-8 builder shares the rule and the run writer with the UTF-16 one but counts and
+    // copies multi-byte characters itself: the cases are those of the rule's paths above, with
+    // characters of every length among the runs and the room cut anywhere.
+    std::mt19937_64 random(20261221);
+    const struct {
+        Colour first;
+        Colour last;
+    } colours[] = {
+        {{{0, 0, 0}}, {{255, 255, 255}}},
+        {{{255, 0, 0}}, {{0, 0, 255}}},
+        {{{0x80, 0x80, 0x80}}, {{0x80, 0x80, 0x80}}},
+        {{{0, 0, 0}}, {{0, 0, 1}}},
+        {{{12, 200, 99}}, {{13, 190, 250}}},
+    };
+    const struct {
+        std::optional<std::string> size;
+        std::optional<std::string> face;
+        std::string extra;
+    } outers[] = {
+        {std::nullopt, std::nullopt, ""},
+        {"", std::nullopt, ""},
+        {"3", "\xEF\xBC\xAD\xEF\xBC\xB3", "class=\xC3\xA9"},
+        {std::nullopt, std::nullopt, std::string(5000, 'x')}, // longer than one room
+    };
+    const auto wide = [](const std::optional<std::string>& text) {
+        return text ? kirumeo::utf8::ToUtf16(*text) : std::nullopt;
+    };
+    for (const auto& pair : colours) {
+        int steps = 0;
+        for (int k = 0; k < 3; ++k)
+            steps += std::abs(pair.last.c[k] - pair.first.c[k]);
+        std::vector<std::size_t> lengths = {0, 1, 2, 7, 8, 9, 16, 80, 255, 256, 257, 32766, 70000};
+        for (const int around : {-1, 0, 1})
+            lengths.push_back(static_cast<std::size_t>(std::max(1, 8 * steps + around)));
+        for (const std::size_t length : lengths) {
+            for (const bool ascii : {true, false}) {
+                const std::u16string text =
+                    ascii ? std::u16string(length, u'a') : RandomCharacters(random, length);
+                const auto& outer = outers[random() % std::size(outers)];
+                const std::string expected = kirumeo::utf8::FromUtf16(
+                    ReferenceMarkup(text, pair.first, pair.last, wide(outer.size), wide(outer.face),
+                                    *kirumeo::utf8::ToUtf16(outer.extra)));
+                LendingSink sink(random);
+                WriteGradientMarkupUtf8(kirumeo::utf8::FromUtf16(text), ValueOf(pair.first),
+                                        ValueOf(pair.last), {outer.size, outer.face, outer.extra},
+                                        sink);
+                const std::u16string first = Field(pair.first);
+                ASSERT_TRUE(SameMarkup(*kirumeo::utf8::ToUtf16(sink.text),
+                                       *kirumeo::utf8::ToUtf16(expected)))
+                    << "from " << std::string(first.begin(), first.end()) << ", " << length
+                    << (ascii ? " ASCII" : "") << " characters";
+                ASSERT_EQ(sink.text, expected);
+            }
+        }
+    }
 }
 
 // Compares each piece, as it comes, with the reference's next units.

@@ -25,8 +25,27 @@ TEST(Utf8, RejectsInvalidBytes) {
         "\xFF",
         "a\xE8\xA8",
     };
-    for (const char* bytes : invalid)
+    // IsValid judges by the same rule, also past a stretch of ASCII it skips in blocks.
+    const std::string ascii(21, 'a');
+    for (const char* bytes : invalid) {
         EXPECT_FALSE(utf8::ToUtf16(bytes)) << testing::PrintToString(std::string(bytes));
+        for (const std::string& text : {std::string(bytes), ascii + bytes, ascii + bytes + ascii})
+            EXPECT_FALSE(utf8::IsValid(text)) << testing::PrintToString(text);
+    }
+    const char* valid[] = {
+        "",
+        "\x7F",
+        "\xED\x9F\xBF",     // U+D7FF, just below the surrogates
+        "\xEE\x80\x80",     // U+E000, just above them
+        "\xEF\xBF\xBF",     // U+FFFF
+        "\xF4\x8F\xBF\xBF", // U+10FFFF
+        "a\xC3\xA9\xE8\xA8\xAD\xF0\x9F\x98\x80",
+    };
+    for (const char* bytes : valid) {
+        EXPECT_TRUE(utf8::ToUtf16(bytes)) << testing::PrintToString(std::string(bytes));
+        for (const std::string& text : {std::string(bytes), ascii + bytes, ascii + bytes + ascii})
+            EXPECT_TRUE(utf8::IsValid(text)) << testing::PrintToString(text);
+    }
 }
 
 TEST(Utf8, LoneSurrogateBecomesReplacementCharacter) {
