@@ -3,7 +3,6 @@
 #include <algorithm>
 
 namespace kirumeo::core {
-namespace {
 
 int HexDigitValue(char16_t c) {
     if (c >= u'0' && c <= u'9')
@@ -14,6 +13,8 @@ int HexDigitValue(char16_t c) {
         return c - u'a' + 10;
     return -1;
 }
+
+namespace {
 
 // Upper-case digits of `value` in `base` (10 or 16), no leading zeros, "0" for zero.
 std::u16string Digits(std::uint32_t value, std::uint32_t base) {
@@ -84,9 +85,7 @@ ColorValue HexToColor(std::u16string_view hexText) {
 }
 
 std::u16string_view ColorFieldDigits(std::u16string_view field) {
-    const auto isHexDigit = [](char16_t c) {
-        return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
-    };
+    const auto isHexDigit = [](char16_t c) { return HexDigitValue(c) >= 0; };
     if (field.size() == 6 && std::all_of(field.begin(), field.end(), isHexDigit))
         return field;
     return field.empty() ? field : field.substr(1);

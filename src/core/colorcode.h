@@ -12,6 +12,9 @@ using ColorValue = std::int32_t;
 
 inline constexpr ColorValue kWhite = 16777215;
 
+// The value of a hexadecimal digit in either case, or -1 for any other character.
+int HexDigitValue(char16_t c);
+
 // The value of one colour component written as two characters: hexadecimal digits are read
 // from the start up to the first other character (a blank, tab or minus sign included) and
 // valued in base 16; no digit gives 0. Only the first two characters count, so the result
