@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace kirumeo::core {
 namespace {
@@ -433,8 +434,9 @@ public:
         }
         const std::int64_t count = CountColoredUnits();
         std::optional<TextUnitScanner> graphemes;
-        if (m_options.unit == TextUnit::Grapheme)
+        if (m_options.unit == TextUnit::Grapheme && m_graphemeLengths.empty())
             graphemes.emplace(m_text, TextUnit::Grapheme);
+        std::size_t nextLength = 0; // into m_graphemeLengths
         std::size_t pos = 0;
         std::int64_t index = 0; // coloured units so far
         while (pos < m_text.size()) {
@@ -443,7 +445,9 @@ public:
             std::size_t colored = 0;
             while (n < kBlock && pos < m_text.size()) {
                 std::size_t length;
-                if (graphemes) {
+                if (!m_graphemeLengths.empty()) {
+                    length = m_graphemeLengths[nextLength++];
+                } else if (graphemes) {
                     length = graphemes->Next();
                 } else {
                     length = utf16::CharacterLength(m_text, pos);
@@ -539,15 +543,23 @@ private:
     static constexpr std::size_t kCodeUnitBlock = 4096;
     static constexpr std::size_t kRunChunk = 128;
 
-    std::int64_t CountColoredUnits() const {
+    // Texts up to this many code units keep the grapheme lengths found while counting, so the
+    // segmentation runs once; the lengths take at most twice the text's own memory.
+    static constexpr std::size_t kKeptGraphemeUnits = std::size_t{1} << 20;
+
+    std::int64_t CountColoredUnits() {
         if (!m_options.skipSpaces && m_options.unit != TextUnit::Grapheme)
             return GradientCharacterCount(m_text);
         std::int64_t count = 0;
         if (m_options.unit == TextUnit::Grapheme) {
+            const bool keep = m_text.size() <= kKeptGraphemeUnits;
             TextUnitScanner counter(m_text, m_options.unit);
-            while (const std::size_t length = counter.Next())
+            while (const std::size_t length = counter.Next()) {
+                if (keep)
+                    m_graphemeLengths.push_back(static_cast<std::uint32_t>(length));
                 if (!m_options.skipSpaces || !IsBareUnit(m_text, counter.Position(), length))
                     ++count;
+            }
             return count;
         }
         for (std::size_t pos = 0; pos < m_text.size();) {
@@ -629,6 +641,7 @@ private:
     ColorValue m_templateColor = 0;
     bool m_templateReady = false;
 
+    std::vector<std::uint32_t> m_graphemeLengths; // see kKeptGraphemeUnits
     std::size_t m_start[kBlock];
     std::uint32_t m_length[kBlock];
     bool m_bare[kBlock];

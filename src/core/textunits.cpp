@@ -98,7 +98,10 @@ std::size_t TextUnitScanner::NextGrapheme() {
         return first;
     const char32_t a = utf16::CodePointAt(m_text, m_position);
     const char32_t b = utf16::CodePointAt(m_text, after);
-    if (NeverJoins(a) && NeverJoins(b) && !(a == u'\r' && b == u'\n'))
+    const bool aNeverJoins = m_nextChecked == m_position ? m_nextNeverJoins : NeverJoins(a);
+    m_nextChecked = after;
+    m_nextNeverJoins = NeverJoins(b);
+    if (aNeverJoins && m_nextNeverJoins && !(a == u'\r' && b == u'\n'))
         return first;
 
     if (!m_icu)

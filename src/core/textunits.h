@@ -35,6 +35,10 @@ private:
     TextUnit m_unit;
     std::size_t m_position = 0;
     std::size_t m_next = 0;
+    // Whether the code point at m_nextChecked never joins a cluster, found while looking at
+    // the unit before it; each code point is then looked up once, not twice.
+    std::size_t m_nextChecked = SIZE_MAX;
+    bool m_nextNeverJoins = false;
     std::unique_ptr<Icu> m_icu;
 };
 
