@@ -496,18 +496,24 @@ private:
             m_out.Put(LineEnd(m_format));
     }
 
+    // `text` in colour `color` with merging on: inside the element already open for that
+    // colour, else in a new one (closing the one before).
+    void PutMerged(ColorValue color, std::u16string_view text) {
+        if (!(m_open && color == m_openColor)) {
+            if (m_open)
+                m_out.Put(m_closing);
+            char16_t* place = m_out.Room(kMaxUnitOpening);
+            m_out.Advance(WriteUnitOpening(m_format, color, place));
+            m_open = true;
+            m_openColor = color;
+        }
+        PutText(m_out, text, m_escape);
+    }
+
     // Units of one colour, one code unit each.
     void WriteRun(ColorValue color, std::u16string_view units) {
         if (m_options.merge) {
-            if (!(m_open && color == m_openColor)) {
-                if (m_open)
-                    m_out.Put(m_closing);
-                char16_t* place = m_out.Room(kMaxUnitOpening);
-                m_out.Advance(WriteUnitOpening(m_format, color, place));
-                m_open = true;
-                m_openColor = color;
-            }
-            PutText(m_out, units, m_escape);
+            PutMerged(color, units);
             return;
         }
         MakeTemplate(color);
@@ -585,15 +591,7 @@ private:
             }
             const ColorValue color = m_colors[c++];
             if (m_options.merge) {
-                if (!(m_open && color == m_openColor)) {
-                    if (m_open)
-                        m_out.Put(m_closing);
-                    char16_t* place = m_out.Room(kMaxUnitOpening);
-                    m_out.Advance(WriteUnitOpening(m_format, color, place));
-                    m_open = true;
-                    m_openColor = color;
-                }
-                PutText(m_out, unit, m_escape);
+                PutMerged(color, unit);
                 continue;
             }
             if (!m_templateReady || color != m_templateColor)

@@ -25,6 +25,27 @@ inline bool HasNonAscii16(const unsigned char* bytes) {
 #endif
 }
 
+// The UTF-8 bytes of `cp` (at most 0x10FFFF, no surrogate) at `out`; the end of them.
+char* PutCodePoint(char* out, char32_t cp) {
+    const auto put = [&out](char32_t byte) { *out++ = static_cast<char>(byte); };
+    if (cp < 0x80) {
+        put(cp);
+    } else if (cp < 0x800) {
+        put(0xC0 | (cp >> 6));
+        put(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        put(0xE0 | (cp >> 12));
+        put(0x80 | ((cp >> 6) & 0x3F));
+        put(0x80 | (cp & 0x3F));
+    } else {
+        put(0xF0 | (cp >> 18));
+        put(0x80 | ((cp >> 12) & 0x3F));
+        put(0x80 | ((cp >> 6) & 0x3F));
+        put(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
 } // namespace
 
 std::optional<std::u16string> ToUtf16(std::string_view bytes) {
@@ -122,11 +143,10 @@ std::string FromUtf16(std::u16string_view text) {
     // At most three bytes per code unit (a surrogate pair gives four for two units).
     std::string bytes(text.size() * 3, '\0');
     char* out = bytes.data();
-    const auto put = [&out](char32_t byte) { *out++ = static_cast<char>(byte); };
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t cp = text[i];
         if (cp < 0x80) {
-            put(cp);
+            *out++ = static_cast<char>(cp);
             continue;
         }
         if (utf16::PairAt(text, i)) {
@@ -135,19 +155,7 @@ std::string FromUtf16(std::u16string_view text) {
         } else if (utf16::IsSurrogate(cp)) {
             cp = 0xFFFD;
         }
-        if (cp < 0x800) {
-            put(0xC0 | (cp >> 6));
-            put(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            put(0xE0 | (cp >> 12));
-            put(0x80 | ((cp >> 6) & 0x3F));
-            put(0x80 | (cp & 0x3F));
-        } else {
-            put(0xF0 | (cp >> 18));
-            put(0x80 | ((cp >> 12) & 0x3F));
-            put(0x80 | ((cp >> 6) & 0x3F));
-            put(0x80 | (cp & 0x3F));
-        }
+        out = PutCodePoint(out, cp);
     }
     bytes.resize(static_cast<std::size_t>(out - bytes.data()));
     return bytes;
@@ -177,26 +185,6 @@ inline bool NarrowAscii16(const char16_t* in, char* out) {
         out[k] = static_cast<char>(in[k]);
     return true;
 #endif
-}
-
-char* PutCodePoint(char* out, char32_t cp) {
-    const auto put = [&out](char32_t byte) { *out++ = static_cast<char>(byte); };
-    if (cp < 0x80) {
-        put(cp);
-    } else if (cp < 0x800) {
-        put(0xC0 | (cp >> 6));
-        put(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        put(0xE0 | (cp >> 12));
-        put(0x80 | ((cp >> 6) & 0x3F));
-        put(0x80 | (cp & 0x3F));
-    } else {
-        put(0xF0 | (cp >> 18));
-        put(0x80 | ((cp >> 12) & 0x3F));
-        put(0x80 | ((cp >> 6) & 0x3F));
-        put(0x80 | (cp & 0x3F));
-    }
-    return out;
 }
 
 } // namespace
