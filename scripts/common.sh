@@ -12,6 +12,8 @@ KIRUMEO_PACKAGES=(
     xvfb xauth xdotool xclip x11-utils imagemagick python3-xlib
     fonts-ipafont-gothic
     help2man dpkg-dev file lintian appstream desktop-file-utils man-db
+    nlohmann-json3-dev qt6-l10n-tools qt6-tools-dev fonts-urw-base35
+    chromium emscripten binaryen
 )
 
 kirumeo_missing_packages() {
@@ -80,4 +82,19 @@ kirumeo_build_preset() {
         (cd "$KIRUMEO_ROOT" && cmake --preset "$preset" "${options[@]}") || return 1
     fi
     (cd "$KIRUMEO_ROOT" && cmake --build --preset "$preset" --parallel "$(nproc)") || return 1
+}
+
+# kirumeo_node_modules: install the pinned node packages of tests/node (parsers, colour
+# libraries, the browser driver) when they are missing or older than the lock file. Node.js
+# itself comes with the machine.
+kirumeo_node_modules() {
+    local dir="$KIRUMEO_ROOT/tests/node"
+    if ! command -v npm >/dev/null 2>&1; then
+        echo "error: npm is missing; install Node.js 18 or later and run me again." >&2
+        return 1
+    fi
+    if [ ! -f "$dir/node_modules/.package-lock.json" ] ||
+        [ "$dir/package-lock.json" -nt "$dir/node_modules/.package-lock.json" ]; then
+        (cd "$dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error) || return 1
+    fi
 }
