@@ -96,7 +96,8 @@ Parsed Parse(const char* block, std::size_t size) {
             parsed.gradient.stops = stops.stops;
             parsed.gradient.space = core::DefaultSpaceFor(stops.stops);
         } else if (option.name == "--format") {
-            parsed.gradient.format = core::ParseMarkupFormat(value).value_or(core::MarkupFormat::Font);
+            parsed.gradient.format =
+                core::ParseMarkupFormat(value).value_or(core::MarkupFormat::Font);
         } else if (option.name == "--space") {
             parsed.gradient.space = core::ParseColorSpace(value).value_or(core::ColorSpace::Srgb);
         } else if (option.name == "--unit") {
@@ -140,7 +141,9 @@ KIRUMEO_EXPORT("kirumeo_allocate") void* kirumeo_allocate(std::size_t bytes) {
     return std::malloc(bytes);
 }
 
-KIRUMEO_EXPORT("kirumeo_free") void kirumeo_free(void* pointer) { std::free(pointer); }
+KIRUMEO_EXPORT("kirumeo_free") void kirumeo_free(void* pointer) {
+    std::free(pointer);
+}
 
 // The markup of text[0 .. units) under the options, or the message for the first wrong one.
 KIRUMEO_EXPORT("kirumeo_build")
@@ -168,9 +171,8 @@ const Result* kirumeo_units(const char16_t* text, std::size_t units, const char*
             const auto c = static_cast<std::uint32_t>(*unit.color);
             rgb = (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
         }
-        g_units.insert(g_units.end(),
-                       {static_cast<std::uint32_t>(unit.start),
-                        static_cast<std::uint32_t>(unit.length), rgb});
+        g_units.insert(g_units.end(), {static_cast<std::uint32_t>(unit.start),
+                                       static_cast<std::uint32_t>(unit.length), rgb});
     }
     return Done(g_units.data(), g_units.size() * sizeof(std::uint32_t));
 }
@@ -190,8 +192,8 @@ const Result* kirumeo_stops(const char16_t* text, std::size_t units, const char*
             const int n = std::snprintf(digits, sizeof digits, "%.17g", *stop.position);
             position.assign(digits, static_cast<std::size_t>(n));
         }
-        AppendLine(g_text, {kirumeo::utf8::FromUtf16(core::ColorToHtmlCode(stop.color, 1)),
-                            position});
+        AppendLine(g_text,
+                   {kirumeo::utf8::FromUtf16(core::ColorToHtmlCode(stop.color, 1)), position});
     }
     return Done(g_text.data(), g_text.size());
 }
@@ -206,7 +208,8 @@ KIRUMEO_EXPORT("kirumeo_describe") const Result* kirumeo_describe() {
     for (const core::TextUnit unit : core::kTextUnits)
         AppendLine(g_text, {"unit", core::NameOf(unit)});
     for (const core::MarkupFormat format : core::kMarkupFormats)
-        AppendLine(g_text, {"format", core::NameOf(format), core::IsHtmlFormat(format) ? "html" : ""});
+        AppendLine(g_text,
+                   {"format", core::NameOf(format), core::IsHtmlFormat(format) ? "html" : ""});
     for (const core::GradientPreset& preset : core::GradientPresets())
         AppendLine(g_text, {"preset", preset.name, core::NameOf(preset.space),
                             kirumeo::utf8::FromUtf16(core::FormatStopList(preset.stops))});

@@ -20,11 +20,15 @@ kirumeo_is_white_space(std::uint32_t codePoint);
 
 namespace kirumeo::core::unicode {
 
-bool HasWhiteSpaceProperty(char32_t c) { return kirumeo_is_white_space(c) != 0; }
+bool HasWhiteSpaceProperty(char32_t c) {
+    return kirumeo_is_white_space(c) != 0;
+}
 
 // Without the break classes every code point from U+0300 on goes to the boundaries, which
 // Intl.Segmenter finds for the whole text at once.
-bool NeverJoinsCluster(char32_t) { return false; }
+bool NeverJoinsCluster(char32_t) {
+    return false;
+}
 
 struct GraphemeBoundaries::State {
     std::u16string_view text;
