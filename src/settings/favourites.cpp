@@ -122,14 +122,14 @@ FavouritesDocument ParseFavourites(std::string_view text) {
     const Json root = Json::parse(text.begin(), text.end(), nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
         document.understood = false;
-        document.problems.push_back("it is not a JSON object");
+        document.problems.emplace_back("it is not a JSON object");
         return document;
     }
     const auto version = root.find("version");
     if (version == root.end() || !version->is_number_integer() || version->get<long long>() < 1 ||
         version->get<long long>() > 1'000'000) {
         document.understood = false;
-        document.problems.push_back("it has no \"version\" of 1 or later");
+        document.problems.emplace_back("it has no \"version\" of 1 or later");
         return document;
     }
     document.version = version->get<int>();
@@ -146,7 +146,7 @@ FavouritesDocument ParseFavourites(std::string_view text) {
         return document;
     if (!entries->is_array()) {
         document.understood = false;
-        document.problems.push_back("\"favourites\" is not a list");
+        document.problems.emplace_back("\"favourites\" is not a list");
         return document;
     }
     for (std::size_t index = 0; index < entries->size(); ++index) {
