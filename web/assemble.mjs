@@ -2,8 +2,8 @@
 //   SITE/index.html   the page, its style, its script and the module in one file, so it
 //                     works from file:// and from any static server;
 //   SITE/kirumeo.mjs  the module alone as an ES module, for node and for other pages.
-// The WebAssembly goes into both as base64. The page's policy allows its own inline style and
-// script (by their hashes) and the module's compilation, and no request of any kind.
+// The WebAssembly goes into both as base64. The page's policy allows its own inline script (by its
+// hash), inline style and the module's compilation, and no request of any kind.
 import { createHash } from 'node:crypto';
 import { mkdirSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
@@ -27,7 +27,10 @@ const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').dige
 const policy = [
   "default-src 'none'",
   `script-src ${hash(script)} 'wasm-unsafe-eval'`,
-  `style-src ${hash(style)}`,
+  // Style attributes too: copying HTML to the clipboard parses the markup in this document,
+  // and its colours are style attributes. CSS fetches nothing here, since images, fonts and
+  // everything else stay refused.
+  "style-src 'unsafe-inline'",
   'img-src data:',
   "base-uri 'none'",
   "form-action 'none'",

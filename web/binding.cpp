@@ -4,6 +4,7 @@
 // code as kirumeo-cli's, so the module takes the same options and gives the same messages.
 
 #include "core/colorcode.h"
+#include "core/commandoptions.h"
 #include "core/gradientoptions.h"
 #include "core/presets.h"
 #include "core/utf8.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #define KIRUMEO_EXPORT(name) __attribute__((used, export_name(name)))
@@ -46,16 +48,11 @@ const Result* Failed(std::string message) {
     return &g_result;
 }
 
-struct Option {
-    std::string_view name;
-    std::optional<std::string_view> value;
-};
-
 // The pairs of an options block: for each option a 32-bit name length, the name, a 32-bit
 // value length (0xFFFFFFFF for an option without a value) and the value, lengths in bytes,
-// little-endian as WebAssembly is.
-std::vector<Option> ReadOptions(const char* block, std::size_t size) {
-    std::vector<Option> options;
+// little-endian as WebAssembly is. The pairs point into the block.
+std::vector<core::CommandOption> ReadOptions(const char* block, std::size_t size) {
+    std::vector<core::CommandOption> options;
     std::size_t at = 0;
     const auto length = [&] {
         std::uint32_t n = 0;
@@ -63,11 +60,16 @@ std::vector<Option> ReadOptions(const char* block, std::size_t size) {
         at += sizeof n;
         return n;
     };
-    while (at + 8 <= size) {
+    // A length that runs past the block ends it (kirumeo.js never writes one).
+    while (size - at >= 8) {
         const std::uint32_t nameLength = length();
-        Option option{{block + at, nameLength}, std::nullopt};
+        if (nameLength > size - at - 4)
+            break;
+        core::CommandOption option{{block + at, nameLength}, std::nullopt};
         at += nameLength;
         if (const std::uint32_t valueLength = length(); valueLength != 0xFFFFFFFF) {
+            if (valueLength > size - at)
+                break;
             option.value = std::string_view(block + at, valueLength);
             at += valueLength;
         }
@@ -76,49 +78,13 @@ std::vector<Option> ReadOptions(const char* block, std::size_t size) {
     return options;
 }
 
-struct Parsed {
-    core::GradientOptions gradient;
-    core::OuterAttributes outer;
-    std::string error;
-};
-
-Parsed Parse(const char* block, std::size_t size) {
-    Parsed parsed;
-    for (const Option& option : ReadOptions(block, size)) {
-        const std::string_view value = option.value.value_or("");
-        const std::u16string text = kirumeo::utf8::ToUtf16(value).value_or(u"");
-        if (option.name == "--stops") {
-            const core::StopListParse stops = core::ParseStopList(text);
-            if (!stops.ok()) {
-                parsed.error = "--stops: " + kirumeo::utf8::FromUtf16(stops.error);
-                return parsed;
-            }
-            parsed.gradient.stops = stops.stops;
-            parsed.gradient.space = core::DefaultSpaceFor(stops.stops);
-        } else if (option.name == "--format") {
-            parsed.gradient.format =
-                core::ParseMarkupFormat(value).value_or(core::MarkupFormat::Font);
-        } else if (option.name == "--space") {
-            parsed.gradient.space = core::ParseColorSpace(value).value_or(core::ColorSpace::Srgb);
-        } else if (option.name == "--unit") {
-            parsed.gradient.unit = core::ParseTextUnit(value).value_or(core::TextUnit::CodeUnit);
-        } else if (option.name == "--merge") {
-            parsed.gradient.merge = true;
-        } else if (option.name == "--escape") {
-            parsed.gradient.escape = true;
-        } else if (option.name == "--spaces") {
-            parsed.gradient.skipSpaces = value == "skip";
-        } else if (option.name == "--size") {
-            parsed.outer.size = text;
-        } else if (option.name == "--face") {
-            parsed.outer.face = text;
-        } else if (option.name == "--extra") {
-            parsed.outer.extra = text;
-        } else {
-            parsed.error = "unknown option '" + std::string(option.name) + "'";
-            return parsed;
-        }
-    }
+// The options as kirumeo-cli reads them. The actions of the command line (--help, --version,
+// --list-presets) make no markup and are refused here.
+core::CommandParse Parse(const char* block, std::size_t size) {
+    core::CommandParse parsed = core::ParseCommandOptions(ReadOptions(block, size));
+    if (parsed.ok() &&
+        (parsed.options.help || parsed.options.version || parsed.options.listPresets))
+        parsed.error = "--help, --version and --list-presets make no markup";
     return parsed;
 }
 
@@ -149,10 +115,10 @@ KIRUMEO_EXPORT("kirumeo_free") void kirumeo_free(void* pointer) {
 KIRUMEO_EXPORT("kirumeo_build")
 const Result* kirumeo_build(const char16_t* text, std::size_t units, const char* options,
                             std::size_t optionBytes) {
-    const Parsed parsed = Parse(options, optionBytes);
-    if (!parsed.error.empty())
+    const core::CommandParse parsed = Parse(options, optionBytes);
+    if (!parsed.ok())
         return Failed(parsed.error);
-    g_markup = core::BuildGradient({text, units}, parsed.gradient, parsed.outer);
+    g_markup = core::BuildGradient({text, units}, parsed.options.gradient, parsed.options.outer);
     return Done(g_markup.data(), g_markup.size() * sizeof(char16_t));
 }
 
@@ -161,11 +127,12 @@ const Result* kirumeo_build(const char16_t* text, std::size_t units, const char*
 KIRUMEO_EXPORT("kirumeo_units")
 const Result* kirumeo_units(const char16_t* text, std::size_t units, const char* options,
                             std::size_t optionBytes) {
-    const Parsed parsed = Parse(options, optionBytes);
-    if (!parsed.error.empty())
+    const core::CommandParse parsed = Parse(options, optionBytes);
+    if (!parsed.ok())
         return Failed(parsed.error);
     g_units.clear();
-    for (const core::GradientUnit& unit : core::GradientUnits({text, units}, parsed.gradient)) {
+    for (const core::GradientUnit& unit :
+         core::GradientUnits({text, units}, parsed.options.gradient)) {
         std::uint32_t rgb = 0xFFFFFFFF;
         if (unit.color) {
             const auto c = static_cast<std::uint32_t>(*unit.color);

@@ -14,13 +14,13 @@ if (!site || !cli) throw new Error('usage: node module.test.mjs SITE-FOLDER KIRU
 const kirumeo = await import(pathToFileURL(join(site, 'kirumeo.mjs')).href);
 
 // The command line of options as the module takes them: camelCase to --kebab-case, true to a
-// bare flag, false and null left out.
+// bare flag, another value as --name=value, false and null left out.
 function argv(options) {
   const args = [];
   for (const [key, value] of Object.entries(options)) {
     if (value === false || value === null || value === undefined) continue;
-    args.push('--' + key.replace(/[A-Z]/g, (c) => '-' + c.toLowerCase()));
-    if (value !== true) args.push(String(value));
+    const name = '--' + key.replace(/[A-Z]/g, (c) => '-' + c.toLowerCase());
+    args.push(value === true ? name : `${name}=${value}`);
   }
   return args;
 }
