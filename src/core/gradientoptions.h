@@ -163,8 +163,13 @@ std::vector<GradientUnit> GradientUnits(std::u16string_view text, const Gradient
 //
 // Colours: outside the classic space, of n coloured units the i-th (1-based) sits at
 // t = (i - 1) / (n - 1) along the stops (a single unit at 0), so the first unit takes the first
-// stop and the last unit the last stop; between two stops the colour is mixed in the chosen
-// space, clamped to 0 .. 255 per channel and rounded to the nearest integer, halves up. Under
+// stop and the last unit the last stop. Before the first position a unit takes the first stop
+// and from the last position on the last stop; where stops share a position the colour
+// changes there at once and a unit exactly at it takes the last of them (as in CSS), which at
+// 0% is not the first stop. Positions count in millionths of a percent, and t is compared with
+// them exactly. Between two stops the colour is mixed in the chosen space, clamped to
+// 0 .. 255 per channel and rounded to the nearest integer, halves up, an exact half included
+// (ColorMixer); two greys give greys in every space. Under
 // the classic space the i-th of n coloured units takes the classic rule's colour for index i of
 // count n, whatever the format and unit.
 //
