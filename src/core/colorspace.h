@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/colorcode.h"
-#include "core/gradientoptions.h"
 #include "core/rational.h"
+#include "core/vocabulary.h"
 
 #include <array>
 #include <cstdint>
