@@ -3,6 +3,7 @@
 #include "core/colorspace.h"
 #include "core/gradient.h"
 #include "core/markupformat.h"
+#include "core/messagequote.h"
 #include "core/textunits.h"
 #include "core/utf16.h"
 
@@ -710,21 +711,19 @@ StopListParse ParseStopList(std::u16string_view text) {
         if (const auto color = ParseColorText(colorText)) {
             stop.color = *color;
         } else {
-            result.error =
-                u"'" + std::u16string(colorText) + u"' is not a colour (#RRGGBB, RRGGBB or #RGB)";
+            result.error = QuoteValue(colorText) + u" is not a colour (#RRGGBB, RRGGBB or #RGB)";
             break;
         }
         if (at != std::u16string_view::npos) {
             const std::u16string_view positionText = Trimmed(item.substr(at + 1));
             stop.position = ParsePercent(positionText);
             if (!stop.position) {
-                result.error =
-                    u"'" + std::u16string(positionText) + u"' is not a position (0% to 100%)";
+                result.error = QuoteValue(positionText) + u" is not a position (0% to 100%)";
                 break;
             }
             if (latest && *stop.position < *latest) {
-                result.error = u"the position of '" + std::u16string(item) +
-                               u"' lies before an earlier one (positions must not decrease)";
+                result.error = u"the position of " + QuoteValue(item) +
+                               u" lies before an earlier one (positions must not decrease)";
                 break;
             }
             latest = stop.position;

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
+#include <sys/stat.h>
 
 using kirumeo::platform::LoadPreviewModule;
 using kirumeo::platform::PreviewViewFactory;
@@ -30,6 +31,8 @@ namespace {
 constexpr int kLoadTimeout = 60000;
 
 const QString kBuiltModule = QStringLiteral(KIRUMEO_PREVIEW_MODULE);
+// A library whose code, when it runs, writes to the file KIRUMEO_PLANTED_MARKER names.
+const QString kPlantedLibrary = QStringLiteral(KIRUMEO_PLANTED_LIBRARY);
 
 bool CopyWithMode(const QString& from, const QString& to, QFile::Permissions mode) {
     return QFile::copy(from, to) && QFile::setPermissions(to, mode);
@@ -97,6 +100,8 @@ private slots:
         QTest::addRow("a library without the entry point") << QStringLiteral("other library");
         QTest::addRow("others may write the file") << QStringLiteral("group writable");
         QTest::addRow("anybody may write the folder") << QStringLiteral("open folder");
+        QTest::addRow("the group may write the folder") << QStringLiteral("group folder");
+        QTest::addRow("a link to the module") << QStringLiteral("link");
     }
 
     // A module that is missing, broken, foreign or could have been planted gives no factory
@@ -125,10 +130,42 @@ private slots:
                                                     QFile::WriteOther | QFile::ExeOther));
             path = open + QStringLiteral("/kirumeo-preview.so");
             QVERIFY(CopyWithMode(kBuiltModule, path, kReadable));
+        } else if (what == QStringLiteral("group folder")) {
+            // A folder of the user's that a group shares (2775): any member could plant there.
+            const QString shared = dir.filePath(QStringLiteral("shared"));
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("shared")));
+            QCOMPARE(chmod(QFile::encodeName(shared).constData(), 02775), 0);
+            path = shared + QStringLiteral("/kirumeo-preview.so");
+            QVERIFY(CopyWithMode(kBuiltModule, path, kReadable));
+        } else if (what == QStringLiteral("link")) {
+            QVERIFY(QFile::link(kBuiltModule, path));
         }
         QString error;
         QVERIFY(LoadPreviewModule(path, &error) == nullptr);
         QVERIFY(!error.isEmpty());
+    }
+
+    // Only the module's own file is loaded: a file planted where a loader might look first
+    // (the CPU-specific subfolders beside the module) never runs, and the module still loads.
+    void plantedFilesBesideTheModuleNeverRun() {
+        QTemporaryDir dir;
+        const QString marker = dir.filePath(QStringLiteral("marker"));
+        qputenv("KIRUMEO_PLANTED_MARKER", QFile::encodeName(marker));
+        const QString module = dir.filePath(QStringLiteral("kirumeo-preview.so"));
+        QVERIFY(CopyWithMode(kBuiltModule, module, kReadable));
+        for (const QString& folder :
+             {QStringLiteral("haswell"), QStringLiteral("glibc-hwcaps/x86-64-v3"),
+              QStringLiteral("x86_64"), QStringLiteral("tls")}) {
+            QVERIFY(QDir(dir.path()).mkpath(folder));
+            QVERIFY(CopyWithMode(kPlantedLibrary,
+                                 dir.filePath(folder + QStringLiteral("/kirumeo-preview.so")),
+                                 kReadable));
+        }
+        QString error;
+        const PreviewViewFactory factory = LoadPreviewModule(module, &error);
+        qunsetenv("KIRUMEO_PLANTED_MARKER");
+        QVERIFY2(!QFile::exists(marker), "a planted file was loaded in place of the module");
+        QVERIFY2(factory != nullptr, qPrintable(error));
     }
 
     // The built module, and a copy of it in a folder of the user's own, make a browser view
