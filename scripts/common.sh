@@ -7,7 +7,7 @@ KIRUMEO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 KIRUMEO_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-webengine-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
-    libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libicu-dev libgmp-dev
     clang libclang-rt-14-dev clang-format clang-tidy
     xvfb xauth xdotool xclip x11-utils imagemagick python3-xlib
     fonts-ipafont-gothic

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/gradientoptions.h"
+#include "core/vocabulary.h"
 
 #include <cstddef>
 #include <cstdint>
