@@ -1,7 +1,7 @@
 // Kirumeo's core as a JavaScript API: the same markup, byte for byte, as kirumeo-cli writes.
 // This file is the body of kirumeo.mjs (which exports load, build, units, parseStops and
 // describe) and of the page's script; assemble.mjs puts the WebAssembly module in front of it
-// as kirumeoWasm, a base64 text, so neither needs to fetch anything.
+// as kirumeoWasm, the gzipped module as a base64 text, so neither needs to fetch anything.
 //
 //   import { load, build } from './kirumeo.mjs';
 //   await load();
@@ -66,20 +66,23 @@ function kirumeoInstantiate() {
   kirumeoInstance.exports._initialize();
 }
 
-function kirumeoBytes(base64) {
+async function kirumeoBytes(base64) {
   const binary = atob(base64);
-  const bytes = new Uint8Array(binary.length);
-  for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
-  return bytes;
+  const packed = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; ++i) packed[i] = binary.charCodeAt(i);
+  const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
+  return new Response(stream).arrayBuffer();
 }
 
 // Compiles the module; the other functions work once the promise has settled.
 function load() {
   if (!kirumeoLoading) {
-    kirumeoLoading = WebAssembly.compile(kirumeoBytes(kirumeoWasm)).then((compiled) => {
-      kirumeoCompiled = compiled;
-      kirumeoInstantiate();
-    });
+    kirumeoLoading = kirumeoBytes(kirumeoWasm)
+      .then((bytes) => WebAssembly.compile(bytes))
+      .then((compiled) => {
+        kirumeoCompiled = compiled;
+        kirumeoInstantiate();
+      });
   }
   return kirumeoLoading;
 }
