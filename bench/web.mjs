@@ -2,7 +2,8 @@
 // The page's speed in headless Chromium: how long after navigation it answers input (loaded,
 // module compiled, controls drawn), and how long one key press in a text of 1000 characters
 // takes to give the new markup, the preview and the source, measured in the page with
-// performance.now() around the update and a forced layout. Prints medians and maxima.
+// performance.now() around the update and a forced layout. Prints medians, the 95th
+// percentile and maxima.
 // Run by hand after scripts/web (and scripts/test, which installs puppeteer-core):
 //   node bench/web.mjs [SITE-FOLDER]
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -18,6 +19,7 @@ const url = pathToFileURL(join(site, 'index.html')).href;
 
 const median = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length / 2)];
 const max = (list) => Math.max(...list);
+const p95 = (list) => [...list].sort((a, b) => a - b)[Math.floor(list.length * 0.95)];
 const ms = (x) => `${x.toFixed(2)} ms`;
 
 const profile = mkdtempSync(join(tmpdir(), 'kirumeo-bench-'));
@@ -63,7 +65,7 @@ try {
       }
       return times;
     });
-    console.log(`key press, 1000 characters, ${name}: median ${ms(median(times))}, max ${ms(max(times))} (200 presses)`);
+    console.log(`key press, 1000 characters, ${name}: median ${ms(median(times))}, 95th percentile ${ms(p95(times))}, max ${ms(max(times))} (200 presses)`);
   }
 } finally {
   await browser.close();
