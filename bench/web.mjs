@@ -42,6 +42,7 @@ try {
     ['classic <FONT>', {}],
     ['span, oklab, graphemes, blanks bare, merged', { format: 'span', space: 'oklab', unit: 'grapheme', skip: true, merge: true }],
     ['bbcode, hsl, 5 colours', { format: 'bbcode', space: 'hsl', stops: 3 }],
+    ['classic <FONT>, typing at the start', { atStart: true }],
   ];
   for (const [name, s] of settings) {
     await page.goto(url);
@@ -52,19 +53,20 @@ try {
     if (s.unit) await page.select('#unit', s.unit);
     if (s.skip) await page.click('#skip-spaces');
     if (s.merge) await page.click('#merge');
-    const times = await page.evaluate(() => {
+    const times = await page.evaluate((atStart) => {
       const text = document.getElementById('text');
       const base = 'グラデーション gradient 😀 '.repeat(60).slice(0, 999);
       const times = [];
       for (let i = 0; i < 200; ++i) {
-        text.value = base + String.fromCharCode(97 + (i % 26)); // 1000 characters
+        const key = String.fromCharCode(97 + (i % 26));
+        text.value = atStart ? key + base : base + key; // 1000 characters
         const start = performance.now();
         text.dispatchEvent(new Event('input', { bubbles: true }));
         void document.getElementById('preview').offsetHeight; // style and layout of the result
         times.push(performance.now() - start);
       }
       return times;
-    });
+    }, Boolean(s.atStart));
     console.log(`key press, 1000 characters, ${name}: median ${ms(median(times))}, 95th percentile ${ms(p95(times))}, max ${ms(max(times))} (200 presses)`);
   }
 } finally {
