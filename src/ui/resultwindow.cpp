@@ -240,6 +240,7 @@ void ResultWindow::onTabSelected(int index) {
 
 void ResultWindow::setMarkupFormat(core::MarkupFormat format) {
     const bool html = core::IsHtmlFormat(format);
+    m_htmlMarkup = html;
     if (!html && tabBar->currentIndex() == kPreviewTab)
         tabBar->setCurrentIndex(kSourceTab);
     tabBar->setTabEnabled(kPreviewTab, html);
@@ -267,6 +268,8 @@ void ResultWindow::setSourceText(const QString& text) {
 }
 
 void ResultWindow::writePreviewPage() {
+    if (!m_htmlMarkup)
+        return;
     std::u16string page = u"<HTML><HEAD><TITLE>プレビュー</TITLE></HEAD>\r\n"
                           u"<BODY>\r\n"
                           u"\r\n";
@@ -279,6 +282,8 @@ void ResultWindow::writePreviewPage() {
 }
 
 void ResultWindow::loadPreviewPage() {
+    if (!m_htmlMarkup)
+        return;
     previewView->navigate(FromPath(m_previewPagePath));
 }
 
