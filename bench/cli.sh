@@ -12,7 +12,9 @@
 #     that is missing is left out;
 #   - the peak memory of each mode on one line of 100 MB, as a multiple of the input.
 #
-# Run by hand: bench/cli.sh [BUILD_DIR]   (KIRUMEO_BENCH_RUNS=N pairs per row, default 7)
+# Run by hand: bench/cli.sh [BUILD_DIR]   (KIRUMEO_BENCH_RUNS=N pairs per row, default 7;
+# KIRUMEO_BENCH_PEER_RUNS=N for the other tools, default 1). About 4 minutes, most of it the
+# other tools.
 set -euo pipefail
 shopt -s inherit_errexit
 
@@ -81,11 +83,11 @@ fi
 lolcat=$(PATH=$PATH:/usr/games command -v lolcat || true)
 [ -n "$lolcat" ] && peers+=("lolcat=$lolcat") || echo "lolcat is missing: it is left out"
 
-python3 - "$cli" "$work" "${KIRUMEO_BENCH_RUNS:-7}" "${peers[@]}" <<'PY'
+python3 - "$cli" "$work" "${KIRUMEO_BENCH_RUNS:-7}" "${KIRUMEO_BENCH_PEER_RUNS:-1}" "${peers[@]}" <<'PY'
 import os, statistics, subprocess, sys, time
 
-cli, work, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
-peers = dict((p.split("=", 1) + [""])[:2] for p in sys.argv[4:])
+cli, work, runs, peer_runs = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+peers = dict((p.split("=", 1) + [""])[:2] for p in sys.argv[5:])
 inp, long_line = work + "/in.txt", work + "/long.txt"
 colours = ["--first", "#FF0000", "--last", "#0000FF"]
 
@@ -103,10 +105,11 @@ def run(command, source, target, env=None):
     return seconds, usage.ru_maxrss * 1024
 
 
-def row(label, a, b, target, pairs=runs):
+def row(label, a, b, target, pairs=runs, warm_a=True):
     """a and b: (command, source, env) run in turn; prints the ratio a / b."""
     ratios, a_times, b_times = [], [], []
-    run(a[0], a[1], work + "/a.out", a[2])  # unmeasured: the caches are warm for both
+    if warm_a:  # unmeasured: the caches are warm for both
+        run(a[0], a[1], work + "/a.out", a[2])
     run(b[0], b[1], work + "/b.out", b[2])
     for _ in range(pairs):
         ta = run(a[0], a[1], work + "/a.out", a[2])[0]
@@ -155,12 +158,13 @@ if peers:
         label = {"tinygradient.js": "tinygradient + FONT loop / classic",
                  "gradientstring.js": "gradient-string / --format ansi"}.get(
                      os.path.basename(command[1]), "lolcat / --format ansi")
-        # The peers take tens of seconds a run: fewer pairs.
+        # The peers take tens of seconds a run (lolcat a minute or more): fewer pairs, and no
+        # unmeasured first run of theirs.
         row(label, (command, inp if name == "lolcat" else "/dev/null", colour_env), ours,
-            ">= 200x", max(1, min(runs, 3)))
+            ">= 200x", peer_runs, False)
 
 size = os.path.getsize(long_line)
-print("peak memory on one line of %d MB (target: at most 1.5x the input):" % (size // 10**6))
+print("peak memory on one line of %.0f MB (target: at most 1.5x the input):" % (size / 1e6))
 for label, options in [("classic", []), ("--format span", ["--format", "span"]),
                        ("--space oklab --format span", ["--space", "oklab", "--format", "span"]),
                        ("--space oklch --format span", ["--space", "oklch", "--format", "span"]),
