@@ -2,6 +2,7 @@
 // whole configuration.
 
 #include "platform/filelocations.h"
+#include "platform/pluginfolders.h"
 #include "platform/previewview.h"
 #include "platform/qtsystemdialogs.h"
 #include "platform/windowfont.h"
@@ -23,8 +24,11 @@ int main(int argc, char** argv) {
     // run as root. The view, the browser engine and the OpenGL context it shares with the
     // widgets come only when that window is first opened.
     kirumeo::platform::PrepareBrowserEngine();
+    // Plugins only from folders nobody else can write, the platform plugin included.
+    kirumeo::platform::UseTrustedPluginFolders();
 
     QApplication qtApp(argc, argv);
+    kirumeo::platform::UseTrustedPluginFolders();
     // Names the per-user configuration, cache and runtime folders (used unless the program
     // keeps its files beside itself).
     QCoreApplication::setApplicationName(QStringLiteral("kirumeo"));

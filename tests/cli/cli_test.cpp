@@ -179,6 +179,46 @@ TEST(Cli, ErrorsExitTwoWithOneLineAndNoOutput) {
     }
 }
 
+// What a user gave comes back in a message quoted as the GNU tools quote it: on one line,
+// control characters (and the bytes of C1 controls, and bytes that are not UTF-8) as escapes,
+// so a terminal gets nothing but text; a long value cut after 64 characters with its length.
+TEST(Cli, ValuesInMessagesAreQuotedOnOneLine) {
+    const std::string longValue(120000, 'a');
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--space", "a\nb", "x"}, "--space: 'a\\nb' is not one of"},
+        // ESC [ 3 1 m, which would turn the terminal red.
+        {{"--space", "\x1b[31mred", "x"}, "--space: '\\033[31mred' is not one of"},
+        {{"--format", "\t\r\a\b\f\v\x7f", "x"},
+         "--format: '\\t\\r\\a\\b\\f\\v\\177' is not one of"},
+        // U+009B, the one-byte CSI of a terminal, is C2 9B in UTF-8.
+        {{"--unit",
+          "\xc2\x9b"
+          "2J",
+          "x"},
+         "--unit: '\\302\\2332J' is not one of"},
+        {{"--spaces", "it's \\", "x"}, "--spaces: 'it\\'s \\\\' is not one of"},
+        {{"--preset", "\xff\xfe", "x"}, "--preset: '\\377\\376' is not one of"},
+        // e with diaeresis (C3 AB) is text and stays as it is.
+        {{"--space", "\xc3\xab", "x"}, "--space: '\xc3\xab' is not one of"},
+        {{"--stops", "#FF0000,\x1b[2J", "x"}, "--stops: '\\033[2J' is not a colour"},
+        {{"--\x1b[1m", "x"}, "unknown option '--\\033[1m'"},
+        {{"--space", longValue, "x"},
+         "--space: '" + std::string(64, 'a') + "'... (120000 bytes) is not one of"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = RunCli(c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.message;
+        EXPECT_EQ(run.err.rfind("kirumeo-cli: " + c.message, 0), 0U) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+        EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+        EXPECT_LT(run.err.size(), 300U) << run.err.substr(0, 300);
+    }
+}
+
 TEST(Cli, HelpAndVersion) {
     const CliRun help = RunCli({"--help"});
     EXPECT_EQ(help.exitCode, 0);
