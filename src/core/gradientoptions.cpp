@@ -807,12 +807,17 @@ std::u16string BuildGradient(std::u16string_view text, const GradientOptions& op
                                    outer.face, outer.extra);
     // Room for one element per code unit up front (the most a text without escapes needs), so
     // a long markup is not copied again and again as it grows; merged markup is mostly text.
+    // Besides: the outer element and the line end as they are, and the room the writer asks for
+    // past its last element (at most a template's 48 units), or the string would be moved, the
+    // whole markup copied, for room it never fills.
     std::u16string markup;
     const std::size_t element =
         WriteUnitOpening(options.format, 0, std::array<char16_t, kMaxUnitOpening>().data()) +
         UnitClosing(options.format).size();
-    markup.reserve(text.size() * (options.merge ? 2 : element + 1) + 64 + outer.extra.size() +
-                   (outer.face ? outer.face->size() : 0) + (outer.size ? outer.size->size() : 0));
+    const std::size_t around = OuterOpening(options.format, outer).size() +
+                               OuterClosing(options.format, outer).size() +
+                               LineEnd(options.format).size();
+    markup.reserve(text.size() * (options.merge ? 2 : element + 1) + around + 64);
     MarkupOut out(markup);
     WriteOptionsMarkup(text, options, outer, out);
     return markup;
