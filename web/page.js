@@ -63,6 +63,7 @@ const strings = {
     backgroundBlack: '背景: 黒',
     backgroundLabel: 'プレビューの背景を黒にする',
     source: 'ソース',
+    wrapSource: 'ソースを折り返して表示する',
     copy: 'コピー',
     copied: 'クリップボードにコピーしました。',
     copiedHtml: 'クリップボードにコピーしました（テキストと HTML）。',
@@ -138,6 +139,7 @@ const strings = {
     backgroundBlack: 'Background: black',
     backgroundLabel: 'Black background for the preview',
     source: 'Source',
+    wrapSource: 'Wrap the source',
     copy: 'Copy',
     copied: 'Copied to the clipboard.',
     copiedHtml: 'Copied to the clipboard (as text and as HTML).',
@@ -194,6 +196,7 @@ const controls = {
   background: $('background'),
   preview: $('preview'),
   source: $('source'),
+  wrapSource: $('wrap-source'),
   copy: $('copy'),
   status: $('status'),
   language: $('language'),
@@ -407,24 +410,40 @@ function lines() {
   return controls.text.value.split(/\r?\n/);
 }
 
+// The preview keeps its elements from one key press to the next and changes only what
+// changed: after a key press most units keep their text and take a new colour, which the
+// browser paints without laying the text out again.
 function paintPreview(options, sourceLines) {
-  const fragment = document.createDocumentFragment();
-  for (const line of sourceLines) {
-    const div = document.createElement('div');
-    div.className = 'line';
-    for (const unit of units(line, options)) {
-      const span = document.createElement('span');
-      span.textContent = line.substr(unit.start, unit.length);
-      if (unit.color) span.style.color = unit.color;
-      div.append(span);
+  const preview = controls.preview;
+  while (preview.children.length > sourceLines.length) preview.lastChild.remove();
+  sourceLines.forEach((line, n) => {
+    let div = preview.children[n];
+    if (!div) {
+      div = document.createElement('div');
+      div.className = 'line';
+      preview.append(div);
     }
-    fragment.append(div);
-  }
-  controls.preview.replaceChildren(fragment);
+    const list = units(line, options);
+    while (div.children.length > list.length) div.lastChild.remove();
+    list.forEach((unit, i) => {
+      let span = div.children[i];
+      if (!span) {
+        span = document.createElement('span');
+        div.append(span);
+      }
+      const piece = line.substr(unit.start, unit.length);
+      if (span.textContent !== piece) span.textContent = piece;
+      const color = unit.color ?? '';
+      if (span.dataset.color !== color) {
+        span.dataset.color = color;
+        span.style.color = color;
+      }
+    });
+  });
   const size = Number(controls.size.value);
   const sizes = ['x-small', 'small', 'medium', 'large', 'x-large', 'xx-large', 'xxx-large'];
-  controls.preview.style.fontSize = Number.isInteger(size) && size >= 1 && size <= 7 ? sizes[size - 1] : '';
-  controls.preview.style.fontFamily = controls.face.value ? `"${controls.face.value.replace(/["\\]/g, '')}", sans-serif` : '';
+  preview.style.fontSize = Number.isInteger(size) && size >= 1 && size <= 7 ? sizes[size - 1] : '';
+  preview.style.fontFamily = controls.face.value ? `"${controls.face.value.replace(/["\\]/g, '')}", sans-serif` : '';
 }
 
 // Builds every line again and shows the result; a wrong option shows the core's message and
@@ -665,6 +684,11 @@ function start() {
     paintBackgroundButton();
   });
   controls.copy.addEventListener('click', copy);
+  // Unwrapped by default: breaking a long markup into lines again on every key press takes
+  // longer than the markup itself.
+  controls.wrapSource.addEventListener('change', () => {
+    controls.source.wrap = controls.wrapSource.checked ? 'soft' : 'off';
+  });
   controls.favouriteSave.addEventListener('click', saveFavourite);
   controls.favouriteApply.addEventListener('click', applyFavourite);
   controls.favouriteDelete.addEventListener('click', deleteFavourite);
@@ -682,6 +706,7 @@ function start() {
   });
   applyLanguage();
   document.body.dataset.ready = 'true';
+  performance.mark('kirumeo-ready'); // when the page answers input (bench/web.mjs reads it)
 }
 
 load().then(start, (error) => {
