@@ -285,6 +285,13 @@ private slots:
         QCOMPARE(stopRows(d)[0].swatch->color(), kGreen);
         QCOMPARE(Codes(stops), QStringLiteral("#000000"));
         Retype(stopRows(d)[0].colorEdit, QStringLiteral("00FF00"));
+        // "#RGB" is a full colour in a stop, as on the command line: no mark, #00FF00.
+        Retype(stopRows(d)[0].colorEdit, QStringLiteral("#0F0"));
+        QCOMPARE(Codes(stops), QStringLiteral("#00FF00"));
+        QCOMPARE(stopRows(d)[0].swatch->color(), kGreen);
+        QVERIFY(!stopRows(d)[0]
+                     .colorEdit->findChild<QWidget*>(QStringLiteral("colorFieldMark"))
+                     ->isVisible());
 
         // Halfway between green and blue: 0, 128, 128.
         Click(addStopButton(d));
