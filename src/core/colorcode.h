@@ -12,6 +12,23 @@ using ColorValue = std::int32_t;
 
 inline constexpr ColorValue kWhite = 16777215;
 
+// The channels of a colour, 0 .. 255 each.
+constexpr int RedOf(ColorValue c) {
+    return c & 0xFF;
+}
+constexpr int GreenOf(ColorValue c) {
+    return (c >> 8) & 0xFF;
+}
+constexpr int BlueOf(ColorValue c) {
+    return (c >> 16) & 0xFF;
+}
+
+// The colour of three channels 0 .. 255, in the order "#RRGGBB" writes them: Rgb(0xFF, 0, 0)
+// is red, whose ColorValue is 0x0000FF.
+constexpr ColorValue Rgb(int red, int green, int blue) {
+    return red | (green << 8) | (blue << 16);
+}
+
 // The value of a hexadecimal digit in either case, or -1 for any other character.
 int HexDigitValue(char16_t c);
 

@@ -258,7 +258,7 @@ ColorValue ClassicColorAt(ColorValue first, ColorValue last, std::int64_t count,
     int c[3];
     for (int k = 0; k < 3; ++k)
         c[k] = static_cast<int>(s[k] + static_cast<double>(e[k] - s[k]) * f);
-    return MakeColor(c[0], c[1], c[2]);
+    return Rgb(c[0], c[1], c[2]);
 }
 
 ColorMixer::ColorMixer(ColorValue from, ColorValue to, ColorSpace space)
@@ -438,8 +438,8 @@ ColorMixer::Sample ColorMixer::SampleAt(const MixFraction& fraction) const {
     case ColorSpace::Classic:
     case ColorSpace::Srgb:
         std::copy(x, x + 3, c);
-        sample.color = MakeColor(RoundByte(0, c[0], fraction), RoundByte(1, c[1], fraction),
-                                 RoundByte(2, c[2], fraction));
+        sample.color = Rgb(RoundByte(0, c[0], fraction), RoundByte(1, c[1], fraction),
+                           RoundByte(2, c[2], fraction));
         break;
     case ColorSpace::Linear: {
         std::copy(x, x + 3, c);
@@ -447,7 +447,7 @@ ColorMixer::Sample ColorMixer::SampleAt(const MixFraction& fraction) const {
         for (int k = 0; k < 3; ++k)
             byte[k] = m_byteLinear[k] ? RoundByte(k, m_byteStart[k] + m_byteDelta[k] * u, fraction)
                                       : LinearToSrgb8(c[k]);
-        sample.color = MakeColor(byte[0], byte[1], byte[2]);
+        sample.color = Rgb(byte[0], byte[1], byte[2]);
         break;
     }
     case ColorSpace::Oklab:
@@ -458,7 +458,7 @@ ColorMixer::Sample ColorMixer::SampleAt(const MixFraction& fraction) const {
             std::fill(sample.lmsRoot, sample.lmsRoot + 3, L);
             std::fill(c, c + 3, L * L * L);
             const int grey = LinearToSrgb8(c[0]);
-            sample.color = MakeColor(grey, grey, grey);
+            sample.color = Rgb(grey, grey, grey);
             break;
         }
         const Oklab lab = m_space == ColorSpace::Oklab ? Oklab{x[0], x[1], x[2]}
@@ -466,7 +466,7 @@ ColorMixer::Sample ColorMixer::SampleAt(const MixFraction& fraction) const {
         LmsRoots(lab, sample.lmsRoot);
         const LinearRgb rgb = LinearFromLmsRoots(sample.lmsRoot);
         c[0] = rgb.r, c[1] = rgb.g, c[2] = rgb.b;
-        sample.color = MakeColor(LinearToSrgb8(c[0]), LinearToSrgb8(c[1]), LinearToSrgb8(c[2]));
+        sample.color = Rgb(LinearToSrgb8(c[0]), LinearToSrgb8(c[1]), LinearToSrgb8(c[2]));
         break;
     }
     case ColorSpace::Hsl: {
@@ -480,7 +480,7 @@ ColorMixer::Sample ColorMixer::SampleAt(const MixFraction& fraction) const {
                 exact = ExactHslByte(k, fraction);
             byte[k] = exact ? *exact : Round8(c[k]);
         }
-        sample.color = MakeColor(byte[0], byte[1], byte[2]);
+        sample.color = Rgb(byte[0], byte[1], byte[2]);
         break;
     }
     }

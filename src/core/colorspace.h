@@ -47,20 +47,6 @@ Oklab OklchToOklab(const Oklch& lch);
 Hsl RgbToHsl(double r, double g, double b);
 void HslToRgb(const Hsl& hsl, double& r, double& g, double& b);
 
-// The channels of a ColorValue and back.
-inline int RedOf(ColorValue c) {
-    return c & 0xFF;
-}
-inline int GreenOf(ColorValue c) {
-    return (c >> 8) & 0xFF;
-}
-inline int BlueOf(ColorValue c) {
-    return (c >> 16) & 0xFF;
-}
-inline ColorValue MakeColor(int red, int green, int blue) {
-    return red | (green << 8) | (blue << 16);
-}
-
 // The classic rule's colour of unit `index` (1 .. count): f = index / count rounded to single
 // precision, each channel floor(s + (e - s) * f) worked exactly in double. The same colours as
 // GradientColorAt, for any 64-bit count.

@@ -60,12 +60,13 @@ struct Opening {
 
 constexpr std::u16string_view kClosing = u"</FONT>";
 
-struct Rgb {
+// Red, green and blue, 0 .. 255 each.
+struct Channels {
     int c[3];
 };
 
 // Red, green and blue of a six-digit form, by the pair rule.
-Rgb Components(std::u16string_view digits) {
+Channels Components(std::u16string_view digits) {
     return {{PairValueAt(digits, 1), PairValueAt(digits, 3), PairValueAt(digits, 5)}};
 }
 
@@ -129,7 +130,7 @@ int ComponentAt(int s, int d, double f) {
     return static_cast<int>(s + static_cast<double>(d) * f);
 }
 
-ColorValue GradientColorValueAt(const Rgb& start, const Rgb& end, std::int64_t count,
+ColorValue GradientColorValueAt(const Channels& start, const Channels& end, std::int64_t count,
                                 std::int64_t index) {
     const double f = FractionRule(count)(index);
     ColorValue color = 0;
@@ -335,8 +336,8 @@ std::int64_t CountContinuations(std::string_view text) {
 // colour. For a shorter text it works out each character's colour.
 template <typename Unit> class ElementWriter {
 public:
-    ElementWriter(std::basic_string_view<Unit> text, std::int64_t count, const Rgb& start,
-                  const Rgb& end)
+    ElementWriter(std::basic_string_view<Unit> text, std::int64_t count, const Channels& start,
+                  const Channels& end)
         : m_text(text), m_count(count), m_hasLong(count != static_cast<std::int64_t>(text.size())),
           m_fraction(count > 0 ? count : 1) {
         int steps = 0;
@@ -518,8 +519,8 @@ private:
 
 // The colours and the size of a text's per-character elements.
 struct ElementParts {
-    Rgb start;
-    Rgb end;
+    Channels start;
+    Channels end;
     std::int64_t count = 0;
     std::size_t length = 0; // units of all the elements
 };
@@ -643,7 +644,7 @@ void WriteGradientMarkupUtf8(std::string_view text, ColorValue startColor, Color
         PutBytes(">", sink);
     }
     const auto components = [](ColorValue color) {
-        return Rgb{{color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF}};
+        return Channels{{RedOf(color), GreenOf(color), BlueOf(color)}};
     };
     const std::int64_t count = static_cast<std::int64_t>(text.size()) - CountContinuations(text);
     if (count > 0) {

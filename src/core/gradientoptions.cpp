@@ -693,9 +693,8 @@ std::optional<ColorValue> ParseColorText(std::u16string_view text) {
         if ((digits[i] = HexDigitValue(text[i])) < 0)
             return std::nullopt;
     if (text.size() == 3)
-        return MakeColor(digits[0] * 17, digits[1] * 17, digits[2] * 17);
-    return MakeColor(digits[0] * 16 + digits[1], digits[2] * 16 + digits[3],
-                     digits[4] * 16 + digits[5]);
+        return Rgb(digits[0] * 17, digits[1] * 17, digits[2] * 17);
+    return Rgb(digits[0] * 16 + digits[1], digits[2] * 16 + digits[3], digits[4] * 16 + digits[5]);
 }
 
 StopListParse ParseStopList(std::u16string_view text) {

@@ -149,11 +149,11 @@ std::size_t WriteUnitOpening(MarkupFormat format, ColorValue color, char16_t* ou
         break;
     case MarkupFormat::Ansi:
         out = Put(out, u"\x1B[38;2;");
-        out = PutDecimal(out, color & 0xFF);
+        out = PutDecimal(out, RedOf(color));
         *out++ = u';';
-        out = PutDecimal(out, (color >> 8) & 0xFF);
+        out = PutDecimal(out, GreenOf(color));
         *out++ = u';';
-        out = PutDecimal(out, (color >> 16) & 0xFF);
+        out = PutDecimal(out, BlueOf(color));
         *out++ = u'm';
         break;
     }
