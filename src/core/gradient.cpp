@@ -184,19 +184,8 @@ constexpr std::size_t kLongestElement = kElementLength - 1 + Units<Unit>::kLonge
 constexpr std::size_t kBlock = 8;
 constexpr std::size_t kBlockLength = kBlock * kElementLength;
 
-// The two upper-case hexadecimal digits of each byte value, in either unit.
-template <typename Unit>
-constexpr auto kHexPairs = [] {
-    constexpr char digits[] = "0123456789ABCDEF";
-    std::array<std::array<Unit, 2>, 256> pairs{};
-    for (std::size_t v = 0; v < 256; ++v)
-        pairs[v] = {static_cast<Unit>(digits[v >> 4]), static_cast<Unit>(digits[v & 15])};
-    return pairs;
-}();
-
 template <typename Unit> void PutDigits(Unit* element, int component, int value) {
-    std::memcpy(element + kDigitsAt + 2 * static_cast<std::size_t>(component),
-                kHexPairs<Unit>[static_cast<std::size_t>(value)].data(), sizeof(Unit) * 2);
+    PutHexByte(element + kDigitsAt + 2 * static_cast<std::size_t>(component), value);
 }
 
 #if defined(__SSE2__)
