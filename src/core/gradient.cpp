@@ -1,7 +1,9 @@
 #include "core/gradient.h"
 
 #include "core/colorcode.h"
+#include "core/markupformat.h"
 #include "core/utf16.h"
+#include "core/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -20,45 +22,11 @@
 namespace kirumeo::core {
 namespace {
 
-// The opening of the outer element ("<FONT size=".." face=".." extra>"), or nothing when none
-// of its parts is given.
-struct Opening {
-    const std::optional<std::u16string>& size;
-    const std::optional<std::u16string>& face;
-    std::u16string_view extra;
-
-    bool Present() const { return size || face || !extra.empty(); }
-
-    std::size_t Length() const {
-        if (!Present())
-            return 0;
-        return 6 + (size ? 8 + size->size() : 0) + (face ? 8 + face->size() : 0) +
-               (extra.empty() ? 0 : 1 + extra.size());
-    }
-
-    void AppendTo(std::u16string& text) const {
-        if (!Present())
-            return;
-        text += u"<FONT";
-        if (size) {
-            text += u" size=\"";
-            text += *size;
-            text += u'"';
-        }
-        if (face) {
-            text += u" face=\"";
-            text += *face;
-            text += u'"';
-        }
-        if (!extra.empty()) {
-            text += u' ';
-            text += extra;
-        }
-        text += u'>';
-    }
-};
-
-constexpr std::u16string_view kClosing = u"</FONT>";
+// The outer element of the classic markup: the font format's, written by markupformat.
+OuterAttributes ClassicOuter(const std::optional<std::u16string>& size,
+                             const std::optional<std::u16string>& face, std::u16string_view extra) {
+    return {size, face, std::u16string(extra)};
+}
 
 // Red, green and blue, 0 .. 255 each.
 struct Channels {
@@ -545,14 +513,15 @@ std::u16string BuildGradientMarkup(std::u16string_view sourceText, std::u16strin
                                    const std::optional<std::u16string>& sizeText,
                                    const std::optional<std::u16string>& faceName,
                                    std::u16string_view extraText) {
-    const Opening opening{sizeText, faceName, extraText};
+    const OuterAttributes outer = ClassicOuter(sizeText, faceName, extraText);
+    const std::u16string opening = OuterOpening(MarkupFormat::Font, outer);
+    const std::u16string closing = OuterClosing(MarkupFormat::Font, outer);
     const ElementParts parts = ReadParts(sourceText, startField, endField);
     ElementWriter<char16_t> writer(sourceText, parts.count, parts.start, parts.end);
-    const std::size_t length =
-        opening.Length() + parts.length + (opening.Present() ? kClosing.size() : 0);
+    const std::size_t length = opening.size() + parts.length + closing.size();
     std::u16string markup;
     markup.reserve(length);
-    opening.AppendTo(markup);
+    markup += opening;
     // The string grows 32 KiB at a time and each step is written while it is still
     // in the nearest cache: resize has to fill what it adds, and filling all of it first would
     // cost one more pass over memory.
@@ -563,8 +532,7 @@ std::u16string BuildGradientMarkup(std::u16string_view sourceText, std::u16strin
         const char16_t* end = writer.Write(markup.data() + at, markup.size() - at);
         markup.resize(static_cast<std::size_t>(end - markup.data()));
     }
-    if (opening.Present())
-        markup += kClosing;
+    markup += closing;
     return markup;
 }
 
@@ -574,12 +542,11 @@ void WriteGradientMarkup(std::u16string_view sourceText, std::u16string_view sta
                          const std::optional<std::u16string>& faceName,
                          std::u16string_view extraText, MarkupSink& sink) {
     constexpr std::size_t kPiece = std::size_t{1} << 15;
-    const Opening opening{sizeText, faceName, extraText};
+    const OuterAttributes outer = ClassicOuter(sizeText, faceName, extraText);
     {
-        std::u16string openingText;
-        opening.AppendTo(openingText);
-        for (std::size_t at = 0; at < openingText.size(); at += kPiece)
-            sink.Write(std::u16string_view(openingText).substr(at, kPiece));
+        const std::u16string opening = OuterOpening(MarkupFormat::Font, outer);
+        for (std::size_t at = 0; at < opening.size(); at += kPiece)
+            sink.Write(std::u16string_view(opening).substr(at, kPiece));
     }
     const ElementParts parts = ReadParts(sourceText, startField, endField);
     if (parts.count > 0) {
@@ -592,8 +559,8 @@ void WriteGradientMarkup(std::u16string_view sourceText, std::u16string_view sta
                 std::u16string_view(buffer.get(), static_cast<std::size_t>(end - buffer.get())));
         }
     }
-    if (opening.Present())
-        sink.Write(kClosing);
+    if (const std::u16string closing = OuterClosing(MarkupFormat::Font, outer); !closing.empty())
+        sink.Write(closing);
 }
 
 namespace {
@@ -612,26 +579,8 @@ void PutBytes(std::string_view bytes, ByteSink& sink) {
 } // namespace
 
 void WriteGradientMarkupUtf8(std::string_view text, ColorValue startColor, ColorValue endColor,
-                             const Utf8OuterAttributes& outer, ByteSink& sink) {
-    const bool outerPresent = outer.size || outer.face || !outer.extra.empty();
-    if (outerPresent) {
-        PutBytes("<FONT", sink);
-        if (outer.size) {
-            PutBytes(" size=\"", sink);
-            PutBytes(*outer.size, sink);
-            PutBytes("\"", sink);
-        }
-        if (outer.face) {
-            PutBytes(" face=\"", sink);
-            PutBytes(*outer.face, sink);
-            PutBytes("\"", sink);
-        }
-        if (!outer.extra.empty()) {
-            PutBytes(" ", sink);
-            PutBytes(outer.extra, sink);
-        }
-        PutBytes(">", sink);
-    }
+                             const OuterAttributes& outer, ByteSink& sink) {
+    PutBytes(utf8::FromUtf16(OuterOpening(MarkupFormat::Font, outer)), sink);
     const auto components = [](ColorValue color) {
         return Channels{{RedOf(color), GreenOf(color), BlueOf(color)}};
     };
@@ -644,8 +593,7 @@ void WriteGradientMarkupUtf8(std::string_view text, ColorValue startColor, Color
             sink.Commit(static_cast<std::size_t>(end - room.data()));
         }
     }
-    if (outerPresent)
-        PutBytes("</FONT>", sink);
+    PutBytes(utf8::FromUtf16(OuterClosing(MarkupFormat::Font, outer)), sink);
 }
 
 } // namespace kirumeo::core

@@ -2,6 +2,7 @@
 
 #include "core/colorcode.h"
 #include "core/markupsink.h"
+#include "core/vocabulary.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -59,20 +60,13 @@ public:
 
 inline constexpr std::size_t kLargestRoom = std::size_t{1} << 12;
 
-// The outer element's parts in UTF-8, as OuterAttributes holds them in UTF-16.
-struct Utf8OuterAttributes {
-    std::optional<std::string> size;
-    std::optional<std::string> face;
-    std::string extra;
-};
-
 // WriteGradientMarkup for a text in UTF-8, written in UTF-8: byte for byte the UTF-8 of the
 // markup WriteGradientMarkup makes of the same text with the fields ColorToHtmlCode(startColor,
-// 1) and ColorToHtmlCode(endColor, 1). A character above U+FFFF counts as one, as its surrogate
-// pair does there. `text` must be valid UTF-8; other bytes give markup of no meaning, but
-// nothing outside the text is read and nothing outside the room is written.
+// 1) and ColorToHtmlCode(endColor, 1) and the parts of `outer`. A character above U+FFFF counts
+// as one, as its surrogate pair does there. `text` must be valid UTF-8; other bytes give markup
+// of no meaning, but nothing outside the text is read and nothing outside the room is written.
 void WriteGradientMarkupUtf8(std::string_view text, ColorValue startColor, ColorValue endColor,
-                             const Utf8OuterAttributes& outer, ByteSink& sink);
+                             const OuterAttributes& outer, ByteSink& sink);
 
 // The number of characters BuildGradientMarkup counts in `text` (surrogate pairs as one).
 std::int64_t GradientCharacterCount(std::u16string_view text);
