@@ -3,6 +3,7 @@
 #include "core/colorspace.h"
 #include "core/gradient.h"
 #include "core/markupformat.h"
+#include "core/messagequote.h"
 #include "core/textunits.h"
 #include "core/utf16.h"
 
@@ -689,21 +690,19 @@ StopListParse ParseStopList(std::u16string_view text) {
         if (const auto color = ParseColorText(colorText)) {
             stop.color = *color;
         } else {
-            result.error =
-                u"'" + std::u16string(colorText) + u"' is not a colour (#RRGGBB, RRGGBB or #RGB)";
+            result.error = QuoteValue(colorText) + u" is not a colour (#RRGGBB, RRGGBB or #RGB)";
             break;
         }
         if (at != std::u16string_view::npos) {
             const std::u16string_view positionText = Trimmed(item.substr(at + 1));
             stop.position = ParsePercent(positionText);
             if (!stop.position) {
-                result.error =
-                    u"'" + std::u16string(positionText) + u"' is not a position (0% to 100%)";
+                result.error = QuoteValue(positionText) + u" is not a position (0% to 100%)";
                 break;
             }
             if (latest && *stop.position < *latest) {
-                result.error = u"the position of '" + std::u16string(item) +
-                               u"' lies before an earlier one (positions must not decrease)";
+                result.error = u"the position of " + QuoteValue(item) +
+                               u" lies before an earlier one (positions must not decrease)";
                 break;
             }
             latest = stop.position;
@@ -787,12 +786,17 @@ std::u16string BuildGradient(std::u16string_view text, const GradientOptions& op
                                    outer.face, outer.extra);
     // Room for one element per code unit up front (the most a text without escapes needs), so
     // a long markup is not copied again and again as it grows; merged markup is mostly text.
+    // Besides: the outer element and the line end as they are, and the room the writer asks for
+    // past its last element (at most a template's 48 units), or the string would be moved, the
+    // whole markup copied, for room it never fills.
     std::u16string markup;
     const std::size_t element =
         WriteUnitOpening(options.format, 0, std::array<char16_t, kMaxUnitOpening>().data()) +
         UnitClosing(options.format).size();
-    markup.reserve(text.size() * (options.merge ? 2 : element + 1) + 64 + outer.extra.size() +
-                   (outer.face ? outer.face->size() : 0) + (outer.size ? outer.size->size() : 0));
+    const std::size_t around = OuterOpening(options.format, outer).size() +
+                               OuterClosing(options.format, outer).size() +
+                               LineEnd(options.format).size();
+    markup.reserve(text.size() * (options.merge ? 2 : element + 1) + around + 64);
     MarkupOut out(markup);
     WriteOptionsMarkup(text, options, outer, out);
     return markup;
