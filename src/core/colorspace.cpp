@@ -259,21 +259,6 @@ void HslToRgb(const Hsl& c, double& r, double& g, double& b) {
     b = HslChannel(hsl, 4);
 }
 
-ColorValue ClassicColorAt(ColorValue first, ColorValue last, std::int64_t count,
-                          std::int64_t index) {
-    // Both operands are exact in double up to 2^53, and double's 53 bits are more than
-    // 2 * 24 + 2, so rounding the double quotient to float gives the correctly rounded float
-    // quotient. d has at most 9 bits and f 24, so d * f and the sum are exact; the sum lies
-    // between s and e, never below 0, so truncation is the floor.
-    const double f = static_cast<float>(static_cast<double>(index) / static_cast<double>(count));
-    const int s[3] = {RedOf(first), GreenOf(first), BlueOf(first)};
-    const int e[3] = {RedOf(last), GreenOf(last), BlueOf(last)};
-    int c[3];
-    for (int k = 0; k < 3; ++k)
-        c[k] = static_cast<int>(s[k] + static_cast<double>(e[k] - s[k]) * f);
-    return Rgb(c[0], c[1], c[2]);
-}
-
 ColorMixer::ColorMixer(ColorValue from, ColorValue to, ColorSpace space)
     : m_space(space), m_from(from), m_to(to) {
     const int from8[3] = {RedOf(from), GreenOf(from), BlueOf(from)};

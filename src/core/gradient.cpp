@@ -39,6 +39,10 @@ struct Channels {
     int c[3];
 };
 
+Channels ChannelsOf(ColorValue color) {
+    return {{RedOf(color), GreenOf(color), BlueOf(color)}};
+}
+
 // Red, green and blue of a six-digit form, by the pair rule.
 Channels Components(std::u16string_view digits) {
     return {{PairValueAt(digits, 1), PairValueAt(digits, 3), PairValueAt(digits, 5)}};
@@ -578,6 +582,11 @@ float GradientFraction(std::int64_t index, std::int64_t count) {
     return static_cast<float>(FractionRule(count)(index));
 }
 
+ColorValue ClassicColorAt(ColorValue first, ColorValue last, std::int64_t count,
+                          std::int64_t index) {
+    return GradientColorValueAt(ChannelsOf(first), ChannelsOf(last), count, index);
+}
+
 std::u16string GradientColorAt(std::u16string_view startDigits, std::u16string_view endDigits,
                                std::int32_t count, std::int32_t index) {
     return ColorToHtmlCode(
@@ -667,12 +676,9 @@ void PutBytes(std::string_view bytes, ByteSink& sink) {
 void WriteGradientMarkupUtf8(std::string_view text, ColorValue startColor, ColorValue endColor,
                              const OuterAttributes& outer, ByteSink& sink) {
     PutBytes(utf8::FromUtf16(OuterOpening(MarkupFormat::Font, outer)), sink);
-    const auto components = [](ColorValue color) {
-        return Channels{{RedOf(color), GreenOf(color), BlueOf(color)}};
-    };
     const std::int64_t count = static_cast<std::int64_t>(text.size()) - CountContinuations(text);
     if (count > 0) {
-        ElementWriter<char> writer(text, count, components(startColor), components(endColor));
+        ElementWriter<char> writer(text, count, ChannelsOf(startColor), ChannelsOf(endColor));
         while (!writer.Done()) {
             const std::span<char> room = sink.Room(kLongestElement<char>);
             const char* end = WriteElements(writer, room.data(), room.size());

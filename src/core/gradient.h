@@ -21,6 +21,12 @@ namespace kirumeo::core {
 std::u16string GradientColorAt(std::u16string_view startDigits, std::u16string_view endDigits,
                                std::int32_t count, std::int32_t index);
 
+// The same colour of character `index` (1 .. count) as a ColorValue, from the colours of the
+// two ends: the classic rule for any 64-bit count. The only home of the rule (FractionRule and
+// ComponentAt in gradient.cpp, with the proof that its fast form is exact).
+ColorValue ClassicColorAt(ColorValue first, ColorValue last, std::int64_t count,
+                          std::int64_t index);
+
 // Each character of `sourceText` in its own <FONT color="#RRGGBB">, and around them one outer
 // <FONT size=".." face=".." extra> when at least one of the three parts is given. A size or
 // face that is given but empty still writes its attribute; only nullopt leaves it out; an
