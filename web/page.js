@@ -22,6 +22,7 @@ const strings = {
     removeText: '削除',
     addStop: '中間の色を追加',
     swapStops: '最初と最後を入れ替え',
+    swapStopsHint: '色の並びをすべて逆にします。位置も左右反対になります',
     stopsHint: (min, max) => `${min}〜${max} 色。位置は 0〜100 で、前の色より手前にはできません。`,
     markup: '出力の設定',
     preset: 'プリセット',
@@ -102,6 +103,7 @@ const strings = {
     removeText: 'Remove',
     addStop: 'Add a colour between',
     swapStops: 'Swap first and last',
+    swapStopsHint: 'Reverses the whole row of colours, positions mirrored',
     stopsHint: (min, max) => `${min} to ${max} colours. Positions run from 0 to 100 and never go back.`,
     markup: 'Markup',
     preset: 'Preset',
@@ -657,6 +659,7 @@ function applyLanguage() {
   controls.language.lang = language === 'ja' ? 'en' : 'ja';
   controls.language.setAttribute('aria-label', t('languageLabel'));
   controls.favouriteFile.setAttribute('aria-label', t('favouriteFile'));
+  controls.swapStops.title = t('swapStopsHint');
   const label = (table, name) => strings[language][table][name] ?? name;
   fillSelect(controls.preset, [['', t('presetNone')], ...offer.presets.map((p) => [p.name, p.name])], '');
   fillSelect(controls.space, [['', t('spaceDefault')], ...offer.spaces.map((s) => [s, label('spaces', s)])], controls.space.value);
@@ -702,9 +705,13 @@ function start() {
     update();
   });
   controls.swapStops.addEventListener('click', () => {
-    const first = stops[0];
-    stops[0] = stops[stops.length - 1];
-    stops[stops.length - 1] = first;
+    // All the colours the other way round, positions mirrored, as the options window does;
+    // a list the core refuses stays as it is, with its message showing.
+    try {
+      stops = reverseStops(stopList()).map((s) => ({ color: s.color, position: s.position === null ? '' : String(s.position) }));
+    } catch {
+      return;
+    }
     renderStops();
     update();
   });

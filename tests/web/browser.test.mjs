@@ -181,6 +181,13 @@ describe('the page in Chromium', () => {
     // The text stays text in the preview: no image, no element but the units' spans.
     assert.equal(await page.$$eval('#preview img', (e) => e.length), 0);
     assert.equal(await page.$eval('#preview', (e) => e.textContent), typed);
+    // The row of colours turned round, positions mirrored; and back.
+    await page.click('#swap-stops');
+    assert.equal(await value('#stops li:nth-child(1) .hex'), '#0000FF');
+    assert.equal(await value('#stops li:nth-child(2) .position'), '70');
+    assert.equal(await value('#stops li:nth-child(3) .hex'), '#FF0000');
+    await page.click('#swap-stops');
+    assert.equal(await value('#source'), expected);
   });
 
   it('shows the core\'s message for a wrong colour and keeps the last good markup', async () => {

@@ -191,13 +191,19 @@ describe('the module on its own', () => {
     assert.deepEqual(units, fromMarkup);
   });
 
-  it('reads a stop list as --stops does', () => {
+  it('reads a stop list as --stops does, and reverses one', () => {
     assert.deepEqual(kirumeo.parseStops(' #f80 , 00FF00@12.5%,#0000ff@100'), [
       { color: '#FF8800', position: null },
       { color: '#00FF00', position: 12.5 },
       { color: '#0000FF', position: 100 },
     ]);
     assert.throws(() => kirumeo.parseStops('#FF0000,blue'), { message: cliMessage({ stops: '#FF0000,blue' }) });
+    // Reversed, a position p comes back at 100 - p.
+    assert.deepEqual(kirumeo.reverseStops('#FF0000,#00FF00@30%,#0000FF@87.5'), [
+      { color: '#0000FF', position: 12.5 },
+      { color: '#00FF00', position: 70 },
+      { color: '#FF0000', position: null },
+    ]);
   });
 
   it('keeps a lone surrogate of the text as it is', () => {
