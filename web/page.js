@@ -53,7 +53,7 @@ const strings = {
     favouriteExport: 'JSON に書き出す',
     favouriteImport: 'JSON から読み込む',
     favouriteFile: 'お気に入りの JSON ファイル',
-    favouriteNeedsName: '名前を入れてください。',
+    favouriteNeedsName: '名前を入れてください（100 バイトまで、制御文字なし、前後に空白なし）。',
     favouriteSaved: (name) => `「${name}」を保存しました。`,
     favouriteApplied: (name) => `「${name}」を適用しました。`,
     favouriteDeleted: (name) => `「${name}」を削除しました。`,
@@ -134,7 +134,7 @@ const strings = {
     favouriteExport: 'Export as JSON',
     favouriteImport: 'Import JSON',
     favouriteFile: 'Favourites JSON file',
-    favouriteNeedsName: 'Give the favourite a name.',
+    favouriteNeedsName: 'Give the favourite a name (up to 100 bytes, no control characters, no blank at either end).',
     favouriteSaved: (name) => `Saved “${name}”.`,
     favouriteApplied: (name) => `Applied “${name}”.`,
     favouriteDeleted: (name) => `Deleted “${name}”.`,
@@ -523,16 +523,32 @@ async function copy() {
 // Kept in local storage as the favourites file itself:
 // {"version":1,"favourites":[{"name":"...","options":{"stops":"...","format":"span",...}}]}
 
+// Whether a favourite may be called `name`, by the desktop program's rule: not empty, at most
+// 100 bytes of UTF-8, no control characters, no blank at either end.
+function isFavouriteName(name) {
+  return typeof name === 'string' && name !== '' && new TextEncoder().encode(name).length <= 100 &&
+    !/[\u0000-\u001F\u007F]/.test(name) && name.trim() === name;
+}
+
+// An entry's options: an object of texts, switches and numbers.
+function isFavouriteOptions(options) {
+  return options !== null && typeof options === 'object' && !Array.isArray(options) &&
+    Object.values(options).every((v) => ['string', 'boolean', 'number'].includes(typeof v));
+}
+
+// The favourites of a favourites file; a damaged entry (a bad or repeated name, options that
+// are not texts, switches and numbers) is skipped and counted.
 function readFavourites(text) {
   const file = JSON.parse(text);
-  if (!file || typeof file !== 'object' || file.version !== 1 || !Array.isArray(file.favourites)) {
+  if (!file || typeof file !== 'object' || !Number.isInteger(file.version) || file.version < 1 ||
+      !Array.isArray(file.favourites)) {
     throw new Error('not a favourites file');
   }
   const good = [];
   let skipped = 0;
   for (const entry of file.favourites) {
-    if (entry && typeof entry.name === 'string' && entry.name !== '' && entry.options &&
-        typeof entry.options === 'object' && !Array.isArray(entry.options)) {
+    if (entry && isFavouriteName(entry.name) && isFavouriteOptions(entry.options) &&
+        !good.some((f) => f.name === entry.name)) {
       good.push({ name: entry.name, options: entry.options });
     } else {
       ++skipped;
@@ -578,7 +594,7 @@ function renderFavourites(selected) {
 
 function saveFavourite() {
   const name = controls.favouriteName.value.trim();
-  if (!name) {
+  if (!isFavouriteName(name)) {
     controls.status.textContent = t('favouriteNeedsName');
     controls.favouriteName.focus();
     return;

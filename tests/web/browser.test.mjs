@@ -275,12 +275,14 @@ describe('the page in Chromium', () => {
         { name: '海', options: { preset: 'ocean', merge: true } },
         { name: '', options: {} },
         { options: { stops: '#000000,#FFFFFF' } },
+        { name: '海', options: { stops: '#000000,#FFFFFF' } },
+        { name: 'list', options: { stops: ['#000000', '#FFFFFF'] } },
       ],
     }));
     const input = await page.$('#favourite-file');
     await input.uploadFile(importFile);
     await page.waitForFunction(() => document.getElementById('status').textContent.includes('読み込みました'), patience);
-    assert.match(await text('#status'), /1 件を読み込みました。壊れた 2 件は飛ばしました。/);
+    assert.match(await text('#status'), /1 件を読み込みました。壊れた 4 件は飛ばしました。/);
     await page.select('#favourite-list', '海');
     await page.click('#favourite-apply');
     assert.equal(await value('#source'), cliMarkup(await value('#text'), ['--preset', 'ocean', '--merge']));
