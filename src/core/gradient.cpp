@@ -1,7 +1,9 @@
 #include "core/gradient.h"
 
 #include "core/colorcode.h"
+#include "core/markupformat.h"
 #include "core/utf16.h"
+#include "core/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -16,56 +18,33 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// 32-byte stores, in functions compiled for AVX2 and chosen at run time only where the
+// processor has it: the program itself still runs on any x86-64.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KIRUMEO_WIDE_STORES 1
+#include <immintrin.h>
+#endif
 
 namespace kirumeo::core {
 namespace {
 
-// The opening of the outer element ("<FONT size=".." face=".." extra>"), or nothing when none
-// of its parts is given.
-struct Opening {
-    const std::optional<std::u16string>& size;
-    const std::optional<std::u16string>& face;
-    std::u16string_view extra;
+// The outer element of the classic markup: the font format's, written by markupformat.
+OuterAttributes ClassicOuter(const std::optional<std::u16string>& size,
+                             const std::optional<std::u16string>& face, std::u16string_view extra) {
+    return {size, face, std::u16string(extra)};
+}
 
-    bool Present() const { return size || face || !extra.empty(); }
-
-    std::size_t Length() const {
-        if (!Present())
-            return 0;
-        return 6 + (size ? 8 + size->size() : 0) + (face ? 8 + face->size() : 0) +
-               (extra.empty() ? 0 : 1 + extra.size());
-    }
-
-    void AppendTo(std::u16string& text) const {
-        if (!Present())
-            return;
-        text += u"<FONT";
-        if (size) {
-            text += u" size=\"";
-            text += *size;
-            text += u'"';
-        }
-        if (face) {
-            text += u" face=\"";
-            text += *face;
-            text += u'"';
-        }
-        if (!extra.empty()) {
-            text += u' ';
-            text += extra;
-        }
-        text += u'>';
-    }
-};
-
-constexpr std::u16string_view kClosing = u"</FONT>";
-
-struct Rgb {
+// Red, green and blue, 0 .. 255 each.
+struct Channels {
     int c[3];
 };
 
+Channels ChannelsOf(ColorValue color) {
+    return {{RedOf(color), GreenOf(color), BlueOf(color)}};
+}
+
 // Red, green and blue of a six-digit form, by the pair rule.
-Rgb Components(std::u16string_view digits) {
+Channels Components(std::u16string_view digits) {
     return {{PairValueAt(digits, 1), PairValueAt(digits, 3), PairValueAt(digits, 5)}};
 }
 
@@ -129,7 +108,7 @@ int ComponentAt(int s, int d, double f) {
     return static_cast<int>(s + static_cast<double>(d) * f);
 }
 
-ColorValue GradientColorValueAt(const Rgb& start, const Rgb& end, std::int64_t count,
+ColorValue GradientColorValueAt(const Channels& start, const Channels& end, std::int64_t count,
                                 std::int64_t index) {
     const double f = FractionRule(count)(index);
     ColorValue color = 0;
@@ -183,19 +162,8 @@ constexpr std::size_t kLongestElement = kElementLength - 1 + Units<Unit>::kLonge
 constexpr std::size_t kBlock = 8;
 constexpr std::size_t kBlockLength = kBlock * kElementLength;
 
-// The two upper-case hexadecimal digits of each byte value, in either unit.
-template <typename Unit>
-constexpr auto kHexPairs = [] {
-    constexpr char digits[] = "0123456789ABCDEF";
-    std::array<std::array<Unit, 2>, 256> pairs{};
-    for (std::size_t v = 0; v < 256; ++v)
-        pairs[v] = {static_cast<Unit>(digits[v >> 4]), static_cast<Unit>(digits[v & 15])};
-    return pairs;
-}();
-
 template <typename Unit> void PutDigits(Unit* element, int component, int value) {
-    std::memcpy(element + kDigitsAt + 2 * static_cast<std::size_t>(component),
-                kHexPairs<Unit>[static_cast<std::size_t>(value)].data(), sizeof(Unit) * 2);
+    PutHexByte(element + kDigitsAt + 2 * static_cast<std::size_t>(component), value);
 }
 
 #if defined(__SSE2__)
@@ -242,6 +210,28 @@ inline void WriteBlock(char* out, const char* characters, const char* pattern) {
     for (std::size_t k = 0; k < kBlock; ++k)
         out[k * kElementLength + kCharacterAt] = characters[k];
 }
+
+#if defined(KIRUMEO_WIDE_STORES)
+// The same eight elements in 32-byte stores: the pattern in whole vectors, then the eight
+// characters over it.
+template <typename Unit>
+__attribute__((target("avx2"))) inline void WriteBlockWide(Unit* out, const Unit* characters,
+                                                           const Unit* pattern) {
+    constexpr std::size_t kBytes = sizeof(Unit) * kBlockLength; // 480 or 240
+    constexpr std::size_t kVectors = kBytes / 32;
+    auto* to = reinterpret_cast<char*>(out);
+    const auto* from = reinterpret_cast<const char*>(pattern);
+    for (std::size_t v = 0; v < kVectors; ++v)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32 * v),
+                            _mm256_load_si256(reinterpret_cast<const __m256i*>(from + 32 * v)));
+    if constexpr (kBytes % 32 != 0)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 32 * kVectors),
+                         _mm_load_si128(reinterpret_cast<const __m128i*>(from + 32 * kVectors)));
+    static_assert(kBytes % 32 == 0 || kBytes % 32 == 16);
+    for (std::size_t k = 0; k < kBlock; ++k)
+        out[k * kElementLength + kCharacterAt] = characters[k];
+}
+#endif
 
 // Whether any of the eight units at `units` is a surrogate: only then can a pair start there.
 inline bool BlockHasLongCharacter(const char16_t* units) {
@@ -335,8 +325,8 @@ std::int64_t CountContinuations(std::string_view text) {
 // colour. For a shorter text it works out each character's colour.
 template <typename Unit> class ElementWriter {
 public:
-    ElementWriter(std::basic_string_view<Unit> text, std::int64_t count, const Rgb& start,
-                  const Rgb& end)
+    ElementWriter(std::basic_string_view<Unit> text, std::int64_t count, const Channels& start,
+                  const Channels& end)
         : m_text(text), m_count(count), m_hasLong(count != static_cast<std::int64_t>(text.size())),
           m_fraction(count > 0 ? count : 1) {
         int steps = 0;
@@ -355,7 +345,10 @@ public:
     // Writes the elements of the next characters, as many whole ones as fit in `space` units,
     // from `out` on; returns the end of what it wrote. An element takes at most
     // kLongestElement units, so that much space always takes one.
-    Unit* Write(Unit* out, std::size_t space) {
+    //
+    // kWide: the blocks go out in 32-byte stores (WriteBlockWide); only for a caller compiled
+    // for AVX2, which then has all of this inlined.
+    template <bool kWide = false> Unit* Write(Unit* out, std::size_t space) {
         const std::size_t remaining =
             (kElementLength - 1) * static_cast<std::size_t>(m_count - m_index + 1) +
             (m_text.size() - m_pos);
@@ -391,7 +384,7 @@ public:
         while (m_index <= last) {
             if (m_index == m_runEnd)
                 StartRun();
-            out = WriteRun(out, std::min(m_runEnd, last + 1) - m_index);
+            out = WriteRun<kWide>(out, std::min(m_runEnd, last + 1) - m_index);
         }
         return out;
     }
@@ -463,7 +456,7 @@ private:
     }
 
     // `length` elements in the colour of the pattern.
-    Unit* WriteRun(Unit* out, std::int64_t length) {
+    template <bool kWide> Unit* WriteRun(Unit* out, std::int64_t length) {
         const Unit* units = m_text.data();
         while (length >= static_cast<std::int64_t>(kBlock)) {
             if (m_hasLong && BlockHasLongCharacter(units + m_pos)) {
@@ -472,7 +465,14 @@ private:
                 --length;
                 continue;
             }
+#if defined(KIRUMEO_WIDE_STORES)
+            if constexpr (kWide)
+                WriteBlockWide(out, units + m_pos, m_pattern);
+            else
+                WriteBlock(out, units + m_pos, m_pattern);
+#else
             WriteBlock(out, units + m_pos, m_pattern);
+#endif
             out += kBlockLength;
             m_pos += kBlock;
             m_index += kBlock;
@@ -513,13 +513,39 @@ private:
     std::int64_t m_runEnd = 1;          // the first character after the run
     std::int64_t m_index = 1;           // the next character, 1 .. count
     std::size_t m_pos = 0;              // its first unit
-    alignas(16) Unit m_pattern[kBlockLength];
+    alignas(32) Unit m_pattern[kBlockLength];
 };
+
+// Which stores the block writer uses in this process: the widest the processor has, unless a
+// check pinned another.
+BlockStores& ChosenStores() {
+    static BlockStores stores = WidestBlockStores();
+    return stores;
+}
+
+#if defined(KIRUMEO_WIDE_STORES)
+// ElementWriter::Write with everything it calls compiled for AVX2.
+template <typename Unit>
+__attribute__((target("avx2"), flatten)) Unit* WriteWide(ElementWriter<Unit>& writer, Unit* out,
+                                                         std::size_t space) {
+    return writer.template Write<true>(out, space);
+}
+#endif
+
+// The next elements of `writer`, as ElementWriter::Write, in the chosen stores.
+template <typename Unit>
+Unit* WriteElements(ElementWriter<Unit>& writer, Unit* out, std::size_t space) {
+#if defined(KIRUMEO_WIDE_STORES)
+    if (ChosenStores() == BlockStores::Wide)
+        return WriteWide(writer, out, space);
+#endif
+    return writer.Write(out, space);
+}
 
 // The colours and the size of a text's per-character elements.
 struct ElementParts {
-    Rgb start;
-    Rgb end;
+    Channels start;
+    Channels end;
     std::int64_t count = 0;
     std::size_t length = 0; // units of all the elements
 };
@@ -536,12 +562,29 @@ ElementParts ReadParts(std::u16string_view sourceText, std::u16string_view start
 
 } // namespace
 
+BlockStores WidestBlockStores() {
+#if defined(KIRUMEO_WIDE_STORES)
+    if (__builtin_cpu_supports("avx2"))
+        return BlockStores::Wide;
+#endif
+    return BlockStores::Baseline;
+}
+
+void UseBlockStores(BlockStores stores) {
+    ChosenStores() = std::min(stores, WidestBlockStores());
+}
+
 std::int64_t GradientCharacterCount(std::u16string_view text) {
     return static_cast<std::int64_t>(text.size()) - CountPairs(text);
 }
 
 float GradientFraction(std::int64_t index, std::int64_t count) {
     return static_cast<float>(FractionRule(count)(index));
+}
+
+ColorValue ClassicColorAt(ColorValue first, ColorValue last, std::int64_t count,
+                          std::int64_t index) {
+    return GradientColorValueAt(ChannelsOf(first), ChannelsOf(last), count, index);
 }
 
 std::u16string GradientColorAt(std::u16string_view startDigits, std::u16string_view endDigits,
@@ -555,14 +598,24 @@ std::u16string BuildGradientMarkup(std::u16string_view sourceText, std::u16strin
                                    const std::optional<std::u16string>& sizeText,
                                    const std::optional<std::u16string>& faceName,
                                    std::u16string_view extraText) {
-    const Opening opening{sizeText, faceName, extraText};
+    const OuterAttributes outer = ClassicOuter(sizeText, faceName, extraText);
+    const std::u16string opening = OuterOpening(MarkupFormat::Font, outer);
+    const std::u16string closing = OuterClosing(MarkupFormat::Font, outer);
     const ElementParts parts = ReadParts(sourceText, startField, endField);
     ElementWriter<char16_t> writer(sourceText, parts.count, parts.start, parts.end);
-    const std::size_t length =
-        opening.Length() + parts.length + (opening.Present() ? kClosing.size() : 0);
+    const std::size_t length = opening.size() + parts.length + closing.size();
     std::u16string markup;
+#if defined(__cpp_lib_string_resize_and_overwrite)
+    // Written straight into the string's own memory, which is never filled with zeros first.
+    markup.resize_and_overwrite(length, [&](char16_t* data, std::size_t room) {
+        std::copy(opening.begin(), opening.end(), data);
+        char16_t* end = WriteElements(writer, data + opening.size(), room - opening.size());
+        end = std::copy(closing.begin(), closing.end(), end);
+        return static_cast<std::size_t>(end - data);
+    });
+#else
     markup.reserve(length);
-    opening.AppendTo(markup);
+    markup += opening;
     // The string grows 32 KiB at a time and each step is written while it is still
     // in the nearest cache: resize has to fill what it adds, and filling all of it first would
     // cost one more pass over memory.
@@ -570,11 +623,11 @@ std::u16string BuildGradientMarkup(std::u16string_view sourceText, std::u16strin
     while (!writer.Done()) {
         const std::size_t at = markup.size();
         markup.resize(std::min(at + kStep, length));
-        const char16_t* end = writer.Write(markup.data() + at, markup.size() - at);
+        const char16_t* end = WriteElements(writer, markup.data() + at, markup.size() - at);
         markup.resize(static_cast<std::size_t>(end - markup.data()));
     }
-    if (opening.Present())
-        markup += kClosing;
+    markup += closing;
+#endif
     return markup;
 }
 
@@ -584,12 +637,11 @@ void WriteGradientMarkup(std::u16string_view sourceText, std::u16string_view sta
                          const std::optional<std::u16string>& faceName,
                          std::u16string_view extraText, MarkupSink& sink) {
     constexpr std::size_t kPiece = std::size_t{1} << 15;
-    const Opening opening{sizeText, faceName, extraText};
+    const OuterAttributes outer = ClassicOuter(sizeText, faceName, extraText);
     {
-        std::u16string openingText;
-        opening.AppendTo(openingText);
-        for (std::size_t at = 0; at < openingText.size(); at += kPiece)
-            sink.Write(std::u16string_view(openingText).substr(at, kPiece));
+        const std::u16string opening = OuterOpening(MarkupFormat::Font, outer);
+        for (std::size_t at = 0; at < opening.size(); at += kPiece)
+            sink.Write(std::u16string_view(opening).substr(at, kPiece));
     }
     const ElementParts parts = ReadParts(sourceText, startField, endField);
     if (parts.count > 0) {
@@ -597,13 +649,13 @@ void WriteGradientMarkup(std::u16string_view sourceText, std::u16string_view sta
         const std::size_t bufferLength = std::min(kPiece, parts.length);
         const auto buffer = std::make_unique_for_overwrite<char16_t[]>(bufferLength);
         while (!writer.Done()) {
-            const char16_t* end = writer.Write(buffer.get(), bufferLength);
+            const char16_t* end = WriteElements(writer, buffer.get(), bufferLength);
             sink.Write(
                 std::u16string_view(buffer.get(), static_cast<std::size_t>(end - buffer.get())));
         }
     }
-    if (opening.Present())
-        sink.Write(kClosing);
+    if (const std::u16string closing = OuterClosing(MarkupFormat::Font, outer); !closing.empty())
+        sink.Write(closing);
 }
 
 namespace {
@@ -622,40 +674,18 @@ void PutBytes(std::string_view bytes, ByteSink& sink) {
 } // namespace
 
 void WriteGradientMarkupUtf8(std::string_view text, ColorValue startColor, ColorValue endColor,
-                             const Utf8OuterAttributes& outer, ByteSink& sink) {
-    const bool outerPresent = outer.size || outer.face || !outer.extra.empty();
-    if (outerPresent) {
-        PutBytes("<FONT", sink);
-        if (outer.size) {
-            PutBytes(" size=\"", sink);
-            PutBytes(*outer.size, sink);
-            PutBytes("\"", sink);
-        }
-        if (outer.face) {
-            PutBytes(" face=\"", sink);
-            PutBytes(*outer.face, sink);
-            PutBytes("\"", sink);
-        }
-        if (!outer.extra.empty()) {
-            PutBytes(" ", sink);
-            PutBytes(outer.extra, sink);
-        }
-        PutBytes(">", sink);
-    }
-    const auto components = [](ColorValue color) {
-        return Rgb{{color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF}};
-    };
+                             const OuterAttributes& outer, ByteSink& sink) {
+    PutBytes(utf8::FromUtf16(OuterOpening(MarkupFormat::Font, outer)), sink);
     const std::int64_t count = static_cast<std::int64_t>(text.size()) - CountContinuations(text);
     if (count > 0) {
-        ElementWriter<char> writer(text, count, components(startColor), components(endColor));
+        ElementWriter<char> writer(text, count, ChannelsOf(startColor), ChannelsOf(endColor));
         while (!writer.Done()) {
             const std::span<char> room = sink.Room(kLongestElement<char>);
-            const char* end = writer.Write(room.data(), room.size());
+            const char* end = WriteElements(writer, room.data(), room.size());
             sink.Commit(static_cast<std::size_t>(end - room.data()));
         }
     }
-    if (outerPresent)
-        PutBytes("</FONT>", sink);
+    PutBytes(utf8::FromUtf16(OuterClosing(MarkupFormat::Font, outer)), sink);
 }
 
 } // namespace kirumeo::core

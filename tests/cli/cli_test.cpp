@@ -361,6 +361,41 @@ TEST(Cli, LongLineStaysWithinBoundedMemory) {
               1);
 }
 
+TEST(Cli, LongLineIsReadWholeAcrossItsPieces) {
+    // A line of over a megabyte outside the classic markup is converted a megabyte at a time;
+    // cuts at 1, 2 and 3 MiB fall, with the lead-in of each case, inside characters of two and
+    // four bytes and before lead bytes. In one colour every character's element is the same
+    // text around it, so the whole markup is known: a character lost, doubled or split at a cut
+    // shows.
+    const std::string pattern = "a\xC3\xA9\xE3\x81\x81\xF0\x9F\x98\x80"; // a é ぁ U+1F600
+    const std::string characters[] = {"a", "\xC3\xA9", "\xE3\x81\x81", "\xF0\x9F\x98\x80"};
+    for (const std::size_t leadIn : {0, 3}) {
+        std::string line(leadIn, 'x');
+        std::string expected;
+        const auto element = [](const std::string& c) {
+            return "<span style=\"color:#808080\">" + c + "</span>";
+        };
+        for (std::size_t i = 0; i < leadIn; ++i)
+            expected += element("x");
+        for (int i = 0; i < 350000; ++i) {
+            line += pattern;
+            for (const std::string& c : characters)
+                expected += element(c);
+        }
+        const CliRun run =
+            RunCli({"--stops", "#808080,#808080", "--format", "span"}, line + "\n" + "ab\n");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(run.out == expected + "\n" + element("a") + element("b") + "\n")
+            << "lead-in " << leadIn << ": " << run.out.size() << " bytes, not "
+            << expected.size() + 1 + 2 * element("a").size() + 1;
+    }
+    // A character cut short right at the first cut is still found invalid.
+    const std::string broken = std::string((1 << 20) - 1, 'a') + "\xE3\x81" + "aaaa";
+    const CliRun run = RunCli({"--space", "srgb"}, "ab\n" + broken + "\n");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "kirumeo-cli: line 2 of standard input is not valid UTF-8\n");
+}
+
 TEST(Cli, ManyLinesStream) {
     std::string input;
     for (int i = 0; i < 20000; ++i)

@@ -11,9 +11,11 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QOpenGLContext>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -61,6 +63,14 @@ private slots:
     }
 
     void cleanup() { kirumeo::platform::UsePreviewViewFactory(nullptr); }
+
+    // (First: no module has been loaded yet.) The application starts without the OpenGL
+    // context that the browser engine shares with the widgets: making it loads the OpenGL
+    // driver, tens of milliseconds before the first frame, for a view that may never open.
+    void startsWithoutSharedOpenGLContext() {
+        QVERIFY(QOpenGLContext::globalShareContext() == nullptr);
+        QVERIFY(!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+    }
 
     void candidates_data() {
         QTest::addColumn<QString>("programDir");
@@ -187,6 +197,9 @@ private slots:
         QString error;
         const PreviewViewFactory factory = LoadPreviewModule(module, &error);
         QVERIFY2(factory != nullptr, qPrintable(error));
+        // The engine found the context it shares with the widgets already made.
+        QVERIFY(QOpenGLContext::globalShareContext() != nullptr);
+        QVERIFY(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
         kirumeo::platform::UsePreviewViewFactory(factory);
 
         ScriptedDialogs dialogs;
@@ -197,11 +210,18 @@ private slots:
         QWidget* view = previewView(window)->widget();
         QVERIFY(view->inherits("QWebEngineView"));
         window.showResult();
-        window.setSourceText(QStringLiteral("<p>module</p>"));
+        window.setSourceText(
+            QStringLiteral("<body style=\"background:#00FF00\"><p>module</p></body>"));
         QSignalSpy loaded(view, SIGNAL(loadFinished(bool)));
         QTest::mouseClick(tabBar(window), Qt::LeftButton, {}, tabBar(window)->tabRect(1).center());
         QVERIFY(loaded.wait(kLoadTimeout));
         QCOMPARE(loaded.constFirst().constFirst().toBool(), true);
+        // And the page reaches the screen: the view's own pixels take the page's background.
+        const auto viewCentre = [view] {
+            const QImage shot = view->grab().toImage();
+            return shot.isNull() ? QColor() : shot.pixelColor(shot.rect().center());
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(viewCentre(), QColor(0, 255, 0), kLoadTimeout);
     }
 
     // Without a view from the module, the preview tab shows a short message, and the window
