@@ -79,12 +79,9 @@ public:
             stops.push_back(stops.front());
         if (stops.size() > kMaxStops)
             stops.resize(kMaxStops);
-        const bool anyPosition =
-            std::any_of(stops.begin(), stops.end(), [](const ColorStop& s) { return s.position; });
-        m_space = options.space;
-        if (m_space == ColorSpace::Classic && (stops.size() != 2 || anyPosition))
-            m_space = ColorSpace::Srgb;
-        m_even = !anyPosition;
+        m_space = EffectiveSpace(stops, options.space);
+        m_even = std::none_of(stops.begin(), stops.end(),
+                              [](const ColorStop& s) { return s.position.has_value(); });
         for (const ColorStop& stop : stops)
             m_colors.push_back(stop.color);
         m_monotone = m_space == ColorSpace::Classic || m_space == ColorSpace::Srgb ||
@@ -735,10 +732,16 @@ std::u16string FormatStopList(std::span<const ColorStop> stops) {
     return text;
 }
 
-ColorSpace DefaultSpaceFor(std::span<const ColorStop> stops) {
+ColorSpace EffectiveSpace(std::span<const ColorStop> stops, ColorSpace chosen) {
     const bool anyPosition =
         std::any_of(stops.begin(), stops.end(), [](const ColorStop& s) { return s.position; });
-    return stops.size() == 2 && !anyPosition ? ColorSpace::Classic : ColorSpace::Srgb;
+    if (chosen == ColorSpace::Classic && (stops.size() != 2 || anyPosition))
+        return ColorSpace::Srgb;
+    return chosen;
+}
+
+ColorSpace DefaultSpaceFor(std::span<const ColorStop> stops) {
+    return EffectiveSpace(stops, ColorSpace::Classic);
 }
 
 std::u16string CheckGradientOptions(const GradientOptions& options) {
@@ -746,27 +749,26 @@ std::u16string CheckGradientOptions(const GradientOptions& options) {
     if (stops.size() < kMinStops || stops.size() > kMaxStops)
         return u"a gradient takes 2 to 16 colours";
     std::optional<double> latest;
-    bool anyPosition = false;
     for (const ColorStop& stop : stops) {
         if (!stop.position)
             continue;
-        anyPosition = true;
         if (!(*stop.position >= 0 && *stop.position <= 100))
             return u"a position lies outside 0% to 100%";
         if (latest && *stop.position < *latest)
             return u"positions must not decrease";
         latest = stop.position;
     }
-    if (options.space == ColorSpace::Classic && (stops.size() != 2 || anyPosition))
+    if (options.space == ColorSpace::Classic &&
+        EffectiveSpace(stops, ColorSpace::Classic) != ColorSpace::Classic)
         return u"the classic space takes exactly two colours without positions";
     return {};
 }
 
 bool IsClassicMarkup(const GradientOptions& options) {
-    return options.stops.size() == 2 && !options.stops[0].position && !options.stops[1].position &&
-           options.space == ColorSpace::Classic && options.format == MarkupFormat::Font &&
-           options.unit == TextUnit::CodeUnit && !options.skipSpaces && !options.merge &&
-           !options.escape;
+    return options.space == ColorSpace::Classic &&
+           EffectiveSpace(options.stops, options.space) == ColorSpace::Classic &&
+           options.format == MarkupFormat::Font && options.unit == TextUnit::CodeUnit &&
+           !options.skipSpaces && !options.merge && !options.escape;
 }
 
 std::vector<GradientUnit> GradientUnits(std::u16string_view text, const GradientOptions& options) {

@@ -54,6 +54,11 @@ StopListParse ParseStopList(std::u16string_view text);
 // as the shortest decimal that reads back to the same number, followed by "%".
 std::u16string FormatStopList(std::span<const ColorStop> stops);
 
+// The space the builder mixes `stops` in when `chosen` is asked for: the chosen one, except that
+// the classic rule, which knows exactly two colours without positions, gives way to srgb for any
+// other stops. The one place that says when the classic rule applies.
+ColorSpace EffectiveSpace(std::span<const ColorStop> stops, ColorSpace chosen);
+
 // The space used when none is chosen: classic for two stops without positions (the classic
 // first and last colour), srgb otherwise.
 ColorSpace DefaultSpaceFor(std::span<const ColorStop> stops);
@@ -77,7 +82,8 @@ struct GradientOptions {
 std::u16string CheckGradientOptions(const GradientOptions& options);
 
 // Whether `options` give the classic markup, which BuildGradientMarkup writes: two stops without
-// positions, the classic space, font, code units, nothing skipped, merged or escaped.
+// positions, the classic space, font, code units, nothing skipped, merged or escaped. The
+// builders (BuildGradient, WriteGradient) decide with it; callers need not.
 bool IsClassicMarkup(const GradientOptions& options);
 
 // One unit of a text and its colour, for a preview that paints the text as the markup colours
