@@ -2,6 +2,7 @@
 
 #include "core/gradientoptions.h"
 #include "core/markupsink.h"
+#include "core/stringroom.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -73,14 +74,14 @@ private:
 
     void Renew(std::size_t units) {
         if (m_target) {
-            // resize fills what it adds: a window at a time, so the filling stays in cache.
-            // The last window ends at the reserved capacity when the request fits there, so
-            // the string is not moved for room it would never use.
+            // A window at a time, left unfilled: the writer fills it, and Finish cuts off what
+            // it did not. The last window ends at the reserved capacity when the request fits
+            // there, so the string is not moved for room it would never use.
             const std::size_t used = Used();
             std::size_t size = used + kStep;
             if (size > m_target->capacity() && used + units <= m_target->capacity())
                 size = m_target->capacity();
-            m_target->resize(size);
+            GrowUnfilled(*m_target, size);
             m_cursor = m_target->data() + used;
             m_end = m_target->data() + m_target->size();
             return;
