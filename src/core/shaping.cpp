@@ -53,7 +53,7 @@ ColorValue ColourAtHue(int hue) {
         if (InGamut(rgb) || chroma == 0.0)
             break;
     }
-    return MakeColor(LinearToSrgb8(rgb.r), LinearToSrgb8(rgb.g), LinearToSrgb8(rgb.b));
+    return Rgb(LinearToSrgb8(rgb.r), LinearToSrgb8(rgb.g), LinearToSrgb8(rgb.b));
 }
 
 } // namespace

@@ -14,9 +14,9 @@ struct ReverseCase {
     std::vector<ColorStop> reversed;
 };
 
-const ColorValue kRed = MakeColor(0xFF, 0, 0);
-const ColorValue kGreen = MakeColor(0, 0xFF, 0);
-const ColorValue kBlue = MakeColor(0, 0, 0xFF);
+const ColorValue kRed = Rgb(0xFF, 0, 0);
+const ColorValue kGreen = Rgb(0, 0xFF, 0);
+const ColorValue kBlue = Rgb(0, 0, 0xFF);
 
 // clang-format off
 const ReverseCase kReverseCases[] = {
@@ -68,7 +68,7 @@ TEST(RandomGradient, SeedsGiveTheColoursWrittenDown) {
             out.push_back(stop.color);
         return out;
     };
-    const auto rgb = [](int r, int g, int b) { return MakeColor(r, g, b); };
+    const auto rgb = [](int r, int g, int b) { return Rgb(r, g, b); };
     EXPECT_EQ(colours(0), (std::vector<ColorValue>{rgb(0xF2, 0x79, 0x91), rgb(0x10, 0xB6, 0xDE),
                                                    rgb(0x66, 0xBC, 0x63), rgb(0xEF, 0x84, 0x4A)}));
     EXPECT_EQ(colours(1), (std::vector<ColorValue>{rgb(0xE8, 0x7A, 0xB3), rgb(0xC3, 0xA2, 0x0F),
