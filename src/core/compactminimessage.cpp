@@ -104,7 +104,9 @@ std::u16string CompactMiniMessage(std::u16string_view text, const GradientOption
             for (std::size_t n = longest; n >= k; --n) {
                 if ((n - 1) % (k - 1) != 0)
                     continue;
-                const double rate = static_cast<double>(TagCost(k)) / static_cast<double>(n);
+                // The last tag needs no closing.
+                const std::size_t cost = TagCost(k) - (n == left ? 11 : 0);
+                const double rate = static_cast<double>(cost) / static_cast<double>(n);
                 if (rate >= bestRate)
                     break; // shorter stretches only cost more per unit
                 if (Fits(want, at, n, k)) {
