@@ -572,3 +572,98 @@ TEST(CompactMiniMessage, LengthsOfRedToBlueInOklab) {
 }
 
 } // namespace
+
+namespace {
+
+struct OuterCase {
+    const char* name;
+    MarkupFormat format;
+    std::uint8_t styles;
+    bool accessible;
+    bool escape;
+    OuterAttributes outer;
+    std::u16string markup;
+};
+
+void PrintTo(const OuterCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr std::uint8_t kAllFour = Bit(TextStyle::Bold) | Bit(TextStyle::Italic) |
+                                  Bit(TextStyle::Underline) | Bit(TextStyle::Strike);
+
+// "a<" from red to blue in srgb.
+const OuterCase kOuterCases[] = {
+    {"FontStylesInsideTheOuter",
+     MarkupFormat::Font,
+     kAllFour,
+     false,
+     false,
+     {u"3", {}, u""},
+     u"<FONT size=\"3\"><B><I><U><S><FONT color=\"#FF0000\">a</FONT><FONT color=\"#0000FF\"><"
+     u"</FONT></S></U></I></B></FONT>"},
+    {"FontFaceEscaped",
+     MarkupFormat::Font,
+     0,
+     false,
+     true,
+     {{}, u"O'B\"><b>", u""},
+     u"<FONT face=\"O'B&quot;&gt;&lt;b&gt;\"><FONT color=\"#FF0000\">a</FONT>"
+     u"<FONT color=\"#0000FF\">&lt;</FONT></FONT>"},
+    {"FontFaceRawWithoutEscape",
+     MarkupFormat::Font,
+     0,
+     false,
+     false,
+     {{}, u"O'B", u""},
+     u"<FONT face=\"O'B\"><FONT color=\"#FF0000\">a</FONT><FONT color=\"#0000FF\"><</FONT></FONT>"},
+    {"SpanStylesAndOwnStyleInOneAttribute",
+     MarkupFormat::Span,
+     kAllFour,
+     false,
+     false,
+     {{}, u"O'B\\\"", u"class=t style='color:red;'"},
+     u"<span style=\"font-family:'O\\'B\\\\&quot;';font-weight:bold;font-style:italic;"
+     u"text-decoration:underline line-through;color:red\" class=t>"
+     u"<span style=\"color:#FF0000\">a</span><span style=\"color:#0000FF\"><</span></span>"},
+    {"SpanAccessible",
+     MarkupFormat::Span,
+     0,
+     true,
+     false,
+     {},
+     u"<span aria-label=\"a&lt;\"><span style=\"color:#FF0000\" aria-hidden=\"true\">a</span>"
+     u"<span style=\"color:#0000FF\" aria-hidden=\"true\"><</span></span>"},
+    {"FontAccessible",
+     MarkupFormat::Font,
+     0,
+     true,
+     true,
+     {u"3", {}, u"class=x"},
+     u"<FONT size=\"3\" aria-label=\"a&lt;\" class=x><FONT color=\"#FF0000\" aria-hidden=\"true\">"
+     u"a</FONT><FONT color=\"#0000FF\" aria-hidden=\"true\">&lt;</FONT></FONT>"},
+    {"BbcodeStylesInsideTheOuter",
+     MarkupFormat::Bbcode,
+     Bit(TextStyle::Bold),
+     false,
+     false,
+     {u"3", {}, u""},
+     u"[size=3][b][color=#FF0000]a[/color][color=#0000FF]<[/color][/b][/size]"},
+};
+
+class OuterAndStyles : public testing::TestWithParam<OuterCase> {};
+
+TEST_P(OuterAndStyles, GiveTheirMarkup) {
+    const auto& c = GetParam();
+    GradientOptions options = RedToBlue(c.format);
+    options.styles = c.styles;
+    options.accessible = c.accessible;
+    options.escape = c.escape;
+    ASSERT_EQ(CheckGradientOptions(options), u"");
+    EXPECT_EQ(BuildGradient(u"a<", options, c.outer), c.markup);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OuterAndStyles, testing::ValuesIn(kOuterCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
