@@ -55,8 +55,12 @@ QByteArray WebCharsetName(std::string_view iconvName);
 QStringList PreviewModuleCandidates(const QString& executableDir);
 
 // The factory of the module at `path`, or null when the file is missing, cannot be loaded,
-// lacks the entry point, or could have been planted by another user (a file that someone else
-// owns or that others can write, or a folder that anybody can write). `error` then says why.
+// lacks the entry point, or could have been planted by another user: a symbolic link, a file
+// that someone else owns or that its group or others may write, or one in a folder (or below
+// one) that is someone else's or that its group or others may write, unless root's and
+// sticky. The file is opened once, checked on the open descriptor and loaded from it, so no
+// other file (of another name, or swapped in after the check) is ever loaded. `error` then
+// says why.
 PreviewViewFactory LoadPreviewModule(const QString& path, QString* error = nullptr);
 
 // A preview view for the result window: from the factory given to UsePreviewViewFactory, or

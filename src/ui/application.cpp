@@ -42,7 +42,7 @@ PreferencesDialog& Application::preferences() {
     return Ensure(m_preferences, [this] {
         MainWindow& owner = mainWindow();
         return new PreferencesDialog(&owner, m_settings, QString::fromStdU16String(m_versionText),
-                                     *m_dialogs, *owner.extraAttributesEdit);
+                                     *m_dialogs, owner.extraAttributesField());
     });
 }
 
@@ -62,7 +62,9 @@ void Application::destroyResultWindowIfExists() {
 }
 
 ColorSliderPopup& Application::colorSliders() {
-    return Ensure(m_colorSliders, [this] { return new ColorSliderPopup(mainWindow().colorEdits); });
+    return Ensure(m_colorSliders, [this] {
+        return new ColorSliderPopup({mainWindow().colorField(0), mainWindow().colorField(1)});
+    });
 }
 
 void Application::destroyColorSlidersIfExists() {

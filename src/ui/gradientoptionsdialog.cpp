@@ -91,46 +91,47 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, settings::Setting
         rowLayout->addStretch();
         return row;
     };
-    colorsLayout->addWidget(endRow(QStringLiteral("最初の文字色"), firstSwatch, firstCodeLabel));
+    colorsLayout->addWidget(
+        endRow(QStringLiteral("最初の文字色"), m_firstSwatch, m_firstCodeLabel));
     auto* stops = new QWidget(colorsGroup);
     m_stopsLayout = new QVBoxLayout(stops);
     m_stopsLayout->setContentsMargins(16, 0, 0, 0);
     colorsLayout->addWidget(stops);
-    colorsLayout->addWidget(endRow(QStringLiteral("最後の文字色"), lastSwatch, lastCodeLabel));
+    colorsLayout->addWidget(endRow(QStringLiteral("最後の文字色"), m_lastSwatch, m_lastCodeLabel));
     auto* stopButtons = new QHBoxLayout;
-    addStopButton = new QPushButton(QStringLiteral("中間の色を追加(&A)"), colorsGroup);
-    addStopButton->setToolTip(
+    m_addStopButton = new QPushButton(QStringLiteral("中間の色を追加(&A)"), colorsGroup);
+    m_addStopButton->setToolTip(
         QStringLiteral("最後の文字色の手前に色を一つ加えます（最初と最後を含めて 16 色まで）"));
-    swapButton = new QPushButton(QStringLiteral("最初と最後を入れ替え(&W)"), colorsGroup);
-    swapButton->setToolTip(QStringLiteral("最初の文字色と最後の文字色を入れ替えます"));
-    for (QPushButton* button : {addStopButton, swapButton}) {
+    m_swapButton = new QPushButton(QStringLiteral("最初と最後を入れ替え(&W)"), colorsGroup);
+    m_swapButton->setToolTip(QStringLiteral("最初の文字色と最後の文字色を入れ替えます"));
+    for (QPushButton* button : {m_addStopButton, m_swapButton}) {
         button->setAutoDefault(false);
         stopButtons->addWidget(button);
     }
     stopButtons->addStretch();
     colorsLayout->addLayout(stopButtons);
-    stopProblemLabel = new QLabel(
+    m_stopProblemLabel = new QLabel(
         QStringLiteral("位置が前の色より手前の色があります。前の色の位置にそろえて出力します。"),
         colorsGroup);
-    stopProblemLabel->setWordWrap(true);
-    QPalette red = stopProblemLabel->palette();
+    m_stopProblemLabel->setWordWrap(true);
+    QPalette red = m_stopProblemLabel->palette();
     red.setColor(QPalette::WindowText, QColor(192, 0, 0));
-    stopProblemLabel->setPalette(red);
-    stopProblemLabel->hide();
-    colorsLayout->addWidget(stopProblemLabel);
+    m_stopProblemLabel->setPalette(red);
+    m_stopProblemLabel->hide();
+    colorsLayout->addWidget(m_stopProblemLabel);
     layout->addWidget(colorsGroup);
 
     auto* form = new QFormLayout;
-    presetCombo = new QComboBox(this);
-    presetCombo->addItem(QStringLiteral("（選んで適用）"));
+    m_presetCombo = new QComboBox(this);
+    m_presetCombo->addItem(QStringLiteral("（選んで適用）"));
     for (const core::GradientPreset& preset : core::GradientPresets())
-        presetCombo->addItem(
+        m_presetCombo->addItem(
             QString::fromLatin1(preset.name.data(), static_cast<qsizetype>(preset.name.size())));
-    presetCombo->setToolTip(
+    m_presetCombo->setToolTip(
         QStringLiteral("選んだプリセットの色（最初・中間・最後）と色空間を入れます"));
-    form->addRow(QStringLiteral("プリセット(&P):"), presetCombo);
+    form->addRow(QStringLiteral("プリセット(&P):"), m_presetCombo);
 
-    spaceCombo = new QComboBox(this);
+    m_spaceCombo = new QComboBox(this);
     const std::pair<ColorSpace, QString> spaces[] = {
         {ColorSpace::Classic, QStringLiteral("classic（従来の計算）")},
         {ColorSpace::Srgb, QStringLiteral("sRGB")},
@@ -140,13 +141,13 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, settings::Setting
         {ColorSpace::Hsl, QStringLiteral("HSL")},
     };
     for (const auto& [space, caption] : spaces)
-        spaceCombo->addItem(caption, static_cast<int>(space));
-    spaceCombo->setToolTip(QStringLiteral(
+        m_spaceCombo->addItem(caption, static_cast<int>(space));
+    m_spaceCombo->setToolTip(QStringLiteral(
         "色と色の間をどの色空間で混ぜるかを選びます。classic は 2 色だけの従来の計算で、"
         "中間の色があるときは sRGB で混ぜます。OKLab は明るさが均等に変わります"));
-    form->addRow(QStringLiteral("色空間(&S):"), spaceCombo);
+    form->addRow(QStringLiteral("色空間(&S):"), m_spaceCombo);
 
-    formatCombo = new QComboBox(this);
+    m_formatCombo = new QComboBox(this);
     const std::pair<MarkupFormat, QString> formats[] = {
         {MarkupFormat::Font, QStringLiteral("<FONT> タグ（従来）")},
         {MarkupFormat::Span, QStringLiteral("<span style> タグ")},
@@ -154,67 +155,67 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, settings::Setting
         {MarkupFormat::MiniMessage, QStringLiteral("MiniMessage <#RRGGBB>")},
     };
     for (const auto& [format, caption] : formats)
-        formatCombo->addItem(caption, static_cast<int>(format));
-    formatCombo->setToolTip(
+        m_formatCombo->addItem(caption, static_cast<int>(format));
+    m_formatCombo->setToolTip(
         QStringLiteral("色を付ける書き方を選びます。BBCode と MiniMessage は HTML ではないため、"
                        "結果ウィンドウではプレビューできません"));
-    form->addRow(QStringLiteral("出力形式(&F):"), formatCombo);
+    form->addRow(QStringLiteral("出力形式(&F):"), m_formatCombo);
 
-    unitCombo = new QComboBox(this);
+    m_unitCombo = new QComboBox(this);
     const std::pair<TextUnit, QString> units[] = {
         {TextUnit::CodeUnit, QStringLiteral("文字（従来）")},
         {TextUnit::CodePoint, QStringLiteral("コードポイント")},
         {TextUnit::Grapheme, QStringLiteral("見た目の 1 文字（書記素）")},
     };
     for (const auto& [unit, caption] : units)
-        unitCombo->addItem(caption, static_cast<int>(unit));
-    unitCombo->setToolTip(QStringLiteral(
+        m_unitCombo->addItem(caption, static_cast<int>(unit));
+    m_unitCombo->setToolTip(QStringLiteral(
         "1 色を割り当てる単位を選びます。見た目の 1 文字にすると、濁点などの結合文字や"
         "組み合わせた絵文字が 1 つの色になります"));
-    form->addRow(QStringLiteral("単位(&U):"), unitCombo);
+    form->addRow(QStringLiteral("単位(&U):"), m_unitCombo);
     layout->addLayout(form);
 
-    skipSpacesCheck = new QCheckBox(QStringLiteral("空白には色を付けない"), this);
-    skipSpacesCheck->setToolTip(
+    m_skipSpacesCheck = new QCheckBox(QStringLiteral("空白には色を付けない"), this);
+    m_skipSpacesCheck->setToolTip(
         QStringLiteral("空白やタブをタグで囲まずにそのまま出力し、色は空白以外の文字だけで"
                        "数えます。出力が短くなります"));
-    mergeCheck = new QCheckBox(QStringLiteral("同じ色の文字をまとめる"), this);
-    mergeCheck->setToolTip(
+    m_mergeCheck = new QCheckBox(QStringLiteral("同じ色の文字をまとめる"), this);
+    m_mergeCheck->setToolTip(
         QStringLiteral("隣り合う同じ色の文字を一つのタグにまとめ、出力を短くします"));
-    escapeCheck = new QCheckBox(QStringLiteral("HTML の特殊文字を変換する"), this);
-    escapeCheck->setToolTip(QStringLiteral(
+    m_escapeCheck = new QCheckBox(QStringLiteral("HTML の特殊文字を変換する"), this);
+    m_escapeCheck->setToolTip(QStringLiteral(
         "& < > \" を &amp; などの文字参照に変えて、そのまま文字として表示されるようにします"
         "（FONT と span のときだけ）"));
-    for (QCheckBox* check : {skipSpacesCheck, mergeCheck, escapeCheck})
+    for (QCheckBox* check : {m_skipSpacesCheck, m_mergeCheck, m_escapeCheck})
         layout->addWidget(check);
 
-    lengthLabel = new QLabel(this);
-    lengthLabel->setToolTip(QStringLiteral(
+    m_lengthLabel = new QLabel(this);
+    m_lengthLabel->setToolTip(QStringLiteral(
         "いまの文字と設定で出力すると何文字になるかです。掲示板の文字数制限の目安にしてください"));
-    layout->addWidget(lengthLabel);
+    layout->addWidget(m_lengthLabel);
 
     auto* bottom = new QHBoxLayout;
-    resetButton = new QPushButton(QStringLiteral("既定に戻す(&R)"), this);
-    resetButton->setAutoDefault(false);
-    resetButton->setToolTip(QStringLiteral(
+    m_resetButton = new QPushButton(QStringLiteral("既定に戻す(&R)"), this);
+    m_resetButton->setAutoDefault(false);
+    m_resetButton->setToolTip(QStringLiteral(
         "中間の色を消し、色空間・出力形式・単位・各オプションを従来の動作に戻します"));
     bottom->addStretch();
-    bottom->addWidget(resetButton);
+    bottom->addWidget(m_resetButton);
     layout->addLayout(bottom);
 
-    connect(addStopButton, &QPushButton::clicked, this, &GradientOptionsDialog::addStop);
-    connect(swapButton, &QPushButton::clicked, this, &GradientOptionsDialog::swapFirstAndLast);
-    connect(presetCombo, &QComboBox::activated, this, &GradientOptionsDialog::applyPreset);
-    connect(spaceCombo, &QComboBox::currentIndexChanged, this, [this] {
-        m_settings.Gradient.space = Selected<ColorSpace>(spaceCombo);
+    connect(m_addStopButton, &QPushButton::clicked, this, &GradientOptionsDialog::addStop);
+    connect(m_swapButton, &QPushButton::clicked, this, &GradientOptionsDialog::swapFirstAndLast);
+    connect(m_presetCombo, &QComboBox::activated, this, &GradientOptionsDialog::applyPreset);
+    connect(m_spaceCombo, &QComboBox::currentIndexChanged, this, [this] {
+        m_settings.Gradient.space = Selected<ColorSpace>(m_spaceCombo);
         changed();
     });
-    connect(formatCombo, &QComboBox::currentIndexChanged, this, [this] {
-        m_settings.Gradient.format = Selected<MarkupFormat>(formatCombo);
+    connect(m_formatCombo, &QComboBox::currentIndexChanged, this, [this] {
+        m_settings.Gradient.format = Selected<MarkupFormat>(m_formatCombo);
         changed();
     });
-    connect(unitCombo, &QComboBox::currentIndexChanged, this, [this] {
-        m_settings.Gradient.unit = Selected<TextUnit>(unitCombo);
+    connect(m_unitCombo, &QComboBox::currentIndexChanged, this, [this] {
+        m_settings.Gradient.unit = Selected<TextUnit>(m_unitCombo);
         changed();
     });
     const auto bindCheck = [this](QCheckBox* check, bool settings::GradientSettings::*flag) {
@@ -223,10 +224,10 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, settings::Setting
             changed();
         });
     };
-    bindCheck(skipSpacesCheck, &settings::GradientSettings::skipSpaces);
-    bindCheck(mergeCheck, &settings::GradientSettings::merge);
-    bindCheck(escapeCheck, &settings::GradientSettings::escape);
-    connect(resetButton, &QPushButton::clicked, this, &GradientOptionsDialog::resetToClassic);
+    bindCheck(m_skipSpacesCheck, &settings::GradientSettings::skipSpaces);
+    bindCheck(m_mergeCheck, &settings::GradientSettings::merge);
+    bindCheck(m_escapeCheck, &settings::GradientSettings::escape);
+    connect(m_resetButton, &QPushButton::clicked, this, &GradientOptionsDialog::resetToClassic);
 
     // The main window tells of every change of what the markup is built from, ours included.
     connect(this, &GradientOptionsDialog::optionsChanged, &m_main,
@@ -234,18 +235,39 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, settings::Setting
     connect(&m_main, &MainWindow::gradientInputsChanged, this,
             &GradientOptionsDialog::refreshFromWindow);
 
+    const std::pair<QObject*, const char*> named[] = {
+        {m_firstSwatch, "optionsFirstSwatch"},
+        {m_firstCodeLabel, "optionsFirstCode"},
+        {m_lastSwatch, "optionsLastSwatch"},
+        {m_lastCodeLabel, "optionsLastCode"},
+        {m_addStopButton, "addStopButton"},
+        {m_swapButton, "swapButton"},
+        {m_stopProblemLabel, "stopProblemLabel"},
+        {m_presetCombo, "presetCombo"},
+        {m_spaceCombo, "spaceCombo"},
+        {m_formatCombo, "formatCombo"},
+        {m_unitCombo, "unitCombo"},
+        {m_skipSpacesCheck, "skipSpacesCheck"},
+        {m_mergeCheck, "mergeCheck"},
+        {m_escapeCheck, "escapeCheck"},
+        {m_lengthLabel, "lengthLabel"},
+        {m_resetButton, "resetButton"},
+    };
+    for (const auto& [control, name] : named)
+        control->setObjectName(QString::fromLatin1(name));
+
     showSettings();
     refreshFromWindow();
 }
 
 void GradientOptionsDialog::showSettings() {
     const settings::GradientSettings& g = m_settings.Gradient;
-    Select(spaceCombo, static_cast<int>(g.space));
-    Select(formatCombo, static_cast<int>(g.format));
-    Select(unitCombo, static_cast<int>(g.unit));
+    Select(m_spaceCombo, static_cast<int>(g.space));
+    Select(m_formatCombo, static_cast<int>(g.format));
+    Select(m_unitCombo, static_cast<int>(g.unit));
     for (const auto& [check, on] :
-         {std::pair{skipSpacesCheck, g.skipSpaces}, std::pair{mergeCheck, g.merge},
-          std::pair{escapeCheck, g.escape}}) {
+         {std::pair{m_skipSpacesCheck, g.skipSpaces}, std::pair{m_mergeCheck, g.merge},
+          std::pair{m_escapeCheck, g.escape}}) {
         const QSignalBlocker blocker(check);
         check->setChecked(on);
     }
@@ -254,12 +276,13 @@ void GradientOptionsDialog::showSettings() {
 
 void GradientOptionsDialog::rebuildStopRows() {
     // Removed later: the click that asked for the new rows may come from an old one.
-    for (const StopRow& row : stopRows) {
+    for (const StopRow& row : m_stopRows) {
         row.row->hide();
+        row.row->setObjectName(QString());
         m_stopsLayout->removeWidget(row.row);
         row.row->deleteLater();
     }
-    stopRows.clear();
+    m_stopRows.clear();
 
     static const QRegularExpression kPercent(
         QStringLiteral("^(100(\\.0{0,3})?|[0-9]{1,2}(\\.[0-9]{0,3})?)?$"));
@@ -299,6 +322,18 @@ void GradientOptionsDialog::rebuildStopRows() {
         rowLayout->addWidget(r.removeButton);
         rowLayout->addStretch();
         m_stopsLayout->addWidget(r.row);
+        const std::pair<QObject*, const char*> named[] = {
+            {r.row, "stopRow"},
+            {r.swatch, "stopSwatch"},
+            {r.colorEdit, "stopColorEdit"},
+            {r.pickButton, "stopPickButton"},
+            {r.positionEdit, "stopPositionEdit"},
+            {r.upButton, "stopUpButton"},
+            {r.downButton, "stopDownButton"},
+            {r.removeButton, "stopRemoveButton"},
+        };
+        for (const auto& [control, name] : named)
+            control->setObjectName(QString::fromLatin1(name));
 
         // The main window's rules: the swatch follows the field, Get and a double-click of the
         // swatch open the colour dialog with the sixteen custom colours.
@@ -320,22 +355,22 @@ void GradientOptionsDialog::rebuildStopRows() {
         connect(r.upButton, &QPushButton::clicked, this, [this, i] { moveStop(i, i - 1); });
         connect(r.downButton, &QPushButton::clicked, this, [this, i] { moveStop(i, i + 1); });
         connect(r.removeButton, &QPushButton::clicked, this, [this, i] { removeStop(i); });
-        stopRows.push_back(r);
+        m_stopRows.push_back(r);
     }
-    addStopButton->setEnabled(stops.size() < settings::kMaxMidStops);
+    m_addStopButton->setEnabled(stops.size() < settings::kMaxMidStops);
 }
 
 void GradientOptionsDialog::refreshFromWindow() {
-    const core::ColorValue first = settings::ColorOfField(FieldText(*m_main.colorEdits[0]));
-    const core::ColorValue last = settings::ColorOfField(FieldText(*m_main.colorEdits[1]));
-    firstSwatch->setColor(first);
-    firstCodeLabel->setText(Code(first));
-    lastSwatch->setColor(last);
-    lastCodeLabel->setText(Code(last));
-    stopProblemLabel->setVisible(
+    const core::ColorValue first = settings::ColorOfField(FieldText(*m_main.colorField(0)));
+    const core::ColorValue last = settings::ColorOfField(FieldText(*m_main.colorField(1)));
+    m_firstSwatch->setColor(first);
+    m_firstCodeLabel->setText(Code(first));
+    m_lastSwatch->setColor(last);
+    m_lastCodeLabel->setText(Code(last));
+    m_stopProblemLabel->setVisible(
         !core::CheckGradientOptions(windowGradientOptions(m_main, m_settings)).empty());
     // Forums limit the length of a post: the number people watch while they choose options.
-    lengthLabel->setText(
+    m_lengthLabel->setText(
         QStringLiteral("出力の長さ: %1 文字").arg(windowMarkupLength(m_main, m_settings)));
 }
 
@@ -350,13 +385,13 @@ void GradientOptionsDialog::addStop() {
     // Halfway between the colour before it and the last colour, so the gradient barely moves
     // until the user picks the new colour.
     const core::ColorValue before = stops.empty()
-                                        ? settings::ColorOfField(FieldText(*m_main.colorEdits[0]))
+                                        ? settings::ColorOfField(FieldText(*m_main.colorField(0)))
                                         : stops.back().color;
-    const core::ColorValue last = settings::ColorOfField(FieldText(*m_main.colorEdits[1]));
+    const core::ColorValue last = settings::ColorOfField(FieldText(*m_main.colorField(1)));
     stops.push_back({core::ColorMixer(before, last, ColorSpace::Srgb).At(0.5), std::nullopt});
     rebuildStopRows();
     changed();
-    stopRows.back().colorEdit->setFocus();
+    m_stopRows.back().colorEdit->setFocus();
 }
 
 void GradientOptionsDialog::removeStop(std::size_t index) {
@@ -375,13 +410,13 @@ void GradientOptionsDialog::moveStop(std::size_t index, std::size_t to) {
     std::swap(stops[index], stops[to]);
     rebuildStopRows();
     changed();
-    (to < index ? stopRows[to].upButton : stopRows[to].downButton)->setFocus();
+    (to < index ? m_stopRows[to].upButton : m_stopRows[to].downButton)->setFocus();
 }
 
 void GradientOptionsDialog::swapFirstAndLast() {
-    const QString first = m_main.colorEdits[0]->text();
-    m_main.colorEdits[0]->setText(m_main.colorEdits[1]->text());
-    m_main.colorEdits[1]->setText(first);
+    const QString first = m_main.colorField(0)->text();
+    m_main.colorField(0)->setText(m_main.colorField(1)->text());
+    m_main.colorField(1)->setText(first);
 }
 
 void GradientOptionsDialog::applyPreset(int entry) {
@@ -393,11 +428,11 @@ void GradientOptionsDialog::applyPreset(int entry) {
     m_settings.Gradient.midStops.assign(options.stops.begin() + 1, options.stops.end() - 1);
     m_settings.Gradient.space = options.space;
     // The ends go into the main window's fields, which raise their own change notices.
-    m_main.colorEdits[0]->setText(Code(options.stops.front().color));
-    m_main.colorEdits[1]->setText(Code(options.stops.back().color));
+    m_main.colorField(0)->setText(Code(options.stops.front().color));
+    m_main.colorField(1)->setText(Code(options.stops.back().color));
     {
-        const QSignalBlocker blocker(presetCombo);
-        presetCombo->setCurrentIndex(0);
+        const QSignalBlocker blocker(m_presetCombo);
+        m_presetCombo->setCurrentIndex(0);
     }
     showSettings();
     changed();

@@ -37,38 +37,6 @@ public:
     GradientOptionsDialog(MainWindow& main, settings::Settings& settings,
                           platform::SystemDialogs& dialogs);
 
-    // One row per colour between the first and the last.
-    struct StopRow {
-        QWidget* row;
-        platform::ColorSwatch* swatch;
-        QLineEdit* colorEdit;
-        QPushButton* pickButton;
-        QLineEdit* positionEdit; // empty: evenly between its neighbours
-        QPushButton* upButton;
-        QPushButton* downButton;
-        QPushButton* removeButton;
-    };
-    std::vector<StopRow> stopRows;
-
-    // The main window's first and last colour, as they stand.
-    platform::ColorSwatch* firstSwatch;
-    QLabel* firstCodeLabel;
-    platform::ColorSwatch* lastSwatch;
-    QLabel* lastCodeLabel;
-    QPushButton* addStopButton;
-    QPushButton* swapButton;
-    QLabel* stopProblemLabel;
-
-    QComboBox* presetCombo; // entry 0 invites a choice; choosing a preset applies it
-    QComboBox* spaceCombo;
-    QComboBox* formatCombo;
-    QComboBox* unitCombo;
-    QCheckBox* skipSpacesCheck;
-    QCheckBox* mergeCheck;
-    QCheckBox* escapeCheck;
-    QLabel* lengthLabel;
-    QPushButton* resetButton;
-
 signals:
     // After any change of the options made here.
     void optionsChanged();
@@ -85,6 +53,41 @@ private:
     void swapFirstAndLast();
     void applyPreset(int entry);
     void resetToClassic();
+
+    // The controls, with object names by which tests and tools find them: each stop row
+    // "stopRow" with "stopSwatch", "stopColorEdit"...; the main colours "optionsFirstSwatch",
+    // "optionsFirstCode"..., the rest the member's name without "m_".
+    // One row per colour between the first and the last.
+    struct StopRow {
+        QWidget* row;
+        platform::ColorSwatch* swatch;
+        QLineEdit* colorEdit;
+        QPushButton* pickButton;
+        QLineEdit* positionEdit; // empty: evenly between its neighbours
+        QPushButton* upButton;
+        QPushButton* downButton;
+        QPushButton* removeButton;
+    };
+    std::vector<StopRow> m_stopRows;
+
+    // The main window's first and last colour, as they stand.
+    platform::ColorSwatch* m_firstSwatch;
+    QLabel* m_firstCodeLabel;
+    platform::ColorSwatch* m_lastSwatch;
+    QLabel* m_lastCodeLabel;
+    QPushButton* m_addStopButton;
+    QPushButton* m_swapButton;
+    QLabel* m_stopProblemLabel;
+
+    QComboBox* m_presetCombo; // entry 0 invites a choice; choosing a preset applies it
+    QComboBox* m_spaceCombo;
+    QComboBox* m_formatCombo;
+    QComboBox* m_unitCombo;
+    QCheckBox* m_skipSpacesCheck;
+    QCheckBox* m_mergeCheck;
+    QCheckBox* m_escapeCheck;
+    QLabel* m_lengthLabel;
+    QPushButton* m_resetButton;
 
     MainWindow& m_main;
     settings::Settings& m_settings;

@@ -58,19 +58,7 @@ public:
     const std::filesystem::path& previewPagePath() const { return m_previewPagePath; }
 
     // The browser view, or a message in its place when its module cannot be loaded.
-    platform::PreviewView* previewView;
-    QPlainTextEdit* sourceView;
-    QToolBar* toolbar;
-    QTabBar* tabBar;
-    QPushButton* escapeButton;
-    QMenu* fileMenu;
-    QMenu* editMenu;
-    // Each command is one action, shared by its menu item and its toolbar button, so enabling
-    // or disabling it does both.
-    QAction* saveAction;
-    QAction* closeAction;
-    QAction* copyAction;
-    QAction* copyAllAction;
+    platform::PreviewView* previewView() const { return m_previewView; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -86,6 +74,22 @@ private:
     void copySelection();
     void copyAll();
     void closeWindow();
+
+    // The controls, each with an object name (the member's name; the commands that of their
+    // toolbar button) by which tests and tools find them.
+    QPlainTextEdit* sourceView;
+    QToolBar* toolbar;
+    QTabBar* tabBar;
+    QPushButton* escapeButton;
+    QMenu* fileMenu;
+    QMenu* editMenu;
+    // Each command is one action, shared by its menu item and its toolbar button, so enabling
+    // or disabling it does both.
+    QAction* saveAction;
+    QAction* closeAction;
+    QAction* copyAction;
+    QAction* copyAllAction;
+    platform::PreviewView* m_previewView;
 
     platform::SystemDialogs& m_dialogs;
     codec::CodePage m_codePage;

@@ -12,6 +12,7 @@
 #include "ui/application.h"
 #include "ui/gradientoptionsdialog.h"
 #include "ui/mainwindow.h"
+#include "windowparts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -50,14 +51,14 @@ struct Fixture {
         main->show();
         app->settings().HideResultDialog = 1;
         app->settings().ClearSourceAfterOutput = 0;
-        main->gradientOptionsAction->trigger();
+        gradientOptionsAction(*main)->trigger();
         dialog = &app->gradientOptions();
     }
 
     // What Output puts on the clipboard now.
     QString output() {
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-        QTest::mouseClick(main->outputButton, Qt::LeftButton);
+        QTest::mouseClick(outputButton(*main), Qt::LeftButton);
         return QGuiApplication::clipboard()->text();
     }
 
@@ -111,15 +112,15 @@ private slots:
                          button->text() != QStringLiteral("キャンセル"),
                      qPrintable(button->text()));
         // The main window stays usable beside it: Output runs while it is open.
-        f.main->sourceEdit->insert(QStringLiteral("a"));
+        sourceEdit(*f.main)->insert(QStringLiteral("a"));
         QVERIFY(f.output().endsWith(QStringLiteral(">a</FONT></FONT>")));
         // Every switch says what it does.
-        for (const QWidget* control : {static_cast<QWidget*>(f.dialog->skipSpacesCheck),
-                                       static_cast<QWidget*>(f.dialog->mergeCheck),
-                                       static_cast<QWidget*>(f.dialog->escapeCheck),
-                                       static_cast<QWidget*>(f.dialog->spaceCombo),
-                                       static_cast<QWidget*>(f.dialog->formatCombo),
-                                       static_cast<QWidget*>(f.dialog->unitCombo)})
+        for (const QWidget* control : {static_cast<QWidget*>(skipSpacesCheck(*f.dialog)),
+                                       static_cast<QWidget*>(mergeCheck(*f.dialog)),
+                                       static_cast<QWidget*>(escapeCheck(*f.dialog)),
+                                       static_cast<QWidget*>(spaceCombo(*f.dialog)),
+                                       static_cast<QWidget*>(formatCombo(*f.dialog)),
+                                       static_cast<QWidget*>(unitCombo(*f.dialog))})
             QVERIFY(!control->toolTip().isEmpty());
     }
 
@@ -220,23 +221,23 @@ private slots:
         Fixture f;
         MainWindow& w = *f.main;
         GradientOptionsDialog& d = *f.dialog;
-        Retype(w.colorEdits[0], first);
-        Retype(w.colorEdits[1], last);
+        Retype(colorEdits(w)[0], first);
+        Retype(colorEdits(w)[1], last);
         for (const QString& stop : stops) {
-            Click(d.addStopButton);
-            Retype(d.stopRows.back().colorEdit, stop);
+            Click(addStopButton(d));
+            Retype(stopRows(d).back().colorEdit, stop);
         }
-        Choose(d.spaceCombo, space);
-        Choose(d.formatCombo, format);
-        Choose(d.unitCombo, unit);
+        Choose(spaceCombo(d), space);
+        Choose(formatCombo(d), format);
+        Choose(unitCombo(d), unit);
         for (const auto& [check, on] :
-             {std::pair{d.skipSpacesCheck, skipSpaces}, std::pair{d.mergeCheck, merge},
-              std::pair{d.escapeCheck, escape}})
+             {std::pair{skipSpacesCheck(d), skipSpaces}, std::pair{mergeCheck(d), merge},
+              std::pair{escapeCheck(d), escape}})
             if (on)
                 Click(check);
         if (omitSize)
-            QVERIFY(w.omitSizeCheck->setValue(1));
-        w.sourceEdit->insert(text);
+            QVERIFY(omitSizeCheck(w)->setValue(1));
+        sourceEdit(w)->insert(text);
         QCOMPARE(f.output(), markup);
     }
 
@@ -245,82 +246,82 @@ private slots:
         MainWindow& w = *f.main;
         GradientOptionsDialog& d = *f.dialog;
         const std::vector<ColorStop>& stops = f.app->settings().Gradient.midStops;
-        Retype(w.colorEdits[0], QStringLiteral("#FF0000"));
-        Retype(w.colorEdits[1], QStringLiteral("#0000FF"));
-        QCOMPARE(d.firstCodeLabel->text(), QStringLiteral("#FF0000"));
-        QCOMPARE(d.lastSwatch->color(), 0xFF0000); // blue as a ColorValue
+        Retype(colorEdits(w)[0], QStringLiteral("#FF0000"));
+        Retype(colorEdits(w)[1], QStringLiteral("#0000FF"));
+        QCOMPARE(firstCodeLabel(d)->text(), QStringLiteral("#FF0000"));
+        QCOMPARE(lastSwatch(d)->color(), 0xFF0000); // blue as a ColorValue
 
         // A new stop starts halfway between its neighbours: 127.5 rounds to 128 = 80.
-        Click(d.addStopButton);
-        QCOMPARE(d.stopRows.size(), std::size_t{1});
-        QCOMPARE(d.stopRows[0].colorEdit->text(), QStringLiteral("#800080"));
+        Click(addStopButton(d));
+        QCOMPARE(stopRows(d).size(), std::size_t{1});
+        QCOMPARE(stopRows(d)[0].colorEdit->text(), QStringLiteral("#800080"));
         QCOMPARE(Codes(stops), QStringLiteral("#800080"));
 
         // The field follows the main window's rules: lower case accepted, at most 7 typed.
-        Retype(d.stopRows[0].colorEdit, QStringLiteral("#00ff00ff"));
-        QCOMPARE(d.stopRows[0].colorEdit->text(), QStringLiteral("#00ff00"));
-        QCOMPARE(d.stopRows[0].swatch->color(), kGreen);
+        Retype(stopRows(d)[0].colorEdit, QStringLiteral("#00ff00ff"));
+        QCOMPARE(stopRows(d)[0].colorEdit->text(), QStringLiteral("#00ff00"));
+        QCOMPARE(stopRows(d)[0].swatch->color(), kGreen);
         QCOMPARE(Codes(stops), QStringLiteral("#00FF00"));
         // A text the swatch does not follow still gives the stop the field's colour, as Output
         // reads the main window's fields: "#0" loses its "#", and 0 by the pair rule is black.
-        Retype(d.stopRows[0].colorEdit, QStringLiteral("#0"));
-        QCOMPARE(d.stopRows[0].swatch->color(), kGreen);
+        Retype(stopRows(d)[0].colorEdit, QStringLiteral("#0"));
+        QCOMPARE(stopRows(d)[0].swatch->color(), kGreen);
         QCOMPARE(Codes(stops), QStringLiteral("#000000"));
-        Retype(d.stopRows[0].colorEdit, QStringLiteral("00FF00"));
+        Retype(stopRows(d)[0].colorEdit, QStringLiteral("00FF00"));
 
         // Halfway between green and blue: 0, 128, 128.
-        Click(d.addStopButton);
+        Click(addStopButton(d));
         QCOMPARE(Codes(stops), QStringLiteral("#00FF00,#008080"));
-        QVERIFY(!d.stopRows[0].upButton->isEnabled());
-        QVERIFY(!d.stopRows[1].downButton->isEnabled());
+        QVERIFY(!stopRows(d)[0].upButton->isEnabled());
+        QVERIFY(!stopRows(d)[1].downButton->isEnabled());
 
         // Positions: typed in percent, at most 100, empty for evenly placed.
-        QTest::keyClicks(d.stopRows[1].positionEdit, QStringLiteral("150"));
-        QCOMPARE(d.stopRows[1].positionEdit->text(), QStringLiteral("15"));
+        QTest::keyClicks(stopRows(d)[1].positionEdit, QStringLiteral("150"));
+        QCOMPARE(stopRows(d)[1].positionEdit->text(), QStringLiteral("15"));
         QCOMPARE(Codes(stops), QStringLiteral("#00FF00,#008080@15%"));
-        QVERIFY(!d.stopProblemLabel->isVisible());
-        QTest::keyClicks(d.stopRows[0].positionEdit, QStringLiteral("62.5"));
+        QVERIFY(!stopProblemLabel(d)->isVisible());
+        QTest::keyClicks(stopRows(d)[0].positionEdit, QStringLiteral("62.5"));
         QCOMPARE(Codes(stops), QStringLiteral("#00FF00@62.5%,#008080@15%"));
         // 15% after 62.5% goes back: said, and the builder raises it.
-        QVERIFY(d.stopProblemLabel->isVisible());
+        QVERIFY(stopProblemLabel(d)->isVisible());
 
         // Moving a stop takes its position with it.
-        Click(d.stopRows[1].upButton);
+        Click(stopRows(d)[1].upButton);
         QCOMPARE(Codes(stops), QStringLiteral("#008080@15%,#00FF00@62.5%"));
-        QCOMPARE(d.stopRows[0].positionEdit->text(), QStringLiteral("15"));
-        QVERIFY(!d.stopProblemLabel->isVisible());
-        Click(d.stopRows[0].downButton);
+        QCOMPARE(stopRows(d)[0].positionEdit->text(), QStringLiteral("15"));
+        QVERIFY(!stopProblemLabel(d)->isVisible());
+        Click(stopRows(d)[0].downButton);
         QCOMPARE(Codes(stops), QStringLiteral("#00FF00@62.5%,#008080@15%"));
-        d.stopRows[1].positionEdit->clear();
+        stopRows(d)[1].positionEdit->clear();
         QCOMPARE(Codes(stops), QStringLiteral("#00FF00@62.5%,#008080"));
 
-        Click(d.stopRows[0].removeButton);
+        Click(stopRows(d)[0].removeButton);
         QCOMPARE(Codes(stops), QStringLiteral("#008080"));
-        QCOMPARE(d.stopRows.size(), std::size_t{1});
+        QCOMPARE(stopRows(d).size(), std::size_t{1});
 
         // Get opens the colour dialog on the swatch with the sixteen custom colours and keeps
         // what OK gave.
         std::array<kirumeo::core::ColorValue, 16> custom{};
         custom.fill(0x123456);
         f.dialogs->queueColor({true, 0x00FFFF, custom}); // yellow, #FFFF00
-        Click(d.stopRows[0].pickButton);
+        Click(stopRows(d)[0].pickButton);
         QCOMPARE(f.dialogs->colorCalls.size(), std::size_t{1});
         QCOMPARE(f.dialogs->colorCalls[0].color, 0x808000); // #008080
-        QCOMPARE(d.stopRows[0].colorEdit->text(), QStringLiteral("#FFFF00"));
+        QCOMPARE(stopRows(d)[0].colorEdit->text(), QStringLiteral("#FFFF00"));
         QCOMPARE(Codes(stops), QStringLiteral("#FFFF00"));
         QCOMPARE(f.app->settings().CustomColors, custom);
 
         // Sixteen colours in all: the first, fourteen between, the last.
-        while (d.addStopButton->isEnabled())
-            Click(d.addStopButton);
+        while (addStopButton(d)->isEnabled())
+            Click(addStopButton(d));
         QCOMPARE(stops.size(), kirumeo::settings::kMaxMidStops);
 
         // The swap exchanges the main window's two fields as they stand.
-        Retype(w.colorEdits[0], QStringLiteral("abc"));
-        Click(d.swapButton);
-        QCOMPARE(w.colorEdits[0]->text(), QStringLiteral("#0000FF"));
-        QCOMPARE(w.colorEdits[1]->text(), QStringLiteral("abc"));
-        QCOMPARE(d.firstCodeLabel->text(), QStringLiteral("#0000FF"));
+        Retype(colorEdits(w)[0], QStringLiteral("abc"));
+        Click(swapButton(d));
+        QCOMPARE(colorEdits(w)[0]->text(), QStringLiteral("#0000FF"));
+        QCOMPARE(colorEdits(w)[1]->text(), QStringLiteral("abc"));
+        QCOMPARE(firstCodeLabel(d)->text(), QStringLiteral("#0000FF"));
     }
 
     void presets_data() {
@@ -337,22 +338,22 @@ private slots:
         GradientOptionsDialog& d = *f.dialog;
         const auto& preset = kirumeo::core::GradientPresets()[static_cast<std::size_t>(entry - 1)];
         QCOMPARE(
-            d.presetCombo->itemText(entry),
+            presetCombo(d)->itemText(entry),
             QString::fromLatin1(preset.name.data(), static_cast<qsizetype>(preset.name.size())));
-        d.presetCombo->setCurrentIndex(entry);
-        emit d.presetCombo->activated(entry);
+        presetCombo(d)->setCurrentIndex(entry);
+        emit presetCombo(d)->activated(entry);
 
         const std::vector<ColorStop> all(preset.stops.begin(), preset.stops.end());
         const QStringList codes = Codes(all).split(u',');
-        QCOMPARE(f.main->colorEdits[0]->text(), codes.front());
-        QCOMPARE(f.main->colorEdits[1]->text(), codes.back());
+        QCOMPARE(colorEdits(*f.main)[0]->text(), codes.front());
+        QCOMPARE(colorEdits(*f.main)[1]->text(), codes.back());
         QStringList between;
-        for (const auto& row : d.stopRows)
+        for (const auto& row : stopRows(d))
             between << row.colorEdit->text();
         QCOMPARE(between, codes.mid(1, codes.size() - 2));
         QCOMPARE(f.app->settings().Gradient.space, preset.space);
-        QCOMPARE(d.spaceCombo->currentData().toInt(), static_cast<int>(preset.space));
-        QCOMPARE(d.presetCombo->currentIndex(), 0);
+        QCOMPARE(spaceCombo(d)->currentData().toInt(), static_cast<int>(preset.space));
+        QCOMPARE(presetCombo(d)->currentIndex(), 0);
     }
 
     void lengthLine_data() {
@@ -379,17 +380,17 @@ private slots:
         QFETCH(QString, markup);
         Fixture f;
         if (merge)
-            Click(f.dialog->mergeCheck);
-        f.main->sourceEdit->insert(text);
+            Click(mergeCheck(*f.dialog));
+        sourceEdit(*f.main)->insert(text);
         const auto characters = markup.toUcs4().size();
-        QCOMPARE(f.dialog->lengthLabel->text(),
+        QCOMPARE(lengthLabel(*f.dialog)->text(),
                  QStringLiteral("出力の長さ: %1 文字").arg(characters));
         QCOMPARE(f.output(), markup);
         // Any change shows at once: one more letter adds one element of the classic markup.
-        QTest::keyClicks(f.main->sourceEdit, QStringLiteral("z"));
+        QTest::keyClicks(sourceEdit(*f.main), QStringLiteral("z"));
         const qsizetype more =
             merge ? 1 : QStringLiteral("<FONT color=\"#FFFFFF\">z</FONT>").size();
-        QCOMPARE(f.dialog->lengthLabel->text(),
+        QCOMPARE(lengthLabel(*f.dialog)->text(),
                  QStringLiteral("出力の長さ: %1 文字").arg(characters + more));
     }
 
@@ -397,26 +398,26 @@ private slots:
         Fixture f;
         MainWindow& w = *f.main;
         GradientOptionsDialog& d = *f.dialog;
-        w.livePreviewAction->trigger();
-        Click(d.addStopButton);
-        Click(d.addStopButton);
-        Choose(d.spaceCombo, static_cast<int>(ColorSpace::Oklab));
-        Choose(d.formatCombo, static_cast<int>(MarkupFormat::Bbcode));
-        Choose(d.unitCombo, static_cast<int>(TextUnit::Grapheme));
-        for (QCheckBox* check : {d.skipSpacesCheck, d.mergeCheck, d.escapeCheck})
+        livePreviewAction(w)->trigger();
+        Click(addStopButton(d));
+        Click(addStopButton(d));
+        Choose(spaceCombo(d), static_cast<int>(ColorSpace::Oklab));
+        Choose(formatCombo(d), static_cast<int>(MarkupFormat::Bbcode));
+        Choose(unitCombo(d), static_cast<int>(TextUnit::Grapheme));
+        for (QCheckBox* check : {skipSpacesCheck(d), mergeCheck(d), escapeCheck(d)})
             Click(check);
-        Retype(w.colorEdits[0], QStringLiteral("#FF0000"));
-        w.sourceEdit->insert(QStringLiteral("a b"));
+        Retype(colorEdits(w)[0], QStringLiteral("#FF0000"));
+        sourceEdit(w)->insert(QStringLiteral("a b"));
 
-        Click(d.resetButton);
+        Click(resetButton(d));
         GradientSettings expected;
         expected.livePreview = true; // what the window shows stays as it is
         QCOMPARE(f.app->settings().Gradient, expected);
-        QVERIFY(d.stopRows.empty());
-        QCOMPARE(d.spaceCombo->currentData().toInt(), static_cast<int>(ColorSpace::Classic));
-        QCOMPARE(d.formatCombo->currentData().toInt(), static_cast<int>(MarkupFormat::Font));
-        QCOMPARE(d.unitCombo->currentData().toInt(), static_cast<int>(TextUnit::CodeUnit));
-        for (const QCheckBox* check : {d.skipSpacesCheck, d.mergeCheck, d.escapeCheck})
+        QVERIFY(stopRows(d).empty());
+        QCOMPARE(spaceCombo(d)->currentData().toInt(), static_cast<int>(ColorSpace::Classic));
+        QCOMPARE(formatCombo(d)->currentData().toInt(), static_cast<int>(MarkupFormat::Font));
+        QCOMPARE(unitCombo(d)->currentData().toInt(), static_cast<int>(TextUnit::CodeUnit));
+        for (const QCheckBox* check : {skipSpacesCheck(d), mergeCheck(d), escapeCheck(d)})
             QVERIFY(!check->isChecked());
         // The classic rule for three characters from #FF0000 to #FFFFFF: f = 1/3 and 2/3 in
         // single precision, floor(85.000001) = 85 = 55, floor(170.00001) = 170 = AA.

@@ -4,6 +4,7 @@
 #include "scripteddialogs.h"
 #include "settings/codepage.h"
 #include "ui/resultwindow.h"
+#include "windowparts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -156,12 +157,12 @@ private slots:
         kirumeo::ui::ResultWindow window(
             dialogs, kirumeo::codec::CodePage("CP932"),
             std::filesystem::path(QFile::encodeName(page).toStdString()));
-        QWidget* view = window.previewView->widget();
+        QWidget* view = previewView(window)->widget();
         QVERIFY(view->inherits("QWebEngineView"));
         window.showResult();
         window.setSourceText(QStringLiteral("<p>module</p>"));
         QSignalSpy loaded(view, SIGNAL(loadFinished(bool)));
-        QTest::mouseClick(window.tabBar, Qt::LeftButton, {}, window.tabBar->tabRect(1).center());
+        QTest::mouseClick(tabBar(window), Qt::LeftButton, {}, tabBar(window)->tabRect(1).center());
         QVERIFY(loaded.wait(kLoadTimeout));
         QCOMPARE(loaded.constFirst().constFirst().toBool(), true);
     }
@@ -176,22 +177,22 @@ private slots:
         kirumeo::ui::ResultWindow window(
             dialogs, kirumeo::codec::CodePage("CP932"),
             std::filesystem::path(QFile::encodeName(page).toStdString()));
-        auto* message = qobject_cast<QLabel*>(window.previewView->widget());
+        auto* message = qobject_cast<QLabel*>(previewView(window)->widget());
         QVERIFY(message != nullptr);
         QCOMPARE(message->text(), kirumeo::platform::PreviewUnavailableText());
         window.showResult();
         window.setSourceText(QStringLiteral("abc"));
 
-        QTest::mouseClick(window.tabBar, Qt::LeftButton, {}, window.tabBar->tabRect(1).center());
-        QCOMPARE(window.tabBar->currentIndex(), 1);
+        QTest::mouseClick(tabBar(window), Qt::LeftButton, {}, tabBar(window)->tabRect(1).center());
+        QCOMPARE(tabBar(window)->currentIndex(), 1);
         QVERIFY(message->isVisible());
         QVERIFY(QFile::exists(page));
         window.loadPreviewPage();
 
-        QTest::mouseClick(window.tabBar, Qt::LeftButton, {}, window.tabBar->tabRect(0).center());
-        QVERIFY(window.sourceView->isVisible());
+        QTest::mouseClick(tabBar(window), Qt::LeftButton, {}, tabBar(window)->tabRect(0).center());
+        QVERIFY(sourceView(window)->isVisible());
         QVERIFY(!message->isVisible());
-        window.copyAllAction->trigger();
+        copyAllAction(window)->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("abc"));
         QVERIFY(dialogs.messageCalls.empty());
     }
