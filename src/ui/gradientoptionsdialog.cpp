@@ -1,6 +1,7 @@
 #include "ui/gradientoptionsdialog.h"
 
 #include "core/colorspace.h"
+#include "core/markupformat.h"
 #include "core/presets.h"
 #include "platform/colorswatch.h"
 #include "platform/windowfont.h"
@@ -153,12 +154,23 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, settings::Setting
         {MarkupFormat::Span, QStringLiteral("<span style> タグ")},
         {MarkupFormat::Bbcode, QStringLiteral("BBCode [color]")},
         {MarkupFormat::MiniMessage, QStringLiteral("MiniMessage <#RRGGBB>")},
+        {MarkupFormat::MiniMessageGradient, tr("MiniMessage <gradient>（短い形）")},
+        {MarkupFormat::AmpHex, tr("&#RRGGBB（プラグインの色コード）")},
+        {MarkupFormat::AmpX, tr("&x&R&R&G&G&B&B（Bukkit の 16 進形式）")},
+        {MarkupFormat::SectionX, tr("§x§R§R§G§G§B§B（§ の 16 進形式）")},
+        {MarkupFormat::Json, tr("JSON テキスト（/tellraw 用）")},
+        {MarkupFormat::Mfm, tr("MFM $[fg.color]（Misskey など）")},
+        {MarkupFormat::Ansi256, tr("端末 256 色（ANSI）")},
+        {MarkupFormat::Ansi16, tr("端末 16 色（ANSI）")},
+        {MarkupFormat::Discord, tr("Discord の ansi コードブロック（8 色）")},
+        {MarkupFormat::Irc, tr("IRC の色コード（99 色）")},
+        {MarkupFormat::Template, tr("テンプレート（自由な書式）")},
     };
     for (const auto& [format, caption] : formats)
         m_formatCombo->addItem(caption, static_cast<int>(format));
     m_formatCombo->setToolTip(
-        QStringLiteral("色を付ける書き方を選びます。BBCode と MiniMessage は HTML ではないため、"
-                       "結果ウィンドウではプレビューできません"));
+        tr("色を付ける書き方を選びます。FONT と span 以外は HTML ではないため、"
+           "結果ウィンドウではプレビューできません"));
     form->addRow(QStringLiteral("出力形式(&F):"), m_formatCombo);
 
     m_unitCombo = new QComboBox(this);
@@ -189,6 +201,51 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, settings::Setting
     for (QCheckBox* check : {m_skipSpacesCheck, m_mergeCheck, m_escapeCheck})
         layout->addWidget(check);
 
+    // The template format's own fields.
+    m_templateBox = new QGroupBox(tr("テンプレート"), this);
+    auto* templateForm = new QFormLayout(m_templateBox);
+    m_templateEdit = new QLineEdit(m_templateBox);
+    m_templateEdit->setToolTip(
+        tr("1 文字（またはまとめた文字）ごとに書く形です。{c} が文字、{HEX} {hex} が色、"
+           "{r} {g} {b} が 10 進の各色、{R1}〜{R6} が色の 16 進の各桁、{styles} が文字スタイル"
+           "のコード、{{ }} が波かっこです"));
+    m_templateEdit->setPlaceholderText(QStringLiteral("{{#{HEX}}}{c}"));
+    m_prefixEdit = new QLineEdit(m_templateBox);
+    m_prefixEdit->setToolTip(tr("出力の前に一度だけ書く文字です（例: /nick ）"));
+    m_suffixEdit = new QLineEdit(m_templateBox);
+    m_suffixEdit->setToolTip(tr("出力の後に一度だけ書く文字です"));
+    templateForm->addRow(tr("テンプレート(&T):"), m_templateEdit);
+    templateForm->addRow(tr("前に付ける(&X):"), m_prefixEdit);
+    templateForm->addRow(tr("後に付ける(&Z):"), m_suffixEdit);
+    m_templateProblemLabel = new QLabel(m_templateBox);
+    m_templateProblemLabel->setWordWrap(true);
+    m_templateProblemLabel->setPalette(red);
+    templateForm->addRow(m_templateProblemLabel);
+    layout->addWidget(m_templateBox);
+
+    // Text styles, each where the format can write it.
+    auto* stylesRow = new QHBoxLayout;
+    const QString styleCaptions[] = {tr("太字(&B)"), tr("斜体(&I)"), tr("下線(&N)"),
+                                     tr("取り消し線(&K)"), tr("難読化(&O)")};
+    const QString styleTips[] = {
+        tr("文字を太くします"), tr("文字を斜めにします"), tr("文字に下線を引きます"),
+        tr("文字に取り消し線を引きます"),
+        tr("文字を読めないように揺らします（ゲームのチャット向けの形式だけ）")};
+    for (std::size_t k = 0; k < std::size(core::kTextStyles); ++k) {
+        auto* check = new QCheckBox(styleCaptions[k], this);
+        check->setToolTip(styleTips[k]);
+        stylesRow->addWidget(check);
+        m_styleChecks.push_back(check);
+    }
+    stylesRow->addStretch();
+    layout->addLayout(stylesRow);
+    m_accessibleCheck = new QCheckBox(QStringLiteral("読み上げ対応 (aria-label)"), this);
+    m_accessibleCheck->setToolTip(
+        tr("外側の要素に文字全体を aria-label として付け、色を付けた 1 文字ずつの要素は読み上げ"
+           "ないようにします。スクリーンリーダーが 1 文字ずつではなく言葉として読みます"
+           "（FONT と span のときだけ）"));
+    layout->addWidget(m_accessibleCheck);
+
     m_lengthLabel = new QLabel(this);
     m_lengthLabel->setToolTip(QStringLiteral(
         "いまの文字と設定で出力すると何文字になるかです。掲示板の文字数制限の目安にしてください"));
@@ -212,6 +269,7 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, settings::Setting
     });
     connect(m_formatCombo, &QComboBox::currentIndexChanged, this, [this] {
         m_settings.Gradient.format = Selected<MarkupFormat>(m_formatCombo);
+        showFormatControls();
         changed();
     });
     connect(m_unitCombo, &QComboBox::currentIndexChanged, this, [this] {
@@ -227,6 +285,25 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, settings::Setting
     bindCheck(m_skipSpacesCheck, &settings::GradientSettings::skipSpaces);
     bindCheck(m_mergeCheck, &settings::GradientSettings::merge);
     bindCheck(m_escapeCheck, &settings::GradientSettings::escape);
+    bindCheck(m_accessibleCheck, &settings::GradientSettings::accessible);
+    for (std::size_t k = 0; k < m_styleChecks.size(); ++k) {
+        connect(m_styleChecks[k], &QCheckBox::toggled, this, [this, k](bool on) {
+            const std::uint8_t bit = core::Bit(core::kTextStyles[k]);
+            std::uint8_t& styles = m_settings.Gradient.styles;
+            styles = static_cast<std::uint8_t>(on ? styles | bit : styles & ~bit);
+            changed();
+        });
+    }
+    const auto bindText = [this](QLineEdit* edit,
+                                 std::u16string settings::GradientSettings::*text) {
+        connect(edit, &QLineEdit::textChanged, this, [this, text](const QString& value) {
+            m_settings.Gradient.*text = value.toStdU16String();
+            changed();
+        });
+    };
+    bindText(m_templateEdit, &settings::GradientSettings::unitTemplate);
+    bindText(m_prefixEdit, &settings::GradientSettings::prefix);
+    bindText(m_suffixEdit, &settings::GradientSettings::suffix);
     connect(m_resetButton, &QPushButton::clicked, this, &GradientOptionsDialog::resetToClassic);
 
     // The main window tells of every change of what the markup is built from, ours included.
@@ -250,6 +327,17 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, settings::Setting
         {m_skipSpacesCheck, "skipSpacesCheck"},
         {m_mergeCheck, "mergeCheck"},
         {m_escapeCheck, "escapeCheck"},
+        {m_templateBox, "templateBox"},
+        {m_templateEdit, "templateEdit"},
+        {m_prefixEdit, "prefixEdit"},
+        {m_suffixEdit, "suffixEdit"},
+        {m_templateProblemLabel, "templateProblemLabel"},
+        {m_styleChecks[0], "boldCheck"},
+        {m_styleChecks[1], "italicCheck"},
+        {m_styleChecks[2], "underlineCheck"},
+        {m_styleChecks[3], "strikeCheck"},
+        {m_styleChecks[4], "obfuscatedCheck"},
+        {m_accessibleCheck, "accessibleCheck"},
         {m_lengthLabel, "lengthLabel"},
         {m_resetButton, "resetButton"},
     };
@@ -267,10 +355,21 @@ void GradientOptionsDialog::showSettings() {
     Select(m_unitCombo, static_cast<int>(g.unit));
     for (const auto& [check, on] :
          {std::pair{m_skipSpacesCheck, g.skipSpaces}, std::pair{m_mergeCheck, g.merge},
-          std::pair{m_escapeCheck, g.escape}}) {
+          std::pair{m_escapeCheck, g.escape}, std::pair{m_accessibleCheck, g.accessible}}) {
         const QSignalBlocker blocker(check);
         check->setChecked(on);
     }
+    for (std::size_t k = 0; k < m_styleChecks.size(); ++k) {
+        const QSignalBlocker blocker(m_styleChecks[k]);
+        m_styleChecks[k]->setChecked((g.styles & core::Bit(core::kTextStyles[k])) != 0);
+    }
+    for (const auto& [edit, text] :
+         {std::pair{m_templateEdit, &g.unitTemplate}, std::pair{m_prefixEdit, &g.prefix},
+          std::pair{m_suffixEdit, &g.suffix}}) {
+        const QSignalBlocker blocker(edit);
+        edit->setText(QString::fromStdU16String(*text));
+    }
+    showFormatControls();
     rebuildStopRows();
 }
 
@@ -367,11 +466,32 @@ void GradientOptionsDialog::refreshFromWindow() {
     m_firstCodeLabel->setText(Code(first));
     m_lastSwatch->setColor(last);
     m_lastCodeLabel->setText(Code(last));
-    m_stopProblemLabel->setVisible(
-        !core::CheckGradientOptions(windowGradientOptions(m_main, m_settings)).empty());
+    const core::GradientOptions options = windowGradientOptions(m_main, m_settings);
+    const std::u16string problem = core::CheckGradientOptions(options);
+    const bool templateProblem =
+        options.format == MarkupFormat::Template &&
+        (options.unitTemplate.empty() || !core::ParseUnitTemplate(options.unitTemplate).ok());
+    m_stopProblemLabel->setVisible(!problem.empty() && !templateProblem);
+    m_templateProblemLabel->setVisible(templateProblem);
+    if (templateProblem)
+        m_templateProblemLabel->setText(
+            options.unitTemplate.empty()
+                ? tr("テンプレートを入力してください。{c} が文字の場所です。")
+                : tr("テンプレートを読めません: %1")
+                      .arg(QString::fromStdU16String(
+                          core::ParseUnitTemplate(options.unitTemplate).error)));
     // Forums limit the length of a post: the number people watch while they choose options.
     m_lengthLabel->setText(
         QStringLiteral("出力の長さ: %1 文字").arg(windowMarkupLength(m_main, m_settings)));
+}
+
+void GradientOptionsDialog::showFormatControls() {
+    const MarkupFormat format = m_settings.Gradient.format;
+    const std::uint8_t styles = core::StylesOf(format);
+    for (std::size_t k = 0; k < m_styleChecks.size(); ++k)
+        m_styleChecks[k]->setEnabled((styles & core::Bit(core::kTextStyles[k])) != 0);
+    m_accessibleCheck->setEnabled(core::IsHtmlFormat(format));
+    m_templateBox->setVisible(format == MarkupFormat::Template);
 }
 
 void GradientOptionsDialog::changed() {

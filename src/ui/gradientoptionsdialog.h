@@ -46,6 +46,7 @@ private:
     void showSettings();
     void refreshFromWindow();
     void changed();
+    void showFormatControls();
 
     void addStop();
     void removeStop(std::size_t index);
@@ -86,6 +87,16 @@ private:
     QCheckBox* m_skipSpacesCheck;
     QCheckBox* m_mergeCheck;
     QCheckBox* m_escapeCheck;
+    // The template format's fields, shown only when it is chosen.
+    QWidget* m_templateBox;
+    QLineEdit* m_templateEdit;
+    QLineEdit* m_prefixEdit;
+    QLineEdit* m_suffixEdit;
+    QLabel* m_templateProblemLabel;
+    // Bold, italic, underline, strike, obfuscated, in the order of core::kTextStyles; a style
+    // the chosen format cannot write is greyed out.
+    std::vector<QCheckBox*> m_styleChecks;
+    QCheckBox* m_accessibleCheck; // font and span only
     QLabel* m_lengthLabel;
     QPushButton* m_resetButton;
 
