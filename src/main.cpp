@@ -20,9 +20,9 @@ int main(int argc, char** argv) {
     // The system code page is the locale's character set.
     std::setlocale(LC_CTYPE, "");
 
-    // Before QApplication exists, for the browser view of the result window: OpenGL contexts
-    // shared with the widgets, and no sandbox when run as root. The view and the browser
-    // engine are loaded only when that window is first opened.
+    // Before QApplication exists, for the browser view of the result window: no sandbox when
+    // run as root. The view, the browser engine and the OpenGL context it shares with the
+    // widgets come only when that window is first opened.
     kirumeo::platform::PrepareBrowserEngine();
     // Plugins only from folders nobody else can write, the platform plugin included.
     kirumeo::platform::UseTrustedPluginFolders();

@@ -1,6 +1,7 @@
 #include "core/markupformat.h"
 
 #include "core/colorspace.h"
+#include "core/gradientoptions.h"
 
 #include <algorithm>
 #include <cmath>

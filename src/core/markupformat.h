@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/colorcode.h"
-#include "core/gradientoptions.h"
+#include "core/vocabulary.h"
 
 #include <array>
 #include <cstddef>
@@ -17,6 +17,8 @@
 // matched to, and the rule that keeps the text from becoming markup, an escape sequence or a
 // command of the target. The builder reads only the entry.
 namespace kirumeo::core {
+
+struct GradientOptions;
 
 // The longest unit opening of the five first formats (<span style="color:#RRGGBB"> is 27
 // units); other formats may write longer ones.

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QOpenGLContext>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,8 +17,37 @@
 #include <system_error>
 #include <unistd.h>
 
+// Qt's own setter of the context that every OpenGL context of the process shares with (Qt Gui
+// exports it; the browser engine sets it the same way when it finds none).
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+QT_END_NAMESPACE
+
 namespace kirumeo::platform {
 namespace {
+
+// Right before the browser engine comes in: the OpenGL context its views share with the
+// widgets. Made here rather than at start, where it would load the OpenGL driver (tens of
+// milliseconds before the first frame) for a view that may never be opened. The engine's views
+// are top-level windows' children made after this, so their windows compose with it.
+QOpenGLContext* g_sharedContext = nullptr;
+
+void ShareOpenGLContextsWithBrowserEngine() {
+    if (QOpenGLContext::globalShareContext() != nullptr)
+        return;
+    // Lives as long as the application object: every context made later shares with it. It
+    // goes while the windowing system is still there.
+    g_sharedContext = new QOpenGLContext;
+    g_sharedContext->create();
+    qt_gl_set_global_share_context(g_sharedContext);
+    qAddPostRoutine([] {
+        if (QOpenGLContext::globalShareContext() == g_sharedContext)
+            qt_gl_set_global_share_context(nullptr);
+        delete g_sharedContext;
+        g_sharedContext = nullptr;
+    });
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
 
 // The view without the module: a short message where the page would be.
 class UnavailablePreview final : public QLabel, public PreviewView {
@@ -64,7 +94,6 @@ ModuleChoice& Choice() {
 } // namespace
 
 void PrepareBrowserEngine() {
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (geteuid() == 0)
         setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
 }
@@ -132,6 +161,7 @@ PreviewViewFactory LoadPreviewModule(const QString& path, QString* error) {
     if (linkError || !real.is_absolute() || !IsClosedFolderChain(real.parent_path()))
         return closeAndFail(QStringLiteral("another user could have put it there"));
     // Kept loaded for the rest of the run: the views made by the module live in it.
+    ShareOpenGLContextsWithBrowserEngine();
     void* handle = dlopen(self.c_str(), RTLD_NOW | RTLD_LOCAL);
     close(fd);
     if (handle == nullptr)

@@ -13,6 +13,7 @@
 #include "ui/colorentry.h"
 #include "ui/colorsliderpopup.h"
 #include "ui/gradientoptionsdialog.h"
+#include "ui/gradientoptionsmodel.h"
 #include "ui/livepreviewstrip.h"
 #include "ui/outputcommand.h"
 #include "ui/preferencesdialog.h"
@@ -318,6 +319,8 @@ void MainWindow::createLivePreview() {
             &MainWindow::gradientInputsChanged);
     connect(faceCombo, &QComboBox::currentIndexChanged, this, &MainWindow::gradientInputsChanged);
     connect(this, &MainWindow::gradientInputsChanged, this, &MainWindow::refreshLivePreview);
+    connect(&m_app.gradientOptionsModel(), &GradientOptionsModel::changed, this,
+            &MainWindow::refreshLivePreview);
     connect(sourceEdit, &QLineEdit::cursorPositionChanged, this, [this](int, int position) {
         if (livePreviewStrip->isVisible())
             livePreviewStrip->setCursorPosition(position);

@@ -68,8 +68,9 @@ public:
     bool setValueSizeState(std::int16_t state) override;
 
 signals:
-    // Whenever something the markup is built from changes: the text, a colour, the size, the
-    // face, the extra attributes, or a gradient option.
+    // Whenever something of this window that the markup is built from changes: the text, a
+    // colour, the size, the face, the extra attributes. The gradient options report through
+    // Application::gradientOptionsModel().
     void gradientInputsChanged();
 
 protected:

@@ -251,6 +251,7 @@ void ResultWindow::onTabSelected(int index) {
 
 void ResultWindow::setMarkupFormat(core::MarkupFormat format) {
     const bool html = core::IsHtmlFormat(format);
+    m_htmlMarkup = html;
     if (!html && tabBar->currentIndex() == kPreviewTab)
         tabBar->setCurrentIndex(kSourceTab);
     tabBar->setTabEnabled(kPreviewTab, html);
@@ -278,6 +279,8 @@ void ResultWindow::setSourceText(const QString& text) {
 }
 
 void ResultWindow::writePreviewPage() {
+    if (!m_htmlMarkup)
+        return;
     std::u16string page = u"<HTML><HEAD><TITLE>プレビュー</TITLE></HEAD>\r\n"
                           u"<BODY>\r\n"
                           u"\r\n";
@@ -290,6 +293,8 @@ void ResultWindow::writePreviewPage() {
 }
 
 void ResultWindow::loadPreviewPage() {
+    if (!m_htmlMarkup)
+        return;
     m_previewView->navigate(FromPath(m_previewPagePath));
 }
 

@@ -23,6 +23,7 @@
 #include <QObject>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QString>
 #include <QTabBar>
@@ -289,6 +290,12 @@ inline QLabel* lengthLabel(const QObject& window) {
 }
 inline QPushButton* resetButton(const QObject& window) {
     return Child<QPushButton>(window, "resetButton");
+}
+inline QPushButton* optionsOutputButton(const QObject& window) {
+    return Child<QPushButton>(window, "optionsOutputButton");
+}
+inline QScrollArea* stopsArea(const QObject& window) {
+    return Child<QScrollArea>(window, "stopsArea");
 }
 // Its stop rows, first to last, with their controls.
 struct StopRowParts {

@@ -213,6 +213,90 @@ private slots:
         QVERIFY(strip.unitRect(32764).isEmpty());
         QCOMPARE(QColor(PixelAtCentre(strip.grab().toImage(), firstRect)), QColor(254, 0, 0));
     }
+
+    // In code units a cluster of several units is still drawn as a browser draws the markup:
+    // one piece, in the colour of its first unit, so no part of it takes a later unit's colour.
+    void clustersAreDrawnWhole_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("units");
+        QTest::addColumn<int>("pieces");
+        // ■ and U+0301 (combining acute): two units, one cluster.
+        QTest::addRow("combining mark") << QStringLiteral("\u25A0\u0301") << 2 << 1;
+        // か and U+309A (combining semi-voiced mark).
+        QTest::addRow("kana with its mark") << QStringLiteral("\u304B\u309A") << 2 << 1;
+        // 👨‍👩‍👧: three surrogate pairs (each one unit, a pair is never split) joined by
+        // two U+200D, five units.
+        QTest::addRow("family") << QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467") << 5
+                                << 1;
+        QTest::addRow("two squares") << QString(2, kSquare) << 2 << 2;
+    }
+
+    void clustersAreDrawnWhole() {
+        QFETCH(QString, text);
+        QFETCH(int, units);
+        QFETCH(int, pieces);
+        Fixture f;
+        MainWindow& w = *f.main;
+        livePreviewAction(w)->trigger();
+        colorEdits(w)[0]->setText(QStringLiteral("#FF0000"));
+        colorEdits(w)[1]->setText(QStringLiteral("#0000FF"));
+        sourceEdit(w)->insert(text);
+        LivePreviewStrip& strip = *livePreviewStrip(w);
+        QCOMPARE(strip.units().size(), static_cast<std::size_t>(units));
+        QCOMPARE(strip.pieceCount(), static_cast<std::size_t>(pieces));
+        if (pieces != 1)
+            return;
+        // Every unit of the cluster lies in the one piece.
+        QCOMPARE(strip.unitRect(static_cast<std::size_t>(units - 1)), strip.unitRect(0));
+        // No pixel is drawn in the last unit's blue: the whole cluster is red.
+        const QImage image = strip.grab().toImage();
+        const QRect box = strip.boxRect().adjusted(2, 2, -2, -2);
+        int bluish = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                bluish += c.blue() > c.red() + 64 && c.blue() > c.green() + 64 ? 1 : 0;
+            }
+        QCOMPARE(bluish, 0);
+    }
+
+    // A text wider than the box gets a bar of its whole gradient along the box's foot, first
+    // colour at the left, last at the right, with a frame around the part in view that follows
+    // the cursor. A text that fits gets none.
+    void wholeGradientBarOnALongText() {
+        Fixture f;
+        MainWindow& w = *f.main;
+        livePreviewAction(w)->trigger();
+        colorEdits(w)[0]->setText(QStringLiteral("#FF0000"));
+        colorEdits(w)[1]->setText(QStringLiteral("#0000FF"));
+        LivePreviewStrip& strip = *livePreviewStrip(w);
+        sourceEdit(w)->insert(QString(3, kSquare));
+        QVERIFY(strip.overviewRect().isEmpty());
+        QVERIFY(strip.viewMarkerRect().isEmpty());
+
+        sourceEdit(w)->setText(QString(400, kSquare));
+        sourceEdit(w)->setFocus();
+        QTest::keyClick(sourceEdit(w), Qt::Key_Home);
+        const QRect bar = strip.overviewRect();
+        QVERIFY(!bar.isEmpty());
+        QVERIFY(strip.boxRect().contains(bar));
+        // Below the text: no unit in view reaches into it.
+        QVERIFY(!strip.unitRect(0).intersects(bar));
+        const QImage image = strip.grab().toImage();
+        const QColor left = image.pixelColor(bar.left() + 2, bar.center().y());
+        const QColor right = image.pixelColor(bar.right() - 2, bar.center().y());
+        QVERIFY2(left.red() > 240 && left.blue() < 16, qPrintable(left.name()));
+        QVERIFY2(right.blue() > 240 && right.red() < 16, qPrintable(right.name()));
+
+        // At the beginning the frame is at the bar's left end and covers only a part of it.
+        const QRect atHome = strip.viewMarkerRect();
+        QVERIFY(atHome.left() <= bar.left() + 1);
+        QVERIFY(atHome.width() < bar.width() / 2);
+        QTest::keyClick(sourceEdit(w), Qt::Key_End);
+        const QRect atEnd = strip.viewMarkerRect();
+        QVERIFY(atEnd.right() >= bar.right() - 2);
+        QCOMPARE(atEnd.width() > 0, true);
+    }
 };
 
 KIRUMEO_GUI_TEST_MAIN(TestLivePreviewStrip)

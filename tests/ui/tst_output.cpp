@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -58,6 +59,20 @@ struct Fixture {
 
 void ClickOutput(MainWindow& main) {
     QTest::mouseClick(outputButton(main), Qt::LeftButton);
+}
+
+// A preview view that only counts the pages it is told to load.
+class CountingPreview final : public QLabel, public kirumeo::platform::PreviewView {
+public:
+    explicit CountingPreview(QWidget* parent) : QLabel(parent) {}
+    QWidget* widget() override { return this; }
+    void navigate(const QString&) override { ++loads; }
+    static inline int loads = 0;
+};
+
+kirumeo::platform::PreviewView* MakeCountingPreview(const QString&, const QByteArray&,
+                                                    QWidget* parent) {
+    return new CountingPreview(parent);
 }
 
 } // namespace
@@ -467,6 +482,43 @@ private slots:
                  preview ? QStringLiteral("プレビューを表示します")
                          : QStringLiteral("この出力形式は HTML ではないため、ブラウザーでは正しく"
                                           "表示できません。ソースだけを表示します"));
+    }
+
+    void pageOnlyForHtml_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("page");
+        QTest::addRow("font") << static_cast<int>(kirumeo::core::MarkupFormat::Font) << true;
+        QTest::addRow("span") << static_cast<int>(kirumeo::core::MarkupFormat::Span) << true;
+        QTest::addRow("bbcode") << static_cast<int>(kirumeo::core::MarkupFormat::Bbcode) << false;
+        QTest::addRow("minimessage")
+            << static_cast<int>(kirumeo::core::MarkupFormat::MiniMessage) << false;
+        QTest::addRow("ansi") << static_cast<int>(kirumeo::core::MarkupFormat::Ansi) << false;
+    }
+
+    // Markup that is not HTML is never shown as a page: the result window writes no page
+    // file for it and loads nothing into its hidden view, whichever tab is chosen.
+    void pageOnlyForHtml() {
+        QFETCH(int, format);
+        QFETCH(bool, page);
+        kirumeo::platform::UsePreviewViewFactory(&MakeCountingPreview);
+        struct Restore {
+            ~Restore() {
+                kirumeo::platform::UsePreviewViewFactory(&kirumeo::platform::CreateWebPreviewView);
+            }
+        } restore;
+        CountingPreview::loads = 0;
+        Fixture f;
+        f.app.settings().Gradient.format = static_cast<kirumeo::core::MarkupFormat>(format);
+        QVERIFY(toClipboardCheck(f.main)->setValue(0));
+        sourceEdit(f.main)->setText(QStringLiteral("abc"));
+        ClickOutput(f.main);
+        ResultWindow& result = f.app.resultWindow();
+        QVERIFY(result.isVisible());
+        QCOMPARE(QFile::exists(f.pagePath), page);
+        QCOMPARE(CountingPreview::loads > 0, page);
+        QTest::mouseClick(tabBar(result), Qt::LeftButton, {}, tabBar(result)->tabRect(1).center());
+        QCOMPARE(QFile::exists(f.pagePath), page);
+        QCOMPARE(CountingPreview::loads > 0, page);
     }
 
     // Closing the main window destroys the result window, which deletes its page.
