@@ -224,8 +224,8 @@ private slots:
         QTest::addRow("combining mark") << QStringLiteral("\u25A0\u0301") << 2 << 1;
         // か and U+309A (combining semi-voiced mark).
         QTest::addRow("kana with its mark") << QStringLiteral("\u304B\u309A") << 2 << 1;
-        // 👨‍👩‍👧: three surrogate pairs (each one unit, a pair is never split) joined by
-        // two U+200D, five units.
+        // The family of three (man, woman, girl): three surrogate pairs, each one unit (a pair
+        // is never split), joined by two U+200D: five units.
         QTest::addRow("family") << QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467") << 5
                                 << 1;
         QTest::addRow("two squares") << QString(2, kSquare) << 2 << 2;
