@@ -22,7 +22,7 @@
 #include <filesystem>
 #include <optional>
 #include <poll.h>
-#include <signal.h>
+#include <csignal>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>

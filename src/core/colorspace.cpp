@@ -136,30 +136,49 @@ std::optional<int> ExactRound8(const Rational& value) {
     return static_cast<int>(std::clamp<Rational::Integer>(*rounded, 0, 255));
 }
 
-// The cube roots of LMS of an OKLab colour, and linear sRGB from them: OklabToLinear in two
-// steps, so a mixer can keep the roots it worked out.
-void LmsRoots(const Oklab& lab, double root[3]) {
-    root[0] = lab.L + 0.3963377774 * lab.a + 0.2158037573 * lab.b;
-    root[1] = lab.L - 0.1055613458 * lab.a - 0.0638541728 * lab.b;
-    root[2] = lab.L - 0.0894841775 * lab.a - 1.2914855480 * lab.b;
-}
-
-LinearRgb LinearFromLmsRoots(const double root[3]) {
-    const double l = root[0] * root[0] * root[0];
-    const double m = root[1] * root[1] * root[1];
-    const double s = root[2] * root[2] * root[2];
-    return {4.0767416621 * l - 3.3077115913 * m + 0.2309699292 * s,
-            -1.2684380046 * l + 2.6097574011 * m - 0.3413193965 * s,
-            -0.0041960863 * l - 0.7034186147 * m + 1.7076147010 * s};
-}
-
-// The same two matrices as tables, for the bounds on how fast a mix can change.
+// OKLab's published matrices, each written once: linear sRGB and XYZ D65 to LMS, the cube roots
+// of LMS to Lab, and back.
+constexpr double kLinearToLms[3][3] = {{0.4122214708, 0.5363325363, 0.0514459929},
+                                       {0.2119034982, 0.6806995451, 0.1073969566},
+                                       {0.0883024619, 0.2817188376, 0.6299787005}};
+constexpr double kXyzToLms[3][3] = {{0.8189330101, 0.3618667424, -0.1288597137},
+                                    {0.0329845436, 0.9293118715, 0.0361456387},
+                                    {0.0482003018, 0.2643662691, 0.6338517070}};
+constexpr double kLmsRootToLab[3][3] = {{0.2104542553, 0.7936177850, -0.0040720468},
+                                        {1.9779984951, -2.4285922050, 0.4505937099},
+                                        {0.0259040371, 0.7827717662, -0.8086757660}};
 constexpr double kLabToLmsRoot[3][3] = {{1.0, 0.3963377774, 0.2158037573},
                                         {1.0, -0.1055613458, -0.0638541728},
                                         {1.0, -0.0894841775, -1.2914855480}};
 constexpr double kLmsToLinear[3][3] = {{4.0767416621, -3.3077115913, 0.2309699292},
                                        {-1.2684380046, 2.6097574011, -0.3413193965},
                                        {-0.0041960863, -0.7034186147, 1.7076147010}};
+
+// The matrix times (x, y, z), each row summed from the left.
+void Apply(const double (&matrix)[3][3], double x, double y, double z, double out[3]) {
+    for (int j = 0; j < 3; ++j)
+        out[j] = matrix[j][0] * x + matrix[j][1] * y + matrix[j][2] * z;
+}
+
+// OKLab of an LMS colour.
+Oklab OklabFromLms(const double lms[3]) {
+    double lab[3];
+    Apply(kLmsRootToLab, std::cbrt(lms[0]), std::cbrt(lms[1]), std::cbrt(lms[2]), lab);
+    return {lab[0], lab[1], lab[2]};
+}
+
+// The cube roots of LMS of an OKLab colour, and linear sRGB from them: OklabToLinear in two
+// steps, so a mixer can keep the roots it worked out.
+void LmsRoots(const Oklab& lab, double root[3]) {
+    Apply(kLabToLmsRoot, lab.L, lab.a, lab.b, root);
+}
+
+LinearRgb LinearFromLmsRoots(const double root[3]) {
+    double rgb[3];
+    Apply(kLmsToLinear, root[0] * root[0] * root[0], root[1] * root[1] * root[1],
+          root[2] * root[2] * root[2], rgb);
+    return {rgb[0], rgb[1], rgb[2]};
+}
 
 // How far apart the bound on a channel keeps from a rounding threshold, beyond the rounding
 // errors of working out the channel (near 1e-15 of its size): in linear light and in 0 .. 255.
@@ -199,12 +218,9 @@ int LinearToSrgb8(double linear) {
 }
 
 Oklab LinearToOklab(const LinearRgb& c) {
-    const double l = std::cbrt(0.4122214708 * c.r + 0.5363325363 * c.g + 0.0514459929 * c.b);
-    const double m = std::cbrt(0.2119034982 * c.r + 0.6806995451 * c.g + 0.1073969566 * c.b);
-    const double s = std::cbrt(0.0883024619 * c.r + 0.2817188376 * c.g + 0.6299787005 * c.b);
-    return {0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
-            1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
-            0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
+    double lms[3];
+    Apply(kLinearToLms, c.r, c.g, c.b, lms);
+    return OklabFromLms(lms);
 }
 
 LinearRgb OklabToLinear(const Oklab& lab) {
@@ -214,12 +230,9 @@ LinearRgb OklabToLinear(const Oklab& lab) {
 }
 
 Oklab XyzToOklab(const Xyz& c) {
-    const double l = std::cbrt(0.8189330101 * c.X + 0.3618667424 * c.Y - 0.1288597137 * c.Z);
-    const double m = std::cbrt(0.0329845436 * c.X + 0.9293118715 * c.Y + 0.0361456387 * c.Z);
-    const double s = std::cbrt(0.0482003018 * c.X + 0.2643662691 * c.Y + 0.6338517070 * c.Z);
-    return {0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
-            1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
-            0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
+    double lms[3];
+    Apply(kXyzToLms, c.X, c.Y, c.Z, lms);
+    return OklabFromLms(lms);
 }
 
 Oklch OklabToOklch(const Oklab& lab) {
@@ -244,21 +257,6 @@ void HslToRgb(const Hsl& c, double& r, double& g, double& b) {
     r = HslChannel(hsl, 0);
     g = HslChannel(hsl, 8);
     b = HslChannel(hsl, 4);
-}
-
-ColorValue ClassicColorAt(ColorValue first, ColorValue last, std::int64_t count,
-                          std::int64_t index) {
-    // Both operands are exact in double up to 2^53, and double's 53 bits are more than
-    // 2 * 24 + 2, so rounding the double quotient to float gives the correctly rounded float
-    // quotient. d has at most 9 bits and f 24, so d * f and the sum are exact; the sum lies
-    // between s and e, never below 0, so truncation is the floor.
-    const double f = static_cast<float>(static_cast<double>(index) / static_cast<double>(count));
-    const int s[3] = {RedOf(first), GreenOf(first), BlueOf(first)};
-    const int e[3] = {RedOf(last), GreenOf(last), BlueOf(last)};
-    int c[3];
-    for (int k = 0; k < 3; ++k)
-        c[k] = static_cast<int>(s[k] + static_cast<double>(e[k] - s[k]) * f);
-    return MakeColor(c[0], c[1], c[2]);
 }
 
 ColorMixer::ColorMixer(ColorValue from, ColorValue to, ColorSpace space)
@@ -438,8 +436,8 @@ ColorMixer::Sample ColorMixer::SampleAt(const MixFraction& fraction) const {
     case ColorSpace::Classic:
     case ColorSpace::Srgb:
         std::copy(x, x + 3, c);
-        sample.color = MakeColor(RoundByte(0, c[0], fraction), RoundByte(1, c[1], fraction),
-                                 RoundByte(2, c[2], fraction));
+        sample.color = Rgb(RoundByte(0, c[0], fraction), RoundByte(1, c[1], fraction),
+                           RoundByte(2, c[2], fraction));
         break;
     case ColorSpace::Linear: {
         std::copy(x, x + 3, c);
@@ -447,7 +445,7 @@ ColorMixer::Sample ColorMixer::SampleAt(const MixFraction& fraction) const {
         for (int k = 0; k < 3; ++k)
             byte[k] = m_byteLinear[k] ? RoundByte(k, m_byteStart[k] + m_byteDelta[k] * u, fraction)
                                       : LinearToSrgb8(c[k]);
-        sample.color = MakeColor(byte[0], byte[1], byte[2]);
+        sample.color = Rgb(byte[0], byte[1], byte[2]);
         break;
     }
     case ColorSpace::Oklab:
@@ -458,7 +456,7 @@ ColorMixer::Sample ColorMixer::SampleAt(const MixFraction& fraction) const {
             std::fill(sample.lmsRoot, sample.lmsRoot + 3, L);
             std::fill(c, c + 3, L * L * L);
             const int grey = LinearToSrgb8(c[0]);
-            sample.color = MakeColor(grey, grey, grey);
+            sample.color = Rgb(grey, grey, grey);
             break;
         }
         const Oklab lab = m_space == ColorSpace::Oklab ? Oklab{x[0], x[1], x[2]}
@@ -466,7 +464,7 @@ ColorMixer::Sample ColorMixer::SampleAt(const MixFraction& fraction) const {
         LmsRoots(lab, sample.lmsRoot);
         const LinearRgb rgb = LinearFromLmsRoots(sample.lmsRoot);
         c[0] = rgb.r, c[1] = rgb.g, c[2] = rgb.b;
-        sample.color = MakeColor(LinearToSrgb8(c[0]), LinearToSrgb8(c[1]), LinearToSrgb8(c[2]));
+        sample.color = Rgb(LinearToSrgb8(c[0]), LinearToSrgb8(c[1]), LinearToSrgb8(c[2]));
         break;
     }
     case ColorSpace::Hsl: {
@@ -480,7 +478,7 @@ ColorMixer::Sample ColorMixer::SampleAt(const MixFraction& fraction) const {
                 exact = ExactHslByte(k, fraction);
             byte[k] = exact ? *exact : Round8(c[k]);
         }
-        sample.color = MakeColor(byte[0], byte[1], byte[2]);
+        sample.color = Rgb(byte[0], byte[1], byte[2]);
         break;
     }
     }

@@ -9,14 +9,10 @@
 namespace kirumeo::core {
 namespace {
 
-constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
-
 void AppendHexColor(std::u16string& out, ColorValue color) {
-    out += u'#';
-    for (const int channel : {RedOf(color), GreenOf(color), BlueOf(color)}) {
-        out += kHexDigits[channel >> 4];
-        out += kHexDigits[channel & 15];
-    }
+    char16_t digits[7] = {u'#'};
+    PutColorDigits(digits + 1, color);
+    out.append(digits, 7);
 }
 
 // One channel as MiniMessage mixes it: float arithmetic, rounded half up.
@@ -35,8 +31,8 @@ ColorValue TagColor(const ColorValue* colors, std::size_t k, std::size_t n, std:
     const float t = static_cast<float>(position) - static_cast<float>(low);
     const ColorValue a = colors[low % k];
     const ColorValue b = colors[high];
-    return MakeColor(MixChannel(RedOf(a), RedOf(b), t), MixChannel(GreenOf(a), GreenOf(b), t),
-                     MixChannel(BlueOf(a), BlueOf(b), t));
+    return Rgb(MixChannel(RedOf(a), RedOf(b), t), MixChannel(GreenOf(a), GreenOf(b), t),
+               MixChannel(BlueOf(a), BlueOf(b), t));
 }
 
 bool Near(ColorValue a, ColorValue b) {

@@ -5,6 +5,7 @@
 #include "core/gradient.h"
 #include "core/markupformat.h"
 #include "core/messagequote.h"
+#include "core/stringroom.h"
 #include "core/textunits.h"
 #include "core/utf16.h"
 
@@ -157,11 +158,7 @@ public:
             return;
         }
         const std::int64_t last = first + static_cast<std::int64_t>(n) - 1;
-        if (m_monotone)
-            FillMonotone(first, last, Probe(first, count), Probe(last, count), count, out - first);
-        else
-            FillBounded(first, last, Measure(first, count), Measure(last, count), count,
-                        out - first);
+        FillBetween(first, last, Probe(first, count), Probe(last, count), count, first, out);
     }
 
 private:
@@ -217,73 +214,57 @@ private:
                  denominator}};
     }
 
+    // A unit's colour and what decided it, and its segment.
     struct Sample {
-        ColorValue color;
+        ColorMixer::Sample sample;
         std::size_t segment;
     };
 
     Sample Probe(std::int64_t index, std::int64_t count) {
         if (m_space == ColorSpace::Classic)
-            return {ClassicColorAt(m_colors[0], m_colors[1], count, index), 0};
-        const Place place = Locate(index, count);
-        return {m_mixers[place.segment].At(place.fraction), place.segment};
-    }
-
-    // In the classic, srgb and linear spaces each channel is a monotone function of the index
-    // within one segment: the fraction grows with the index, and every step after it (a product
-    // with a fixed factor, a sum, the clamp, the rounding, the encoding by a table of
-    // thresholds) keeps the order, in floating point too. So two units of one segment and one
-    // colour have that colour on every unit between them, and a run of one colour costs a few
-    // evaluations at its ends instead of one per unit.
-    void FillMonotone(std::int64_t low, std::int64_t high, Sample a, Sample b, std::int64_t count,
-                      ColorValue* out) {
-        while (true) {
-            if (a.color == b.color && a.segment == b.segment) {
-                std::fill(out + low, out + high + 1, a.color);
-                return;
-            }
-            if (high - low <= 1) {
-                out[low] = a.color;
-                out[high] = b.color;
-                return;
-            }
-            const std::int64_t middle = low + (high - low) / 2;
-            const Sample m = Probe(middle, count);
-            FillMonotone(low, middle, a, m, count, out);
-            low = middle;
-            a = m;
-        }
-    }
-
-    struct Measured {
-        ColorMixer::Sample sample;
-        std::size_t segment;
-    };
-
-    Measured Measure(std::int64_t index, std::int64_t count) {
+            return {{0.0, ClassicColorAt(m_colors[0], m_colors[1], count, index), {}, {}}, 0};
         const Place place = Locate(index, count);
         return {m_mixers[place.segment].SampleAt(place.fraction), place.segment};
     }
 
+    // Whether every unit between two units of one segment has their colour, from the two alone.
+    //
+    // In the classic, srgb and linear spaces each channel is a monotone function of the index
+    // within one segment: the fraction grows with the index, and every step after it (a product
+    // with a fixed factor, a sum, the clamp, the rounding, the encoding by a table of
+    // thresholds) keeps the order, in floating point too. So two units of one segment and one
+    // colour have that colour on every unit between them.
+    //
     // In the other spaces a channel may rise and fall within a segment, so two units of one
     // colour say nothing of those between them by themselves; the mixer's bound on how fast
     // the channels change does (ColorMixer::Holds). The fractions of the units between two
     // units of one segment lie between theirs, as Locate is monotone within a segment.
-    void FillBounded(std::int64_t low, std::int64_t high, Measured a, Measured b,
-                     std::int64_t count, ColorValue* out) {
+    bool Holds(const Sample& a, const Sample& b) const {
+        if (a.segment != b.segment)
+            return false;
+        if (m_monotone)
+            return a.sample.color == b.sample.color;
+        return m_mixers[a.segment].Holds(a.sample, b.sample);
+    }
+
+    // The colours of units low .. high into out[i - first], a the sample of low and b of high:
+    // a stretch that holds is filled from its ends, any other one halved. So a run of one
+    // colour costs a few evaluations at its ends instead of one per unit.
+    void FillBetween(std::int64_t low, std::int64_t high, Sample a, Sample b, std::int64_t count,
+                     std::int64_t first, ColorValue* out) {
         while (true) {
-            if (a.segment == b.segment && m_mixers[a.segment].Holds(a.sample, b.sample)) {
-                std::fill(out + low, out + high + 1, a.sample.color);
+            if (Holds(a, b)) {
+                std::fill(out + (low - first), out + (high - first) + 1, a.sample.color);
                 return;
             }
             if (high - low <= 1) {
-                out[low] = a.sample.color;
-                out[high] = b.sample.color;
+                out[low - first] = a.sample.color;
+                out[high - first] = b.sample.color;
                 return;
             }
             const std::int64_t middle = low + (high - low) / 2;
-            const Measured m = Measure(middle, count);
-            FillBounded(low, middle, a, m, count, out);
+            const Sample m = Probe(middle, count);
+            FillBetween(low, middle, a, m, count, first, out);
             low = middle;
             a = m;
         }
@@ -393,14 +374,14 @@ private:
 
     void Renew(std::size_t units) {
         if (m_target) {
-            // resize fills what it adds: a window at a time, so the filling stays in cache.
-            // The last window ends at the reserved capacity when the request fits there, so
-            // the string is not moved for room it would never use.
+            // A window at a time, left unfilled: the writer fills it, and Finish cuts off what
+            // it did not. The last window ends at the reserved capacity when the request fits
+            // there, so the string is not moved for room it would never use.
             const std::size_t used = Used();
             std::size_t size = used + kStep;
             if (size > m_target->capacity() && used + units <= m_target->capacity())
                 size = m_target->capacity();
-            m_target->resize(size);
+            GrowUnfilled(*m_target, size);
             m_cursor = m_target->data() + used;
             m_end = m_target->data() + m_target->size();
             return;
@@ -785,9 +766,8 @@ std::optional<ColorValue> ParseColorText(std::u16string_view text) {
         if ((digits[i] = HexDigitValue(text[i])) < 0)
             return std::nullopt;
     if (text.size() == 3)
-        return MakeColor(digits[0] * 17, digits[1] * 17, digits[2] * 17);
-    return MakeColor(digits[0] * 16 + digits[1], digits[2] * 16 + digits[3],
-                     digits[4] * 16 + digits[5]);
+        return Rgb(digits[0] * 17, digits[1] * 17, digits[2] * 17);
+    return Rgb(digits[0] * 16 + digits[1], digits[2] * 16 + digits[3], digits[4] * 16 + digits[5]);
 }
 
 StopListParse ParseStopList(std::u16string_view text) {

@@ -375,9 +375,9 @@ std::vector<PaletteEntry> MakePalette(Palette palette) {
             for (int g = 0; g < 6; ++g)
                 for (int b = 0; b < 6; ++b)
                     entries.push_back(
-                        {16 + 36 * r + 6 * g + b, MakeColor(kLevels[r], kLevels[g], kLevels[b])});
+                        {16 + 36 * r + 6 * g + b, Rgb(kLevels[r], kLevels[g], kLevels[b])});
         for (int k = 0; k < 24; ++k)
-            entries.push_back({232 + k, MakeColor(8 + 10 * k, 8 + 10 * k, 8 + 10 * k)});
+            entries.push_back({232 + k, Rgb(8 + 10 * k, 8 + 10 * k, 8 + 10 * k)});
         break;
     }
     case Palette::Xterm16:
@@ -898,12 +898,16 @@ void FormatWriter::AppendParts(const std::vector<UnitTemplate::Part>& parts, Col
         case Piece::Literal:
             out += part.literal;
             break;
-        case Piece::Hex:
+        case Piece::Hex: {
+            char16_t digits[6];
+            PutColorDigits(digits, color);
+            out.append(digits, 6);
+            break;
+        }
         case Piece::LowerHex:
             for (const int channel : channels) {
-                const char16_t* digits = part.piece == Piece::Hex ? kHexDigits : kLowerHexDigits;
-                out += digits[channel >> 4];
-                out += digits[channel & 15];
+                out += kLowerHexDigits[channel >> 4];
+                out += kLowerHexDigits[channel & 15];
             }
             break;
         case Piece::Red:

@@ -46,7 +46,7 @@ std::string Utf8(std::u16string_view text) {
 
 GradientOptions RedToBlue(MarkupFormat format) {
     GradientOptions options;
-    options.stops = {{MakeColor(255, 0, 0), std::nullopt}, {MakeColor(0, 0, 255), std::nullopt}};
+    options.stops = {{Rgb(255, 0, 0), std::nullopt}, {Rgb(0, 0, 255), std::nullopt}};
     options.space = ColorSpace::Srgb;
     options.format = format;
     return options;
@@ -115,7 +115,7 @@ TEST(PaletteFormats, NeighboursOfOneEntryShareOneCode) {
     // Red, then dark reds that all land on xterm's CD0000, and a last blue: one code per run,
     // with or without --merge.
     GradientOptions options = RedToBlue(MarkupFormat::Ansi16);
-    options.stops = {{MakeColor(0xCD, 0, 0), std::nullopt}, {MakeColor(0xC0, 0, 0), std::nullopt}};
+    options.stops = {{Rgb(0xCD, 0, 0), std::nullopt}, {Rgb(0xC0, 0, 0), std::nullopt}};
     for (const bool merge : {false, true}) {
         options.merge = merge;
         EXPECT_EQ(BuildGradient(u"abcd", options, {}), u"\x1B[31mabcd\x1B[0m");
@@ -291,9 +291,8 @@ class TextStaysText : public testing::TestWithParam<ReaderCase> {};
 
 TEST_P(TextStaysText, WhateverItHolds) {
     const auto& c = GetParam();
-    for (const auto& stops :
-         {std::vector<ColorStop>{{MakeColor(255, 0, 0), {}}, {MakeColor(255, 0, 1), {}}},
-          std::vector<ColorStop>{{MakeColor(255, 0, 0), {}}, {MakeColor(0, 0, 255), {}}}}) {
+    for (const auto& stops : {std::vector<ColorStop>{{Rgb(255, 0, 0), {}}, {Rgb(255, 0, 1), {}}},
+                              std::vector<ColorStop>{{Rgb(255, 0, 0), {}}, {Rgb(0, 0, 255), {}}}}) {
         for (const bool merge : {false, true}) {
             for (const TextUnit unit : {TextUnit::CodeUnit, TextUnit::Grapheme}) {
                 for (const std::u16string& text : kHostileTexts) {
@@ -424,8 +423,8 @@ struct MiniMessageColors {
 
 ColorValue HexAt(std::u16string_view s) {
     const auto digit = [](char16_t c) { return c <= u'9' ? c - u'0' : c - u'A' + 10; };
-    return MakeColor(digit(s[0]) * 16 + digit(s[1]), digit(s[2]) * 16 + digit(s[3]),
-                     digit(s[4]) * 16 + digit(s[5]));
+    return Rgb(digit(s[0]) * 16 + digit(s[1]), digit(s[2]) * 16 + digit(s[3]),
+               digit(s[4]) * 16 + digit(s[5]));
 }
 
 std::optional<MiniMessageColors> ReadMiniMessage(std::u16string_view markup) {
@@ -449,8 +448,8 @@ std::optional<MiniMessageColors> ReadMiniMessage(std::u16string_view markup) {
                 return static_cast<int>(
                     std::floor(static_cast<float>(x) + t * static_cast<float>(y - x) + 0.5f));
             };
-            read.colors[tagUnits[j]] = MakeColor(
-                mix(RedOf(a), RedOf(b)), mix(GreenOf(a), GreenOf(b)), mix(BlueOf(a), BlueOf(b)));
+            read.colors[tagUnits[j]] = Rgb(mix(RedOf(a), RedOf(b)), mix(GreenOf(a), GreenOf(b)),
+                                           mix(BlueOf(a), BlueOf(b)));
         }
         stops.clear();
         tagUnits.clear();
