@@ -731,9 +731,9 @@ std::size_t WriteUnitOpening(MarkupFormat format, ColorValue color, char16_t* ou
     options.format = format;
     std::u16string opening;
     FormatWriter(options, {}, {}).AppendOpening(color, opening);
-    opening.resize(std::min(opening.size(), kMaxUnitOpening));
-    std::memcpy(out, opening.data(), opening.size() * sizeof(char16_t));
-    return opening.size();
+    const std::size_t length = std::min(opening.size(), kMaxUnitOpening);
+    std::copy_n(opening.begin(), length, out);
+    return length;
 }
 
 std::u16string_view UnitClosing(MarkupFormat format) {
