@@ -56,6 +56,14 @@ const kirumeoImports = {
     emscripten_notify_memory_growth() {},
   },
   wasi_snapshot_preview1: {
+    // The C library's random source (std::random_device), from the engine's.
+    random_get(at, bytes) {
+      if (!globalThis.crypto?.getRandomValues) return 52; // ENOSYS
+      for (let done = 0; done < bytes; done += 65536) {
+        globalThis.crypto.getRandomValues(new Uint8Array(kirumeoMemory(), at + done, Math.min(65536, bytes - done)));
+      }
+      return 0;
+    },
     // The C library ends the program only on a fatal error (memory ran out).
     proc_exit(status) {
       throw new WebAssembly.RuntimeError(`the module stopped (status ${status})`);
