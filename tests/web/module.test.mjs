@@ -98,7 +98,14 @@ function everyName() {
     const stops = space === 'classic' ? '#FF8000,#0080FF' : '#FF8000,#00FF00@40%,#0080FF';
     rows.push([`space ${space}`, 'a gradient', { stops, space }]);
   }
-  for (const { name } of offer.formats) rows.push([`format ${name}`, 'a <b> & "c"', { stops: rgb, format: name, spaces: 'skip' }]);
+  for (const { name } of offer.formats) {
+    // term follows the terminal kirumeo-cli runs in, which a module has none of.
+    if (name === 'term') continue;
+    const own = name === 'template' ? { template: '<{HEX}>{c}' } : {};
+    // minimessage-gradient colours every code point, as MiniMessage does: no bare spaces.
+    const spaces = name === 'minimessage-gradient' ? {} : { spaces: 'skip' };
+    rows.push([`format ${name}`, 'a <b> & "c" [x] $[y] &l \u001b[5m', { stops: rgb, format: name, ...own, ...spaces }]);
+  }
   for (const unit of offer.units) rows.push([`unit ${unit}`, `${accented}${family}`, { stops: rgb, unit }]);
   return rows;
 }
