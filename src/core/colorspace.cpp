@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <optional>
 
@@ -180,11 +181,56 @@ LinearRgb LinearFromLmsRoots(const double root[3]) {
     return {rgb[0], rgb[1], rgb[2]};
 }
 
-// How far apart the bound on a channel keeps from a rounding threshold, beyond the rounding
-// errors of working out the channel (near 1e-15 of its size): in linear light and in 0 .. 255.
+// How a mixer shows that a stretch of fractions keeps one colour (ColorMixer::Holds).
+//
+// A stretch is the fractions u in [ua, ub] (width w = ub - ua) between two samples of one
+// colour. A channel x(u) keeps that colour's rounding on it when it stays in [low, high), the
+// two rounding thresholds around the colour's channel: linear-light thresholds from the
+// encoding table, or k - 0.5 and k + 0.5 for HSL's 0 .. 255 channels. Two rules show it:
+//
+//   (1) monotone: where x' keeps its sign on the stretch, x lies between xa = x(ua) and
+//       xb = x(ub), both inside, so all of it is;
+//   (2) bounded rate: where |x'| <= R on the stretch, x(u) <= min(xa + R (u - ua),
+//       xb + R (ub - u)), whose largest value is (xa + xb + R w) / 2, and likewise x(u) >=
+//       (xa + xb - R w) / 2 (StaysWithin, with spread R w).
+//
+// The rate of each space, with d the change of a stop coordinate over the segment (u from 0 to
+// 1) and M, A the matrices kLmsToLinear and kLabToLmsRoot:
+//
+//   srgb, linear, two greys in oklab or oklch: every channel is monotone in u (an affine mix,
+//       then the rounding or the encoding, which keep the order): rule (1) always.
+//   oklab: L, a and b are affine in u, so is each cube root r_j of LMS, with slope
+//       m_rate[j] = sum_i A[j][i] d_i. A linear channel is x_k = sum_j M[k][j] r_j^3, so
+//       x_k' = sum_j 3 M[k][j] m_rate[j] r_j^2, and r_j^2 on the stretch lies between the
+//       squares at its ends, or reaches 0 where r_j changes sign there. Each term's range
+//       follows from its factor's sign; where the sum's range excludes 0, rule (1), else rule
+//       (2) with R the larger magnitude of its ends.
+//   oklch: L, C and h are affine in u, and r_j = L + C (A[j][1] cos h + A[j][2] sin h), so
+//       r_j' = dL + dC (A[j][1] cos h + A[j][2] sin h) + C h' (A[j][2] cos h - A[j][1] sin h);
+//       both brackets are at most hypot(A[j][1], A[j][2]) = H_j, hence |r_j'| <= m_rate[j] =
+//       |dL| + H_j (|dC| + Cmax |dh| pi / 180), Cmax the larger end chroma (C is affine). Then
+//       |x_k'| <= sum_j |M[k][j]| 3 r_j^2 m_rate[j], with |r_j| on the stretch at most
+//       (|ra| + |rb| + m_rate[j] w) / 2 (rule (2)'s bound applied to r_j): rule (2).
+//   hsl: a channel is 255 (l - a f), a = s min(l, 1 - l), f = clamp(min(k - 3, 9 - k), -1, 1),
+//       k = n + h / 30 (mod 12), with h, s and l affine. |l'| = |dl|; a <= s / 2 and
+//       |a'| <= |ds| / 2 + Smax |dl|; |f| <= 1 and |f'| <= |k'| = |dh| / 30. So every channel
+//       changes no faster than 255 (|dl| + |ds| / 2 + Smax |dl| + Smax / 2 |dh| / 30) =
+//       m_rate[k], Smax the larger end saturation: rule (2).
+//
+// The margins. Every number above is worked out in double: a channel of size X comes out within
+// about 1e-15 X of its exact value (a few roundings of 2^-53 each), and a rate within a few
+// times 1e-16 of its own. So the bounds keep kLinearMargin = 1e-9 away from a threshold in
+// linear light (channels up to about 1: a million times the error) and kByteMargin = 1e-6 in
+// 0 .. 255 (channels 255 times larger, and more than kNearHalf: a channel that close to a
+// half, which is decided in exact fractions, is never vouched for by a bound but worked out on
+// its own), and the rates are widened by kRateSlack = 1 + 1e-9 against their own rounding. A
+// false "holds" would take an error thousands of times larger than the arithmetic makes; a
+// false "does not hold" costs only another evaluation.
+//
+// A new space needs its rule: (1) where its channels are monotone in u, else a bound on
+// |x'| in m_rate and a case in Holds, both derived here.
 constexpr double kLinearMargin = 1e-9;
 constexpr double kByteMargin = 1e-6;
-// Bounds are widened by this factor against the rounding in working them out.
 constexpr double kRateSlack = 1.0 + 1e-9;
 
 // Whether every value of a channel that is xa at one end of a stretch, xb at the other and
@@ -336,14 +382,13 @@ ColorMixer::ColorMixer(ColorValue from, ColorValue to, ColorSpace space)
 
     switch (m_space) {
     case ColorSpace::Oklab:
-        // Each root is linear in u: its slope is the matrix row times the change of L, a, b.
+        // The slope of each cube root (see "How a mixer shows", oklab).
         for (int j = 0; j < 3; ++j)
             m_rate[j] = kLabToLmsRoot[j][0] * m_delta[0] + kLabToLmsRoot[j][1] * m_delta[1] +
                         kLabToLmsRoot[j][2] * m_delta[2];
         break;
     case ColorSpace::Oklch: {
-        // root = L + c1 C cos h + c2 C sin h; its derivative is dL + dC (c1 cos + c2 sin)
-        // + C h' (c2 cos - c1 sin), and each bracket is at most hypot(c1, c2).
+        // A bound on each cube root's rate (see "How a mixer shows", oklch).
         const double chroma = std::max(std::abs(m_start[1]), std::abs(m_start[1] + m_delta[1]));
         const double turn = std::abs(m_delta[2]) * kPi / 180.0;
         for (int j = 0; j < 3; ++j)
@@ -354,8 +399,7 @@ ColorMixer::ColorMixer(ColorValue from, ColorValue to, ColorSpace space)
         break;
     }
     case ColorSpace::Hsl: {
-        // channel = l - a f(k): a = s min(l, 1 - l) is at most s / 2 and changes at most
-        // |ds| / 2 + s |dl|; f is at most 1 and changes at most as fast as k = n + h / 30.
+        // A bound on every channel's rate (see "How a mixer shows", hsl).
         const double saturation = std::max(std::abs(m_start[1]), std::abs(m_start[1] + m_delta[1]));
         const double dl = std::abs(m_delta[2]);
         const double rate = dl + std::abs(m_delta[1]) / 2 + saturation * dl +
@@ -486,6 +530,7 @@ ColorMixer::Sample ColorMixer::SampleAt(const MixFraction& fraction) const {
 }
 
 bool ColorMixer::Holds(const Sample& a, const Sample& b) const {
+    assert(a.u <= b.u);
     if (a.color != b.color)
         return false;
     // A stop's own colour is not what the channels would round to, so a stretch with an end
@@ -506,11 +551,8 @@ bool ColorMixer::Holds(const Sample& a, const Sample& b) const {
         // Every channel is monotone in u, so it keeps its colour between two of that colour.
         return true;
     case ColorSpace::Oklab: {
-        // channel' = sum of 3 M[k][j] slope_j root_j^2, and root_j^2 over the stretch lies
-        // between the squares at its ends (or 0, where the root changes sign): the range of
-        // the derivative. A channel whose derivative keeps its sign is monotone on the
-        // stretch and keeps its rounding when both ends do; another one changes no faster
-        // than the largest derivative.
+        // The range of each channel's derivative on the stretch, then rule (1) or (2) (see
+        // "How a mixer shows", oklab).
         double least[3];
         double most[3];
         for (int j = 0; j < 3; ++j) {
@@ -545,8 +587,7 @@ bool ColorMixer::Holds(const Sample& a, const Sample& b) const {
         return true;
     }
     case ColorSpace::Oklch: {
-        // channel = sum of M[k][j] root_j^3, so it changes no faster than the sum of
-        // |M[k][j]| 3 root_j^2 |root_j'| with the largest |root_j| on the stretch.
+        // Rule (2) with the bound on each channel's rate (see "How a mixer shows", oklch).
         double cubeRate[3];
         for (int j = 0; j < 3; ++j) {
             // At most half the spread more than the mean of the ends.
