@@ -195,13 +195,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(next == text.size(), "the units end with the text");
     Check(colors == unitColors, "the markup's colours are the units' colours");
     if (!colors.empty() && options.space != core::ColorSpace::Classic) {
-        // Stops that share the start switch there at once, and a unit exactly at a shared
-        // position takes the last of them: then the first unit may take a later stop.
-        const bool sharedStart =
-            std::any_of(options.stops.begin() + 1, options.stops.end(),
-                        [](const core::ColorStop& s) { return s.position && *s.position <= 0; });
-        Check(colors.front() == options.stops.front().color || sharedStart,
-              "the first unit takes the first stop");
+        // Stops that share the 0% position change the colour there at once, so the first unit
+        // takes the last of them (as CSS does); otherwise the first stop.
+        std::size_t atStart = 0;
+        for (std::size_t k = 1; k < options.stops.size(); ++k) {
+            const auto& position = options.stops[k].position;
+            if (position && *position > 1e-6)
+                break;
+            if (position)
+                atStart = k;
+        }
+        bool takesAStartStop = false;
+        for (std::size_t k = 0; k <= atStart; ++k)
+            takesAStartStop = takesAStartStop || colors.front() == options.stops[k].color;
+        Check(atStart > 0 ? takesAStartStop : colors.front() == options.stops.front().color,
+              "the first unit takes the first stop, or the last of those at 0%");
         // A single unit is the first one.
         Check(colors.size() == 1 || colors.back() == options.stops.back().color,
               "the last unit takes the last stop");
