@@ -124,17 +124,13 @@ got=$(cd "$home" && printf 'x\n' | as_user "$root/usr/bin/kirumeo-cli" --size 5)
 [ "$got" = '<FONT size="5"><FONT color="#FFFFFF">x</FONT></FONT>' ] ||
     e2e_fail "kirumeo-cli wrote '$got' for a line of standard input"
 
-fifo=$work/displayfd
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -ac 3>"$fifo" >"$work/xvfb.log" 2>&1 &
-E2E_XVFB_PID=$!
-read -r -t "$E2E_TIMEOUT" number <"$fifo" || e2e_fail "Xvfb did not start"
-export DISPLAY=:$number
+e2e_start_xvfb
 
 settings=$home/.config/kirumeo/velgrin.ini
+E2E_APP_LOG=$work/app.log
 (cd "$home" && exec env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 \
     XDG_RUNTIME_DIR="$home/runtime" DISPLAY="$DISPLAY" "${runner[@]}" "$root/usr/bin/kirumeo") \
-    >"$work/app.log" 2>&1 &
+    >"$E2E_APP_LOG" 2>&1 &
 E2E_APP_PID=$!
 main=$(e2e_wait_window Kirumeo)
 # The settings are loaded, and written when missing, before the window is shown.
