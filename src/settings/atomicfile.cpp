@@ -51,14 +51,19 @@ std::optional<fs::path> ResolveTarget(const fs::path& path, LinkAtTarget link) {
         struct stat st {};
         if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
             return current;
-        if (st.st_uid != geteuid())
+        if (st.st_uid != geteuid()) {
+            errno = EPERM;
             return std::nullopt;
+        }
         std::error_code error;
         const fs::path next = fs::read_symlink(current, error);
-        if (error)
+        if (error) {
+            errno = error.value();
             return std::nullopt;
+        }
         current = next.is_absolute() ? next : DirectoryOf(current) / next;
     }
+    errno = ELOOP;
     return std::nullopt;
 }
 
@@ -161,7 +166,10 @@ bool RewriteInPlace(const fs::path& target, std::string_view bytes) {
     struct stat st {};
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && WriteAll(fd, bytes) &&
               ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && fsync(fd) == 0;
+    const int error = ok ? 0 : errno;
     ok = (close(fd) == 0) && ok;
+    if (error != 0)
+        errno = error;
     return ok;
 }
 
@@ -178,9 +186,14 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes, LinkAtTar
     // replaced counts as no file at all.
     struct stat old {};
     const bool exists = lstat(target.c_str(), &old) == 0 && !S_ISLNK(old.st_mode);
-    if (exists &&
-        (!S_ISREG(old.st_mode) || (old.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0))
+    if (exists && !S_ISREG(old.st_mode)) {
+        errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
         return false;
+    }
+    if (exists && ((old.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0)) {
+        errno = EACCES;
+        return false;
+    }
 
     int createError = 0;
     Temporary temporary = CreateTemporary(target, createError);
@@ -188,6 +201,7 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes, LinkAtTar
         // A folder that takes no new file, around a file that may be written.
         if (exists && (createError == EACCES || createError == EPERM || createError == EROFS))
             return RewriteInPlace(target, bytes);
+        errno = createError;
         return false;
     }
     bool ok = true;
@@ -198,11 +212,15 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes, LinkAtTar
     }
     ok = ok && WriteAll(temporary.fd, bytes) && fsync(temporary.fd) == 0;
     ok = ok && GiveName(temporary, target);
+    int error = ok ? 0 : errno;
     ok = (close(temporary.fd) == 0) && ok;
     ok = ok && rename(temporary.name.c_str(), target.c_str()) == 0;
     if (!ok) {
+        if (error == 0)
+            error = errno;
         if (!temporary.name.empty())
             unlink(temporary.name.c_str());
+        errno = error;
         return false;
     }
     SyncDirectory(target);

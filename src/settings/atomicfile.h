@@ -23,7 +23,8 @@ enum class LinkAtTarget {
 // that is replaced keeps its mode, and its owner and group when the process may give them.
 // When the directory takes no new file but the file itself may be written, the file is
 // rewritten in place (truncated, written, flushed) instead. Returns whether the new content
-// is in place.
+// is in place; when not, errno says why (EISDIR for a folder at `path`, EACCES for a file that
+// may not be written, ENOENT for a missing folder, ENOSPC for a full disk, ...).
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          LinkAtTarget link = LinkAtTarget::FollowOwn);
 
