@@ -142,8 +142,9 @@ void KeepOwner(int fd, const struct stat& old) {
     struct stat now {};
     if (fstat(fd, &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid))
         return;
-    if (fchown(fd, old.st_uid, old.st_gid) != 0)
-        static_cast<void>(fchown(fd, static_cast<uid_t>(-1), old.st_gid));
+    if (fchown(fd, old.st_uid, old.st_gid) != 0 &&
+        fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0)
+        return; // neither: the file keeps the owner and group the system gave it
 }
 
 // Makes the rename itself durable; a directory that cannot be synced is no failure of the

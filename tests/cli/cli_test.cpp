@@ -205,7 +205,7 @@ TEST(Cli, HelpAndVersion) {
     // The short forms, and either one wins over the text.
     EXPECT_EQ(RunCli({"-h", "x"}).out, help.out);
     EXPECT_EQ(RunCli({"-V"}).out, version.out);
-    // help2man reads the option list from lines that start with blanks and a dash.
+    // The option list: each option at the start of a line, after blanks.
     for (const char* option :
          {"  -h, --help", "  -V, --version", "      --stops LIST", "      --space SPACE",
           "      --format FORMAT", "      --unit UNIT", "      --spaces MODE", "      --merge",
