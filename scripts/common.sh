@@ -14,9 +14,9 @@ KIRUMEO_PACKAGES=(
 # and its tools, the X server and its clients for the end-to-end scenarios, the package
 # checks, the fonts a desktop has, and the browser and compiler of the web page's tests.
 KIRUMEO_TEST_PACKAGES=(
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
     clang libclang-rt-14-dev clang-format clang-tidy
-    xvfb xauth xdotool xclip x11-utils imagemagick python3-xlib
+    xvfb xauth xdotool xclip x11-utils imagemagick python3-xlib libxcb-damage0-dev
     dpkg-dev file lintian appstream desktop-file-utils man-db mandoc
     fonts-urw-base35
     chromium emscripten binaryen
@@ -100,4 +100,21 @@ kirumeo_node_modules() {
         [ "$dir/package-lock.json" -nt "$dir/node_modules/.package-lock.json" ]; then
         (cd "$dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error) || return 1
     fi
+}
+
+# kirumeo_build_web DIR: configure DIR once with emscripten's toolchain for web/, then build
+# the page into DIR/site. Emscripten's optimizer finds Debian's acorn through NODE_PATH; its
+# system libraries come prebuilt in Debian's package, so no first-use build runs here.
+kirumeo_build_web() {
+    local dir=$1
+    case ":${NODE_PATH:-}:" in
+    *:/usr/share/nodejs:*) ;;
+    *) export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs ;;
+    esac
+    local options=(-G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel)
+    [ "${CI:-}" = true ] && options+=(-DKIRUMEO_WERROR=ON)
+    if [ ! -f "$dir/build.ninja" ]; then
+        emcmake cmake -S "$KIRUMEO_ROOT/web" -B "$dir" "${options[@]}" || return 1
+    fi
+    cmake --build "$dir" --parallel "$(nproc)" || return 1
 }

@@ -3,6 +3,7 @@
 
 #include "kirumeo/version.h"
 #include "platform/filelocations.h"
+#include "platform/pluginfolders.h"
 #include "platform/previewview.h"
 #include "platform/qtsystemdialogs.h"
 #include "platform/windowfont.h"
@@ -143,10 +144,12 @@ int main(int argc, char** argv) {
         break;
     }
 
-    // Before QApplication exists, for the browser view of the result window: OpenGL contexts
-    // shared with the widgets, and no sandbox when run as root. The view and the browser
-    // engine are loaded only when that window is first opened.
+    // Before QApplication exists, for the browser view of the result window: no sandbox when
+    // run as root. The view, the browser engine and the OpenGL context it shares with the
+    // widgets come only when that window is first opened.
     kirumeo::platform::PrepareBrowserEngine();
+    // Plugins only from folders nobody else can write, the platform plugin included.
+    kirumeo::platform::UseTrustedPluginFolders();
 
     g_defaultHandler = qInstallMessageHandler(StartupMessages);
     QApplication qtApp(argc, argv);
@@ -154,6 +157,7 @@ int main(int argc, char** argv) {
     for (const auto& [type, text] : g_heldBack)
         g_defaultHandler(type, QMessageLogContext(), text);
     g_heldBack.clear();
+    kirumeo::platform::UseTrustedPluginFolders();
     // Names the per-user configuration, cache and runtime folders (used unless the program
     // keeps its files beside itself).
     QCoreApplication::setApplicationName(QStringLiteral("kirumeo"));

@@ -4,6 +4,7 @@
 #include "core/commandoptions.h"
 #include "core/gradient.h"
 #include "core/gradientoptions.h"
+#include "core/messagequote.h"
 #include "core/presets.h"
 #include "core/utf8.h"
 #include "kirumeo/version.h"
@@ -22,6 +23,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -318,6 +320,68 @@ void ListPresets(Output& output) {
     }
 }
 
+// The bytes of one input line, in memory of its own that grows where it lies (mremap moves the
+// pages, it does not copy them): a long line never has its old and its new buffer resident at
+// once, as a string that doubles would. What the program has read from a line it can give
+// back while it reads on (Release).
+class LineBuffer {
+public:
+    LineBuffer() = default;
+    ~LineBuffer() {
+        if (m_data != nullptr)
+            munmap(m_data, m_capacity);
+    }
+    LineBuffer(const LineBuffer&) = delete;
+    LineBuffer& operator=(const LineBuffer&) = delete;
+
+    std::string_view View() const { return {m_data, m_size}; }
+    std::size_t Size() const { return m_size; }
+    void Clear() { m_size = 0; }
+
+    void Append(const char* bytes, std::size_t n) {
+        if (n > m_capacity - m_size)
+            Grow(m_size + n);
+        std::memcpy(m_data + m_size, bytes, n);
+        m_size += n;
+    }
+    void DropBack(std::size_t n) { m_size -= n; }
+    void DropFront(std::size_t n) {
+        std::memmove(m_data, m_data + n, m_size - n);
+        m_size -= n;
+    }
+
+    // The memory of the bytes before `offset` (whole pages of it) goes back to the system; the
+    // line must not be read there any more.
+    void Release(std::size_t offset) {
+        const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        const std::size_t bytes = offset / page * page;
+        if (bytes > 0)
+            madvise(m_data, bytes, MADV_DONTNEED);
+    }
+
+private:
+    void Grow(std::size_t need) {
+        constexpr std::size_t kFirst = std::size_t{1} << 16;
+        std::size_t capacity = std::max(kFirst, m_capacity);
+        while (capacity < need) {
+            if (capacity > SIZE_MAX / 2)
+                throw std::bad_alloc();
+            capacity *= 2;
+        }
+        void* data = m_data == nullptr ? mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
+                                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                                       : mremap(m_data, m_capacity, capacity, MREMAP_MAYMOVE);
+        if (data == MAP_FAILED)
+            throw std::bad_alloc();
+        m_data = static_cast<char*>(data);
+        m_capacity = capacity;
+    }
+
+    char* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+};
+
 // The lines of one input, read in blocks: LF ends a line and a CR before it is dropped; a last
 // line without LF still counts. A UTF-8 byte-order mark at the very start is skipped. In
 // another encoding the input is converted to UTF-8 first, so the lines are found in UTF-8.
@@ -336,13 +400,13 @@ public:
 
     // The next line into `line`. Invalid: the line holds a sequence that is not valid in the
     // input's encoding (only found here when the input is converted).
-    Result Next(std::string& line) {
-        line.clear();
+    Result Next(LineBuffer& line) {
+        line.Clear();
         const Result result = NextLine(line);
         if (result != Result::Line)
             return result;
-        if (m_firstLine && line.starts_with("\xEF\xBB\xBF"))
-            line.erase(0, 3);
+        if (m_firstLine && line.View().starts_with("\xEF\xBB\xBF"))
+            line.DropFront(3);
         m_firstLine = false;
         return result;
     }
@@ -350,7 +414,7 @@ public:
 private:
     static constexpr std::size_t kBlock = std::size_t{1} << 16;
 
-    Result NextLine(std::string& line) {
+    Result NextLine(LineBuffer& line) {
         bool any = false;
         while (true) {
             if (m_at == m_size) {
@@ -369,16 +433,16 @@ private:
             const char* start = m_block.get() + m_at;
             const auto* lf = static_cast<const char*>(std::memchr(start, '\n', m_size - m_at));
             if (!lf) {
-                line.append(start, m_size - m_at);
+                line.Append(start, m_size - m_at);
                 m_at = m_size;
                 continue;
             }
-            line.append(start, static_cast<std::size_t>(lf - start));
+            line.Append(start, static_cast<std::size_t>(lf - start));
             m_at = static_cast<std::size_t>(lf - m_block.get()) + 1;
             break;
         }
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        if (line.View().ends_with('\r'))
+            line.DropBack(1);
         return Result::Line;
     }
 
@@ -452,11 +516,49 @@ private:
     int m_fd;
 };
 
+// The UTF-16 form of a line, or nullopt when it is not valid UTF-8, made a megabyte at a time:
+// each piece's memory goes back as soon as it is converted, so a long line and its UTF-16
+// copy are not both held whole. A cut falls before a lead byte, where no valid character
+// spans it, so the pieces are valid exactly when the line is.
+std::optional<std::u16string> ToUtf16Releasing(LineBuffer& line) {
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    const std::string_view bytes = line.View();
+    if (bytes.size() <= kPiece)
+        return kirumeo::utf8::ToUtf16(bytes);
+    const auto continuation = [&](std::size_t at) {
+        return (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80;
+    };
+    // Exactly the units the text takes, for valid UTF-8: one per character, two for a
+    // character of four bytes.
+    std::size_t units = 0;
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        units += ((b & 0xC0) != 0x80 ? 1 : 0) + (b >= 0xF0 ? 1 : 0);
+    }
+    std::u16string text;
+    text.reserve(units);
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t end = std::min(at + kPiece, bytes.size());
+        // Back to the lead byte of a character (at most three continuation bytes follow one).
+        for (int back = 0; back < 3 && end < bytes.size() && continuation(end); ++back)
+            --end;
+        const std::optional<std::u16string> piece =
+            kirumeo::utf8::ToUtf16(bytes.substr(at, end - at));
+        if (!piece)
+            return std::nullopt;
+        text += *piece;
+        line.Release(end);
+        at = end;
+    }
+    return text;
+}
+
 // Writes the markup of every line of `reader`; 2 at a line that is not valid in its encoding,
 // else 0. A line already written stays written when a later line turns out to be invalid.
 int ConvertLines(const Options& options, LineReader& reader, Output& output) {
     // One line at a time, so memory stays bounded by the longest line.
-    std::string line;
+    LineBuffer line;
     std::uint64_t lineNumber = 0;
     const bool classic = core::IsClassicMarkup(options.gradient);
     const core::Utf8OuterAttributes outer = Utf8Outer(options.outer);
@@ -479,19 +581,18 @@ int ConvertLines(const Options& options, LineReader& reader, Output& output) {
         if (classic) {
             // The classic markup is made from the UTF-8 line as it is: its template is
             // ASCII, so only the characters themselves are multi-byte.
-            if (!kirumeo::utf8::IsValid(line))
+            if (!kirumeo::utf8::IsValid(line.View()))
                 return invalid();
-            core::WriteGradientMarkupUtf8(line, options.gradient.stops[0].color,
+            core::WriteGradientMarkupUtf8(line.View(), options.gradient.stops[0].color,
                                           options.gradient.stops[1].color, outer, output);
             *output.Reserve(1) = '\n';
             output.Commit(1);
             continue;
         }
-        std::optional<std::u16string> text = kirumeo::utf8::ToUtf16(line);
+        // A long line's bytes go as they are converted, before its markup is made.
+        std::optional<std::u16string> text = ToUtf16Releasing(line);
         if (!text)
             return invalid();
-        if (line.capacity() > Output::kCapacity)
-            std::string().swap(line); // a long line's bytes go before its markup is made
         WriteLine(options, *text, output);
     }
 }
@@ -523,8 +624,8 @@ int Run(int argc, char** argv) {
         toUtf8 = std::make_unique<Converter>("UTF-8", g_encodingName);
         fromUtf8 = std::make_unique<Converter>(g_encodingName, "UTF-8");
         if (!toUtf8->ok() || !fromUtf8->ok())
-            return usageError("--encoding: '" + g_encodingName +
-                              "' is not an encoding that iconv knows (iconv -l lists them)");
+            return usageError("--encoding: " + core::QuoteValue(g_encodingName) +
+                              " is not an encoding that iconv knows (iconv -l lists them)");
         output.ConvertWith(*fromUtf8, core::IsHtmlFormat(options.gradient.format));
     }
 

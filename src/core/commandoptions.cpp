@@ -1,5 +1,6 @@
 #include "core/commandoptions.h"
 
+#include "core/messagequote.h"
 #include "core/presets.h"
 #include "core/utf8.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 constexpr ColorValue kWhite = 0xFFFFFF;
 
-constexpr std::string_view kPutDashes = "'; put -- before a text that starts with -";
+constexpr std::string_view kPutDashes = "; put -- before a text that starts with -";
 
 struct LongOption {
     std::string_view name;
@@ -63,7 +64,7 @@ public:
         const std::string_view name = option->name;
         if (!option->takesValue) {
             if (value)
-                return Fail("option '" + std::string(name) + "' takes no value");
+                return Fail("option " + QuoteValue(name) + " takes no value");
             (name == "--merge"          ? options.gradient.merge
              : name == "--escape"       ? m_given.escape
              : name == "--list-presets" ? options.listPresets
@@ -74,7 +75,7 @@ public:
         if (!value) {
             value = next();
             if (!value)
-                return Fail("option '" + std::string(name) + "' needs a value");
+                return Fail("option " + QuoteValue(name) + " needs a value");
         }
         const std::string what = "the value of " + std::string(name);
         const auto text = [&](auto& target) {
@@ -118,13 +119,13 @@ public:
             return Choose(name, *value, kTextUnits, ParseTextUnit, options.gradient.unit);
         // --spaces
         if (*value != "color" && *value != "skip")
-            return Fail("--spaces: '" + std::string(*value) + "' is not one of color, skip");
+            return Fail("--spaces: " + QuoteValue(*value) + " is not one of color, skip");
         options.gradient.skipSpaces = *value == "skip";
         return true;
     }
 
     bool UnknownShort(std::string_view arg) {
-        return Fail("unknown option '" + std::string(arg) + std::string(kPutDashes));
+        return Fail("unknown option " + QuoteValue(arg) + std::string(kPutDashes));
     }
 
     // Checks the options together, once all are read.
@@ -150,11 +151,11 @@ private:
             }
         }
         if (candidates.find(',') != std::string::npos) {
-            Fail("option '" + std::string(given) + "' is ambiguous: " + candidates);
+            Fail("option " + QuoteValue(given) + " is ambiguous: " + candidates);
             return nullptr;
         }
         if (!found)
-            Fail("unknown option '" + std::string(given) + std::string(kPutDashes));
+            Fail("unknown option " + QuoteValue(given) + std::string(kPutDashes));
         return found;
     }
 
@@ -165,8 +166,8 @@ private:
             return false;
         target = ParseColorText(*text);
         if (!target)
-            return Fail(std::string(option) + ": '" + std::string(value) +
-                        "' is not a colour (#RRGGBB, RRGGBB or #RGB)");
+            return Fail(std::string(option) + ": " + QuoteValue(value) +
+                        " is not a colour (#RRGGBB, RRGGBB or #RGB)");
         return true;
     }
 
@@ -192,8 +193,7 @@ private:
         std::string allowed;
         for (const Enum v : values)
             allowed += (allowed.empty() ? "" : ", ") + std::string(NameOf(v));
-        return Fail(std::string(option) + ": '" + std::string(value) + "' is not one of " +
-                    allowed);
+        return Fail(std::string(option) + ": " + QuoteValue(value) + " is not one of " + allowed);
     }
 
     void Combine() {
@@ -224,7 +224,7 @@ private:
                 std::string names;
                 for (const auto& p : GradientPresets())
                     names += (names.empty() ? "" : ", ") + std::string(p.name);
-                Fail("--preset: '" + *given.preset + "' is not one of " + names);
+                Fail("--preset: " + QuoteValue(*given.preset) + " is not one of " + names);
                 return;
             }
             ApplyPreset(*preset, gradient);

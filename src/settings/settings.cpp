@@ -114,6 +114,10 @@ std::int16_t LoadSettings(const std::filesystem::path& path, Settings& settings,
         window.setTop(*value);
     if (const auto value = numbers::ParseInt32(read(u"FORM", u"main_left", 6)))
         window.setLeft(*value);
+    if (const auto value = numbers::ParseInt32(read(u"FORM", u"options_top", 6)))
+        settings.OptionsWindowTop = *value;
+    if (const auto value = numbers::ParseInt32(read(u"FORM", u"options_left", 6)))
+        settings.OptionsWindowLeft = *value;
     // The check boxes refuse states other than 0, 1 and 2 themselves.
     if (const auto value = numbers::ParseInt16(read(u"FORM", u"outclip", 2)))
         window.setOutClipState(*value);
@@ -184,6 +188,10 @@ bool SaveSettings(const std::filesystem::path& path, const Settings& settings,
     set(u"FORM", u"main_left", 6, numbers::SingleText(window.left()));
     set(u"FORM", u"outclip", 2, numbers::DecimalText(window.outClipState()));
     set(u"FORM", u"notvaluesize", 3, numbers::DecimalText(window.valueSizeState()));
+    if (settings.OptionsWindowTop && settings.OptionsWindowLeft) {
+        set(u"FORM", u"options_top", 6, numbers::DecimalText(*settings.OptionsWindowTop));
+        set(u"FORM", u"options_left", 6, numbers::DecimalText(*settings.OptionsWindowLeft));
+    }
     for (std::size_t i = 0; i < settings.CustomColors.size(); ++i)
         set(u"PREF", ColourKey(i), 12, numbers::DecimalText(settings.CustomColors[i]));
     WriteGradientSettings(settings.Gradient, file);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,10 @@ struct Settings {
     std::u16string OtherDefault;
     std::array<core::ColorValue, 16> CustomColors{};
     GradientSettings Gradient; // [GRADIENT] and PREF clipboardhtml
+    // [FORM] options_top, options_left: where the options window's outer frame was, in twips;
+    // none until it has been shown once, and then nothing is written.
+    std::optional<std::int32_t> OptionsWindowTop;
+    std::optional<std::int32_t> OptionsWindowLeft;
 
     friend bool operator==(const Settings&, const Settings&) = default;
 };

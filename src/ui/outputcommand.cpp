@@ -48,9 +48,9 @@ void WriteWindowMarkup(const MainWindow& window, const settings::Settings& setti
                        core::MarkupSink& sink) {
     const core::GradientOptions options = windowGradientOptions(window, settings);
     const core::OuterAttributes outer = windowOuterAttributes(window);
-    const std::u16string text = Text(*window.sourceEdit);
+    const std::u16string text = window.text().toStdU16String();
     if (core::IsClassicMarkup(options))
-        core::WriteGradientMarkup(text, Text(*window.colorEdits[0]), Text(*window.colorEdits[1]),
+        core::WriteGradientMarkup(text, Text(*window.colorField(0)), Text(*window.colorField(1)),
                                   outer.size, outer.face, outer.extra, sink);
     else
         core::WriteGradient(text, options, outer, sink);
@@ -61,20 +61,12 @@ void WriteWindowMarkup(const MainWindow& window, const settings::Settings& setti
 core::GradientOptions windowGradientOptions(const MainWindow& window,
                                             const settings::Settings& settings) {
     return settings::GradientOptionsFor(settings.Gradient,
-                                        settings::ColorOfField(Text(*window.colorEdits[0])),
-                                        settings::ColorOfField(Text(*window.colorEdits[1])));
+                                        settings::ColorOfField(Text(*window.colorField(0))),
+                                        settings::ColorOfField(Text(*window.colorField(1))));
 }
 
 core::OuterAttributes windowOuterAttributes(const MainWindow& window) {
-    // The size only while "leave the size out" is unchecked (0; checked and grayed leave it
-    // out); the face unless the list is on its first entry, "(指定無し)".
-    core::OuterAttributes outer;
-    if (window.omitSizeCheck->value() == 0)
-        outer.size = Text(*window.sizeEdit);
-    if (const int face = window.faceCombo->currentIndex(); face > 0)
-        outer.face = window.faceCombo->itemText(face).toStdU16String();
-    outer.extra = Text(*window.extraAttributesEdit);
-    return outer;
+    return window.outerAttributes();
 }
 
 std::u16string buildWindowMarkup(const MainWindow& window, const settings::Settings& settings) {
@@ -94,7 +86,7 @@ void runOutputCommand(MainWindow& window, Application& app) {
     const settings::Settings& settings = app.settings();
     const QString markup = QString::fromStdU16String(buildWindowMarkup(window, settings));
 
-    if (window.toClipboardCheck->value() == 1) {
+    if (window.outputsToClipboard()) {
         if (settings.Gradient.clipboardHtml) {
             // One entry with both: a rich editor pastes the coloured text, a plain-text field
             // the markup itself.
@@ -123,7 +115,7 @@ void runOutputCommand(MainWindow& window, Application& app) {
     }
 
     if (settings.ClearSourceAfterOutput == 1)
-        window.sourceEdit->clear();
+        window.clearText();
 }
 
 } // namespace kirumeo::ui

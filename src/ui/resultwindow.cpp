@@ -142,9 +142,9 @@ ResultWindow::ResultWindow(platform::SystemDialogs& dialogs, codec::CodePage cod
 
     // The browser view comes from its module, loaded with the first result window; without
     // the module it is a short message, and the source tab works as ever.
-    previewView = platform::CreatePreviewView(
+    m_previewView = platform::CreatePreviewView(
         FromPath(m_previewPagePath), platform::WebCharsetName(m_codePage.name()), m_client);
-    previewView->widget()->setGeometry(twips::Rect(0, kBandHeight, 4695, 2535));
+    m_previewView->widget()->setGeometry(twips::Rect(0, kBandHeight, 4695, 2535));
 
     // The commands, each shared by its menu item and its toolbar button. The toolbar shows
     // the picture and the tooltip; the menu shows the caption without a picture.
@@ -179,12 +179,23 @@ ResultWindow::ResultWindow(platform::SystemDialogs& dialogs, codec::CodePage cod
     editMenu = menuBar()->addMenu(QStringLiteral("編集(&E)"));
     editMenu->addAction(copyAction);
     editMenu->addAction(copyAllAction);
+    const std::pair<QObject*, const char*> named[] = {
+        {sourceView, "sourceView"},
+        {toolbar, "toolbar"},
+        {tabBar, "tabBar"},
+        {escapeButton, "escapeButton"},
+        {fileMenu, "fileMenu"},
+        {editMenu, "editMenu"},
+        {m_previewView->widget(), "previewView"},
+    };
+    for (const auto& [control, name] : named)
+        control->setObjectName(QString::fromLatin1(name));
 
     resize(twips::Size(kClientWidth, kClientHeight) + QSize(0, menuBar()->sizeHint().height()));
     m_client->installEventFilter(this);
 
     centreOnScreen();
-    previewView->widget()->hide();
+    m_previewView->widget()->hide();
     createToolbar();
     tabBar->addTab(QStringLiteral("ソース"));
     tabBar->addTab(QStringLiteral("表示"));
@@ -238,7 +249,7 @@ void ResultWindow::layoutViews() {
     // leaves their heights as they were, while their widths still follow.
     const int width = twips::FromPixels(m_client->width());
     const int height = twips::FromPixels(m_client->height()) - kBandHeight;
-    for (QWidget* view : {static_cast<QWidget*>(sourceView), previewView->widget()}) {
+    for (QWidget* view : {static_cast<QWidget*>(sourceView), m_previewView->widget()}) {
         const int viewHeight = height >= 0 ? height : twips::FromPixels(view->height());
         view->resize(twips::Size(width, viewHeight));
     }
@@ -253,11 +264,11 @@ bool ResultWindow::eventFilter(QObject* watched, QEvent* event) {
 void ResultWindow::onTabSelected(int index) {
     if (index == kSourceTab) {
         sourceView->show();
-        previewView->widget()->hide();
+        m_previewView->widget()->hide();
         setSourceOnlyEnabled(true);
     } else if (index == kPreviewTab) {
         sourceView->hide();
-        previewView->widget()->show();
+        m_previewView->widget()->show();
         writePreviewPage();
         loadPreviewPage();
         setSourceOnlyEnabled(false);
@@ -266,6 +277,7 @@ void ResultWindow::onTabSelected(int index) {
 
 void ResultWindow::setMarkupFormat(core::MarkupFormat format) {
     const bool html = core::IsHtmlFormat(format);
+    m_htmlMarkup = html;
     if (!html && tabBar->currentIndex() == kPreviewTab)
         tabBar->setCurrentIndex(kSourceTab);
     tabBar->setTabEnabled(kPreviewTab, html);
@@ -293,6 +305,8 @@ void ResultWindow::setSourceText(const QString& text) {
 }
 
 void ResultWindow::writePreviewPage() {
+    if (!m_htmlMarkup)
+        return;
     std::u16string page = u"<HTML><HEAD><TITLE>プレビュー</TITLE></HEAD>\r\n"
                           u"<BODY>\r\n"
                           u"\r\n";
@@ -305,7 +319,9 @@ void ResultWindow::writePreviewPage() {
 }
 
 void ResultWindow::loadPreviewPage() {
-    previewView->navigate(FromPath(m_previewPagePath));
+    if (!m_htmlMarkup)
+        return;
+    m_previewView->navigate(FromPath(m_previewPagePath));
 }
 
 void ResultWindow::showResult() {

@@ -122,6 +122,10 @@ done
 root=$work/root
 dpkg-deb -x "$cli_deb" "$root"
 dpkg-deb -x "$desktop_deb" "$root"
+# No packaged program or module carries a library search path: an empty or relative entry
+# would let another user's library in.
+bash "$KIRUMEO_SOURCE_DIR/tests/security/elf-search-paths.sh" --none "$root" >&2 ||
+    e2e_fail "a packaged ELF file has a library search path"
 
 metainfo=$root/usr/share/metainfo/$KIRUMEO_APPSTREAM_ID.metainfo.xml
 appstreamcli validate --no-net "$metainfo" >&2 || e2e_fail "the AppStream metadata is not valid"
