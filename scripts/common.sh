@@ -16,7 +16,7 @@ KIRUMEO_PACKAGES=(
 KIRUMEO_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
     clang libclang-rt-14-dev clang-format clang-tidy
-    xvfb xauth xdotool xclip x11-utils imagemagick python3-xlib libxcb-damage0-dev
+    xvfb xauth xdotool xclip x11-utils imagemagick python3-xlib libxcb-damage0-dev openbox
     dpkg-dev file lintian appstream desktop-file-utils man-db mandoc
     fonts-urw-base35
     chromium emscripten binaryen

@@ -38,6 +38,10 @@ const strings = {
     face: 'フォント名',
     extra: 'その他の属性',
     reset: '既定に戻す',
+    further: 'そのほかのオプション',
+    furtherLabel: 'kirumeo-cli のオプション',
+    furtherHint: 'このページに欄のないオプションを、コマンドラインと同じ書き方で（例: --name=値 --switch）。',
+    furtherWrong: (word) => `「${word}」は --name=値 か --switch の形ではありません`,
     favourites: 'お気に入り',
     favouriteName: '名前',
     favouriteSave: 'いまの設定を保存',
@@ -114,6 +118,10 @@ const strings = {
     face: 'Font face',
     extra: 'Extra attributes',
     reset: 'Reset to defaults',
+    further: 'Further options',
+    furtherLabel: 'kirumeo-cli options',
+    furtherHint: 'Options this page has no field for, written as on the command line (e.g. --name=value --switch).',
+    furtherWrong: (word) => `“${word}” is not of the form --name=value or --switch`,
     favourites: 'Favourites',
     favouriteName: 'Name',
     favouriteSave: 'Save these settings',
@@ -182,6 +190,7 @@ const controls = {
   size: $('size'),
   face: $('face'),
   extra: $('extra'),
+  further: $('further'),
   reset: $('reset'),
   favouriteName: $('favourite-name'),
   favouriteSave: $('favourite-save'),
@@ -205,7 +214,6 @@ const controls = {
 let offer = null; // what the core offers (describe())
 let language = 'ja';
 let stops = defaultStops.map((s) => ({ ...s }));
-let kept = {}; // options of a favourite that this page has no control for, passed on as given
 let markup = '';
 
 function t(key, ...args) {
@@ -242,9 +250,32 @@ function isHtmlFormat(name) {
   return Boolean(format && format.html);
 }
 
+// The further options field as options: "--max-length=500 --switch" gives
+// { maxLength: '500', switch: true }. Throws for a word of another form.
+function furtherOptions() {
+  const options = {};
+  for (const word of controls.further.value.split(/\s+/).filter((w) => w)) {
+    const match = /^--([a-z][a-z0-9-]*)(?:=(.*))?$/s.exec(word);
+    if (!match) throw new Error(t('furtherWrong', word));
+    const key = match[1].replace(/-([a-z0-9])/g, (_, c) => c.toUpperCase());
+    options[key] = match[2] ?? true;
+  }
+  return options;
+}
+
+function furtherText(options) {
+  return Object.entries(options)
+    .filter(([, value]) => value !== false && value !== null && value !== undefined)
+    .map(([key, value]) => {
+      const name = '--' + key.replace(/[A-Z]/g, (c) => '-' + c.toLowerCase());
+      return value === true ? name : `${name}=${value}`;
+    })
+    .join(' ');
+}
+
 // The controls as kirumeo-cli's options in camelCase; what is left at its default is left out.
 function currentOptions() {
-  const options = { ...kept, stops: stopList(), format: controls.format.value };
+  const options = { ...furtherOptions(), stops: stopList(), format: controls.format.value };
   if (controls.space.value) options.space = controls.space.value;
   if (controls.unit.value !== offer.units[0]) options.unit = controls.unit.value;
   if (controls.skipSpaces.checked) options.spaces = 'skip';
@@ -257,7 +288,7 @@ function currentOptions() {
 }
 
 // Sets the controls from options as currentOptions writes them (a favourite); stops, first and
-// last, and preset give the colours. Options without a control are kept and passed on.
+// last, and preset give the colours. Options without a control go to the further options.
 function applyOptions(options) {
   const rest = { ...options };
   let list = null;
@@ -297,7 +328,7 @@ function applyOptions(options) {
   for (const key of ['space', 'format', 'unit', 'spaces', 'merge', 'escape', 'size', 'face', 'extra']) {
     delete rest[key];
   }
-  kept = rest;
+  controls.further.value = furtherText(rest);
   renderStops();
   update();
 }
@@ -451,9 +482,9 @@ function paintPreview(options, sourceLines) {
 function update() {
   if (!offer) return;
   controls.escape.disabled = !isHtmlFormat(controls.format.value);
-  const options = currentOptions();
   const sourceLines = lines();
   try {
+    const options = currentOptions();
     markup = sourceLines.map((line) => build(line, options)).join('\n');
     paintPreview(options, sourceLines);
   } catch (error) {
@@ -550,8 +581,15 @@ function saveFavourite() {
     controls.favouriteName.focus();
     return;
   }
+  let options;
+  try {
+    options = currentOptions();
+  } catch (error) {
+    controls.status.textContent = t('problem', error.message);
+    return;
+  }
   const favourites = storedFavourites().filter((f) => f.name !== name);
-  favourites.push({ name, options: currentOptions() });
+  favourites.push({ name, options });
   if (storeFavourites(favourites)) {
     renderFavourites(name);
     controls.status.textContent = t('favouriteSaved', name);
@@ -643,7 +681,7 @@ function start() {
   offer = describe();
   language = choose(browserLanguage());
   controls.text.value = 'Kirumeo';
-  for (const element of [controls.text, controls.size, controls.face, controls.extra]) {
+  for (const element of [controls.text, controls.size, controls.face, controls.extra, controls.further]) {
     element.addEventListener('input', update);
   }
   for (const element of [controls.space, controls.format, controls.unit, controls.skipSpaces, controls.merge, controls.escape]) {

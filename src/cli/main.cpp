@@ -301,13 +301,6 @@ void WriteLine(const Options& options, std::u16string_view text, Output& output)
     sink.EndLine();
 }
 
-core::Utf8OuterAttributes Utf8Outer(const core::OuterAttributes& outer) {
-    const auto convert = [](const std::optional<std::u16string>& text) {
-        return text ? std::optional<std::string>(kirumeo::utf8::FromUtf16(*text)) : std::nullopt;
-    };
-    return {convert(outer.size), convert(outer.face), kirumeo::utf8::FromUtf16(outer.extra)};
-}
-
 void ListPresets(Output& output) {
     for (const core::GradientPreset& preset : core::GradientPresets()) {
         std::string line(preset.name);
@@ -561,7 +554,6 @@ int ConvertLines(const Options& options, LineReader& reader, Output& output) {
     LineBuffer line;
     std::uint64_t lineNumber = 0;
     const bool classic = core::IsClassicMarkup(options.gradient);
-    const core::Utf8OuterAttributes outer = Utf8Outer(options.outer);
     while (true) {
         const LineReader::Result result = reader.Next(line);
         if (result == LineReader::Result::End)
@@ -584,7 +576,7 @@ int ConvertLines(const Options& options, LineReader& reader, Output& output) {
             if (!kirumeo::utf8::IsValid(line.View()))
                 return invalid();
             core::WriteGradientMarkupUtf8(line.View(), options.gradient.stops[0].color,
-                                          options.gradient.stops[1].color, outer, output);
+                                          options.gradient.stops[1].color, options.outer, output);
             *output.Reserve(1) = '\n';
             output.Commit(1);
             continue;

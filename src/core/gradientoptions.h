@@ -2,6 +2,7 @@
 
 #include "core/colorcode.h"
 #include "core/markupsink.h"
+#include "core/stoplist.h"
 #include "core/vocabulary.h"
 
 #include <cstddef>
@@ -19,40 +20,10 @@
 // exactly the classic markup of BuildGradientMarkup.
 namespace kirumeo::core {
 
-inline constexpr std::size_t kMinStops = 2;
-inline constexpr std::size_t kMaxStops = 16;
-
-// One colour of the gradient, optionally pinned at a position along the text in percent
-// (0 .. 100, 0 at the first unit, 100 at the last). A stop without a position lies evenly
-// between its neighbours that have one; a first stop without one is at 0, a last one at 100.
-struct ColorStop {
-    ColorValue color = kWhite;
-    std::optional<double> position;
-
-    bool operator==(const ColorStop&) const = default;
-};
-
-// A colour as a person types it: "#RRGGBB", "RRGGBB" or "#RGB", hexadecimal digits in either
-// case ("#F80" is #FF8800). nullopt for any other text. This is not the colour field's rule
-// (ColorFieldDigits), which values any text; stops are checked.
-std::optional<ColorValue> ParseColorText(std::u16string_view text);
-
-// The result of reading a stop list: the stops, or an error that names the item at fault.
-struct StopListParse {
-    std::vector<ColorStop> stops;
-    std::u16string error; // empty when the list was read
-
-    bool ok() const { return error.empty(); }
-};
-
-// A stop list as "#FF0000,#00FF00@30%,#0000FF": 2 to 16 colours (ParseColorText) separated by
-// commas, each optionally followed by "@" and a position in percent (a decimal number 0 .. 100,
-// "%" optional). Blanks around items are ignored. Positions must not decrease.
-StopListParse ParseStopList(std::u16string_view text);
-
-// The stop list text that ParseStopList reads back: upper-case "#RRGGBB" colours, positions
-// as the shortest decimal that reads back to the same number, followed by "%".
-std::u16string FormatStopList(std::span<const ColorStop> stops);
+// The space the builder mixes `stops` in when `chosen` is asked for: the chosen one, except that
+// the classic rule, which knows exactly two colours without positions, gives way to srgb for any
+// other stops. The one place that says when the classic rule applies.
+ColorSpace EffectiveSpace(std::span<const ColorStop> stops, ColorSpace chosen);
 
 // The space used when none is chosen: classic for two stops without positions (the classic
 // first and last colour), srgb otherwise.
@@ -77,7 +48,8 @@ struct GradientOptions {
 std::u16string CheckGradientOptions(const GradientOptions& options);
 
 // Whether `options` give the classic markup, which BuildGradientMarkup writes: two stops without
-// positions, the classic space, font, code units, nothing skipped, merged or escaped.
+// positions, the classic space, font, code units, nothing skipped, merged or escaped. The
+// builders (BuildGradient, WriteGradient) decide with it; callers need not.
 bool IsClassicMarkup(const GradientOptions& options);
 
 // One unit of a text and its colour, for a preview that paints the text as the markup colours

@@ -36,23 +36,6 @@ std::u16string_view CssFontSize(std::u16string_view size) {
     return kKeywords[value - 1];
 }
 
-constexpr auto kHexPairs = [] {
-    constexpr char16_t digits[] = u"0123456789ABCDEF";
-    std::array<std::array<char16_t, 2>, 256> pairs{};
-    for (std::size_t v = 0; v < 256; ++v)
-        pairs[v] = {digits[v >> 4], digits[v & 15]};
-    return pairs;
-}();
-
-char16_t* PutHex(char16_t* out, ColorValue color) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        const auto& pair = kHexPairs[static_cast<std::size_t>((color >> shift) & 0xFF)];
-        *out++ = pair[0];
-        *out++ = pair[1];
-    }
-    return out;
-}
-
 char16_t* PutDecimal(char16_t* out, int value) {
     if (value >= 100)
         *out++ = static_cast<char16_t>(u'0' + value / 100);
@@ -133,27 +116,27 @@ std::size_t WriteUnitOpening(MarkupFormat format, ColorValue color, char16_t* ou
     switch (format) {
     case MarkupFormat::Font:
         out = Put(out, u"<FONT color=\"#");
-        out = Put(PutHex(out, color), u"\">");
+        out = Put(PutColorDigits(out, color), u"\">");
         break;
     case MarkupFormat::Span:
         out = Put(out, u"<span style=\"color:#");
-        out = Put(PutHex(out, color), u"\">");
+        out = Put(PutColorDigits(out, color), u"\">");
         break;
     case MarkupFormat::Bbcode:
         out = Put(out, u"[color=#");
-        out = Put(PutHex(out, color), u"]");
+        out = Put(PutColorDigits(out, color), u"]");
         break;
     case MarkupFormat::MiniMessage:
         out = Put(out, u"<#");
-        out = Put(PutHex(out, color), u">");
+        out = Put(PutColorDigits(out, color), u">");
         break;
     case MarkupFormat::Ansi:
         out = Put(out, u"\x1B[38;2;");
-        out = PutDecimal(out, color & 0xFF);
+        out = PutDecimal(out, RedOf(color));
         *out++ = u';';
-        out = PutDecimal(out, (color >> 8) & 0xFF);
+        out = PutDecimal(out, GreenOf(color));
         *out++ = u';';
-        out = PutDecimal(out, (color >> 16) & 0xFF);
+        out = PutDecimal(out, BlueOf(color));
         *out++ = u'm';
         break;
     }

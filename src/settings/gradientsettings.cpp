@@ -47,9 +47,7 @@ std::u16string FlagText(bool flag) {
 } // namespace
 
 core::ColorSpace EffectiveSpace(const GradientSettings& gradient) {
-    if (gradient.space == core::ColorSpace::Classic && !gradient.midStops.empty())
-        return core::ColorSpace::Srgb;
-    return gradient.space;
+    return GradientOptionsFor(gradient, 0, 0).space;
 }
 
 core::GradientOptions GradientOptionsFor(const GradientSettings& gradient, core::ColorValue first,
@@ -59,7 +57,7 @@ core::GradientOptions GradientOptionsFor(const GradientSettings& gradient, core:
     options.stops.push_back({first, std::nullopt});
     options.stops.insert(options.stops.end(), gradient.midStops.begin(), gradient.midStops.end());
     options.stops.push_back({last, std::nullopt});
-    options.space = EffectiveSpace(gradient);
+    options.space = core::EffectiveSpace(options.stops, gradient.space);
     options.format = gradient.format;
     options.unit = gradient.unit;
     options.skipSpaces = gradient.skipSpaces;
@@ -98,8 +96,7 @@ void ReadGradientSettings(const profile::ProfileFile& file, GradientSettings& gr
     if (const auto space = core::ParseColorSpace(word(u"space")))
         gradient.space = *space;
     else
-        gradient.space =
-            gradient.midStops.empty() ? core::ColorSpace::Classic : core::ColorSpace::Srgb;
+        gradient.space = core::DefaultSpaceFor(GradientOptionsFor(gradient, 0, 0).stops);
     const auto format = core::ParseMarkupFormat(word(u"format"));
     if (format && std::find(std::begin(kWindowFormats), std::end(kWindowFormats), *format) !=
                       std::end(kWindowFormats))

@@ -29,6 +29,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -496,7 +497,16 @@ void GradientOptionsDialog::placeOnFirstShow() {
     // The frame is not known before the window is mapped; the title bar is taken as the
     // difference the main window shows.
     const QSize decoration = m_main.frameGeometry().size() - m_main.size();
-    move(PlaceBeside(m_main.frameGeometry(), size() + decoration, screen->availableGeometry()));
+    const QPoint place =
+        PlaceBeside(m_main.frameGeometry(), size() + decoration, screen->availableGeometry());
+    move(place);
+    // Before it is mapped the window manager may take the place for the inside of the frame:
+    // the inside then goes where the main window's frame puts its own.
+    const QPoint inside = place + (m_main.geometry().topLeft() - m_main.frameGeometry().topLeft());
+    QTimer::singleShot(0, this, [this, inside] {
+        if (geometry().topLeft() != inside)
+            setGeometry(QRect(inside, size()));
+    });
 }
 
 void GradientOptionsDialog::moveEvent(QMoveEvent* event) {

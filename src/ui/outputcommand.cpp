@@ -42,18 +42,12 @@ private:
     bool m_afterHigh = false;
 };
 
-// Hands the markup for the window's current state to `sink`: the classic options through the
-// classic builder with the fields as they stand, any other options through the options builder.
+// Hands the markup for the window's current state to `sink`. The colour fields are read by the
+// field rule (ColorOfField), whose colour the classic builder writes as the field stands.
 void WriteWindowMarkup(const MainWindow& window, const settings::Settings& settings,
                        core::MarkupSink& sink) {
-    const core::GradientOptions options = windowGradientOptions(window, settings);
-    const core::OuterAttributes outer = windowOuterAttributes(window);
-    const std::u16string text = window.text().toStdU16String();
-    if (core::IsClassicMarkup(options))
-        core::WriteGradientMarkup(text, Text(*window.colorField(0)), Text(*window.colorField(1)),
-                                  outer.size, outer.face, outer.extra, sink);
-    else
-        core::WriteGradient(text, options, outer, sink);
+    core::WriteGradient(window.text().toStdU16String(), windowGradientOptions(window, settings),
+                        windowOuterAttributes(window), sink);
 }
 
 } // namespace

@@ -95,7 +95,7 @@ TEST(OptionsBuilder, AgreesWithThePlainReference) {
                 ColorStop stop;
                 // Close colours in some rounds, so runs of one colour are long.
                 stop.color = round % 2 ? static_cast<ColorValue>(random() & 0xFFFFFF)
-                                       : MakeColor(0x33, 0x66, 0x99 + static_cast<int>(pick(20)));
+                                       : Rgb(0x33, 0x66, 0x99 + static_cast<int>(pick(20)));
                 if (round % 3 == 2)
                     stop.position = 100.0 * static_cast<double>(k) / static_cast<double>(stops);
                 options.stops.push_back(stop);

@@ -713,6 +713,31 @@ private slots:
         for (const QWidget* control : f.dialog->findChildren<QWidget*>())
             if (!control->toolTip().isEmpty())
                 QVERIFY2(Qt::mightBeRichText(control->toolTip()), qPrintable(control->toolTip()));
+        // A long one is cut into whole lines of at most 72 columns (a Japanese character is two)
+        // that together give the text back, "&" and "<" escaped.
+        const QString tip = escapeCheck(*f.dialog)->toolTip();
+        static const QRegularExpression kLines(
+            QStringLiteral("^<qt><p style=\"white-space:pre\">(.*)</p></qt>$"));
+        const QRegularExpressionMatch lineMatch = kLines.match(tip);
+        QVERIFY2(lineMatch.hasMatch(), qPrintable(tip));
+        QString joined;
+        int lines = 0;
+        for (QString line : lineMatch.captured(1).split(QStringLiteral("<br>"))) {
+            line.replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+                .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+                .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+                .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+            int columns = 0;
+            for (const QChar c : line)
+                columns += c.unicode() >= 0x1100 ? 2 : 1;
+            QVERIFY2(columns <= 72, qPrintable(line));
+            joined += line;
+            ++lines;
+        }
+        QVERIFY(lines >= 2);
+        QCOMPARE(joined.remove(u' '),
+                 QStringLiteral("&<>\"を&amp;などの文字参照に変えて、そのまま文字として表示される"
+                                "ようにします（FONTとspanのときだけ）"));
     }
 
     void resetBringsBackTheClassicBehaviour() {

@@ -6,7 +6,7 @@
 //
 //   node browser.test.mjs SITE-FOLDER KIRUMEO-CLI NODE-MODULES-PACKAGE-JSON
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
@@ -191,6 +191,12 @@ describe('the page in Chromium', () => {
     assert.equal(await value('#source'), before);
     await retype('#stops li:nth-child(3) .hex', '#0000FF');
     assert.equal(await text('#problem'), '');
+    // An option without a field of its own goes to the core as it is, and so does its fault.
+    await retype('#further', '--bogus=1');
+    const refusal = spawnSync(cli, ['--bogus=1', 'x'], { encoding: 'utf8' }).stderr;
+    assert.equal(await text('#problem'), `設定に誤りがあります: ${/^kirumeo-cli: (.*) \(see kirumeo-cli --help\)\n$/.exec(refusal)[1]}`);
+    await retype('#further', '');
+    assert.equal(await value('#source'), before);
   });
 
   it('copies the markup as text and as HTML', async () => {
