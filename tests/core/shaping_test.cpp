@@ -88,8 +88,9 @@ TEST(RandomGradient, StopsAreDistinctAndEvenlyLight) {
                                SrgbToLinear(BlueOf(c) / 255.0)});
             EXPECT_NEAR(lab.L, 0.72, 0.01) << "seed " << seed;
             EXPECT_GT(std::hypot(lab.a, lab.b), 0.05) << "seed " << seed;
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_NE(c, stops[i - 1].color) << "seed " << seed;
+            }
         }
     }
 }
