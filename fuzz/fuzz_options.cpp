@@ -13,6 +13,7 @@
 #include "core/markupformat.h"
 #include "fuzzcheck.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -146,7 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::u16string text = kirumeo::fuzz::Units(provider.ConsumeRemainingBytesAsString());
     for (char16_t& unit : text)
         if (unit == u'<' || unit == u'[' || unit == u'\x1B' || unit == u'&' || unit == u'>' ||
-            unit == u'"' || unit == u']')
+            unit == u'"' || unit == u']' || unit == u'\\' ||
+            (unit < 0x20 && unit != u'\t' && unit != u'\n') || (unit >= 0x7F && unit < 0xA0))
             unit = u'x';
     Check(core::CheckGradientOptions(options).empty(), "the fuzzer makes usable options");
 
@@ -189,7 +191,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(next == text.size(), "the units end with the text");
     Check(colors == unitColors, "the markup's colours are the units' colours");
     if (!colors.empty() && options.space != core::ColorSpace::Classic) {
-        Check(colors.front() == options.stops.front().color, "the first unit takes the first stop");
+        // Stops that share the start switch there at once, and a unit exactly at a shared
+        // position takes the last of them: then the first unit may take a later stop.
+        const bool sharedStart =
+            std::any_of(options.stops.begin() + 1, options.stops.end(),
+                        [](const core::ColorStop& s) { return s.position && *s.position <= 0; });
+        Check(colors.front() == options.stops.front().color || sharedStart,
+              "the first unit takes the first stop");
         // A single unit is the first one.
         Check(colors.size() == 1 || colors.back() == options.stops.back().color,
               "the last unit takes the last stop");

@@ -1,6 +1,6 @@
 // Kirumeo's core as a JavaScript API: the same markup, byte for byte, as kirumeo-cli writes.
-// This file is the body of kirumeo.mjs (which exports load, build, units, parseStops and
-// describe) and of the page's script; assemble.mjs puts the WebAssembly module in front of it
+// This file is the body of kirumeo.mjs (which exports load, build, units, parseStops,
+// reverseStops and describe) and of the page's script; assemble.mjs puts the WebAssembly module in front of it
 // as kirumeoWasm, the gzipped module as a base64 text, so neither needs to fetch anything.
 //
 //   import { load, build } from './kirumeo.mjs';
@@ -198,8 +198,8 @@ function units(text, options) {
 
 // The stops of a stop list as --stops reads it, each { color: '#RRGGBB', position } with the
 // position in percent or null; throws --stops's message for a wrong list.
-function parseStops(list) {
-  return kirumeoCall('kirumeo_stops', list, {}, (at, bytes) => {
+function kirumeoStopLines(name, list) {
+  return kirumeoCall(name, list, {}, (at, bytes) => {
     const text = kirumeoUtf8Decoder.decode(new Uint8Array(kirumeoMemory(), at, bytes));
     return text
       .split('\n')
@@ -209,6 +209,15 @@ function parseStops(list) {
         return { color, position: position === '' ? null : Number(position) };
       });
   });
+}
+
+function parseStops(list) {
+  return kirumeoStopLines('kirumeo_stops', list);
+}
+
+// The stops of a stop list the other way round, positions mirrored (p % becomes 100 - p %).
+function reverseStops(list) {
+  return kirumeoStopLines('kirumeo_reversed_stops', list);
 }
 
 // What the core offers: { spaces, units, formats: [{ name, html }], presets: [{ name, space,

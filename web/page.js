@@ -22,6 +22,7 @@ const strings = {
     removeText: '削除',
     addStop: '中間の色を追加',
     swapStops: '最初と最後を入れ替え',
+    swapStopsHint: '色の並びをすべて逆にします。位置も左右反対になります',
     stopsHint: (min, max) => `${min}〜${max} 色。位置は 0〜100 で、前の色より手前にはできません。`,
     markup: '出力の設定',
     preset: 'プリセット',
@@ -52,7 +53,7 @@ const strings = {
     favouriteExport: 'JSON に書き出す',
     favouriteImport: 'JSON から読み込む',
     favouriteFile: 'お気に入りの JSON ファイル',
-    favouriteNeedsName: '名前を入れてください。',
+    favouriteNeedsName: '名前を入れてください（100 バイトまで、制御文字なし、前後に空白なし）。',
     favouriteSaved: (name) => `「${name}」を保存しました。`,
     favouriteApplied: (name) => `「${name}」を適用しました。`,
     favouriteDeleted: (name) => `「${name}」を削除しました。`,
@@ -102,6 +103,7 @@ const strings = {
     removeText: 'Remove',
     addStop: 'Add a colour between',
     swapStops: 'Swap first and last',
+    swapStopsHint: 'Reverses the whole row of colours, positions mirrored',
     stopsHint: (min, max) => `${min} to ${max} colours. Positions run from 0 to 100 and never go back.`,
     markup: 'Markup',
     preset: 'Preset',
@@ -132,7 +134,7 @@ const strings = {
     favouriteExport: 'Export as JSON',
     favouriteImport: 'Import JSON',
     favouriteFile: 'Favourites JSON file',
-    favouriteNeedsName: 'Give the favourite a name.',
+    favouriteNeedsName: 'Give the favourite a name (up to 100 bytes, no control characters, no blank at either end).',
     favouriteSaved: (name) => `Saved “${name}”.`,
     favouriteApplied: (name) => `Applied “${name}”.`,
     favouriteDeleted: (name) => `Deleted “${name}”.`,
@@ -521,16 +523,32 @@ async function copy() {
 // Kept in local storage as the favourites file itself:
 // {"version":1,"favourites":[{"name":"...","options":{"stops":"...","format":"span",...}}]}
 
+// Whether a favourite may be called `name`, by the desktop program's rule: not empty, at most
+// 100 bytes of UTF-8, no control characters, no blank at either end.
+function isFavouriteName(name) {
+  return typeof name === 'string' && name !== '' && new TextEncoder().encode(name).length <= 100 &&
+    !/[\u0000-\u001F\u007F]/.test(name) && name.trim() === name;
+}
+
+// An entry's options: an object of texts, switches and numbers.
+function isFavouriteOptions(options) {
+  return options !== null && typeof options === 'object' && !Array.isArray(options) &&
+    Object.values(options).every((v) => ['string', 'boolean', 'number'].includes(typeof v));
+}
+
+// The favourites of a favourites file; a damaged entry (a bad or repeated name, options that
+// are not texts, switches and numbers) is skipped and counted.
 function readFavourites(text) {
   const file = JSON.parse(text);
-  if (!file || typeof file !== 'object' || file.version !== 1 || !Array.isArray(file.favourites)) {
+  if (!file || typeof file !== 'object' || !Number.isInteger(file.version) || file.version < 1 ||
+      !Array.isArray(file.favourites)) {
     throw new Error('not a favourites file');
   }
   const good = [];
   let skipped = 0;
   for (const entry of file.favourites) {
-    if (entry && typeof entry.name === 'string' && entry.name !== '' && entry.options &&
-        typeof entry.options === 'object' && !Array.isArray(entry.options)) {
+    if (entry && isFavouriteName(entry.name) && isFavouriteOptions(entry.options) &&
+        !good.some((f) => f.name === entry.name)) {
       good.push({ name: entry.name, options: entry.options });
     } else {
       ++skipped;
@@ -576,7 +594,7 @@ function renderFavourites(selected) {
 
 function saveFavourite() {
   const name = controls.favouriteName.value.trim();
-  if (!name) {
+  if (!isFavouriteName(name)) {
     controls.status.textContent = t('favouriteNeedsName');
     controls.favouriteName.focus();
     return;
@@ -657,6 +675,7 @@ function applyLanguage() {
   controls.language.lang = language === 'ja' ? 'en' : 'ja';
   controls.language.setAttribute('aria-label', t('languageLabel'));
   controls.favouriteFile.setAttribute('aria-label', t('favouriteFile'));
+  controls.swapStops.title = t('swapStopsHint');
   const label = (table, name) => strings[language][table][name] ?? name;
   fillSelect(controls.preset, [['', t('presetNone')], ...offer.presets.map((p) => [p.name, p.name])], '');
   fillSelect(controls.space, [['', t('spaceDefault')], ...offer.spaces.map((s) => [s, label('spaces', s)])], controls.space.value);
@@ -702,9 +721,13 @@ function start() {
     update();
   });
   controls.swapStops.addEventListener('click', () => {
-    const first = stops[0];
-    stops[0] = stops[stops.length - 1];
-    stops[stops.length - 1] = first;
+    // All the colours the other way round, positions mirrored, as the options window does;
+    // a list the core refuses stays as it is, with its message showing.
+    try {
+      stops = reverseStops(stopList()).map((s) => ({ color: s.color, position: s.position === null ? '' : String(s.position) }));
+    } catch {
+      return;
+    }
     renderStops();
     update();
   });

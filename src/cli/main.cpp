@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <iconv.h>
@@ -49,7 +50,43 @@ constexpr std::string_view kUsage =
     "                       oklch or hsl\n"
     "\n"
     "Markup:\n"
-    "      --format FORMAT  font (default), span, bbcode, minimessage or ansi\n"
+    "      --format FORMAT  what each coloured character becomes; default font:\n"
+    "                         font         <FONT color=\"#RRGGBB\">c</FONT>\n"
+    "                         span         <span style=\"color:#RRGGBB\">c</span>\n"
+    "                         bbcode       [color=#RRGGBB]c[/color]\n"
+    "                         minimessage  <#RRGGBB>c\n"
+    "                         minimessage-gradient\n"
+    "                                      <gradient:#A:#B>text</gradient>\n"
+    "                                      stretches, each unit within 2 of its\n"
+    "                                      colour\n"
+    "                         amp-hex      &#RRGGBBc\n"
+    "                         amp-x        &x&R&R&G&G&B&Bc\n"
+    "                         section-x    the same with \u00a7 (U+00A7)\n"
+    "                         json         [\"\",{\"text\":\"c\",\"color\":\"#RRGGBB\"},...]\n"
+    "                         mfm          $[fg.color=RRGGBB c]\n"
+    "                         ansi         ESC[38;2;R;G;Bm (24-bit), ESC[0m after\n"
+    "                         ansi256      ESC[38;5;Nm, the nearest of 256 colours\n"
+    "                         ansi16       ESC[3Xm or ESC[9Xm, the nearest of 16\n"
+    "                         discord      a ```ansi block, its 8 colours\n"
+    "                         irc          ^CNN, the nearest of 99 IRC colours\n"
+    "                         term         ansi, ansi256 or ansi16 as COLORTERM\n"
+    "                                      and TERM say; the text alone under\n"
+    "                                      NO_COLOR or TERM=dumb\n"
+    "                         template     --template for each character\n"
+    "                         plain        the text alone\n"
+    "      --template T     for --format template: {c} the text, {HEX} {hex}\n"
+    "                       the colour, {r} {g} {b} its channels, {R1}..{R6}\n"
+    "                       its digits one by one, {styles} the style codes\n"
+    "                       (&l&o&n&m&k), {{ and }} braces\n"
+    "      --prefix TEXT    written before each line, as it is\n"
+    "      --suffix TEXT    written after each line, as it is\n"
+    "      --bold, --italic, --underline, --strike, --obfuscated\n"
+    "                       text styles in the form of the format; a style\n"
+    "                       the format cannot write is an error (obfuscated:\n"
+    "                       the game-chat formats only)\n"
+    "      --accessible     font and span: the whole text as aria-label of\n"
+    "                       the outer element and each coloured element\n"
+    "                       aria-hidden, so a screen reader reads the word\n"
     "      --unit UNIT      what takes one colour: codeunit (default), codepoint or\n"
     "                       grapheme; codeunit and codepoint give the same markup,\n"
     "                       as a character above U+FFFF stays whole in both\n"
@@ -83,6 +120,13 @@ constexpr std::string_view kUsage =
     "markup; a byte-order mark at the start of the input is skipped. Option names\n"
     "may be shortened where only one option starts so. Put -- before a TEXT that\n"
     "starts with -. Arguments are UTF-8 whatever --encoding says.\n"
+    "\n"
+    "The text always stays text: each format writes the characters that would\n"
+    "begin one of its codes in a form that cannot (minimessage: \\\\ and \\<;\n"
+    "json: its escapes; mfm: <plain>; bbcode, the & and \u00a7 formats and\n"
+    "discord: the element closed and opened again after [, & or \u00a7, `), and\n"
+    "the terminal and irc formats show control characters as their pictures\n"
+    "(ESC as U+241B) instead of sending them.\n"
     "\n"
     "Examples:\n"
     "  kirumeo-cli --first '#FF0000' --last '#0000FF' ab\n"
@@ -606,7 +650,10 @@ int Run(int argc, char** argv) {
     };
     if (!parsed.ok())
         return usageError(parsed.error);
-    const Options options = std::move(parsed.options);
+    Options options = std::move(parsed.options);
+    if (options.gradient.format == core::MarkupFormat::Term)
+        options.gradient.format = core::TerminalFormat(
+            std::getenv("NO_COLOR"), std::getenv("COLORTERM"), std::getenv("TERM"));
 
     Output output;
     std::unique_ptr<Converter> toUtf8;

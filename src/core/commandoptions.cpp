@@ -21,11 +21,15 @@ struct LongOption {
 // In the order --help lists them, which is also the order an ambiguous prefix's names are
 // listed in.
 constexpr LongOption kLongOptions[] = {
-    {"--first", true},  {"--last", true},     {"--stops", true},    {"--preset", true},
-    {"--space", true},  {"--format", true},   {"--unit", true},     {"--spaces", true},
-    {"--merge", false}, {"--escape", false},  {"--size", true},     {"--face", true},
-    {"--extra", true},  {"--file", true},     {"--encoding", true}, {"--list-presets", false},
-    {"--help", false},  {"--version", false},
+    {"--first", true},         {"--last", true},     {"--stops", true},
+    {"--preset", true},        {"--space", true},    {"--format", true},
+    {"--unit", true},          {"--spaces", true},   {"--merge", false},
+    {"--escape", false},       {"--size", true},     {"--face", true},
+    {"--extra", true},         {"--template", true}, {"--prefix", true},
+    {"--suffix", true},        {"--bold", false},    {"--italic", false},
+    {"--underline", false},    {"--strike", false},  {"--obfuscated", false},
+    {"--accessible", false},   {"--file", true},     {"--encoding", true},
+    {"--list-presets", false}, {"--help", false},    {"--version", false},
 };
 
 // The values of the options as given, checked together once all are read.
@@ -36,7 +40,16 @@ struct Given {
     std::optional<std::string> preset;
     std::optional<ColorSpace> space;
     bool escape = false;
+    bool unitTemplate = false;
 };
+
+// The style options and the style each sets.
+constexpr std::pair<std::string_view, TextStyle> kStyleOptions[] = {
+    {"--bold", TextStyle::Bold},
+    {"--italic", TextStyle::Italic},
+    {"--underline", TextStyle::Underline},
+    {"--strike", TextStyle::Strike},
+    {"--obfuscated", TextStyle::Obfuscated}};
 
 // Reads the options one at a time; the first wrong one leaves its message in `error` and every
 // step after it returns false. No exceptions, so the same code runs where they are switched off.
@@ -65,7 +78,14 @@ public:
         if (!option->takesValue) {
             if (value)
                 return Fail("option " + QuoteValue(name) + " takes no value");
+            for (const auto& [styleName, style] : kStyleOptions) {
+                if (name == styleName) {
+                    options.gradient.styles |= Bit(style);
+                    return true;
+                }
+            }
             (name == "--merge"          ? options.gradient.merge
+             : name == "--accessible"   ? options.gradient.accessible
              : name == "--escape"       ? m_given.escape
              : name == "--list-presets" ? options.listPresets
              : name == "--help"         ? options.help
@@ -103,6 +123,14 @@ public:
             return text(options.outer.face);
         if (name == "--extra")
             return text(options.outer.extra);
+        if (name == "--template") {
+            m_given.unitTemplate = true;
+            return text(options.gradient.unitTemplate);
+        }
+        if (name == "--prefix")
+            return text(options.gradient.prefix);
+        if (name == "--suffix")
+            return text(options.gradient.suffix);
         if (name == "--stops") {
             m_given.stops = std::string(*value);
             return true;
@@ -240,6 +268,10 @@ private:
         }
         if (given.escape && !IsHtmlFormat(gradient.format)) {
             Fail("--escape works with --format font or span only");
+            return;
+        }
+        if (given.unitTemplate && gradient.format != MarkupFormat::Template) {
+            Fail("--template works with --format template only");
             return;
         }
         if (const std::u16string problem = CheckGradientOptions(gradient); !problem.empty())

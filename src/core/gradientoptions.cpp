@@ -1,11 +1,19 @@
 #include "core/gradientoptions.h"
 
 #include "core/detail/gradientsampling.h"
+#include "core/markupformat.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace kirumeo::core {
+namespace {
+
+std::u16string Widen(std::string_view ascii) {
+    return {ascii.begin(), ascii.end()};
+}
+
+} // namespace
 
 ColorSpace EffectiveSpace(std::span<const ColorStop> stops, ColorSpace chosen) {
     const bool anyPosition =
@@ -36,6 +44,22 @@ std::u16string CheckGradientOptions(const GradientOptions& options) {
     if (options.space == ColorSpace::Classic &&
         EffectiveSpace(stops, ColorSpace::Classic) != ColorSpace::Classic)
         return u"the classic space takes exactly two colours without positions";
+    const std::u16string format = Widen(NameOf(options.format));
+    for (const TextStyle style : kTextStyles)
+        if ((options.styles & Bit(style)) && !(StylesOf(options.format) & Bit(style)))
+            return u"the format " + format + u" cannot write " + Widen(NameOf(style)) + u" text";
+    if (options.accessible && !IsHtmlFormat(options.format))
+        return u"accessible markup is for the formats font and span only";
+    if (options.format == MarkupFormat::Template) {
+        if (options.unitTemplate.empty())
+            return u"the format template needs a template";
+        if (const UnitTemplate parsed = ParseUnitTemplate(options.unitTemplate); !parsed.ok())
+            return parsed.error;
+    }
+    if (options.format == MarkupFormat::MiniMessageGradient &&
+        (options.unit == TextUnit::Grapheme || options.skipSpaces))
+        return u"minimessage-gradient colours every code point, as MiniMessage does: it takes "
+               u"neither grapheme units nor bare spaces";
     return {};
 }
 
@@ -43,7 +67,20 @@ bool IsClassicMarkup(const GradientOptions& options) {
     return options.space == ColorSpace::Classic &&
            EffectiveSpace(options.stops, options.space) == ColorSpace::Classic &&
            options.format == MarkupFormat::Font && options.unit == TextUnit::CodeUnit &&
-           !options.skipSpaces && !options.merge && !options.escape;
+           !options.skipSpaces && !options.merge && !options.escape && options.styles == 0 &&
+           !options.accessible && options.prefix.empty() && options.suffix.empty();
+}
+
+MarkupFormat TerminalFormat(const char* noColor, const char* colorTerm, const char* term) {
+    const std::string_view termName = term ? term : "";
+    if ((noColor && *noColor) || termName == "dumb")
+        return MarkupFormat::Plain;
+    const std::string_view colors = colorTerm ? colorTerm : "";
+    if (colors == "truecolor" || colors == "24bit")
+        return MarkupFormat::Ansi;
+    if (termName.find("256color") != std::string_view::npos)
+        return MarkupFormat::Ansi256;
+    return MarkupFormat::Ansi16;
 }
 
 std::vector<GradientUnit> GradientUnits(std::u16string_view text, const GradientOptions& options) {

@@ -20,6 +20,12 @@
 // exactly the classic markup of BuildGradientMarkup.
 namespace kirumeo::core {
 
+// The format term stands for in a terminal, as terminal colour libraries decide: plain when
+// NO_COLOR is set and not empty or TERM is dumb; ansi (24-bit) when COLORTERM is truecolor or
+// 24bit; ansi256 when TERM contains 256color; ansi16 otherwise. Arguments are the variables'
+// values, nullptr for an unset one.
+MarkupFormat TerminalFormat(const char* noColor, const char* colorTerm, const char* term);
+
 // The space the builder mixes `stops` in when `chosen` is asked for: the chosen one, except that
 // the classic rule, which knows exactly two colours without positions, gives way to srgb for any
 // other stops. The one place that says when the classic rule applies.
@@ -34,22 +40,30 @@ struct GradientOptions {
     ColorSpace space = ColorSpace::Classic;
     MarkupFormat format = MarkupFormat::Font;
     TextUnit unit = TextUnit::CodeUnit;
-    bool skipSpaces = false; // a white-space unit is written bare and takes no colour
-    bool merge = false;      // neighbouring units of the same colour share one element
-    bool escape = false;     // & < > " in the text become entities (font and span only)
+    bool skipSpaces = false;     // a white-space unit is written bare and takes no colour
+    bool merge = false;          // neighbouring units of the same colour share one element
+    bool escape = false;         // & < > " in the text become entities (font and span only)
+    std::uint8_t styles = 0;     // TextStyle bits
+    bool accessible = false;     // font and span: aria-label on the outer element, the units hidden
+    std::u16string unitTemplate; // the template format's text (ParseUnitTemplate)
+    std::u16string prefix;       // written before each line
+    std::u16string suffix;       // written after each line
 
     bool operator==(const GradientOptions&) const = default;
 };
 
 // What makes `options` unusable, in one English sentence, or empty when they are fine: fewer
 // than 2 or more than 16 stops, a position outside 0 .. 100 or below an earlier one, the classic
-// space with other than two stops or with a position. The builder still accepts options that
+// space with other than two stops or with a position, a style the format cannot write, a
+// template that cannot be read, --accessible outside font and span, minimessage-gradient with
+// grapheme units or bare spaces. The builder still accepts options that
 // fail this check (see BuildGradient) and never fails on them.
 std::u16string CheckGradientOptions(const GradientOptions& options);
 
 // Whether `options` give the classic markup, which BuildGradientMarkup writes: two stops without
-// positions, the classic space, font, code units, nothing skipped, merged or escaped. The
-// builders (BuildGradient, WriteGradient) decide with it; callers need not.
+// positions, the classic space, font, code units, nothing skipped, merged, escaped, styled,
+// labelled or put around the line. The builders (BuildGradient, WriteGradient) decide with it;
+// callers need not.
 bool IsClassicMarkup(const GradientOptions& options);
 
 // One unit of a text and its colour, for a preview that paints the text as the markup colours

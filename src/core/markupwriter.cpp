@@ -1,3 +1,4 @@
+#include "core/compactminimessage.h"
 #include "core/detail/gradientsampling.h"
 #include "core/detail/markupout.h"
 #include "core/gradient.h"
@@ -16,23 +17,6 @@ namespace kirumeo::core {
 namespace detail {
 namespace {
 
-void PutText(MarkupOut& out, std::u16string_view text, bool escape) {
-    if (!escape) {
-        out.Put(text);
-        return;
-    }
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::u16string_view entity = EntityFor(text[i]);
-        if (entity.empty())
-            continue;
-        out.Put(text.substr(from, i - from));
-        out.Put(entity);
-        from = i + 1;
-    }
-    out.Put(text.substr(from));
-}
-
 // Whether a unit is white space, without a call for the usual one-unit ASCII case.
 bool IsBareUnit(std::u16string_view text, std::size_t start, std::size_t length) {
     const char16_t c = text[start];
@@ -44,13 +28,14 @@ bool IsBareUnit(std::u16string_view text, std::size_t start, std::size_t length)
 // The markup of one text, written block by block: the units of a block are found first, then
 // their colours (Gradient::Fill), then their elements. An unmerged element is a copy of a
 // template of its colour (opening, one unit, closing) with the unit filled in; the template
-// is made again only when the colour changes.
+// is made again only when the colour changes. What the elements look like and how the text
+// is kept text comes from the format's FormatWriter.
 class MarkupWriter {
 public:
-    MarkupWriter(std::u16string_view text, const GradientOptions& options, MarkupOut& out)
-        : m_text(text), m_options(options), m_format(options.format),
-          m_escape(options.escape && IsHtmlFormat(options.format)),
-          m_closing(UnitClosing(options.format)), m_gradient(options), m_out(out) {}
+    MarkupWriter(std::u16string_view text, const GradientOptions& options,
+                 const FormatWriter& format, MarkupOut& out)
+        : m_text(text), m_options(options), m_format(format),
+          m_merge(options.merge || format.palette()), m_gradient(options), m_out(out) {}
 
     void Write() {
         if (m_options.unit != TextUnit::Grapheme && !m_options.skipSpaces &&
@@ -86,13 +71,14 @@ public:
                 ++n;
             }
             m_gradient.Fill(index + 1, colored, count, m_colors);
+            ToPalette(m_colors, colored);
             index += static_cast<std::int64_t>(colored);
             WriteBlock(n);
         }
         if (m_open)
             m_out.Put(m_closing);
         if (index > 0)
-            m_out.Put(LineEnd(m_format));
+            m_out.Put(m_format.coloredEnd());
     }
 
 private:
@@ -106,6 +92,7 @@ private:
         while (pos < m_text.size()) {
             const std::size_t n = std::min(kCodeUnitBlock, m_text.size() - pos);
             m_gradient.Fill(static_cast<std::int64_t>(pos) + 1, n, count, m_runColors.get());
+            ToPalette(m_runColors.get(), n);
             for (std::size_t j = 0; j < n;) {
                 const ColorValue color = m_runColors[j];
                 std::size_t end = j + 1;
@@ -119,7 +106,91 @@ private:
         if (m_open)
             m_out.Put(m_closing);
         if (!m_text.empty())
-            m_out.Put(LineEnd(m_format));
+            m_out.Put(m_format.coloredEnd());
+    }
+
+    // A palette format's colours become the codes of their nearest palette entries, so that
+    // neighbours of one entry form one run.
+    void ToPalette(ColorValue* colors, std::size_t n) {
+        if (!m_format.palette())
+            return;
+        for (std::size_t j = 0; j < n; ++j) {
+            if (!m_paletteReady || colors[j] != m_paletteFrom) {
+                m_paletteFrom = colors[j];
+                m_paletteCode = PaletteCode(m_options.format, colors[j]);
+                m_paletteReady = true;
+            }
+            colors[j] = m_paletteCode;
+        }
+    }
+
+    void Open(ColorValue color) {
+        m_scratch.clear();
+        m_format.AppendOpening(color, m_scratch);
+        m_out.Put(m_scratch);
+        m_closing.clear();
+        m_format.AppendClosing(color, m_closing);
+        m_open = true;
+        m_openColor = color;
+        m_justOpened = true;
+        m_breakPending = false;
+    }
+
+    // The closing and opening again of the element in force, after a character that could
+    // begin a code of the format (FormatWriter::BreaksAfter).
+    void Reopen() {
+        m_out.Put(m_closing);
+        Open(m_openColor);
+    }
+
+    // `text` inside the element in force: each unit as the format writes it.
+    void PutText(std::u16string_view text) {
+        if (text.empty())
+            return;
+        if (m_breakPending)
+            Reopen();
+        if (m_justOpened) {
+            m_out.Put(m_format.openingGuard(text.front()));
+            m_justOpened = false;
+        }
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i];
+            const std::u16string_view escaped = m_format.Escape(c);
+            const bool breaks = m_format.BreaksAfter(c);
+            if (escaped.empty() && !breaks)
+                continue;
+            m_out.Put(text.substr(from, i - from));
+            if (escaped.empty())
+                m_out.Put(text.substr(i, 1));
+            else
+                m_out.Put(escaped);
+            from = i + 1;
+            if (breaks) {
+                if (i + 1 < text.size())
+                    Reopen();
+                else
+                    m_breakPending = m_open;
+            }
+        }
+        m_out.Put(text.substr(from));
+    }
+
+    // A white-space unit outside any element; a colour without a closing stays in force.
+    void PutBare(std::u16string_view unit) {
+        if (m_open && !m_closing.empty()) {
+            m_out.Put(m_closing);
+            m_open = false;
+        }
+        m_out.Put(m_format.bareOpening());
+        // White space holds no character that breaks an element, only some to escape.
+        for (std::size_t i = 0; i < unit.size(); ++i) {
+            const std::u16string_view escaped = m_format.Escape(unit[i]);
+            m_out.Put(escaped.empty() ? unit.substr(i, 1) : escaped);
+        }
+        m_out.Put(m_format.bareClosing());
+        m_justOpened = false;
+        m_breakPending = false;
     }
 
     // `text` in colour `color` with merging on: inside the element already open for that
@@ -128,21 +199,34 @@ private:
         if (!(m_open && color == m_openColor)) {
             if (m_open)
                 m_out.Put(m_closing);
-            char16_t* place = m_out.Room(kMaxUnitOpening);
-            m_out.Advance(WriteUnitOpening(m_format, color, place));
-            m_open = true;
-            m_openColor = color;
+            Open(color);
         }
-        PutText(m_out, text, m_escape);
+        PutText(text);
+    }
+
+    // One unit in its own element.
+    void PutUnit(ColorValue color, std::u16string_view unit) {
+        if (m_open)
+            m_out.Put(m_closing);
+        Open(color);
+        PutText(unit);
+        m_breakPending = false;
+        m_out.Put(m_closing);
+        m_open = false;
     }
 
     // Units of one colour, one code unit each.
     void WriteRun(ColorValue color, std::u16string_view units) {
-        if (m_options.merge) {
+        if (m_merge) {
             PutMerged(color, units);
             return;
         }
         MakeTemplate(color);
+        if (!m_templateFits) {
+            for (std::size_t k = 0; k < units.size(); ++k)
+                PutUnit(color, units.substr(k, 1));
+            return;
+        }
         // Locals, so the loop keeps them in registers instead of reading them back after
         // every store.
         const std::size_t length = m_templateLength;
@@ -153,11 +237,9 @@ private:
             char16_t* out = m_out.Room(n * length + kTemplateUnits);
             for (std::size_t k = 0; k < n; ++k) {
                 const char16_t unit = units[k];
-                if (m_escape && !EntityFor(unit).empty()) {
+                if (!m_format.Escape(unit).empty()) {
                     m_out.Advance(out);
-                    m_out.Put(std::u16string_view(m_template.data(), m_unitAt));
-                    m_out.Put(EntityFor(unit));
-                    m_out.Put(m_closing);
+                    PutUnit(color, units.substr(k, 1));
                     out = m_out.Room((n - k) * length + kTemplateUnits);
                     continue;
                 }
@@ -207,63 +289,69 @@ private:
         for (std::size_t j = 0; j < n; ++j) {
             const std::u16string_view unit = m_text.substr(m_start[j], m_length[j]);
             if (m_bare[j]) {
-                // Outside any element; a colour without a closing stays in force.
-                if (m_open && !m_closing.empty()) {
-                    m_out.Put(m_closing);
-                    m_open = false;
-                }
-                PutText(m_out, unit, m_escape);
+                PutBare(unit);
                 continue;
             }
             const ColorValue color = m_colors[c++];
-            if (m_options.merge) {
+            if (m_merge) {
                 PutMerged(color, unit);
                 continue;
             }
             if (!m_templateReady || color != m_templateColor)
                 MakeTemplate(color);
-            if (unit.size() == 1 && !(m_escape && !EntityFor(unit[0]).empty())) {
+            if (m_templateFits && unit.size() == 1 && m_format.Escape(unit[0]).empty()) {
                 char16_t* out = m_out.Room(kTemplateUnits);
                 std::memcpy(out, m_template.data(), sizeof m_template);
                 out[m_unitAt] = unit[0];
                 m_out.Advance(m_templateLength);
                 continue;
             }
-            m_out.Put(std::u16string_view(m_template.data(), m_unitAt));
-            PutText(m_out, unit, m_escape);
-            m_out.Put(m_closing);
+            PutUnit(color, unit);
         }
     }
 
     void MakeTemplate(ColorValue color) {
-        m_unitAt = WriteUnitOpening(m_format, color, m_template.data());
-        m_template[m_unitAt] = u' ';
-        std::copy(m_closing.begin(), m_closing.end(), m_template.begin() + m_unitAt + 1);
-        m_templateLength = m_unitAt + 1 + m_closing.size();
+        m_scratch.clear();
+        m_format.AppendOpening(color, m_scratch);
+        m_unitAt = m_scratch.size();
+        m_scratch += u' ';
+        m_format.AppendClosing(color, m_scratch);
+        m_templateFits = m_scratch.size() <= kTemplateUnits;
+        if (m_templateFits)
+            std::copy(m_scratch.begin(), m_scratch.end(), m_template.begin());
+        m_templateLength = m_scratch.size();
         m_templateColor = color;
         m_templateReady = true;
     }
 
-    // Room for the longest opening, one unit and the longest closing; copied whole, so the
-    // copy is a few fixed-size stores.
+    // Room for the longest opening, one unit and the longest closing of most formats; copied
+    // whole, so the copy is a few fixed-size stores. Longer elements take the plain way.
     static constexpr std::size_t kTemplateUnits = 48;
 
     std::u16string_view m_text;
     const GradientOptions& m_options;
-    MarkupFormat m_format;
-    bool m_escape;
-    std::u16string_view m_closing;
+    const FormatWriter& m_format;
+    bool m_merge;
     Gradient m_gradient;
     MarkupOut& m_out;
 
     bool m_open = false; // an element (or, without closings, a colour) is in force
     ColorValue m_openColor = 0;
+    std::u16string m_closing;    // the closing of the element in force
+    bool m_justOpened = false;   // nothing written since its opening
+    bool m_breakPending = false; // its text ended with a character that breaks it
+    std::u16string m_scratch;
 
     std::array<char16_t, kTemplateUnits> m_template{};
     std::size_t m_unitAt = 0;
     std::size_t m_templateLength = 0;
     ColorValue m_templateColor = 0;
     bool m_templateReady = false;
+    bool m_templateFits = false;
+
+    bool m_paletteReady = false;
+    ColorValue m_paletteFrom = 0;
+    ColorValue m_paletteCode = 0;
 
     std::vector<std::uint32_t> m_graphemeLengths; // see kKeptGraphemeUnits
     std::size_t m_start[kBlock];
@@ -277,7 +365,8 @@ private:
 } // namespace
 
 void WriteUnits(std::u16string_view text, const GradientOptions& options, MarkupOut& out) {
-    MarkupWriter(text, options, out).Write();
+    const FormatWriter format(options, {}, text);
+    MarkupWriter(text, options, format, out).Write();
 }
 
 } // namespace detail
@@ -286,9 +375,13 @@ namespace {
 
 void WriteOptionsMarkup(std::u16string_view text, const GradientOptions& options,
                         const OuterAttributes& outer, detail::MarkupOut& out) {
-    out.Put(OuterOpening(options.format, outer));
-    detail::WriteUnits(text, options, out);
-    out.Put(OuterClosing(options.format, outer));
+    const FormatWriter format(options, outer, text);
+    out.Put(format.lineOpening());
+    if (options.format == MarkupFormat::MiniMessageGradient)
+        out.Put(CompactMiniMessage(text, options, format));
+    else
+        detail::MarkupWriter(text, options, format, out).Write();
+    out.Put(format.lineClosing());
     out.Finish();
 }
 

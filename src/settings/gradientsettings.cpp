@@ -1,5 +1,6 @@
 #include "settings/gradientsettings.h"
 
+#include "core/markupformat.h"
 #include "settings/profile.h"
 
 #include <algorithm>
@@ -14,6 +15,11 @@ constexpr std::u16string_view kSection = u"GRADIENT";
 // "#RRGGBB@PPP.PPP%," and room to spare.
 constexpr std::int32_t kWordBuffer = 32;
 constexpr std::int32_t kStopsBuffer = 1024;
+constexpr std::int32_t kTextBuffer = 1024; // a template, a prefix or a suffix
+
+// The style keys, in the order of core::kTextStyles.
+constexpr std::u16string_view kStyleKeys[] = {u"bold", u"italic", u"underline", u"strike",
+                                              u"obfuscated"};
 
 // The text as ASCII, or empty when it holds anything else (so it names no value).
 std::string Ascii(std::u16string_view text) {
@@ -40,6 +46,10 @@ void ReadFlag(const profile::ProfileFile& file, std::u16string_view section,
         flag = true;
 }
 
+std::u16string Quoted(std::u16string_view text) {
+    return u"\"" + std::u16string(text) + u"\"";
+}
+
 std::u16string FlagText(bool flag) {
     return flag ? u"1" : u"0";
 }
@@ -63,6 +73,14 @@ core::GradientOptions GradientOptionsFor(const GradientSettings& gradient, core:
     options.skipSpaces = gradient.skipSpaces;
     options.merge = gradient.merge;
     options.escape = gradient.escape;
+    // A style the format cannot write is left out, as the window greys its box out.
+    options.styles = gradient.styles & core::StylesOf(gradient.format);
+    options.accessible = gradient.accessible && core::IsHtmlFormat(gradient.format);
+    if (gradient.format == core::MarkupFormat::Template) {
+        options.unitTemplate = gradient.unitTemplate;
+        options.prefix = gradient.prefix;
+        options.suffix = gradient.suffix;
+    }
     return options;
 }
 
@@ -106,6 +124,21 @@ void ReadGradientSettings(const profile::ProfileFile& file, GradientSettings& gr
     ReadFlag(file, kSection, u"skipspaces", gradient.skipSpaces);
     ReadFlag(file, kSection, u"merge", gradient.merge);
     ReadFlag(file, kSection, u"escape", gradient.escape);
+    for (std::size_t k = 0; k < std::size(core::kTextStyles); ++k) {
+        bool on = (gradient.styles & core::Bit(core::kTextStyles[k])) != 0;
+        ReadFlag(file, kSection, kStyleKeys[k], on);
+        gradient.styles =
+            static_cast<std::uint8_t>(on ? gradient.styles | core::Bit(core::kTextStyles[k])
+                                         : gradient.styles & ~core::Bit(core::kTextStyles[k]));
+    }
+    ReadFlag(file, kSection, u"accessible", gradient.accessible);
+    // A text key that is missing keeps its default; one that is there is taken as it stands.
+    for (const auto& [key, text] :
+         {std::pair{u"template", &gradient.unitTemplate}, std::pair{u"prefix", &gradient.prefix},
+          std::pair{u"suffix", &gradient.suffix}})
+        if (file.Find(kSection, key))
+            *text = profile::ReadIniValue(kSection, key, kTextBuffer, file,
+                                          profile::Quotes::StripOnePair);
     ReadFlag(file, kSection, u"livepreview", gradient.livePreview);
     ReadFlag(file, kSection, u"previewdark", gradient.previewDark);
     ReadFlag(file, u"PREF", u"clipboardhtml", gradient.clipboardHtml);
@@ -115,6 +148,9 @@ void WriteGradientSettings(const GradientSettings& gradient, profile::ProfileFil
     struct Key {
         std::u16string_view name;
         std::u16string value;
+    };
+    const auto style = [&gradient](core::TextStyle s) {
+        return FlagText((gradient.styles & core::Bit(s)) != 0);
     };
     const Key keys[] = {
         {u"midstops", FormatMidStops(gradient.midStops)},
@@ -127,14 +163,43 @@ void WriteGradientSettings(const GradientSettings& gradient, profile::ProfileFil
         {u"livepreview", FlagText(gradient.livePreview)},
         {u"previewdark", FlagText(gradient.previewDark)},
     };
+    // The styles, the label switch and the template's texts came later: each is written only
+    // when the file holds it or it is set, so a file saved before them keeps its lines.
+    const Key laterKeys[] = {
+        {kStyleKeys[0], style(core::TextStyle::Bold)},
+        {kStyleKeys[1], style(core::TextStyle::Italic)},
+        {kStyleKeys[2], style(core::TextStyle::Underline)},
+        {kStyleKeys[3], style(core::TextStyle::Strike)},
+        {kStyleKeys[4], style(core::TextStyle::Obfuscated)},
+        {u"accessible", FlagText(gradient.accessible)},
+        // In quotes, so blanks at either end ("/nick ") and quotes of their own stay.
+        {u"template", Quoted(gradient.unitTemplate)},
+        {u"prefix", Quoted(gradient.prefix)},
+        {u"suffix", Quoted(gradient.suffix)},
+    };
+    const Key laterDefaults[] = {
+        {kStyleKeys[0], u"0"},  {kStyleKeys[1], u"0"}, {kStyleKeys[2], u"0"},
+        {kStyleKeys[3], u"0"},  {kStyleKeys[4], u"0"}, {u"accessible", u"0"},
+        {u"template", u"\"\""}, {u"prefix", u"\"\""},  {u"suffix", u"\"\""},
+    };
     GradientSettings defaults;
     defaults.clipboardHtml = gradient.clipboardHtml;
+    defaults.styles = gradient.styles;
+    defaults.accessible = gradient.accessible;
+    defaults.unitTemplate = gradient.unitTemplate;
+    defaults.prefix = gradient.prefix;
+    defaults.suffix = gradient.suffix;
     bool write = !(gradient == defaults);
     for (const Key& key : keys)
         write = write || file.Find(kSection, key.name).has_value();
     if (write)
         for (const Key& key : keys)
             file.Set(kSection, key.name, key.value);
+
+    for (std::size_t k = 0; k < std::size(laterKeys); ++k)
+        if (laterKeys[k].value != laterDefaults[k].value ||
+            file.Find(kSection, laterKeys[k].name).has_value())
+            file.Set(kSection, laterKeys[k].name, laterKeys[k].value);
 
     if (gradient.clipboardHtml || file.Find(u"PREF", u"clipboardhtml"))
         file.Set(u"PREF", u"clipboardhtml", FlagText(gradient.clipboardHtml));

@@ -3,6 +3,8 @@
 #include "core/colorcode.h"
 #include "core/gradientoptions.h"
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +28,11 @@ struct GradientSettings {
     bool skipSpaces = false;
     bool merge = false;
     bool escape = false;
+    std::uint8_t styles = 0;     // core::TextStyle bits
+    bool accessible = false;     // font and span: aria-label on the outer element
+    std::u16string unitTemplate; // the template format's text
+    std::u16string prefix;       // before the markup, with the template format
+    std::u16string suffix;       // after it
     bool livePreview = false;
     bool previewDark = false;
     bool clipboardHtml = false; // [PREF] clipboardhtml
@@ -40,10 +47,23 @@ inline constexpr std::size_t kMaxMidStops = core::kMaxStops - 2;
 // only two colours, gives way to srgb when there are stops between them.
 core::ColorSpace EffectiveSpace(const GradientSettings& gradient);
 
-// The markup formats the window offers (the command line's ansi is not one of them).
-inline constexpr core::MarkupFormat kWindowFormats[] = {
-    core::MarkupFormat::Font, core::MarkupFormat::Span, core::MarkupFormat::Bbcode,
-    core::MarkupFormat::MiniMessage};
+// The markup formats the window offers: not the command line's 24-bit ansi, term and plain,
+// which are for a terminal.
+inline constexpr core::MarkupFormat kWindowFormats[] = {core::MarkupFormat::Font,
+                                                        core::MarkupFormat::Span,
+                                                        core::MarkupFormat::Bbcode,
+                                                        core::MarkupFormat::MiniMessage,
+                                                        core::MarkupFormat::MiniMessageGradient,
+                                                        core::MarkupFormat::AmpHex,
+                                                        core::MarkupFormat::AmpX,
+                                                        core::MarkupFormat::SectionX,
+                                                        core::MarkupFormat::Json,
+                                                        core::MarkupFormat::Mfm,
+                                                        core::MarkupFormat::Ansi256,
+                                                        core::MarkupFormat::Ansi16,
+                                                        core::MarkupFormat::Discord,
+                                                        core::MarkupFormat::Irc,
+                                                        core::MarkupFormat::Template};
 
 // The builder's options for a first and a last colour and the stops of `gradient` between them.
 core::GradientOptions GradientOptionsFor(const GradientSettings& gradient, core::ColorValue first,

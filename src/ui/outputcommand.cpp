@@ -81,7 +81,9 @@ void runOutputCommand(MainWindow& window, Application& app) {
     const QString markup = QString::fromStdU16String(buildWindowMarkup(window, settings));
 
     if (window.outputsToClipboard()) {
-        if (settings.Gradient.clipboardHtml) {
+        // HTML on the clipboard only for the formats that are HTML: a rich editor would paste
+        // any other markup as plain text anyway.
+        if (settings.Gradient.clipboardHtml && core::IsHtmlFormat(settings.Gradient.format)) {
             // One entry with both: a rich editor pastes the coloured text, a plain-text field
             // the markup itself.
             auto* data = new QMimeData;

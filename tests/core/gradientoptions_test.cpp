@@ -483,9 +483,33 @@ TEST(Names, AreTheLowerCaseWords) {
         words.emplace_back(NameOf(v));
         EXPECT_EQ(ParseTextUnit(NameOf(v)), v);
     }
-    EXPECT_EQ(words, (std::vector<std::string>{"classic", "srgb", "linear", "oklab", "oklch", "hsl",
-                                               "font", "span", "bbcode", "minimessage", "ansi",
-                                               "codeunit", "codepoint", "grapheme"}));
+    EXPECT_EQ(words, (std::vector<std::string>{"classic",
+                                               "srgb",
+                                               "linear",
+                                               "oklab",
+                                               "oklch",
+                                               "hsl",
+                                               "font",
+                                               "span",
+                                               "bbcode",
+                                               "minimessage",
+                                               "ansi",
+                                               "amp-hex",
+                                               "amp-x",
+                                               "section-x",
+                                               "json",
+                                               "mfm",
+                                               "ansi256",
+                                               "ansi16",
+                                               "discord",
+                                               "irc",
+                                               "template",
+                                               "term",
+                                               "minimessage-gradient",
+                                               "plain",
+                                               "codeunit",
+                                               "codepoint",
+                                               "grapheme"}));
     EXPECT_EQ(ParseColorSpace("OKLAB"), std::nullopt);
     EXPECT_EQ(ParseMarkupFormat("html"), std::nullopt);
     EXPECT_EQ(ParseTextUnit(""), std::nullopt);
