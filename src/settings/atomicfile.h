@@ -29,7 +29,9 @@ enum class LinkAtTarget {
 // with one write and the file is cut to its length at once. A process killed between that
 // write and the cut leaves the new content followed by blanks (a shorter content is padded to
 // the old length), which a reader of the settings file skips as a blank line.
-// Returns whether the new content is in place.
+// Returns whether the new content is in place; when not, errno says why (EISDIR for a folder
+// at `path`, EACCES for a file that may not be written, ENOENT for a missing folder, ENOSPC
+// for a full disk, ...).
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          LinkAtTarget link = LinkAtTarget::FollowOwn, mode_t newFileMode = 0666);
 

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QMenu>
@@ -20,6 +21,8 @@
 #include <QTabBar>
 #include <QTextDocument>
 #include <QToolBar>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 namespace kirumeo::ui {
@@ -65,6 +68,29 @@ std::u16string FileText(const QString& text) {
 
 std::filesystem::path ToPath(const QString& fileName) {
     return std::filesystem::path(QFile::encodeName(fileName).toStdString());
+}
+
+// Why a file could not be written, in a few words for the message box.
+QString WriteFailureReason(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("書き込みが許可されていません。");
+    case EISDIR:
+        return QStringLiteral("同じ名前のフォルダがあります。");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("保存先のフォルダが見つかりません。");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("ディスクの空き容量が足りません。");
+    case EROFS:
+        return QStringLiteral("読み取り専用の場所です。");
+    default:
+        return QStringLiteral("%1 (%2)")
+            .arg(QString::fromLocal8Bit(std::strerror(error)))
+            .arg(error);
+    }
 }
 
 QString FromPath(const std::filesystem::path& path) {
@@ -312,10 +338,18 @@ void ResultWindow::saveSource() {
     if (!platform::showSaveDialog(this, request, m_dialogs))
         return;
     // Read only now: the file gets what the source view holds when the dialog has closed.
-    // A failed write (a read-only file, a folder, a full disk) leaves an existing file whole
-    // and is reported to nobody.
-    files::WriteFileAtomically(ToPath(request.FileName),
-                               m_codePage.Encode(FileText(sourceText()) + u"\r\n"));
+    // A failed write (a read-only file, a folder, a full disk) leaves an existing file whole;
+    // the box says which file and why.
+    errno = 0;
+    if (files::WriteFileAtomically(ToPath(request.FileName),
+                                   m_codePage.Encode(FileText(sourceText()) + u"\r\n")))
+        return;
+    const int error = errno != 0 ? errno : EIO;
+    m_dialogs.showMessage(
+        this,
+        QStringLiteral("「%1」を保存できませんでした。\n%2")
+            .arg(QDir::toNativeSeparators(request.FileName), WriteFailureReason(error)),
+        QStringLiteral("保存できません"), platform::MessageIcon::Warning);
 }
 
 void ResultWindow::copySelection() {

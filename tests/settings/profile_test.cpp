@@ -1,13 +1,12 @@
 #include "printable.h"
 #include "settings/profile.h"
+#include "smalladdressspace.h"
 #include "tempdir.h"
 
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using kirumeo::codec::CodePage;
@@ -216,19 +215,9 @@ TEST(ReadFileBytes, FileLargerThanTheMemoryIsUnreadable) {
     // A sparse file of 1 GiB, read by a process that may have 256 MiB of address space.
     const kirumeo::testing::TempDir dir;
     const auto path = dir / "huge.ini";
-    kirumeo::testing::WriteBytes(path, "[PREF]\r\nclrbarshow=1\r\n");
-    ASSERT_EQ(truncate(path.c_str(), 1 << 30), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        const rlimit limit = {256u << 20, 256u << 20};
-        if (setrlimit(RLIMIT_AS, &limit) != 0)
-            _exit(2);
-        _exit(profile::ReadFileBytes(path).status == profile::ReadStatus::Unreadable ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    kirumeo::testing::WriteHugeFile(path, "[PREF]\r\nclrbarshow=1\r\n");
+    EXPECT_TRUE(kirumeo::testing::TrueInSmallAddressSpace(
+        [&] { return profile::ReadFileBytes(path).status == profile::ReadStatus::Unreadable; }));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "printable.h"
 #include "settings/codepage.h"
 #include "settings/settings.h"
+#include "smalladdressspace.h"
 #include "tempdir.h"
 
 #include <chrono>
@@ -14,9 +15,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kirumeo::settings;
@@ -567,25 +566,16 @@ TEST(WriteDefaultSettings, LeavesAFileTooLargeForMemoryAlone) {
     // 1 GiB (sparse) for a process that may have 256 MiB of address space.
     const TempDir dir;
     const auto path = dir / "velgrin.ini";
-    WriteBytes(path, kGood);
-    ASSERT_EQ(truncate(path.c_str(), 1 << 30), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        const rlimit limit = {256u << 20, 256u << 20};
-        if (setrlimit(RLIMIT_AS, &limit) != 0)
-            _exit(2);
+    kirumeo::testing::WriteHugeFile(path, kGood);
+    EXPECT_TRUE(kirumeo::testing::TrueInSmallAddressSpace([&] {
         Settings settings;
         FakeWindow window = StartWindow();
         const bool loaded = LoadSettings(path, settings, window, kCp932) == 1;
         const bool written =
             WriteDefaultSettings(path, settings, u"1.02", std::chrono::system_clock::now(), kCp932);
-        _exit(!loaded && !written && settings.ShowColorBar == 1 ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(std::filesystem::file_size(path), 1u << 30);
+        return !loaded && !written && settings.ShowColorBar == 1;
+    }));
+    EXPECT_EQ(std::filesystem::file_size(path), kirumeo::testing::kHugeFileSize);
     std::ifstream in(path, std::ios::binary);
     std::string start(kGood.size(), '\0');
     in.read(start.data(), static_cast<std::streamsize>(start.size()));

@@ -61,7 +61,7 @@ const rgb = '#FF0000,#00FF00,#0000FF';
 const cases = [
   ['classic, no options', 'ab', {}],
   ['classic first and last', 'Kirumeo', { first: '#FF0000', last: '#0000FF' }],
-  ['classic field rule (first character dropped)', 'abc', { first: 'x12ab34', last: '00FF00' }],
+  ['classic with the short and the bare colour forms', 'abc', { first: '#1a3', last: '00FF00' }],
   ['stops with a position', 'positions', { stops: '#FF0000,#FFFF00@30%,#0000FF' }],
   ['short colours, lower case', 'abcd', { stops: '#f00,00ff00,#00F' }],
   ['preset ocean', 'the ocean', { preset: 'ocean' }],
@@ -156,6 +156,7 @@ describe('a wrong option throws kirumeo-cli\'s message', () => {
     ['a position above 100', { stops: '#FF0000,#0000FF@120' }],
     ['classic with three stops', { stops: rgb, space: 'classic' }],
     ['stops and first', { stops: rgb, first: '#000000' }],
+    ['a first colour that is no colour', { first: 'x12ab34' }],
     ['preset and stops', { preset: 'ocean', stops: rgb }],
     ['an unknown preset', { preset: 'nope' }],
     ['an unknown space', { space: 'cmyk' }],
