@@ -44,6 +44,10 @@ std::u16string_view Prefix(core::MarkupFormat format) {
         return u"<";
     case core::MarkupFormat::Ansi:
         return u"\x1B[38;2;";
+    default:
+        // The later formats have worked examples and read-back tests of their own; this
+        // fuzzer draws only the five above.
+        break;
     }
     return {};
 }
