@@ -77,6 +77,10 @@ const cases = [
   ['outer span', 'styled', { stops: rgb, format: 'span', size: '+1', face: 'IPAGothic', extra: 'id="t"' }],
   ['outer bbcode', 'styled', { stops: rgb, format: 'bbcode', size: 4, face: 'Serif' }],
   ['empty size and face', 'ab', { size: '', face: '' }],
+  ['styles in span', 'styled', { stops: rgb, format: 'span', bold: true, italic: true, underline: true, strike: true }],
+  ['styles in minimessage', 'styled', { stops: rgb, format: 'minimessage', bold: true, obfuscated: true }],
+  ['accessible font', 'read me', { stops: rgb, accessible: true, size: '4' }],
+  ['template with prefix and suffix', 'ab', { stops: rgb, format: 'template', template: '{{{HEX}}}{c}', prefix: '/say ', suffix: '!' }],
   ['japanese', japanese, { stops: '#6A3093,#FFC371', space: 'oklab' }],
   ['emoji code units', `${family}${flags}${thumb}`, { stops: rgb }],
   ['emoji code points', `${family}${flags}${thumb}`, { stops: rgb, unit: 'codepoint' }],
@@ -166,6 +170,7 @@ describe('a wrong option throws kirumeo-cli\'s message', () => {
     ['escape outside html', { stops: rgb, format: 'bbcode', escape: true }],
     ['a flag with a value', { merge: 'yes' }],
     ['an unknown option', { colour: '#FF0000' }],
+    ['a style the format cannot write', { stops: rgb, format: 'font', obfuscated: true }],
     ['an unknown camelCase option', { firstColour: '#FF0000' }],
   ];
   for (const [name, options] of wrong) {
