@@ -40,11 +40,11 @@ QString ConfigFolder() {
 // is no per-user file yet; saves go to the per-user file from then on.
 void StartFrom(const fs::path& prepared, const fs::path& perUser) {
     struct stat st {};
-    if (lstat(perUser.c_str(), &st) == 0 || errno != ENOENT || !files::IsTrustedFile(prepared))
+    if (lstat(perUser.c_str(), &st) == 0 || errno != ENOENT || !settings::IsTrustedFile(prepared))
         return;
-    profile::FileBytes file = profile::ReadFileBytes(prepared);
-    if (file.status == profile::ReadStatus::Read)
-        files::WriteFileAtomically(perUser, file.bytes);
+    settings::FileBytes file = settings::ReadFileBytes(prepared);
+    if (file.status == settings::ReadStatus::Read)
+        settings::WriteFileAtomically(perUser, file.bytes);
 }
 
 } // namespace
@@ -63,7 +63,7 @@ fs::path FileBeside(const QString& directory, const QString& name) {
 }
 
 FileLocations::FileLocations(const QString& executableDir)
-    : m_besideProgram(files::KeepsFilesBesideItself(PathFromText(executableDir))) {
+    : m_besideProgram(settings::KeepsFilesBesideItself(PathFromText(executableDir))) {
     if (m_besideProgram) {
         m_settingsPath = FileBeside(executableDir, kSettingsFileName);
         m_previewPagePath = FileBeside(executableDir, kPreviewPageFileName);
@@ -73,8 +73,8 @@ FileLocations::FileLocations(const QString& executableDir)
         StartFrom(FileBeside(executableDir, kSettingsFileName), m_settingsPath);
         m_previewPagePath = ChoosePreviewPagePath(config);
     }
-    files::RemoveStaleTemporaries(m_settingsPath);
-    files::RemoveStaleTemporaries(m_previewPagePath);
+    settings::RemoveStaleTemporaries(m_settingsPath);
+    settings::RemoveStaleTemporaries(m_previewPagePath);
 }
 
 FileLocations::~FileLocations() {
@@ -88,13 +88,13 @@ fs::path FileLocations::ChoosePreviewPagePath(const QString& configFolder) {
     // Qt gives the runtime folder only when it is the user's with mode 0700; it is checked
     // here all the same, with the folders above it.
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!runtime.isEmpty() && files::IsOwnFolder(PathFromText(runtime))) {
+    if (!runtime.isEmpty() && settings::IsOwnFolder(PathFromText(runtime))) {
         const QString folder = QDir(runtime).filePath(kRuntimeSubfolder);
-        if (files::MakeOwnFolder(PathFromText(folder)))
+        if (settings::MakeOwnFolder(PathFromText(folder)))
             return FileBeside(folder, kPreviewPageFileName);
     }
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (!cache.isEmpty() && files::MakeOwnFolder(PathFromText(cache)))
+    if (!cache.isEmpty() && settings::MakeOwnFolder(PathFromText(cache)))
         return FileBeside(cache, kPreviewPageFileName);
     std::string pattern =
         PathFromText(QDir(QDir::tempPath()).filePath(QStringLiteral("kirumeo-XXXXXX"))).string();

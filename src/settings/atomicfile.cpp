@@ -10,7 +10,7 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace kirumeo::files {
+namespace kirumeo::settings {
 namespace {
 
 namespace fs = std::filesystem;
@@ -226,4 +226,4 @@ void RemoveStaleTemporaries(const fs::path& target, std::chrono::seconds age) {
     }
 }
 
-} // namespace kirumeo::files
+} // namespace kirumeo::settings

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string_view>
 
-namespace kirumeo::files {
+namespace kirumeo::settings {
 
 // What a write does when the name it is given is a symbolic link.
 enum class LinkAtTarget {
@@ -33,4 +33,4 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 void RemoveStaleTemporaries(const std::filesystem::path& target,
                             std::chrono::seconds age = std::chrono::minutes(1));
 
-} // namespace kirumeo::files
+} // namespace kirumeo::settings

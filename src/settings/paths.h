@@ -3,7 +3,7 @@
 #include <filesystem>
 
 // Rules for the folders that the settings file and the preview page may go to.
-namespace kirumeo::files {
+namespace kirumeo::settings {
 
 // Whether a new file can be created in `directory` (and removed again): tried, not guessed
 // from permission bits, so read-only mounts and root's rights count as they are.
@@ -34,4 +34,4 @@ bool KeepsFilesBesideItself(const std::filesystem::path& executableDir);
 // 0700); returns whether it then is an own folder.
 bool MakeOwnFolder(const std::filesystem::path& directory);
 
-} // namespace kirumeo::files
+} // namespace kirumeo::settings

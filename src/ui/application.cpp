@@ -10,8 +10,8 @@
 namespace kirumeo::ui {
 
 Application::Application(std::filesystem::path settingsPath,
-                         std::unique_ptr<platform::SystemDialogs> dialogs, codec::CodePage codePage,
-                         std::filesystem::path previewPagePath)
+                         std::unique_ptr<platform::SystemDialogs> dialogs,
+                         settings::CodePage codePage, std::filesystem::path previewPagePath)
     : m_versionText(settings::BuildVersionText()), m_settingsPath(std::move(settingsPath)),
       m_previewPagePath(previewPagePath.empty() ? m_settingsPath.parent_path() / "temp.html"
                                                 : std::move(previewPagePath)),

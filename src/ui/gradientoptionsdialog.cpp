@@ -206,26 +206,26 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, settings::Setting
     connect(swapButton, &QPushButton::clicked, this, &GradientOptionsDialog::swapFirstAndLast);
     connect(presetCombo, &QComboBox::activated, this, &GradientOptionsDialog::applyPreset);
     connect(spaceCombo, &QComboBox::currentIndexChanged, this, [this] {
-        m_settings.Gradient.space = Selected<ColorSpace>(spaceCombo);
+        m_settings.gradient.options.space = Selected<ColorSpace>(spaceCombo);
         changed();
     });
     connect(formatCombo, &QComboBox::currentIndexChanged, this, [this] {
-        m_settings.Gradient.format = Selected<MarkupFormat>(formatCombo);
+        m_settings.gradient.options.format = Selected<MarkupFormat>(formatCombo);
         changed();
     });
     connect(unitCombo, &QComboBox::currentIndexChanged, this, [this] {
-        m_settings.Gradient.unit = Selected<TextUnit>(unitCombo);
+        m_settings.gradient.options.unit = Selected<TextUnit>(unitCombo);
         changed();
     });
-    const auto bindCheck = [this](QCheckBox* check, bool settings::GradientSettings::*flag) {
+    const auto bindCheck = [this](QCheckBox* check, bool core::GradientOptions::*flag) {
         connect(check, &QCheckBox::toggled, this, [this, flag](bool on) {
-            m_settings.Gradient.*flag = on;
+            m_settings.gradient.options.*flag = on;
             changed();
         });
     };
-    bindCheck(skipSpacesCheck, &settings::GradientSettings::skipSpaces);
-    bindCheck(mergeCheck, &settings::GradientSettings::merge);
-    bindCheck(escapeCheck, &settings::GradientSettings::escape);
+    bindCheck(skipSpacesCheck, &core::GradientOptions::skipSpaces);
+    bindCheck(mergeCheck, &core::GradientOptions::merge);
+    bindCheck(escapeCheck, &core::GradientOptions::escape);
     connect(resetButton, &QPushButton::clicked, this, &GradientOptionsDialog::resetToClassic);
 
     // The main window tells of every change of what the markup is built from, ours included.
@@ -239,7 +239,7 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, settings::Setting
 }
 
 void GradientOptionsDialog::showSettings() {
-    const settings::GradientSettings& g = m_settings.Gradient;
+    const core::GradientOptions& g = m_settings.gradient.options;
     Select(spaceCombo, static_cast<int>(g.space));
     Select(formatCombo, static_cast<int>(g.format));
     Select(unitCombo, static_cast<int>(g.unit));
@@ -263,7 +263,7 @@ void GradientOptionsDialog::rebuildStopRows() {
 
     static const QRegularExpression kPercent(
         QStringLiteral("^(100(\\.0{0,3})?|[0-9]{1,2}(\\.[0-9]{0,3})?)?$"));
-    const std::vector<core::ColorStop>& stops = m_settings.Gradient.midStops;
+    const std::span<const core::ColorStop> stops = m_settings.gradient.midStops();
     for (std::size_t i = 0; i < stops.size(); ++i) {
         StopRow r{};
         r.row = new QWidget;
@@ -307,13 +307,14 @@ void GradientOptionsDialog::rebuildStopRows() {
         r.positionEdit->setText(PositionText(stops[i].position));
         // The stop takes the colour its field stands for, as the main window's fields do.
         connect(r.colorEdit, &QLineEdit::textChanged, this, [this, i](const QString& text) {
-            m_settings.Gradient.midStops[i].color = settings::ColorOfField(text.toStdU16String());
+            m_settings.gradient.options.stops[i + 1].color =
+                settings::ColorOfField(text.toStdU16String());
             changed();
         });
         connect(r.positionEdit, &QLineEdit::textChanged, this, [this, i](const QString& text) {
             bool ok = false;
             const double value = text.toDouble(&ok);
-            m_settings.Gradient.midStops[i].position =
+            m_settings.gradient.options.stops[i + 1].position =
                 ok ? std::optional<double>(value) : std::nullopt;
             changed();
         });
@@ -344,35 +345,35 @@ void GradientOptionsDialog::changed() {
 }
 
 void GradientOptionsDialog::addStop() {
-    std::vector<core::ColorStop>& stops = m_settings.Gradient.midStops;
-    if (stops.size() >= settings::kMaxMidStops)
+    // The whole gradient: the main window's first colour, the mid stops, its last colour.
+    std::vector<core::ColorStop>& stops = m_settings.gradient.options.stops;
+    if (stops.size() - 2 >= settings::kMaxMidStops)
         return;
     // Halfway between the colour before it and the last colour, so the gradient barely moves
     // until the user picks the new colour.
-    const core::ColorValue before = stops.empty()
-                                        ? settings::ColorOfField(FieldText(*m_main.colorEdits[0]))
-                                        : stops.back().color;
-    const core::ColorValue last = settings::ColorOfField(FieldText(*m_main.colorEdits[1]));
-    stops.push_back({core::ColorMixer(before, last, ColorSpace::Srgb).At(0.5), std::nullopt});
+    const core::ColorValue before = stops[stops.size() - 2].color;
+    const core::ColorValue last = stops.back().color;
+    stops.insert(stops.end() - 1,
+                 {core::ColorMixer(before, last, ColorSpace::Srgb).At(0.5), std::nullopt});
     rebuildStopRows();
     changed();
     stopRows.back().colorEdit->setFocus();
 }
 
 void GradientOptionsDialog::removeStop(std::size_t index) {
-    std::vector<core::ColorStop>& stops = m_settings.Gradient.midStops;
-    if (index >= stops.size())
+    std::vector<core::ColorStop>& stops = m_settings.gradient.options.stops;
+    if (index >= stops.size() - 2)
         return;
-    stops.erase(stops.begin() + static_cast<std::ptrdiff_t>(index));
+    stops.erase(stops.begin() + 1 + static_cast<std::ptrdiff_t>(index));
     rebuildStopRows();
     changed();
 }
 
 void GradientOptionsDialog::moveStop(std::size_t index, std::size_t to) {
-    std::vector<core::ColorStop>& stops = m_settings.Gradient.midStops;
-    if (index >= stops.size() || to >= stops.size())
+    std::vector<core::ColorStop>& stops = m_settings.gradient.options.stops;
+    if (index >= stops.size() - 2 || to >= stops.size() - 2)
         return;
-    std::swap(stops[index], stops[to]);
+    std::swap(stops[index + 1], stops[to + 1]);
     rebuildStopRows();
     changed();
     (to < index ? stopRows[to].upButton : stopRows[to].downButton)->setFocus();
@@ -390,8 +391,9 @@ void GradientOptionsDialog::applyPreset(int entry) {
         return;
     core::GradientOptions options;
     core::ApplyPreset(presets[static_cast<std::size_t>(entry - 1)], options);
-    m_settings.Gradient.midStops.assign(options.stops.begin() + 1, options.stops.end() - 1);
-    m_settings.Gradient.space = options.space;
+    m_settings.gradient.setMidStops(
+        std::span<const core::ColorStop>(options.stops).subspan(1, options.stops.size() - 2));
+    m_settings.gradient.options.space = options.space;
     // The ends go into the main window's fields, which raise their own change notices.
     m_main.colorEdits[0]->setText(Code(options.stops.front().color));
     m_main.colorEdits[1]->setText(Code(options.stops.back().color));
@@ -404,12 +406,10 @@ void GradientOptionsDialog::applyPreset(int entry) {
 }
 
 void GradientOptionsDialog::resetToClassic() {
-    settings::GradientSettings& g = m_settings.Gradient;
+    settings::GradientSettings& g = m_settings.gradient;
     settings::GradientSettings classic;
-    // What the window shows and the preferences keep their state.
-    classic.livePreview = g.livePreview;
-    classic.previewDark = g.previewDark;
-    classic.clipboardHtml = g.clipboardHtml;
+    // The ends stay the main window's colours.
+    classic.options.stops = {g.options.stops.front(), g.options.stops.back()};
     g = classic;
     showSettings();
     changed();

@@ -40,6 +40,11 @@ using platform::twips::Rect;
 const QColor kBlue(0, 0, 255);
 const QString kNoFace = QStringLiteral("(指定無し)");
 
+// "#RRGGBB" of a colour value (red in the low byte), as a colour field holds it.
+QString ColorCode(core::ColorValue colour) {
+    return QString::fromStdU16String(core::ColorToHtmlCode(colour, 1));
+}
+
 // The input field's limit in UTF-16 code units.
 constexpr int kSourceMaxLength = 32766;
 
@@ -105,8 +110,8 @@ MainWindow::MainWindow(Application& app) : QMainWindow(nullptr), m_app(app) {
     layout()->activate();
 
     startUp();
-    livePreviewStrip->setDark(m_app.settings().Gradient.previewDark);
-    livePreviewAction->setChecked(m_app.settings().Gradient.livePreview);
+    livePreviewStrip->setDark(m_app.settings().previewDark);
+    livePreviewAction->setChecked(m_app.settings().livePreview);
 }
 
 MainWindow::~MainWindow() = default;
@@ -205,6 +210,13 @@ void MainWindow::connectColorEntries() {
     for (std::size_t i = 0; i < 2; ++i) {
         new ColorEntry(colorEdits[i], swatches[i], pickButtons[i], this, m_app.settings(),
                        m_app.dialogs(), this);
+        // The gradient's ends are these fields' colours; kept up to date before anyone hears
+        // of the change.
+        connect(colorEdits[i], &QLineEdit::textChanged, this, [this, i](const QString& text) {
+            std::vector<core::ColorStop>& stops = m_app.settings().gradient.options.stops;
+            (i == 0 ? stops.front() : stops.back()).color =
+                settings::ColorOfField(text.toStdU16String());
+        });
         connect(swatches[i], &platform::ColorSwatch::mousePressed, this,
                 [this, i](Qt::MouseButton button) {
                     openColorSliders(
@@ -236,7 +248,7 @@ void MainWindow::createMenu() {
         dialog.activateWindow();
     });
     connect(livePreviewAction, &QAction::toggled, this, [this](bool on) {
-        m_app.settings().Gradient.livePreview = on;
+        m_app.settings().livePreview = on;
         setLivePreviewShown(on);
     });
 }
@@ -246,7 +258,7 @@ void MainWindow::createLivePreview() {
     livePreviewStrip = new LivePreviewStrip(centralWidget());
     livePreviewStrip->hide();
     connect(livePreviewStrip, &LivePreviewStrip::darkToggled, this,
-            [this](bool dark) { m_app.settings().Gradient.previewDark = dark; });
+            [this](bool dark) { m_app.settings().previewDark = dark; });
 
     // Everything the markup is built from reports through gradientInputsChanged.
     for (QLineEdit* field :
@@ -292,12 +304,49 @@ void MainWindow::startUp() {
     if (settings::LoadSettings(m_app.settingsPath(), settings, *this, m_app.codePage()) == 0)
         settings::WriteDefaultSettings(m_app.settingsPath(), settings, m_app.versionText(),
                                        std::chrono::system_clock::now(), m_app.codePage());
-    extraAttributesEdit->setText(QString::fromStdU16String(settings.OtherDefault));
+    extraAttributesEdit->setText(QString::fromStdU16String(settings.extraAttributesDefault));
+    restoreFields();
 
     // A stored position that no screen shows any more (a screen was removed, or the file was
     // edited by hand) would open the window out of reach: it opens centred instead.
     if (testAttribute(Qt::WA_Moved) && !platform::window::IsReachable(frameGeometry()))
         platform::window::CentreOnScreen(*this);
+}
+
+void MainWindow::restoreFields() {
+    settings::Settings& settings = m_app.settings();
+    std::vector<core::ColorStop>& stops = settings.gradient.options.stops;
+    if (settings.gradient.hasMidStops()) {
+        // The ends saved with the mid stops they frame.
+        colorEdits[0]->setText(ColorCode(stops.front().color));
+        colorEdits[1]->setText(ColorCode(stops.back().color));
+    }
+    if (settings.keepColorsAndSize) {
+        const settings::KeptFields& kept = settings.keptFields;
+        if (!kept.firstColor.empty())
+            colorEdits[0]->setText(QString::fromStdU16String(kept.firstColor));
+        if (!kept.lastColor.empty())
+            colorEdits[1]->setText(QString::fromStdU16String(kept.lastColor));
+        if (!kept.size.empty())
+            sizeEdit->setText(QString::fromStdU16String(kept.size));
+        const int face =
+            kept.face.empty() ? 0 : faceCombo->findText(QString::fromStdU16String(kept.face));
+        faceCombo->setCurrentIndex(face >= 0 ? face : 0);
+    }
+    // Whatever the fields hold now is the gradient's ends.
+    stops.front().color = settings::ColorOfField(colorEdits[0]->text().toStdU16String());
+    stops.back().color = settings::ColorOfField(colorEdits[1]->text().toStdU16String());
+}
+
+void MainWindow::keepFields() {
+    settings::Settings& settings = m_app.settings();
+    if (!settings.keepColorsAndSize)
+        return;
+    settings.keptFields = {colorEdits[0]->text().toStdU16String(),
+                           colorEdits[1]->text().toStdU16String(),
+                           sizeEdit->text().toStdU16String(),
+                           faceCombo->currentIndex() > 0 ? faceCombo->currentText().toStdU16String()
+                                                         : std::u16string()};
 }
 
 void MainWindow::fillFontList() {
@@ -311,6 +360,7 @@ void MainWindow::shutDown() {
     m_app.destroyResultWindowIfExists();
     m_app.destroyColorSlidersIfExists();
     delete m_sizeSpin.data();
+    keepFields();
     // Still reads the window's position and check boxes.
     settings::SaveSettings(m_app.settingsPath(), m_app.settings(), *this, m_app.codePage());
 }
@@ -382,19 +432,19 @@ void MainWindow::setLeft(std::int32_t twips) {
     move(platform::twips::ToPixels(twips), pos().y());
 }
 
-std::int16_t MainWindow::outClipState() const {
+std::int16_t MainWindow::toClipboardState() const {
     return toClipboardCheck->value();
 }
 
-bool MainWindow::setOutClipState(std::int16_t state) {
+bool MainWindow::setToClipboardState(std::int16_t state) {
     return toClipboardCheck->setValue(state);
 }
 
-std::int16_t MainWindow::valueSizeState() const {
+std::int16_t MainWindow::omitSizeState() const {
     return omitSizeCheck->value();
 }
 
-bool MainWindow::setValueSizeState(std::int16_t state) {
+bool MainWindow::setOmitSizeState(std::int16_t state) {
     // A change of state runs updateSizeEditEnabled, as a click does.
     return omitSizeCheck->setValue(state);
 }

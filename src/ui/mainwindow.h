@@ -84,10 +84,10 @@ public:
     void setTop(std::int32_t twips) override;
     float left() const override;
     void setLeft(std::int32_t twips) override;
-    std::int16_t outClipState() const override;
-    bool setOutClipState(std::int16_t state) override;
-    std::int16_t valueSizeState() const override;
-    bool setValueSizeState(std::int16_t state) override;
+    std::int16_t toClipboardState() const override;
+    bool setToClipboardState(std::int16_t state) override;
+    std::int16_t omitSizeState() const override;
+    bool setOmitSizeState(std::int16_t state) override;
 
 signals:
     // Whenever something the markup is built from changes: the text, a colour, the size, the
@@ -106,6 +106,11 @@ private:
     void startUp();
     void shutDown();
     void fillFontList();
+    // After loading: the colour fields take the saved ends of a gradient with mid stops, and
+    // every field its kept text while 「色とサイズを次回も使う」 is on.
+    void restoreFields();
+    // Before saving: the fields' texts into the record while that preference is on.
+    void keepFields();
     void updateSizeEditEnabled();
     // Opens the preferences dialog modally, on its version page when `versionPage` is set.
     void showPreferences(bool versionPage);

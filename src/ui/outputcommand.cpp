@@ -58,11 +58,10 @@ void WriteWindowMarkup(const MainWindow& window, const settings::Settings& setti
 
 } // namespace
 
-core::GradientOptions windowGradientOptions(const MainWindow& window,
+core::GradientOptions windowGradientOptions(const MainWindow& /*window*/,
                                             const settings::Settings& settings) {
-    return settings::GradientOptionsFor(settings.Gradient,
-                                        settings::ColorOfField(Text(*window.colorEdits[0])),
-                                        settings::ColorOfField(Text(*window.colorEdits[1])));
+    // The window keeps the record's ends at its colour fields.
+    return settings::BuilderOptions(settings.gradient);
 }
 
 core::OuterAttributes windowOuterAttributes(const MainWindow& window) {
@@ -95,7 +94,7 @@ void runOutputCommand(MainWindow& window, Application& app) {
     const QString markup = QString::fromStdU16String(buildWindowMarkup(window, settings));
 
     if (window.toClipboardCheck->value() == 1) {
-        if (settings.Gradient.clipboardHtml) {
+        if (settings.clipboardHtml) {
             // One entry with both: a rich editor pastes the coloured text, a plain-text field
             // the markup itself.
             auto* data = new QMimeData;
@@ -105,7 +104,7 @@ void runOutputCommand(MainWindow& window, Application& app) {
         } else {
             QGuiApplication::clipboard()->setText(markup);
         }
-        if (settings.HideResultDialog == 0)
+        if (settings.clipboardMessageShown())
             app.dialogs().showMessage(
                 &window,
                 QStringLiteral("クリップボードへ出力しました。\r\n"
@@ -115,14 +114,14 @@ void runOutputCommand(MainWindow& window, Application& app) {
         // The page is written and loaded whatever tab the window is on, so source and preview
         // both show the new markup.
         ResultWindow& result = app.resultWindow();
-        result.setMarkupFormat(settings.Gradient.format);
+        result.setMarkupFormat(settings.gradient.options.format);
         result.setSourceText(markup);
         result.writePreviewPage();
         result.loadPreviewPage();
         result.showResult();
     }
 
-    if (settings.ClearSourceAfterOutput == 1)
+    if (settings.clearsSourceAfterOutput())
         window.sourceEdit->clear();
 }
 

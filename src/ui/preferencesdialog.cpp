@@ -192,12 +192,12 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, settings::Settings& setting
     // 1. Centred on the screen of the owner.
     platform::window::CentreOnScreen(*this, owner ? owner->screen() : nullptr);
     // 2. The page-1 values.
-    showSlidersCheck->setValue(FlagState(m_settings.ShowColorBar, true));
-    smoothSlidersCheck->setValue(FlagState(m_settings.SmoothColorBar, false));
-    hideClipboardMessageCheck->setValue(FlagState(m_settings.HideResultDialog, true));
-    clearAfterOutputCheck->setValue(FlagState(m_settings.ClearSourceAfterOutput, false));
-    extraDefaultEdit->setText(QString::fromStdU16String(m_settings.OtherDefault));
-    htmlClipboardCheck->setValue(m_settings.Gradient.clipboardHtml ? 1 : 0);
+    showSlidersCheck->setValue(FlagState(m_settings.showColorSliders, true));
+    smoothSlidersCheck->setValue(FlagState(m_settings.smoothColorSliders, false));
+    hideClipboardMessageCheck->setValue(FlagState(m_settings.hideClipboardMessage, true));
+    clearAfterOutputCheck->setValue(FlagState(m_settings.clearSourceAfterOutput, false));
+    extraDefaultEdit->setText(QString::fromStdU16String(m_settings.extraAttributesDefault));
+    htmlClipboardCheck->setValue(m_settings.clipboardHtml ? 1 : 0);
     // 3. The links show a pointing hand.
     emailLink->setCursor(LinkCursor());
     homepageLink->setCursor(LinkCursor());
@@ -242,13 +242,13 @@ void PreferencesDialog::showPage(int index) {
 }
 
 void PreferencesDialog::applyAndClose() {
-    m_settings.ShowColorBar = showSlidersCheck->value();
-    m_settings.SmoothColorBar = smoothSlidersCheck->value();
-    m_settings.HideResultDialog = hideClipboardMessageCheck->value();
-    m_settings.ClearSourceAfterOutput = clearAfterOutputCheck->value();
-    m_settings.OtherDefault = extraDefaultEdit->text().toStdU16String();
-    m_settings.Gradient.clipboardHtml = htmlClipboardCheck->value() == 1;
-    m_mainExtraField.setText(QString::fromStdU16String(m_settings.OtherDefault));
+    m_settings.showColorSliders = showSlidersCheck->value();
+    m_settings.smoothColorSliders = smoothSlidersCheck->value();
+    m_settings.hideClipboardMessage = hideClipboardMessageCheck->value();
+    m_settings.clearSourceAfterOutput = clearAfterOutputCheck->value();
+    m_settings.extraAttributesDefault = extraDefaultEdit->text().toStdU16String();
+    m_settings.clipboardHtml = htmlClipboardCheck->value() == 1;
+    m_mainExtraField.setText(QString::fromStdU16String(m_settings.extraAttributesDefault));
     accept();
 }
 

@@ -73,7 +73,7 @@ QString FromPath(const std::filesystem::path& path) {
 
 } // namespace
 
-ResultWindow::ResultWindow(platform::SystemDialogs& dialogs, codec::CodePage codePage,
+ResultWindow::ResultWindow(platform::SystemDialogs& dialogs, settings::CodePage codePage,
                            std::filesystem::path previewPagePath)
     : QMainWindow(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowCloseButtonHint),
@@ -274,8 +274,8 @@ void ResultWindow::writePreviewPage() {
     page += u"\r\n"
             u"\r\n"
             u"</BODY></HTML>\r\n";
-    files::WriteFileAtomically(m_previewPagePath, m_codePage.Encode(page),
-                               files::LinkAtTarget::Replace);
+    settings::WriteFileAtomically(m_previewPagePath, m_codePage.Encode(page),
+                                  settings::LinkAtTarget::Replace);
 }
 
 void ResultWindow::loadPreviewPage() {
@@ -298,8 +298,8 @@ void ResultWindow::saveSource() {
     // Read only now: the file gets what the source view holds when the dialog has closed.
     // A failed write (a read-only file, a folder, a full disk) leaves an existing file whole
     // and is reported to nobody.
-    files::WriteFileAtomically(ToPath(request.FileName),
-                               m_codePage.Encode(FileText(sourceText()) + u"\r\n"));
+    settings::WriteFileAtomically(ToPath(request.FileName),
+                                  m_codePage.Encode(FileText(sourceText()) + u"\r\n"));
 }
 
 void ResultWindow::copySelection() {

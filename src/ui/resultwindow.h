@@ -31,7 +31,7 @@ class ResultWindow final : public QMainWindow {
 public:
     // `previewPagePath` is the page file that the preview shows; the window writes it and
     // deletes it when it is destroyed. `codePage` encodes that file and saved sources.
-    ResultWindow(platform::SystemDialogs& dialogs, codec::CodePage codePage,
+    ResultWindow(platform::SystemDialogs& dialogs, settings::CodePage codePage,
                  std::filesystem::path previewPagePath);
     ~ResultWindow() override;
     Q_DISABLE_COPY_MOVE(ResultWindow)
@@ -88,7 +88,7 @@ private:
     void closeWindow();
 
     platform::SystemDialogs& m_dialogs;
-    codec::CodePage m_codePage;
+    settings::CodePage m_codePage;
     std::filesystem::path m_previewPagePath;
     QWidget* m_client;
 };

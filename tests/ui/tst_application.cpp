@@ -174,7 +174,7 @@ void TestApplication::fileLocations() {
     const fs::path page = locations.previewPagePath();
     QCOMPARE(page.filename(), fs::path("temp.html"));
     QVERIFY(!Text(page).startsWith(dir.path()));
-    QVERIFY(kirumeo::files::IsOwnFolder(page.parent_path()));
+    QVERIFY(kirumeo::settings::IsOwnFolder(page.parent_path()));
 }
 
 // The runtime folder and the cache folder are used only when nobody else can change them;
@@ -242,7 +242,7 @@ void TestApplication::preparedFileIsTheStartingPoint() {
 void TestApplication::windowsAreMadeOnFirstReference() {
     QTemporaryDir folder;
     Application app(folder.filePath(u"velgrin.ini"_s).toStdU16String(),
-                    std::make_unique<ScriptedDialogs>(), kirumeo::codec::CodePage("UTF-8"));
+                    std::make_unique<ScriptedDialogs>(), kirumeo::settings::CodePage("UTF-8"));
     QVERIFY(!app.hasMainWindow());
     QVERIFY(!app.hasPreferences());
 

@@ -45,11 +45,11 @@ struct Fixture {
         dialogs = scripted.get();
         app = std::make_unique<Application>(
             dir.filePath(QStringLiteral("velgrin.ini")).toStdU16String(), std::move(scripted),
-            kirumeo::codec::CodePage("UTF-8"));
+            kirumeo::settings::CodePage("UTF-8"));
         main = &app->mainWindow();
         main->show();
-        app->settings().HideResultDialog = 1;
-        app->settings().ClearSourceAfterOutput = 0;
+        app->settings().hideClipboardMessage = 1;
+        app->settings().clearSourceAfterOutput = 0;
         main->gradientOptionsAction->trigger();
         dialog = &app->gradientOptions();
     }
@@ -90,7 +90,7 @@ void Click(QCheckBox* check) {
     QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
 }
 
-QString Codes(const std::vector<ColorStop>& stops) {
+QString Codes(std::span<const ColorStop> stops) {
     return QString::fromStdU16String(kirumeo::settings::FormatMidStops(stops));
 }
 
@@ -244,7 +244,7 @@ private slots:
         Fixture f;
         MainWindow& w = *f.main;
         GradientOptionsDialog& d = *f.dialog;
-        const std::vector<ColorStop>& stops = f.app->settings().Gradient.midStops;
+        const auto stops = [&f] { return f.app->settings().gradient.midStops(); };
         Retype(w.colorEdits[0], QStringLiteral("#FF0000"));
         Retype(w.colorEdits[1], QStringLiteral("#0000FF"));
         QCOMPARE(d.firstCodeLabel->text(), QStringLiteral("#FF0000"));
@@ -254,48 +254,48 @@ private slots:
         Click(d.addStopButton);
         QCOMPARE(d.stopRows.size(), std::size_t{1});
         QCOMPARE(d.stopRows[0].colorEdit->text(), QStringLiteral("#800080"));
-        QCOMPARE(Codes(stops), QStringLiteral("#800080"));
+        QCOMPARE(Codes(stops()), QStringLiteral("#800080"));
 
         // The field follows the main window's rules: lower case accepted, at most 7 typed.
         Retype(d.stopRows[0].colorEdit, QStringLiteral("#00ff00ff"));
         QCOMPARE(d.stopRows[0].colorEdit->text(), QStringLiteral("#00ff00"));
         QCOMPARE(d.stopRows[0].swatch->color(), kGreen);
-        QCOMPARE(Codes(stops), QStringLiteral("#00FF00"));
+        QCOMPARE(Codes(stops()), QStringLiteral("#00FF00"));
         // A text the swatch does not follow still gives the stop the field's colour, as Output
         // reads the main window's fields: "#0" loses its "#", and 0 by the pair rule is black.
         Retype(d.stopRows[0].colorEdit, QStringLiteral("#0"));
         QCOMPARE(d.stopRows[0].swatch->color(), kGreen);
-        QCOMPARE(Codes(stops), QStringLiteral("#000000"));
+        QCOMPARE(Codes(stops()), QStringLiteral("#000000"));
         Retype(d.stopRows[0].colorEdit, QStringLiteral("00FF00"));
 
         // Halfway between green and blue: 0, 128, 128.
         Click(d.addStopButton);
-        QCOMPARE(Codes(stops), QStringLiteral("#00FF00,#008080"));
+        QCOMPARE(Codes(stops()), QStringLiteral("#00FF00,#008080"));
         QVERIFY(!d.stopRows[0].upButton->isEnabled());
         QVERIFY(!d.stopRows[1].downButton->isEnabled());
 
         // Positions: typed in percent, at most 100, empty for evenly placed.
         QTest::keyClicks(d.stopRows[1].positionEdit, QStringLiteral("150"));
         QCOMPARE(d.stopRows[1].positionEdit->text(), QStringLiteral("15"));
-        QCOMPARE(Codes(stops), QStringLiteral("#00FF00,#008080@15%"));
+        QCOMPARE(Codes(stops()), QStringLiteral("#00FF00,#008080@15%"));
         QVERIFY(!d.stopProblemLabel->isVisible());
         QTest::keyClicks(d.stopRows[0].positionEdit, QStringLiteral("62.5"));
-        QCOMPARE(Codes(stops), QStringLiteral("#00FF00@62.5%,#008080@15%"));
+        QCOMPARE(Codes(stops()), QStringLiteral("#00FF00@62.5%,#008080@15%"));
         // 15% after 62.5% goes back: said, and the builder raises it.
         QVERIFY(d.stopProblemLabel->isVisible());
 
         // Moving a stop takes its position with it.
         Click(d.stopRows[1].upButton);
-        QCOMPARE(Codes(stops), QStringLiteral("#008080@15%,#00FF00@62.5%"));
+        QCOMPARE(Codes(stops()), QStringLiteral("#008080@15%,#00FF00@62.5%"));
         QCOMPARE(d.stopRows[0].positionEdit->text(), QStringLiteral("15"));
         QVERIFY(!d.stopProblemLabel->isVisible());
         Click(d.stopRows[0].downButton);
-        QCOMPARE(Codes(stops), QStringLiteral("#00FF00@62.5%,#008080@15%"));
+        QCOMPARE(Codes(stops()), QStringLiteral("#00FF00@62.5%,#008080@15%"));
         d.stopRows[1].positionEdit->clear();
-        QCOMPARE(Codes(stops), QStringLiteral("#00FF00@62.5%,#008080"));
+        QCOMPARE(Codes(stops()), QStringLiteral("#00FF00@62.5%,#008080"));
 
         Click(d.stopRows[0].removeButton);
-        QCOMPARE(Codes(stops), QStringLiteral("#008080"));
+        QCOMPARE(Codes(stops()), QStringLiteral("#008080"));
         QCOMPARE(d.stopRows.size(), std::size_t{1});
 
         // Get opens the colour dialog on the swatch with the sixteen custom colours and keeps
@@ -307,13 +307,13 @@ private slots:
         QCOMPARE(f.dialogs->colorCalls.size(), std::size_t{1});
         QCOMPARE(f.dialogs->colorCalls[0].color, 0x808000); // #008080
         QCOMPARE(d.stopRows[0].colorEdit->text(), QStringLiteral("#FFFF00"));
-        QCOMPARE(Codes(stops), QStringLiteral("#FFFF00"));
-        QCOMPARE(f.app->settings().CustomColors, custom);
+        QCOMPARE(Codes(stops()), QStringLiteral("#FFFF00"));
+        QCOMPARE(f.app->settings().customColors, custom);
 
         // Sixteen colours in all: the first, fourteen between, the last.
         while (d.addStopButton->isEnabled())
             Click(d.addStopButton);
-        QCOMPARE(stops.size(), kirumeo::settings::kMaxMidStops);
+        QCOMPARE(stops().size(), kirumeo::settings::kMaxMidStops);
 
         // The swap exchanges the main window's two fields as they stand.
         Retype(w.colorEdits[0], QStringLiteral("abc"));
@@ -350,7 +350,7 @@ private slots:
         for (const auto& row : d.stopRows)
             between << row.colorEdit->text();
         QCOMPARE(between, codes.mid(1, codes.size() - 2));
-        QCOMPARE(f.app->settings().Gradient.space, preset.space);
+        QCOMPARE(f.app->settings().gradient.options.space, preset.space);
         QCOMPARE(d.spaceCombo->currentData().toInt(), static_cast<int>(preset.space));
         QCOMPARE(d.presetCombo->currentIndex(), 0);
     }
@@ -409,9 +409,11 @@ private slots:
         w.sourceEdit->insert(QStringLiteral("a b"));
 
         Click(d.resetButton);
+        // The ends stay the main window's colours; what the window shows stays as it is.
         GradientSettings expected;
-        expected.livePreview = true; // what the window shows stays as it is
-        QCOMPARE(f.app->settings().Gradient, expected);
+        expected.options.stops.front().color = 0x0000FF;
+        QCOMPARE(f.app->settings().gradient, expected);
+        QVERIFY(f.app->settings().livePreview);
         QVERIFY(d.stopRows.empty());
         QCOMPARE(d.spaceCombo->currentData().toInt(), static_cast<int>(ColorSpace::Classic));
         QCOMPARE(d.formatCombo->currentData().toInt(), static_cast<int>(MarkupFormat::Font));

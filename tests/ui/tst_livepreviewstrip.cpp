@@ -40,7 +40,7 @@ struct Fixture {
         auto scripted = std::make_unique<ScriptedDialogs>();
         dialogs = scripted.get();
         app = std::make_unique<Application>(path.toStdU16String(), std::move(scripted),
-                                            kirumeo::codec::CodePage("UTF-8"));
+                                            kirumeo::settings::CodePage("UTF-8"));
         main = &app->mainWindow();
         main->show();
     }
@@ -78,13 +78,13 @@ private slots:
         QTRY_COMPARE(w.size(), before + QSize(0, band));
         QCOMPARE(w.livePreviewStrip->geometry().top(), 292); // 4380 twips, below the controls
         QCOMPARE(w.livePreviewStrip->width(), w.centralWidget()->width());
-        QVERIFY(f.app->settings().Gradient.livePreview);
+        QVERIFY(f.app->settings().livePreview);
 
         w.livePreviewAction->trigger();
         QVERIFY(!w.livePreviewStrip->isVisible());
         QTRY_COMPARE(w.size(), before);
         QCOMPARE(w.centralWidget()->size(), QSize(348, 292));
-        QVERIFY(!f.app->settings().Gradient.livePreview);
+        QVERIFY(!f.app->settings().livePreview);
     }
 
     // Started with livepreview=1 and previewdark=1, the strip shows at once on black.
@@ -140,7 +140,7 @@ private slots:
         if (strip.isDark() != dark)
             QTest::mouseClick(&strip, Qt::LeftButton, {}, strip.boxRect().center());
         QCOMPARE(strip.isDark(), dark);
-        QCOMPARE(f.app->settings().Gradient.previewDark, dark);
+        QCOMPARE(f.app->settings().previewDark, dark);
         w.colorEdits[0]->selectAll();
         QTest::keyClicks(w.colorEdits[0], first);
         w.colorEdits[1]->selectAll();

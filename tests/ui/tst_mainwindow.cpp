@@ -199,10 +199,10 @@ void TestMainWindow::firstStart() {
     QVERIFY(QFile::exists(SettingsFile()));
     QCOMPARE(StoredValue(u"clrbarshow"_s), u"1"_s);
     const kirumeo::settings::Settings& settings = m_app->settings();
-    QCOMPARE(settings.ShowColorBar, 1);
-    QCOMPARE(settings.SmoothColorBar, 1);
-    QCOMPARE(settings.HideResultDialog, 0);
-    QCOMPARE(settings.ClearSourceAfterOutput, 1);
+    QCOMPARE(settings.showColorSliders, 1);
+    QCOMPARE(settings.smoothColorSliders, 1);
+    QCOMPARE(settings.hideClipboardMessage, 0);
+    QCOMPARE(settings.clearSourceAfterOutput, 1);
     // The system places the window: no position was given.
     QVERIFY(!main.testAttribute(Qt::WA_Moved));
 }
@@ -470,11 +470,11 @@ void TestMainWindow::sizeExclusion() {
                               QPoint(6, main.omitSizeCheck->height() / 2));
         } else {
             const auto value = static_cast<std::int16_t>(step.digitValue());
-            QCOMPARE(main.setValueSizeState(value), value <= 2);
+            QCOMPARE(main.setOmitSizeState(value), value <= 2);
         }
     }
 
-    QCOMPARE(main.valueSizeState(), state);
+    QCOMPARE(main.omitSizeState(), state);
     QCOMPARE(main.sizeEdit->isEnabled(), fieldEnabled);
     // Only the field's enabled state: its text and the spin control stay.
     QCOMPARE(main.sizeEdit->text(), u"6"_s);
@@ -575,7 +575,7 @@ void TestMainWindow::preferencesOkReachesTheMainWindow() {
                     QTest::mouseClick(pref.okButton, Qt::LeftButton);
                 });
     QCOMPARE(main.extraAttributesEdit->text(), u"style=\"a\""_s);
-    QCOMPARE(m_app->settings().ClearSourceAfterOutput, 0);
+    QCOMPARE(m_app->settings().clearSourceAfterOutput, 0);
 
     AnswerModal([&] { main.preferencesAction->trigger(); },
                 [&](PreferencesDialog& pref) {
@@ -630,15 +630,15 @@ void TestMainWindow::startUpFromASettingsFile() {
         QVERIFY(kirumeo::platform::window::IsReachable(main.frameGeometry()));
     else
         QCOMPARE(main.pos(), position);
-    QCOMPARE(main.outClipState(), outClip);
-    QCOMPARE(main.valueSizeState(), valueSize);
+    QCOMPARE(main.toClipboardState(), outClip);
+    QCOMPARE(main.omitSizeState(), valueSize);
     QCOMPARE(main.sizeEdit->isEnabled(), sizeEnabled);
     QCOMPARE(main.extraAttributesEdit->text(), u"class=\"big\""_s);
     const kirumeo::settings::Settings& settings = m_app->settings();
-    QCOMPARE(settings.ShowColorBar, 0);
-    QCOMPARE(settings.HideResultDialog, 1);
-    QCOMPARE(settings.ClearSourceAfterOutput, 0);
-    QCOMPARE(settings.CustomColors[3], 255);
+    QCOMPARE(settings.showColorSliders, 0);
+    QCOMPARE(settings.hideClipboardMessage, 1);
+    QCOMPARE(settings.clearSourceAfterOutput, 0);
+    QCOMPARE(settings.customColors[3], 255);
 }
 
 void TestMainWindow::startUpRewritesABrokenFile() {
@@ -649,10 +649,10 @@ void TestMainWindow::startUpRewritesABrokenFile() {
     QCOMPARE(StoredValue(u"clrbarshow"_s), u"1"_s);
     QCOMPARE(StoredValue(u"notvaluesize"_s), u"0"_s);
     // Nothing of the broken file was taken: the window keeps its starting states.
-    QCOMPARE(main.valueSizeState(), 0);
+    QCOMPARE(main.omitSizeState(), 0);
     QVERIFY(main.sizeEdit->isEnabled());
     QVERIFY(!main.testAttribute(Qt::WA_Moved));
-    QCOMPARE(m_app->settings().ShowColorBar, 1);
+    QCOMPARE(m_app->settings().showColorSliders, 1);
 }
 
 void TestMainWindow::shutdownWritesTheFinalState_data() {
@@ -674,7 +674,7 @@ void TestMainWindow::shutdownWritesTheFinalState() {
                       QPoint(6, main.toClipboardCheck->height() / 2));
     QTest::mouseClick(main.omitSizeCheck, Qt::LeftButton, {},
                       QPoint(6, main.omitSizeCheck->height() / 2));
-    m_app->settings().OtherDefault = u"id=\"x\"";
+    m_app->settings().extraAttributesDefault = u"id=\"x\"";
 
     if (byMenu)
         main.closeAction->trigger();

@@ -173,8 +173,8 @@ private slots:
         w.colorEdits[0]->setText(colour);
         w.colorEdits[1]->setText(colour);
         w.sourceEdit->setText(text);
-        f.app.settings().HideResultDialog = static_cast<std::int16_t>(hideResultDialog);
-        f.app.settings().ClearSourceAfterOutput = static_cast<std::int16_t>(clearSource);
+        f.app.settings().hideClipboardMessage = static_cast<std::int16_t>(hideResultDialog);
+        f.app.settings().clearSourceAfterOutput = static_cast<std::int16_t>(clearSource);
         const QString expected = face ? markup.arg(w.faceCombo->itemText(1)) : markup;
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
@@ -222,7 +222,7 @@ private slots:
         Fixture f;
         MainWindow& w = f.main;
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        f.app.settings().HideResultDialog = 1;
+        f.app.settings().hideClipboardMessage = 1;
         w.sourceEdit->setText(QStringLiteral("x"));
         w.sourceEdit->setFocus();
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
@@ -355,7 +355,7 @@ private slots:
         QFETCH(QStringList, formats);
         Fixture f;
         MainWindow& w = f.main;
-        f.app.settings().HideResultDialog = 1;
+        f.app.settings().hideClipboardMessage = 1;
         bool answered = false;
         const EventStep answering = WhenEventsRun(
             [] { return QApplication::activeModalWidget() != nullptr; },
@@ -374,7 +374,7 @@ private slots:
             });
         w.preferencesAction->trigger();
         QVERIFY(answered);
-        QCOMPARE(f.app.settings().Gradient.clipboardHtml, check);
+        QCOMPARE(f.app.settings().clipboardHtml, check);
 
         w.sourceEdit->setText(QStringLiteral("ab"));
         ClickOutput(w);
@@ -432,7 +432,7 @@ private slots:
         Application app(
             std::filesystem::path(
                 QFile::encodeName(dir.filePath(QStringLiteral("velgrin.ini"))).toStdString()),
-            std::make_unique<ScriptedDialogs>(), kirumeo::codec::CodePage("CP932"));
+            std::make_unique<ScriptedDialogs>(), kirumeo::settings::CodePage("CP932"));
         MainWindow& w = app.mainWindow();
         w.show();
         w.colorEdits[0]->setText(QStringLiteral("#FF0000"));
@@ -443,12 +443,12 @@ private slots:
 
         // Into the result window, left on its preview tab by an earlier HTML delivery.
         QVERIFY(w.toClipboardCheck->setValue(0));
-        const auto html = app.settings().Gradient.format;
-        app.settings().Gradient.format = kirumeo::core::MarkupFormat::Font;
+        const auto html = app.settings().gradient.options.format;
+        app.settings().gradient.options.format = kirumeo::core::MarkupFormat::Font;
         ClickOutput(w);
         ResultWindow& result = app.resultWindow();
         result.tabBar->setCurrentIndex(1);
-        app.settings().Gradient.format = html;
+        app.settings().gradient.options.format = html;
         ClickOutput(w);
         QCOMPARE(result.sourceText(), markup);
         QCOMPARE(result.tabBar->isTabEnabled(1), preview);

@@ -35,11 +35,11 @@ struct Flags {
 
 Settings MakeSettings(Flags flags, const QString& otherDefault = QString()) {
     Settings settings;
-    settings.ShowColorBar = flags.showColorBar;
-    settings.SmoothColorBar = flags.smoothColorBar;
-    settings.HideResultDialog = flags.hideResultDialog;
-    settings.ClearSourceAfterOutput = flags.clearSourceAfterOutput;
-    settings.OtherDefault = otherDefault.toStdU16String();
+    settings.showColorSliders = flags.showColorBar;
+    settings.smoothColorSliders = flags.smoothColorBar;
+    settings.hideClipboardMessage = flags.hideResultDialog;
+    settings.clearSourceAfterOutput = flags.clearSourceAfterOutput;
+    settings.extraAttributesDefault = otherDefault.toStdU16String();
     return settings;
 }
 
@@ -333,11 +333,11 @@ void TestPreferencesDialog::endingTheShowing() {
     QVERIFY(!pref->isVisible());
     QTRY_VERIFY(m_preferences.isNull()); // destroyed with the showing
     const Settings expected = MakeSettings(after, afterDefault);
-    QCOMPARE(m_settings.ShowColorBar, expected.ShowColorBar);
-    QCOMPARE(m_settings.SmoothColorBar, expected.SmoothColorBar);
-    QCOMPARE(m_settings.HideResultDialog, expected.HideResultDialog);
-    QCOMPARE(m_settings.ClearSourceAfterOutput, expected.ClearSourceAfterOutput);
-    QCOMPARE(QString::fromStdU16String(m_settings.OtherDefault), afterDefault);
+    QCOMPARE(m_settings.showColorSliders, expected.showColorSliders);
+    QCOMPARE(m_settings.smoothColorSliders, expected.smoothColorSliders);
+    QCOMPARE(m_settings.hideClipboardMessage, expected.hideClipboardMessage);
+    QCOMPARE(m_settings.clearSourceAfterOutput, expected.clearSourceAfterOutput);
+    QCOMPARE(QString::fromStdU16String(m_settings.extraAttributesDefault), afterDefault);
     QCOMPARE(m_mainExtraField->text(), mainField);
 }
 
@@ -374,7 +374,7 @@ void TestPreferencesDialog::keysThatEndNothing() {
     QTest::keyClick(target, static_cast<Qt::Key>(key));
 
     QCOMPARE(!pref->isVisible(), ends);
-    QCOMPARE(m_settings.OtherDefault == u"new", stores);
+    QCOMPARE(m_settings.extraAttributesDefault == u"new", stores);
 }
 
 void TestPreferencesDialog::tabsSwitchThePages() {

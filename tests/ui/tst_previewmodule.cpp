@@ -154,7 +154,7 @@ private slots:
         ScriptedDialogs dialogs;
         const QString page = dir.filePath(QStringLiteral("temp.html"));
         kirumeo::ui::ResultWindow window(
-            dialogs, kirumeo::codec::CodePage("CP932"),
+            dialogs, kirumeo::settings::CodePage("CP932"),
             std::filesystem::path(QFile::encodeName(page).toStdString()));
         QWidget* view = window.previewView->widget();
         QVERIFY(view->inherits("QWebEngineView"));
@@ -174,7 +174,7 @@ private slots:
         ScriptedDialogs dialogs;
         const QString page = dir.filePath(QStringLiteral("temp.html"));
         kirumeo::ui::ResultWindow window(
-            dialogs, kirumeo::codec::CodePage("CP932"),
+            dialogs, kirumeo::settings::CodePage("CP932"),
             std::filesystem::path(QFile::encodeName(page).toStdString()));
         auto* message = qobject_cast<QLabel*>(window.previewView->widget());
         QVERIFY(message != nullptr);
