@@ -1,6 +1,6 @@
 // kirumeo-cli: the gradient markup for scripts. One markup line per input line, in UTF-8.
 
-#include "core/colorcode.h"
+#include "core/commandoptions.h"
 #include "core/gradient.h"
 #include "core/gradientoptions.h"
 #include "core/presets.h"
@@ -88,10 +88,6 @@ constexpr std::string_view kUsage =
     "  1  the output could not be written, the input could not be read, or memory ran out\n"
     "  2  an unknown option, a wrong value or colour, or input that is not UTF-8\n";
 
-struct UsageError {
-    std::string message;
-};
-
 // A failed write of standard output, with its errno.
 struct WriteError {
     int error;
@@ -176,171 +172,7 @@ private:
     kirumeo::utf8::Utf8Encoder m_encoder;
 };
 
-struct Options {
-    core::GradientOptions gradient;
-    core::OuterAttributes outer;
-    std::vector<std::u16string> words;
-    bool help = false;
-    bool version = false;
-    bool listPresets = false;
-};
-
-std::u16string Decode(std::string_view bytes, std::string_view what) {
-    auto text = kirumeo::utf8::ToUtf16(bytes);
-    if (!text)
-        throw UsageError{std::string(what) + " is not valid UTF-8"};
-    return *std::move(text);
-}
-
-template <typename Enum, std::size_t N>
-Enum ChooseName(std::string_view option, std::string_view value, const Enum (&values)[N],
-                std::optional<Enum> (*parse)(std::string_view)) {
-    if (const auto chosen = parse(value))
-        return *chosen;
-    std::string allowed;
-    for (const Enum v : values)
-        allowed += (allowed.empty() ? "" : ", ") + std::string(core::NameOf(v));
-    throw UsageError{std::string(option) + ": '" + std::string(value) + "' is not one of " +
-                     allowed};
-}
-
-// The values of the options as given, checked together once all are read.
-struct Given {
-    std::optional<std::u16string> first;
-    std::optional<std::u16string> last;
-    std::optional<std::string> stops;
-    std::optional<std::string> preset;
-    std::optional<core::ColorSpace> space;
-    bool escape = false;
-};
-
-void Finish(const Given& given, Options& options) {
-    core::GradientOptions& gradient = options.gradient;
-    if (given.stops && (given.first || given.last))
-        throw UsageError{"--stops takes the place of --first and --last: give one or the other"};
-    if (given.preset && (given.stops || given.first || given.last))
-        throw UsageError{"--preset takes the place of --stops, --first and --last"};
-    if (given.stops) {
-        const core::StopListParse parsed = core::ParseStopList(Decode(*given.stops, "--stops"));
-        if (!parsed.ok())
-            throw UsageError{"--stops: " + kirumeo::utf8::FromUtf16(parsed.error)};
-        gradient.stops = parsed.stops;
-        gradient.space = core::DefaultSpaceFor(gradient.stops);
-    } else if (given.preset) {
-        const core::GradientPreset* preset = core::FindGradientPreset(*given.preset);
-        if (!preset) {
-            std::string names;
-            for (const auto& p : core::GradientPresets())
-                names += (names.empty() ? "" : ", ") + std::string(p.name);
-            throw UsageError{"--preset: '" + *given.preset + "' is not one of " + names};
-        }
-        core::ApplyPreset(*preset, gradient);
-    } else {
-        // The classic colour fields keep the field rule: six digits alone, or the text without
-        // its first character read by the pair rule.
-        const auto field = [](const std::optional<std::u16string>& text) {
-            return core::HexToColor(core::ColorFieldDigits(text ? *text : u"#FFFFFF"));
-        };
-        gradient.stops = {{field(given.first), std::nullopt}, {field(given.last), std::nullopt}};
-    }
-    if (given.space)
-        gradient.space = *given.space;
-    if (given.escape && !core::IsHtmlFormat(gradient.format))
-        throw UsageError{"--escape works with --format font or span only"};
-    if (const std::u16string problem = core::CheckGradientOptions(gradient); !problem.empty())
-        throw UsageError{kirumeo::utf8::FromUtf16(problem)};
-}
-
-Options Parse(int argc, char** argv) {
-    Options options;
-    Given given;
-    bool optionsEnded = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-            options.words.push_back(Decode(arg, "argument " + std::to_string(i)));
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (arg == "-h" || arg == "--help") {
-            options.help = true;
-            continue;
-        }
-        if (arg == "-V" || arg == "--version") {
-            options.version = true;
-            continue;
-        }
-        if (arg[1] != '-')
-            throw UsageError{"unknown option '" + std::string(arg) +
-                             "' (put -- before a text that starts with -)"};
-
-        // --name VALUE or --name=VALUE
-        std::string_view name = arg;
-        std::optional<std::string_view> value;
-        if (const auto eq = arg.find('='); eq != std::string_view::npos) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-        }
-        const auto flag = [&](bool& target) {
-            if (value)
-                throw UsageError{"option '" + std::string(name) + "' takes no value"};
-            target = true;
-        };
-        if (name == "--help" || name == "--version" || name == "--list-presets" ||
-            name == "--merge" || name == "--escape") {
-            bool unused = false;
-            flag(name == "--merge"          ? options.gradient.merge
-                 : name == "--escape"       ? given.escape
-                 : name == "--list-presets" ? options.listPresets
-                                            : unused);
-            continue;
-        }
-        static constexpr std::string_view kValued[] = {"--first", "--last",   "--size",  "--face",
-                                                       "--extra", "--stops",  "--space", "--format",
-                                                       "--unit",  "--spaces", "--preset"};
-        if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued))
-            throw UsageError{"unknown option '" + std::string(name) +
-                             "' (put -- before a text that starts with -)"};
-        if (!value) {
-            if (i + 1 >= argc)
-                throw UsageError{"option '" + std::string(name) + "' needs a value"};
-            value = argv[++i];
-        }
-        const std::string what = "the value of " + std::string(name);
-        if (name == "--first")
-            given.first = Decode(*value, what);
-        else if (name == "--last")
-            given.last = Decode(*value, what);
-        else if (name == "--size")
-            options.outer.size = Decode(*value, what);
-        else if (name == "--face")
-            options.outer.face = Decode(*value, what);
-        else if (name == "--extra")
-            options.outer.extra = Decode(*value, what);
-        else if (name == "--stops")
-            given.stops = std::string(*value);
-        else if (name == "--preset")
-            given.preset = std::string(*value);
-        else if (name == "--space")
-            given.space = ChooseName(name, *value, core::kColorSpaces, core::ParseColorSpace);
-        else if (name == "--format")
-            options.gradient.format =
-                ChooseName(name, *value, core::kMarkupFormats, core::ParseMarkupFormat);
-        else if (name == "--unit")
-            options.gradient.unit = ChooseName(name, *value, core::kTextUnits, core::ParseTextUnit);
-        else if (*value == "color" || *value == "skip") // --spaces
-            options.gradient.skipSpaces = *value == "skip";
-        else
-            throw UsageError{"--spaces: '" + std::string(*value) + "' is not one of color, skip"};
-    }
-    if (!options.help && !options.version && !options.listPresets)
-        Finish(given, options);
-    options.gradient.escape = given.escape;
-    return options;
-}
+using Options = core::CommandOptions;
 
 void WriteLine(const Options& options, std::u16string_view text, Output& output) {
     Utf8OutputSink sink(output);
@@ -436,13 +268,13 @@ private:
 };
 
 int Run(int argc, char** argv) {
-    Options options;
-    try {
-        options = Parse(argc, argv);
-    } catch (const UsageError& error) {
-        std::fprintf(stderr, "kirumeo-cli: %s (see kirumeo-cli --help)\n", error.message.c_str());
+    const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
+    core::CommandParse parsed = core::ParseCommandLine(args);
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "kirumeo-cli: %s (see kirumeo-cli --help)\n", parsed.error.c_str());
         return 2;
     }
+    const Options options = std::move(parsed.options);
     Output output;
     if (options.help) {
         output.Put(kUsage);

@@ -1,0 +1,252 @@
+#include "core/commandoptions.h"
+
+#include "core/colorcode.h"
+#include "core/presets.h"
+#include "core/utf8.h"
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+namespace kirumeo::core {
+namespace {
+
+constexpr std::string_view kPutDashes = "' (put -- before a text that starts with -)";
+
+// The values of the options as given, checked together once all are read.
+struct Given {
+    std::optional<std::u16string> first;
+    std::optional<std::u16string> last;
+    std::optional<std::string> stops;
+    std::optional<std::string> preset;
+    std::optional<ColorSpace> space;
+    bool escape = false;
+};
+
+// Reads the options one at a time; the first wrong one leaves its message in `error` and every
+// step after it returns false. No exceptions, so the same code runs where they are switched off.
+class Reader {
+public:
+    CommandParse result;
+
+    bool Word(std::string_view arg, std::size_t position) {
+        std::optional<std::u16string> text = Decode(arg, "argument " + std::to_string(position));
+        if (!text)
+            return false;
+        result.options.words.push_back(*std::move(text));
+        return true;
+    }
+
+    // `name` with its dashes; `value` nullopt when none was given with it.
+    // `next` gives the following argument as the value when one is needed and none was
+    // given (nullopt at the end).
+    template <typename NextValue>
+    bool Option(std::string_view name, std::optional<std::string_view> value, NextValue&& next) {
+        CommandOptions& options = result.options;
+        if (name == "--help" || name == "--version" || name == "--list-presets" ||
+            name == "--merge" || name == "--escape") {
+            if (value)
+                return Fail("option '" + std::string(name) + "' takes no value");
+            (name == "--merge"          ? options.gradient.merge
+             : name == "--escape"       ? m_given.escape
+             : name == "--list-presets" ? options.listPresets
+             : name == "--help"         ? options.help
+                                        : options.version) = true;
+            return true;
+        }
+        static constexpr std::string_view kValued[] = {"--first", "--last",   "--size",  "--face",
+                                                       "--extra", "--stops",  "--space", "--format",
+                                                       "--unit",  "--spaces", "--preset"};
+        if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued))
+            return Fail("unknown option '" + std::string(name) + std::string(kPutDashes));
+        if (!value) {
+            value = next();
+            if (!value)
+                return Fail("option '" + std::string(name) + "' needs a value");
+        }
+        const std::string what = "the value of " + std::string(name);
+        const auto text = [&](auto& target) {
+            std::optional<std::u16string> decoded = Decode(*value, what);
+            if (!decoded)
+                return false;
+            target = *std::move(decoded);
+            return true;
+        };
+        if (name == "--first")
+            return text(m_given.first);
+        if (name == "--last")
+            return text(m_given.last);
+        if (name == "--size")
+            return text(options.outer.size);
+        if (name == "--face")
+            return text(options.outer.face);
+        if (name == "--extra")
+            return text(options.outer.extra);
+        if (name == "--stops") {
+            m_given.stops = std::string(*value);
+            return true;
+        }
+        if (name == "--preset") {
+            m_given.preset = std::string(*value);
+            return true;
+        }
+        if (name == "--space")
+            return Choose(name, *value, kColorSpaces, ParseColorSpace, m_given.space);
+        if (name == "--format")
+            return Choose(name, *value, kMarkupFormats, ParseMarkupFormat, options.gradient.format);
+        if (name == "--unit")
+            return Choose(name, *value, kTextUnits, ParseTextUnit, options.gradient.unit);
+        // --spaces
+        if (*value != "color" && *value != "skip")
+            return Fail("--spaces: '" + std::string(*value) + "' is not one of color, skip");
+        options.gradient.skipSpaces = *value == "skip";
+        return true;
+    }
+
+    bool UnknownShort(std::string_view arg) {
+        return Fail("unknown option '" + std::string(arg) + std::string(kPutDashes));
+    }
+
+    // Checks the options together, once all are read.
+    void Finish() {
+        CommandOptions& options = result.options;
+        if (!options.help && !options.version && !options.listPresets)
+            Combine();
+        options.gradient.escape = m_given.escape;
+    }
+
+private:
+    bool Fail(std::string message) {
+        result.error = std::move(message);
+        return false;
+    }
+
+    std::optional<std::u16string> Decode(std::string_view bytes, const std::string& what) {
+        std::optional<std::u16string> text = utf8::ToUtf16(bytes);
+        if (!text)
+            Fail(what + " is not valid UTF-8");
+        return text;
+    }
+
+    template <typename Enum, std::size_t N, typename Target>
+    bool Choose(std::string_view option, std::string_view value, const Enum (&values)[N],
+                std::optional<Enum> (*parse)(std::string_view), Target& target) {
+        if (const auto chosen = parse(value)) {
+            target = *chosen;
+            return true;
+        }
+        std::string allowed;
+        for (const Enum v : values)
+            allowed += (allowed.empty() ? "" : ", ") + std::string(NameOf(v));
+        return Fail(std::string(option) + ": '" + std::string(value) + "' is not one of " +
+                    allowed);
+    }
+
+    void Combine() {
+        GradientOptions& gradient = result.options.gradient;
+        const Given& given = m_given;
+        if (given.stops && (given.first || given.last)) {
+            Fail("--stops takes the place of --first and --last: give one or the other");
+            return;
+        }
+        if (given.preset && (given.stops || given.first || given.last)) {
+            Fail("--preset takes the place of --stops, --first and --last");
+            return;
+        }
+        if (given.stops) {
+            const std::optional<std::u16string> text = Decode(*given.stops, "--stops");
+            if (!text)
+                return;
+            const StopListParse parsed = ParseStopList(*text);
+            if (!parsed.ok()) {
+                Fail("--stops: " + utf8::FromUtf16(parsed.error));
+                return;
+            }
+            gradient.stops = parsed.stops;
+            gradient.space = DefaultSpaceFor(gradient.stops);
+        } else if (given.preset) {
+            const GradientPreset* preset = FindGradientPreset(*given.preset);
+            if (!preset) {
+                std::string names;
+                for (const auto& p : GradientPresets())
+                    names += (names.empty() ? "" : ", ") + std::string(p.name);
+                Fail("--preset: '" + *given.preset + "' is not one of " + names);
+                return;
+            }
+            ApplyPreset(*preset, gradient);
+        } else {
+            // The classic colour fields keep the field rule: six digits alone, or the text
+            // without its first character read by the pair rule.
+            const auto field = [](const std::optional<std::u16string>& text) {
+                return HexToColor(ColorFieldDigits(text ? *text : u"#FFFFFF"));
+            };
+            gradient.stops = {{field(given.first), std::nullopt},
+                              {field(given.last), std::nullopt}};
+        }
+        if (given.space)
+            gradient.space = *given.space;
+        if (given.escape && !IsHtmlFormat(gradient.format)) {
+            Fail("--escape works with --format font or span only");
+            return;
+        }
+        if (const std::u16string problem = CheckGradientOptions(gradient); !problem.empty())
+            Fail(utf8::FromUtf16(problem));
+    }
+
+    Given m_given;
+};
+
+} // namespace
+
+CommandParse ParseCommandLine(std::span<const std::string_view> args) {
+    Reader reader;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            if (!reader.Word(arg, i + 1))
+                return std::move(reader.result);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        std::string_view name = arg;
+        std::optional<std::string_view> value;
+        if (arg == "-h") {
+            name = "--help";
+        } else if (arg == "-V") {
+            name = "--version";
+        } else if (arg[1] != '-') {
+            reader.UnknownShort(arg);
+            return std::move(reader.result);
+        } else if (const auto eq = arg.find('='); eq != std::string_view::npos) {
+            // --name=VALUE
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+        }
+        const auto next = [&]() -> std::optional<std::string_view> {
+            if (i + 1 >= args.size())
+                return std::nullopt;
+            return args[++i];
+        };
+        if (!reader.Option(name, value, next))
+            return std::move(reader.result);
+    }
+    reader.Finish();
+    return std::move(reader.result);
+}
+
+CommandParse ParseCommandOptions(std::span<const CommandOption> options) {
+    Reader reader;
+    for (const CommandOption& option : options) {
+        if (!reader.Option(option.name, option.value,
+                           [] { return std::optional<std::string_view>(); }))
+            return std::move(reader.result);
+    }
+    reader.Finish();
+    return std::move(reader.result);
+}
+
+} // namespace kirumeo::core

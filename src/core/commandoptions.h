@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/gradientoptions.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The command line's options, read into the gradient options record: the option names, their
+// values and the English messages for a wrong one. kirumeo-cli reads its argv with it; a front
+// end without an argv (the web page) hands it the options as name and value pairs and gets the
+// same record and the same messages.
+namespace kirumeo::core {
+
+struct CommandOptions {
+    GradientOptions gradient;
+    OuterAttributes outer;
+    std::vector<std::u16string> words; // the TEXT arguments, in order
+    bool help = false;
+    bool version = false;
+    bool listPresets = false;
+};
+
+// The options read, or the message for the first wrong one (without the program's name).
+struct CommandParse {
+    CommandOptions options;
+    std::string error; // empty when the options were read
+
+    bool ok() const { return error.empty(); }
+};
+
+// One option as a front end without an argv gives it: the long name with its dashes
+// ("--stops"), and the value, nullopt for an option that takes none ("--merge").
+struct CommandOption {
+    std::string_view name;
+    std::optional<std::string_view> value;
+};
+
+// The arguments after the program's name. "--name VALUE" and "--name=VALUE"; -h, -V; "--"
+// ends the options; any other argument is a word of the text. Values and words are UTF-8.
+CommandParse ParseCommandLine(std::span<const std::string_view> args);
+
+// The same options as pairs, read as the command line reads them; no words.
+CommandParse ParseCommandOptions(std::span<const CommandOption> options);
+
+} // namespace kirumeo::core

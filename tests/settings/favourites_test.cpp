@@ -1,0 +1,193 @@
+#include "settings/favourites.h"
+#include "tempdir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kirumeo::settings {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+using Json = nlohmann::json;
+
+// A file as a hand (or a later program) might write it: fields we do not know at the top and
+// in an entry, a Japanese name, each kind of option value.
+constexpr char kDocument[] = R"({
+  "version": 1,
+  "comment": "kept",
+  "favourites": [
+    {"name": "\u5915\u713c\u3051", "colour-of-the-day": 7,
+     "options": {"stops": "#FF5E62,#FF9966", "space": "oklab", "merge": true, "escape": false,
+                 "maxLength": 256}},
+    {"name": "plain"}
+  ]
+})"; // 夕焼け
+
+TEST(Favourites, ReadsEveryKindOfOptionAndKeepsUnknownFieldsOnSave) {
+    TempDir dir;
+    const auto path = dir / "favourites.json";
+    WriteBytes(path, kDocument);
+
+    FavouritesFile file(path);
+    file.Load();
+    ASSERT_TRUE(file.problems().empty()) << file.problems().front();
+    ASSERT_EQ(file.favourites().size(), 2U);
+    const Favourite& sunset = file.favourites()[0];
+    EXPECT_EQ(sunset.name, "\xE5\xA4\x95\xE7\x84\xBC\xE3\x81\x91"); // 夕焼け
+    // A switch that is off is not listed; a number is its decimal text.
+    EXPECT_EQ(FavouriteArguments(sunset),
+              (std::vector<std::string>{"--stops", "#FF5E62,#FF9966", "--space", "oklab", "--merge",
+                                        "--max-length", "256"}));
+
+    ASSERT_TRUE(file.rename("plain", "renamed"));
+    file.put({"new", {{"preset", "ocean"}}, {}});
+    ASSERT_EQ(file.save(), "");
+
+    const Json written = Json::parse(ReadBytes(path));
+    EXPECT_EQ(written["version"], 1);
+    EXPECT_EQ(written["comment"], "kept");
+    ASSERT_EQ(written["favourites"].size(), 3U);
+    EXPECT_EQ(written["favourites"][0]["colour-of-the-day"], 7);
+    EXPECT_EQ(written["favourites"][0]["options"]["maxLength"], "256");
+    EXPECT_EQ(written["favourites"][0]["options"]["merge"], true);
+    EXPECT_EQ(written["favourites"][1]["name"], "renamed");
+    EXPECT_EQ(written["favourites"][2]["options"]["preset"], "ocean");
+}
+
+TEST(Favourites, ArgumentsRoundTripThroughAFavourite) {
+    const auto takesValue = [](std::string_view name) { return name != "merge"; };
+    const Favourite favourite =
+        FavouriteFromArguments("x",
+                               {"--stops=#F00,#00F", "--merge", "--max-length", "256", "--space",
+                                "hsl", "--space", "oklch"},
+                               takesValue);
+    // The later --space wins, as on the command line.
+    EXPECT_EQ(FavouriteArguments(favourite),
+              (std::vector<std::string>{"--stops", "#F00,#00F", "--merge", "--max-length", "256",
+                                        "--space", "oklch"}));
+}
+
+struct DamagedCase {
+    const char* name;
+    const char* text;
+    std::size_t usable;   // entries still usable
+    std::size_t problems; // lines reported
+    bool canSave;         // whether a save may write the file
+};
+
+// clang-format off
+const DamagedCase kDamagedCases[] = {
+    {"Garbage", "\x01\x02 not json {", 0, 1, false},
+    {"Empty", "", 0, 1, false},
+    {"AList", "[1, 2]", 0, 1, false},
+    {"NoVersion", R"({"favourites": []})", 0, 1, false},
+    {"FavouritesNotAList", R"({"version": 1, "favourites": {}})", 0, 1, false},
+    {"LaterVersion", R"({"version": 2, "favourites": [{"name": "a"}]})", 1, 1, false},
+    // Bad entries among good ones: each skipped and named, the good ones usable.
+    {"BadEntriesAmongGood", R"({"version": 1, "favourites": [
+        {"name": "good1"}, 42, {"options": {}}, {"name": " padded"},
+        {"name": "good1"}, {"name": "nested", "options": {"stops": ["#F00"]}},
+        {"name": "badkey", "options": {"--stops": "x"}}, {"name": "good2"}]})", 2, 6, true},
+};
+// clang-format on
+
+class FavouritesDamaged : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(FavouritesDamaged, GoodEntriesStayUsableAndTheFileUnchanged) {
+    const DamagedCase& c = GetParam();
+    TempDir dir;
+    const auto path = dir / "favourites.json";
+    WriteBytes(path, c.text);
+
+    FavouritesFile file(path);
+    file.Load();
+    EXPECT_EQ(file.favourites().size(), c.usable);
+    EXPECT_EQ(file.problems().size(), c.problems);
+    for (const std::string& problem : file.problems())
+        EXPECT_NE(problem.find(path.string()), std::string::npos) << problem;
+    EXPECT_EQ(file.canSave(), c.canSave);
+    EXPECT_EQ(ReadBytes(path), c.text);
+
+    // A save writes only a file it understood, and keeps even the skipped entries.
+    const std::string failure = file.save();
+    if (!c.canSave) {
+        EXPECT_NE(failure, "");
+        EXPECT_EQ(ReadBytes(path), c.text);
+    } else {
+        EXPECT_EQ(failure, "");
+        const Json written = Json::parse(ReadBytes(path));
+        EXPECT_EQ(written["favourites"].size(), 8U);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FavouritesDamaged, ::testing::ValuesIn(kDamagedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Favourites, AFileThatCannotBeReadIsNeverWritten) {
+    TempDir dir;
+    // A directory where the file should be.
+    const auto directory = dir / "favourites.json";
+    std::filesystem::create_directory(directory);
+    FavouritesFile inDirectory(directory);
+    inDirectory.Load();
+    EXPECT_FALSE(inDirectory.canSave());
+    ASSERT_EQ(inDirectory.problems().size(), 1U);
+    EXPECT_NE(inDirectory.problems()[0].find("not a regular file"), std::string::npos);
+    inDirectory.put({"a", {}, {}});
+    EXPECT_NE(inDirectory.save(), "");
+    EXPECT_TRUE(std::filesystem::is_directory(directory));
+
+    // Someone else's file (only root can make one here).
+    if (geteuid() == 0) {
+        const auto foreign = dir / "foreign.json";
+        WriteBytes(foreign, R"({"version": 1, "favourites": [{"name": "planted"}]})");
+        ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
+        FavouritesFile file(foreign);
+        file.Load();
+        EXPECT_TRUE(file.favourites().empty());
+        EXPECT_FALSE(file.canSave());
+        EXPECT_NE(file.problems().at(0).find("another user"), std::string::npos);
+    }
+}
+
+TEST(Favourites, AMissingFileIsCreatedOnSaveAndAFailedSaveSaysSo) {
+    TempDir dir;
+    FavouritesFile file(dir / "favourites.json");
+    file.Load();
+    EXPECT_TRUE(file.canSave());
+    EXPECT_TRUE(file.problems().empty());
+    file.put({"a", {{"merge", std::nullopt}}, {}});
+    ASSERT_EQ(file.save(), "");
+    EXPECT_EQ(Json::parse(ReadBytes(dir / "favourites.json"))["favourites"][0]["options"]["merge"],
+              true);
+
+    // A folder that is a file: nothing can be written there.
+    WriteBytes(dir / "notafolder", "x");
+    FavouritesFile unwritable(dir / "notafolder" / "favourites.json");
+    unwritable.Load();
+    unwritable.put({"a", {}, {}});
+    EXPECT_NE(unwritable.save(), "");
+}
+
+TEST(Favourites, NamesAreCheckedOnRenameAndPutReplacesByName) {
+    FavouritesFile file("/nonexistent/favourites.json");
+    file.put({"a", {{"space", "hsl"}}, {}});
+    file.put({"b", {}, {}});
+    EXPECT_FALSE(file.rename("a", "b"));    // taken
+    EXPECT_FALSE(file.rename("a", ""));     // empty
+    EXPECT_FALSE(file.rename("a", "x\ny")); // control character
+    EXPECT_FALSE(file.rename("zz", "c"));   // not there
+    EXPECT_TRUE(file.rename("a", "c"));
+    file.put({"c", {{"space", "oklab"}}, {}});
+    ASSERT_EQ(file.favourites().size(), 2U);
+    EXPECT_EQ(file.find("c")->options.at(0).value, "oklab");
+    EXPECT_TRUE(file.remove("b"));
+    EXPECT_FALSE(file.remove("b"));
+}
+
+} // namespace
+} // namespace kirumeo::settings
