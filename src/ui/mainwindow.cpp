@@ -40,6 +40,12 @@ using platform::twips::Rect;
 const QColor kBlue(0, 0, 255);
 const QString kNoFace = QStringLiteral("(指定無し)");
 
+// The face the combo box names: its text, none for "(指定無し)" or an empty text.
+QString FaceName(const QComboBox& combo) {
+    const QString text = combo.currentText().trimmed();
+    return text == kNoFace ? QString() : text;
+}
+
 // "#RRGGBB" of a colour value (red in the low byte), as a colour field holds it.
 QString ColorCode(core::ColorValue colour) {
     return QString::fromStdU16String(core::ColorToHtmlCode(colour, 1));
@@ -174,7 +180,9 @@ void MainWindow::createControls() {
     faceLabel = MakeLabel(fontGroup, QStringLiteral("フォントの種類："), Rect(120, 600, 1575, 255));
     faceCombo = new QComboBox(fontGroup);
     faceCombo->setGeometry(Rect(1440, 600, 2295, 300));
-    faceCombo->setEditable(false);
+    // A face may be typed as well: pages name fonts that are not installed here.
+    faceCombo->setEditable(true);
+    faceCombo->setInsertPolicy(QComboBox::NoInsert);
     extraAttributesLabel =
         MakeLabel(fontGroup, QStringLiteral("その他："), Rect(120, 960, 855, 255));
     extraAttributesEdit = MakeField(fontGroup, QString(), Rect(1200, 960, 3615, 270));
@@ -266,7 +274,7 @@ void MainWindow::createLivePreview() {
         connect(field, &QLineEdit::textChanged, this, &MainWindow::gradientInputsChanged);
     connect(omitSizeCheck, &platform::CheckBox::valueChanged, this,
             &MainWindow::gradientInputsChanged);
-    connect(faceCombo, &QComboBox::currentIndexChanged, this, &MainWindow::gradientInputsChanged);
+    connect(faceCombo, &QComboBox::currentTextChanged, this, &MainWindow::gradientInputsChanged);
     connect(this, &MainWindow::gradientInputsChanged, this, &MainWindow::refreshLivePreview);
     connect(sourceEdit, &QLineEdit::cursorPositionChanged, this, [this](int, int position) {
         if (livePreviewStrip->isVisible())
@@ -430,6 +438,10 @@ float MainWindow::left() const {
 
 void MainWindow::setLeft(std::int32_t twips) {
     move(platform::twips::ToPixels(twips), pos().y());
+}
+
+QString MainWindow::faceName() const {
+    return FaceName(*faceCombo);
 }
 
 std::int16_t MainWindow::toClipboardState() const {

@@ -89,6 +89,9 @@ public:
     std::int16_t omitSizeState() const override;
     bool setOmitSizeState(std::int16_t state) override;
 
+    // The face the face list names: its text, empty for "(指定無し)" or a blank text.
+    QString faceName() const;
+
 signals:
     // Whenever something the markup is built from changes: the text, a colour, the size, the
     // face, the extra attributes, or a gradient option.

@@ -66,12 +66,12 @@ core::GradientOptions windowGradientOptions(const MainWindow& /*window*/,
 
 core::OuterAttributes windowOuterAttributes(const MainWindow& window) {
     // The size only while "leave the size out" is unchecked (0; checked and grayed leave it
-    // out); the face unless the list is on its first entry, "(指定無し)".
+    // out); the face the list names, none for its first entry "(指定無し)" or an empty text.
     core::OuterAttributes outer;
     if (window.omitSizeCheck->value() == 0)
         outer.size = Text(*window.sizeEdit);
-    if (const int face = window.faceCombo->currentIndex(); face > 0)
-        outer.face = window.faceCombo->itemText(face).toStdU16String();
+    if (const QString face = window.faceName(); !face.isEmpty())
+        outer.face = face.toStdU16String();
     outer.extra = Text(*window.extraAttributesEdit);
     return outer;
 }

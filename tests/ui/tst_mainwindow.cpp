@@ -169,7 +169,8 @@ void TestMainWindow::firstStart() {
     // The face list: "(指定無し)" selected, then every installed face once, in order.
     QCOMPARE(main.faceCombo->currentIndex(), 0);
     QCOMPARE(main.faceCombo->itemText(0), u"(\u6307\u5B9A\u7121\u3057)"_s); // (指定無し)
-    QVERIFY(!main.faceCombo->isEditable());
+    // A face may be typed too (pages name fonts that are not installed here).
+    QVERIFY(main.faceCombo->isEditable());
     QStringList faces;
     for (int i = 1; i < main.faceCombo->count(); ++i)
         faces << main.faceCombo->itemText(i);

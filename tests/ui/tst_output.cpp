@@ -210,6 +210,40 @@ private slots:
         QCOMPARE(w.sourceEdit->text(), cleared ? QString() : text);
     }
 
+    // The face field takes a name typed by hand, as browsers know fonts this machine lacks.
+    void typedFace_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("markup");
+        const QString plain =
+            QStringLiteral("<FONT size=\"3\"><FONT color=\"#FFFFFF\">a</FONT></FONT>");
+        QTest::addRow("a font not installed here")
+            << QStringLiteral("\u30e1\u30a4\u30ea\u30aa") // メイリオ
+            << QStringLiteral("<FONT size=\"3\" face=\"\u30e1\u30a4\u30ea\u30aa\"><FONT "
+                              "color=\"#FFFFFF\">a</FONT></FONT>");
+        QTest::addRow("blanks around a name")
+            << QStringLiteral("  Noto Sans ")
+            << QStringLiteral("<FONT size=\"3\" face=\"Noto Sans\"><FONT "
+                              "color=\"#FFFFFF\">a</FONT></FONT>");
+        QTest::addRow("blanks only") << QStringLiteral("   ") << plain;
+        QTest::addRow("the no-face entry typed")
+            << QStringLiteral("(\u6307\u5B9A\u7121\u3057)") << plain;
+    }
+
+    void typedFace() {
+        QFETCH(QString, typed);
+        QFETCH(QString, markup);
+        Fixture f;
+        MainWindow& w = f.main;
+        f.app.settings().hideClipboardMessage = 1;
+        w.faceCombo->lineEdit()->selectAll();
+        QTest::keyClick(w.faceCombo->lineEdit(), Qt::Key_Delete);
+        // As an input method commits it (the test's key events are Latin-1 only).
+        w.faceCombo->lineEdit()->insert(typed);
+        w.sourceEdit->setText(QStringLiteral("a"));
+        ClickOutput(w);
+        QCOMPARE(ClipboardText(), markup);
+    }
+
     void outputTriggers_data() {
         QTest::addColumn<QString>("how");
         QTest::addRow("click") << QStringLiteral("click");
