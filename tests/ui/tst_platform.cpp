@@ -275,8 +275,7 @@ void TestPlatform::installedFacesAreListedOnce() {
     // "C059 [URW]") is listed once, as a page names it.
     QStringList expected;
     for (const QString& family : QFontDatabase::families()) {
-        if (QFontDatabase::isPrivateFamily(family) ||
-            kirumeo::platform::IsGenericFamily(family))
+        if (QFontDatabase::isPrivateFamily(family) || kirumeo::platform::IsGenericFamily(family))
             continue;
         const QString name = family.section(u" ["_s, 0, 0);
         QVERIFY2(faces.contains(name), qPrintable(name));
