@@ -27,14 +27,17 @@ constexpr std::int32_t kFieldBuffer = 256;  // a kept field's text (a face name)
 // The stops take at most 14 items of "#RRGGBB@PPP.PPP%," and room to spare.
 constexpr std::int32_t kStopsBuffer = 1024;
 
+// The record before loading, whose values our own keys are written only to differ from.
+const Settings kDefaults;
+
 // When SaveSettings writes a key.
 enum class Written {
-    Always,          // the original's keys: every save
-    WhenOnOrPresent, // a switch of ours: once it is on, and from then on
-    WithSection,     // [GRADIENT]: every key once the file holds one of them or a value is not
-                     // its default
-    AlongSection,    // written whenever [GRADIENT] is, but never a reason to write it
-    WhileKeeping,    // while 「色とサイズを次回も使う」 is on
+    Always,           // the original's keys: every save
+    WhenSetOrPresent, // a preference of ours: once it is not its default, and from then on
+    WithSection,      // [GRADIENT]: every key once the file holds one of them or a value is not
+                      // its default
+    AlongSection,     // written whenever [GRADIENT] is, but never a reason to write it
+    WhileKeeping,     // while 「色とサイズを次回も使う」 is on
 };
 
 // One key of the settings file: where it is, how it is read, and the field it stands for.
@@ -246,11 +249,22 @@ const std::vector<Key>& Keys() {
                          }});
 
         k.push_back(SwitchKey(
-            u"PREF", u"clipboardhtml", Written::WhenOnOrPresent,
+            u"PREF", u"clipboardhtml", Written::WhenSetOrPresent,
             [](auto& s) -> auto& { return s.clipboardHtml; }));
         k.push_back(SwitchKey(
-            u"PREF", u"keepfields", Written::WhenOnOrPresent,
+            u"PREF", u"keepfields", Written::WhenSetOrPresent,
             [](auto& s) -> auto& { return s.keepColorsAndSize; }));
+        k.push_back({u"PREF", u"language", kWordBuffer, Quotes::Keep, Written::WhenSetOrPresent,
+                     std::nullopt,
+                     [](std::u16string_view text, Settings& s, MainWindowState&) {
+                         const auto language = ParseInterfaceLanguage(Ascii(text));
+                         if (language)
+                             s.interfaceLanguage = *language;
+                         return language.has_value();
+                     },
+                     [](const Settings& s, const MainWindowState&) {
+                         return Widen(NameOf(s.interfaceLanguage));
+                     }});
         k.push_back(FieldKey(u"firstcolor", &KeptFields::firstColor));
         k.push_back(FieldKey(u"lastcolor", &KeptFields::lastColor));
         k.push_back(FieldKey(u"size", &KeptFields::size));
@@ -362,7 +376,7 @@ std::u16string DefaultSettingsText(std::u16string_view versionText,
 // Whether [GRADIENT] is written: the file holds one of its keys, or a value is not its default.
 bool WritesGradientSection(const Settings& settings, const MainWindowState& window,
                            const ProfileFile& file) {
-    static const Settings defaults;
+    const Settings& defaults = kDefaults;
     for (const Key& key : Keys()) {
         if (key.written == Written::WithSection &&
             key.write(settings, window) != key.write(defaults, window))
@@ -375,6 +389,26 @@ bool WritesGradientSection(const Settings& settings, const MainWindowState& wind
 }
 
 } // namespace
+
+std::string_view NameOf(InterfaceLanguage language) {
+    switch (language) {
+    case InterfaceLanguage::Japanese:
+        return "ja";
+    case InterfaceLanguage::English:
+        return "en";
+    case InterfaceLanguage::Automatic:
+        break;
+    }
+    return "auto";
+}
+
+std::optional<InterfaceLanguage> ParseInterfaceLanguage(std::string_view name) {
+    for (const InterfaceLanguage language :
+         {InterfaceLanguage::Automatic, InterfaceLanguage::Japanese, InterfaceLanguage::English})
+        if (name == NameOf(language))
+            return language;
+    return std::nullopt;
+}
 
 std::int16_t LoadSettings(const std::filesystem::path& path, Settings& settings,
                           MainWindowState& window, const CodePage& codePage) {
@@ -446,8 +480,8 @@ bool SaveSettings(const std::filesystem::path& path, const Settings& settings,
         case Written::Always:
             writes = true;
             break;
-        case Written::WhenOnOrPresent:
-            writes = value == u"1" || file.Find(key.section, key.name);
+        case Written::WhenSetOrPresent:
+            writes = value != key.write(kDefaults, window) || file.Find(key.section, key.name);
             break;
         case Written::WithSection:
         case Written::AlongSection:

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,14 @@ struct KeptFields {
     friend bool operator==(const KeptFields&, const KeptFields&) = default;
 };
 
+// The language of the windows: the system's (Japanese unless the locale is English), or one
+// chosen.
+enum class InterfaceLanguage : std::uint8_t { Automatic, Japanese, English };
+
+// "auto", "ja", "en", as the settings file writes them; nullopt for any other word.
+std::string_view NameOf(InterfaceLanguage language);
+std::optional<InterfaceLanguage> ParseInterfaceLanguage(std::string_view name);
+
 // The one settings record of the process. The values here are the ones before loading; the
 // settings file's key of each is named beside it.
 struct Settings {
@@ -42,6 +51,7 @@ struct Settings {
     bool clipboardHtml = false;     // clipboardhtml: the clipboard also gets text/html
     bool keepColorsAndSize = false; // keepfields: keptFields are saved and restored
     KeptFields keptFields;          // [FORM] firstcolor, lastcolor, size, face
+    InterfaceLanguage interfaceLanguage = InterfaceLanguage::Automatic; // language
 
     GradientSettings gradient; // [GRADIENT]
     bool livePreview = false;  // [GRADIENT] livepreview: the strip under the main window shows

@@ -337,9 +337,11 @@ void MainWindow::restoreFields() {
             colorEdits[1]->setText(QString::fromStdU16String(kept.lastColor));
         if (!kept.size.empty())
             sizeEdit->setText(QString::fromStdU16String(kept.size));
-        const int face =
-            kept.face.empty() ? 0 : faceCombo->findText(QString::fromStdU16String(kept.face));
-        faceCombo->setCurrentIndex(face >= 0 ? face : 0);
+        // A face that is not installed here comes back as typed.
+        if (kept.face.empty())
+            faceCombo->setCurrentIndex(0);
+        else
+            faceCombo->setCurrentText(QString::fromStdU16String(kept.face));
     }
     // Whatever the fields hold now is the gradient's ends.
     stops.front().color = settings::ColorOfField(colorEdits[0]->text().toStdU16String());
@@ -352,9 +354,7 @@ void MainWindow::keepFields() {
         return;
     settings.keptFields = {colorEdits[0]->text().toStdU16String(),
                            colorEdits[1]->text().toStdU16String(),
-                           sizeEdit->text().toStdU16String(),
-                           faceCombo->currentIndex() > 0 ? faceCombo->currentText().toStdU16String()
-                                                         : std::u16string()};
+                           sizeEdit->text().toStdU16String(), faceName().toStdU16String()};
 }
 
 void MainWindow::fillFontList() {

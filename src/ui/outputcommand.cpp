@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -56,6 +57,26 @@ void WriteWindowMarkup(const MainWindow& window, const settings::Settings& setti
         core::WriteGradient(text, options, outer, sink);
 }
 
+// Whether every colour of the gradient is so light that text in it can hardly be told from a
+// white page: a contrast ratio below 1.5 : 1 against white, with the relative luminance of
+// sRGB (channels linearised, weighted 0.2126, 0.7152, 0.0722).
+bool NearlyInvisibleOnWhite(const core::GradientOptions& options) {
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    for (const core::ColorStop& stop : options.stops) {
+        const int red = stop.color & 0xFF;
+        const int green = (stop.color >> 8) & 0xFF;
+        const int blue = (stop.color >> 16) & 0xFF;
+        const double luminance =
+            0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue);
+        if ((1.0 + 0.05) / (luminance + 0.05) >= 1.5)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 core::GradientOptions windowGradientOptions(const MainWindow& /*window*/,
@@ -94,7 +115,7 @@ void runOutputCommand(MainWindow& window, Application& app) {
     const QString markup = QString::fromStdU16String(buildWindowMarkup(window, settings));
 
     if (window.toClipboardCheck->value() == 1) {
-        if (settings.clipboardHtml) {
+        if (settings.clipboardHtml && core::IsHtmlFormat(settings.gradient.options.format)) {
             // One entry with both: a rich editor pastes the coloured text, a plain-text field
             // the markup itself.
             auto* data = new QMimeData;
@@ -115,6 +136,8 @@ void runOutputCommand(MainWindow& window, Application& app) {
         // both show the new markup.
         ResultWindow& result = app.resultWindow();
         result.setMarkupFormat(settings.gradient.options.format);
+        result.setLowContrastNotice(
+            NearlyInvisibleOnWhite(windowGradientOptions(window, settings)));
         result.setSourceText(markup);
         result.writePreviewPage();
         result.loadPreviewPage();

@@ -6,6 +6,7 @@
 #include "platform/windowfont.h"
 #include "platform/windowplacement.h"
 
+#include <QComboBox>
 #include <QCursor>
 #include <QFrame>
 #include <QGroupBox>
@@ -109,9 +110,10 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, settings::Settings& setting
     pageTabs->setGeometry(Rect(0, 120, 4695, 4335));
     pageTabs->addTab(QStringLiteral("ソフトウェアの設定"));
     pageTabs->addTab(QStringLiteral("バージョン情報"));
+    pageTabs->addTab(QStringLiteral("追加の設定"));
     // The pages lie over the strip's display area; made after the strip, they are drawn on
     // top of it. Without a border or a background of their own, the strip's frame shows.
-    for (QFrame** page : {&preferencesPage, &versionPage}) {
+    for (QFrame** page : {&preferencesPage, &versionPage, &extraPage}) {
         *page = new QFrame(this);
         (*page)->setFrameShape(QFrame::NoFrame);
         (*page)->setGeometry(Rect(120, 480, 4455, 3855));
@@ -140,12 +142,31 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, settings::Settings& setting
     extraDefaultEdit = new QLineEdit(extraDefaultGroup);
     extraDefaultEdit->setGeometry(Rect(120, 600, 3975, 270));
     // Below the extra-attribute default, where the page has room left.
-    htmlClipboardCheck = MakeCheckBox(page1, QStringLiteral("クリップボードに HTML 形式も入れる"),
-                                      Rect(120, 3480, 4215, 255));
+    htmlClipboardCheck =
+        MakeCheckBox(page1, QStringLiteral("クリップボードに HTML 形式も入れる(&H)"),
+                     Rect(120, 3480, 4215, 255));
     htmlClipboardCheck->setToolTip(
         QStringLiteral("出力をテキストと HTML の両方でクリップボードに入れます。メールや"
                        "ワープロなどに貼り付けると色の付いた文字になり、テキスト欄には今までどおり"
                        "タグが貼り付けられます"));
+
+    // Page 3: what this program adds to the original's preferences.
+    keepFieldsCheck = MakeCheckBox(extraPage, QStringLiteral("色とサイズを次回も使う(&K)"),
+                                   Rect(120, 360, 4215, 255));
+    keepFieldsCheck->setToolTip(
+        QStringLiteral("終了したときの最初と最後の文字色、サイズ属性、フォントの種類を次の起動で"
+                       "元に戻します"));
+    languageLabel =
+        MakeLabel(extraPage, QStringLiteral("表示言語(&G)："), Rect(120, 840, 1455, 255));
+    languageCombo = new QComboBox(extraPage);
+    languageCombo->setGeometry(Rect(1560, 800, 1815, 330));
+    languageCombo->addItem(QStringLiteral("自動"), int(settings::InterfaceLanguage::Automatic));
+    languageCombo->addItem(QStringLiteral("日本語"), int(settings::InterfaceLanguage::Japanese));
+    languageCombo->addItem(QStringLiteral("English"), int(settings::InterfaceLanguage::English));
+    languageLabel->setBuddy(languageCombo);
+    languageHint = MakeLabel(extraPage, QStringLiteral("表示言語は次の起動から切り替わります。"),
+                             Rect(240, 1260, 4095, 255));
+    languageHint->setFont(smallFont);
 
     QFrame* page2 = versionPage;
     titlePanel = new QFrame(page2);
@@ -198,12 +219,15 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, settings::Settings& setting
     clearAfterOutputCheck->setValue(FlagState(m_settings.clearSourceAfterOutput, false));
     extraDefaultEdit->setText(QString::fromStdU16String(m_settings.extraAttributesDefault));
     htmlClipboardCheck->setValue(m_settings.clipboardHtml ? 1 : 0);
+    keepFieldsCheck->setValue(m_settings.keepColorsAndSize ? 1 : 0);
+    languageCombo->setCurrentIndex(languageCombo->findData(int(m_settings.interfaceLanguage)));
     // 3. The links show a pointing hand.
     emailLink->setCursor(LinkCursor());
     homepageLink->setCursor(LinkCursor());
     // 4. Page 1 shows.
     preferencesPage->show();
     versionPage->hide();
+    extraPage->hide();
     // 5. The title picture.
     titlePicture->setPixmap(QPixmap(QStringLiteral(":/kirumeo/title.png")));
     titlePicture->adjustSize();
@@ -232,13 +256,11 @@ void PreferencesDialog::updateSmoothEnabled() {
 }
 
 void PreferencesDialog::showPage(int index) {
-    if (index == 1) {
-        preferencesPage->show();
-        versionPage->hide();
-    } else if (index == 2) {
-        preferencesPage->hide();
-        versionPage->show();
-    }
+    if (index < 1 || index > 3)
+        return;
+    preferencesPage->setVisible(index == 1);
+    versionPage->setVisible(index == 2);
+    extraPage->setVisible(index == 3);
 }
 
 void PreferencesDialog::applyAndClose() {
@@ -248,6 +270,9 @@ void PreferencesDialog::applyAndClose() {
     m_settings.clearSourceAfterOutput = clearAfterOutputCheck->value();
     m_settings.extraAttributesDefault = extraDefaultEdit->text().toStdU16String();
     m_settings.clipboardHtml = htmlClipboardCheck->value() == 1;
+    m_settings.keepColorsAndSize = keepFieldsCheck->value() == 1;
+    m_settings.interfaceLanguage =
+        static_cast<settings::InterfaceLanguage>(languageCombo->currentData().toInt());
     m_mainExtraField.setText(QString::fromStdU16String(m_settings.extraAttributesDefault));
     accept();
 }
@@ -293,9 +318,9 @@ bool PreferencesDialog::eventFilter(QObject* watched, QEvent* event) {
 void PreferencesDialog::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Escape:
-        // Escape does not close the dialog (nor press キャンセル): only the buttons and the
-        // close box end it.
+        // Escape is キャンセル: it stores nothing.
         event->accept();
+        reject();
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:

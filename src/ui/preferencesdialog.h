@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <array>
 
+class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -19,8 +20,9 @@ class TabStrip;
 
 namespace kirumeo::ui {
 
-// The preferences and version dialog: page 1 edits the four preference flags and the default
-// of the main window's extra-attribute field, page 2 shows the version and two links. It is
+// The preferences and version dialog: page 1 edits the four preference flags, the default of
+// the main window's extra-attribute field and the HTML clipboard, page 2 shows the version and
+// two links, page 3 holds this program's own preferences (the kept fields, the language). It is
 // made for one showing: the constructor reads the settings, OK writes them back (to memory;
 // the file is written at exit), OK, Cancel and the close box end the showing.
 class PreferencesDialog final : public QDialog {
@@ -35,6 +37,7 @@ public:
     platform::TabStrip* pageTabs;
     QFrame* preferencesPage;
     QFrame* versionPage;
+    QFrame* extraPage;
     QPushButton* okButton;
     QPushButton* cancelButton;
 
@@ -48,6 +51,12 @@ public:
     QGroupBox* extraDefaultGroup;
     QLabel* extraDefaultHint;
     QLineEdit* extraDefaultEdit;
+
+    // Page 3.
+    platform::CheckBox* keepFieldsCheck;
+    QLabel* languageLabel;
+    QComboBox* languageCombo;
+    QLabel* languageHint;
 
     // Page 2.
     QFrame* titlePanel;

@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QIcon>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -119,6 +120,17 @@ ResultWindow::ResultWindow(platform::SystemDialogs& dialogs, settings::CodePage 
     previewView = platform::CreatePreviewView(
         FromPath(m_previewPagePath), platform::WebCharsetName(m_codePage.name()), m_client);
     previewView->widget()->setGeometry(twips::Rect(0, kBandHeight, 4695, 2535));
+    // Over the preview while the text's colours are too close to its white page to be seen.
+    lowContrastNotice = new QLabel(
+        QStringLiteral("文字の色が白に近いため、白い背景のプレビューではほとんど見えません。"),
+        m_client);
+    lowContrastNotice->setObjectName(QStringLiteral("lowContrastNotice"));
+    lowContrastNotice->setWordWrap(true);
+    lowContrastNotice->setAutoFillBackground(true);
+    lowContrastNotice->setBackgroundRole(QPalette::ToolTipBase);
+    lowContrastNotice->setForegroundRole(QPalette::ToolTipText);
+    lowContrastNotice->setMargin(3);
+    lowContrastNotice->hide();
 
     // The commands, each shared by its menu item and its toolbar button. The toolbar shows
     // the picture and the tooltip; the menu shows the caption without a picture.
@@ -216,6 +228,16 @@ void ResultWindow::layoutViews() {
         const int viewHeight = height >= 0 ? height : twips::FromPixels(view->height());
         view->resize(twips::Size(width, viewHeight));
     }
+    // The notice lies across the top of the preview.
+    lowContrastNotice->setGeometry(
+        previewView->widget()->x(), previewView->widget()->y(), previewView->widget()->width(),
+        lowContrastNotice->heightForWidth(previewView->widget()->width()));
+}
+
+void ResultWindow::setLowContrastNotice(bool shown) {
+    m_lowContrast = shown;
+    lowContrastNotice->setVisible(shown && previewView->widget()->isVisibleTo(this));
+    lowContrastNotice->raise();
 }
 
 bool ResultWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -228,10 +250,12 @@ void ResultWindow::onTabSelected(int index) {
     if (index == kSourceTab) {
         sourceView->show();
         previewView->widget()->hide();
+        lowContrastNotice->hide();
         setSourceOnlyEnabled(true);
     } else if (index == kPreviewTab) {
         sourceView->hide();
         previewView->widget()->show();
+        setLowContrastNotice(m_lowContrast);
         writePreviewPage();
         loadPreviewPage();
         setSourceOnlyEnabled(false);

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -54,11 +55,14 @@ public:
 
     // Shows the window modeless on the tab selected last, and brings it to the front.
     void showResult();
+    // Whether the preview tells that the text is almost white on its white page.
+    void setLowContrastNotice(bool shown);
 
     const std::filesystem::path& previewPagePath() const { return m_previewPagePath; }
 
     // The browser view, or a message in its place when its module cannot be loaded.
     platform::PreviewView* previewView;
+    QLabel* lowContrastNotice;
     QPlainTextEdit* sourceView;
     QToolBar* toolbar;
     QTabBar* tabBar;
@@ -78,6 +82,7 @@ protected:
 private:
     void createToolbar();
     void layoutViews();
+    bool m_lowContrast = false;
     void centreOnScreen();
     void onTabSelected(int index);
     void setSourceOnlyEnabled(bool enabled);

@@ -13,6 +13,7 @@
 #include "platform/updowncontrol.h"
 #include "platform/windowplacement.h"
 #include "scripteddialogs.h"
+#include "settings/gradientsettings.h"
 #include "ui/application.h"
 #include "ui/mainwindow.h"
 #include "ui/preferencesdialog.h"
@@ -71,6 +72,8 @@ private slots:
     void startUpRewritesABrokenFile();
     void shutdownWritesTheFinalState_data();
     void shutdownWritesTheFinalState();
+    void fieldsAcrossARestart_data();
+    void fieldsAcrossARestart();
 
 private:
     QString SettingsFile() const { return m_fixture->settingsPath(); }
@@ -695,6 +698,59 @@ void TestMainWindow::shutdownWritesTheFinalState() {
             std::none_of(QApplication::topLevelWidgets().begin(),
                          QApplication::topLevelWidgets().end(),
                          [](const QWidget* w) { return w->isVisible(); }));
+}
+
+void TestMainWindow::fieldsAcrossARestart_data() {
+    QTest::addColumn<bool>("keep");            // 「色とサイズを次回も使う」
+    QTest::addColumn<bool>("midStops");        // a stop between the ends
+    QTest::addColumn<QStringList>("restored"); // first colour, last colour, size, face
+    const QStringList typed{u"#FF0000"_s, u"F00"_s, u"5"_s, u"Noto Sans"_s};
+    const QStringList start{u"#FFFFFF"_s, u"#FFFFFF"_s, u"3"_s, u"(\u6307\u5B9A\u7121\u3057)"_s};
+    // The original's start: nothing of the fields is kept.
+    QTest::addRow("classic") << false << false << start;
+    // The ends are saved with the stops they frame, as the colour codes they stood for ("F00"
+    // is #000000 by the field rule: the first character goes, "00" is red 0, the rest missing).
+    QTest::addRow("mid stops keep their ends")
+        << false << true << QStringList{u"#FF0000"_s, u"#000000"_s, u"3"_s, start[3]};
+    // Kept, every field comes back as it was typed.
+    QTest::addRow("kept fields") << true << false << typed;
+    QTest::addRow("kept fields beside mid stops") << true << true << typed;
+}
+
+void TestMainWindow::fieldsAcrossARestart() {
+    QFETCH(bool, keep);
+    QFETCH(bool, midStops);
+    QFETCH(QStringList, restored);
+
+    MainWindow& main = Start();
+    main.colorEdits[0]->setText(u"#FF0000"_s);
+    main.colorEdits[1]->setText(u"F00"_s);
+    main.sizeEdit->setText(u"5"_s);
+    main.faceCombo->setCurrentText(u"Noto Sans"_s);
+    if (midStops)
+        m_app->settings().gradient.setMidStops(
+            std::vector<kirumeo::core::ColorStop>{{0x00FF00, std::nullopt}});
+    m_app->settings().keepColorsAndSize = keep;
+    QVERIFY(main.close());
+    QCOMPARE(StoredValue(u"firstcolor"_s), keep ? u"#FF0000"_s : u"(no key)"_s);
+    QCOMPARE(StoredValue(u"first"_s), midStops ? u"#FF0000"_s : u"(no key)"_s);
+
+    // A fresh program over the same file.
+    QFile file(SettingsFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    cleanup();
+    init();
+    WriteSettingsFile(saved);
+    MainWindow& again = Start();
+    QCOMPARE((QStringList{again.colorEdits[0]->text(), again.colorEdits[1]->text(),
+                          again.sizeEdit->text(), again.faceCombo->currentText()}),
+             restored);
+    const std::vector<kirumeo::core::ColorStop>& stops = m_app->settings().gradient.options.stops;
+    QCOMPARE(stops.size(), midStops ? std::size_t{3} : std::size_t{2});
+    // The gradient's ends are the fields' colours.
+    QCOMPARE(stops.front().color, kirumeo::settings::ColorOfField(restored[0].toStdU16String()));
+    QCOMPARE(stops.back().color, kirumeo::settings::ColorOfField(restored[1].toStdU16String()));
 }
 
 KIRUMEO_GUI_TEST_MAIN(TestMainWindow)

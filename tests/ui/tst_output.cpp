@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -30,6 +31,7 @@
 #include <QWebEngineView>
 #include <memory>
 
+using namespace Qt::Literals::StringLiterals;
 using kirumeo::ui::Application;
 using kirumeo::ui::MainWindow;
 using kirumeo::ui::ResultWindow;
@@ -347,6 +349,41 @@ private slots:
         QVERIFY(QFile::exists(f.pagePath));
     }
 
+    // White text, as a first start gives it, is invisible on the preview's white page: the
+    // preview says so, and only then.
+    void previewTellsOfWhiteOnWhite_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<bool>("notice");
+        QTest::addRow("white, as at a first start") << u"#FFFFFF"_s << u"#FFFFFF"_s << true;
+        // #EEEEEE: luminance 0.855, contrast (1.05 / 0.905) = 1.16 : 1.
+        QTest::addRow("pale grey and white") << u"#EEEEEE"_s << u"#FFFFFF"_s << true;
+        // #BBBBBB: luminance 0.497, contrast 1.92 : 1, seen well enough.
+        QTest::addRow("one end mid grey") << u"#BBBBBB"_s << u"#FFFFFF"_s << false;
+        QTest::addRow("red to blue") << u"#FF0000"_s << u"#0000FF"_s << false;
+    }
+
+    void previewTellsOfWhiteOnWhite() {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(bool, notice);
+        Fixture f;
+        MainWindow& w = f.main;
+        QVERIFY(w.toClipboardCheck->setValue(0));
+        w.colorEdits[0]->setText(first);
+        w.colorEdits[1]->setText(last);
+        w.sourceEdit->setText(u"ab"_s);
+        ClickOutput(w);
+        ResultWindow& result = f.app.resultWindow();
+        const auto* label = result.findChild<QLabel*>(u"lowContrastNotice"_s);
+        QVERIFY(label != nullptr);
+        QVERIFY(!label->isVisible()); // the source tab shows
+        result.tabBar->setCurrentIndex(1);
+        QCOMPARE(label->isVisible(), notice);
+        result.tabBar->setCurrentIndex(0);
+        QVERIFY(!label->isVisible());
+    }
+
     void previewPagePlace_data() {
         QTest::addColumn<QString>("folder"); // below a temporary folder; %1 stands for it
         QTest::addColumn<bool>("beside");
@@ -398,7 +435,7 @@ private slots:
                     QApplication::activeModalWidget());
                 QVERIFY(pref != nullptr);
                 QCOMPARE(pref->htmlClipboardCheck->text(),
-                         QStringLiteral("クリップボードに HTML 形式も入れる"));
+                         QStringLiteral("クリップボードに HTML 形式も入れる(&H)"));
                 QCOMPARE(pref->htmlClipboardCheck->value(), 0);
                 if (check)
                     QTest::mouseClick(pref->htmlClipboardCheck, Qt::LeftButton, {},
@@ -423,6 +460,35 @@ private slots:
         QCOMPARE(data->text(), markup);
         if (check)
             QCOMPARE(data->html(), markup);
+    }
+
+    // Only HTML goes on the clipboard as HTML: a rich editor would paste BBCode or MiniMessage
+    // offered as text/html as literal text.
+    void htmlOnlyForHtmlFormats_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("html");
+        using kirumeo::core::MarkupFormat;
+        QTest::addRow("font") << int(MarkupFormat::Font) << true;
+        QTest::addRow("span") << int(MarkupFormat::Span) << true;
+        QTest::addRow("bbcode") << int(MarkupFormat::Bbcode) << false;
+        QTest::addRow("minimessage") << int(MarkupFormat::MiniMessage) << false;
+    }
+
+    void htmlOnlyForHtmlFormats() {
+        QFETCH(int, format);
+        QFETCH(bool, html);
+        Fixture f;
+        f.app.settings().hideClipboardMessage = 1;
+        f.app.settings().clipboardHtml = true;
+        f.app.settings().gradient.options.format = static_cast<kirumeo::core::MarkupFormat>(format);
+        f.main.sourceEdit->setText(QStringLiteral("ab"));
+        ClickOutput(f.main);
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(data != nullptr);
+        QCOMPARE(data->hasHtml(), html);
+        QVERIFY(data->text().contains(u'b'));
+        if (html)
+            QCOMPARE(data->html(), data->text());
     }
 
     // A stop between the two colours, as a settings file gives it, in span markup through the

@@ -68,8 +68,8 @@ private slots:
     void colourBarSwitchesTheSmoothness();
     void endingTheShowing_data();
     void endingTheShowing();
-    void keysThatEndNothing_data();
-    void keysThatEndNothing();
+    void keysThatEndTheShowing_data();
+    void keysThatEndTheShowing();
     void tabsSwitchThePages();
     void linkHover_data();
     void linkHover();
@@ -119,11 +119,14 @@ void TestPreferencesDialog::opensOnThePreferencesPage() {
     QVERIFY(qAbs(pref->frameGeometry().center().x() - screenCentre.x()) <= frame);
     QVERIFY(qAbs(pref->frameGeometry().center().y() - screenCentre.y()) <= frame);
 
-    QCOMPARE(pref->pageTabs->count(), 2);
+    // The original's two pages, then this program's own preferences.
+    QCOMPARE(pref->pageTabs->count(), 3);
     QCOMPARE(pref->pageTabs->tabBar()->tabText(0),
              u"\u30BD\u30D5\u30C8\u30A6\u30A7\u30A2\u306E\u8A2D\u5B9A"_s); // ソフトウェアの設定
     QCOMPARE(pref->pageTabs->tabBar()->tabText(1),
              u"\u30D0\u30FC\u30B8\u30E7\u30F3\u60C5\u5831"_s); // バージョン情報
+    QCOMPARE(pref->pageTabs->tabBar()->tabText(2),
+             u"\u8FFD\u52A0\u306E\u8A2D\u5B9A"_s); // 追加の設定
     QCOMPARE(pref->pageTabs->selectedIndex(), 1);
     QVERIFY(pref->preferencesPage->isVisible());
     QVERIFY(!pref->versionPage->isVisible());
@@ -341,23 +344,23 @@ void TestPreferencesDialog::endingTheShowing() {
     QCOMPARE(m_mainExtraField->text(), mainField);
 }
 
-void TestPreferencesDialog::keysThatEndNothing_data() {
+void TestPreferencesDialog::keysThatEndTheShowing_data() {
     QTest::addColumn<QString>("focus"); // text, ok, cancel
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("ends");
     QTest::addColumn<bool>("stores");
 
-    // No default and no cancel button: Enter and Escape end nothing unless a button has the
-    // focus, which Enter then presses.
-    QTest::addRow("Escape in the text field") << u"text"_s << int(Qt::Key_Escape) << false << false;
-    QTest::addRow("Escape on OK") << u"ok"_s << int(Qt::Key_Escape) << false << false;
+    // No default button: Enter ends nothing unless a button has the focus, which it then
+    // presses. Escape is キャンセル wherever the focus is.
+    QTest::addRow("Escape in the text field") << u"text"_s << int(Qt::Key_Escape) << true << false;
+    QTest::addRow("Escape on OK") << u"ok"_s << int(Qt::Key_Escape) << true << false;
     QTest::addRow("Enter in the text field") << u"text"_s << int(Qt::Key_Return) << false << false;
     QTest::addRow("Enter on OK") << u"ok"_s << int(Qt::Key_Return) << true << true;
     QTest::addRow("keypad Enter on OK") << u"ok"_s << int(Qt::Key_Enter) << true << true;
     QTest::addRow("Enter on Cancel") << u"cancel"_s << int(Qt::Key_Return) << true << false;
 }
 
-void TestPreferencesDialog::keysThatEndNothing() {
+void TestPreferencesDialog::keysThatEndTheShowing() {
     QFETCH(QString, focus);
     QFETCH(int, key);
     QFETCH(bool, ends);
