@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
-# kirumeo-cli on 100,000 lines of 80 characters written to a file, beside `cat` of the same
-# output, and (when node and npm are here) beside a small Node program that does the same with
-# the tinygradient package and a FONT loop. Prints the median of five runs of each and the
-# ratios. Run by hand: bench/cli.sh [BUILD_DIR]
+# kirumeo-cli as a whole process, each row a ratio of two commands run in turn (A B A B ...),
+# one ratio per pair; a row prints the median ratio and, in brackets, the least and the
+# largest: how much the machine moved during the run.
+#
+#   - each option set against the classic mode, on 100,000 lines of 80 characters;
+#   - kirumeo-cli against `cat` of its own output into a file (what writing the bytes costs);
+#   - small programs of other gradient tools against kirumeo-cli making the same kind of
+#     markup: a Node loop over the tinygradient package writing FONT elements (against the
+#     classic mode), the gradient-string package and lolcat writing terminal colours (against
+#     --format ansi). The Node packages are installed into a temporary folder with npm; a peer
+#     that is missing is left out;
+#   - the peak memory of each mode on one line of 100 MB, as a multiple of the input.
+#
+# Run by hand: bench/cli.sh [BUILD_DIR]   (KIRUMEO_BENCH_RUNS=N pairs per row, default 7;
+# KIRUMEO_BENCH_PEER_RUNS=N for the other tools, default 1). About 4 minutes, most of it the
+# other tools.
 set -euo pipefail
 shopt -s inherit_errexit
 
@@ -13,41 +25,28 @@ cli=$(cd "$build/bin" && pwd)/kirumeo-cli
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-python3 - "$work/in.txt" <<'PY'
+python3 - "$work" <<'PY'
 import sys
+work = sys.argv[1]
 line = "".join(chr(ord("a") + i % 26) for i in range(80))
-with open(sys.argv[1], "w") as f:
+with open(work + "/in.txt", "w") as f:
     for i in range(100000):
         f.write(line[i % 26:] + line[:i % 26] + "\n")
+# One line of 100 MB, kana and ASCII in turn (3 + 1 bytes a pair).
+with open(work + "/long.txt", "w") as f:
+    piece = "".join(chr(0x3042 + i % 80) + chr(ord("a") + i % 26) for i in range(1 << 16))
+    size = len(piece.encode())
+    for _ in range(100 * 1000 * 1000 // size):
+        f.write(piece)
+    f.write("\n")
 PY
 
-# median_seconds COMMAND...: the median wall time of five runs.
-median_seconds() {
-    local times=() start end
-    for _ in 1 2 3 4 5; do
-        start=$(date +%s.%N)
-        "$@"
-        end=$(date +%s.%N)
-        times+=("$(echo "$end - $start" | bc -l)")
-    done
-    printf '%s\n' "${times[@]}" | sort -g | sed -n 3p
-}
-
-run_cli() { "$cli" --first '#FF0000' --last '#0000FF' <"$work/in.txt" >"$work/out.html"; }
-run_cat() { cat "$work/out.html" >"$work/copy.html"; }
-
-run_cli
-cli_time=$(median_seconds run_cli)
-cat_time=$(median_seconds run_cat)
-printf 'kirumeo-cli: %.3f s  cat of its output (%s bytes): %.3f s  ratio %.2fx (target: at most 2x)\n' \
-    "$cli_time" "$(stat -c %s "$work/out.html")" "$cat_time" "$(echo "$cli_time / $cat_time" | bc -l)"
-
+peers=()
 if command -v node >/dev/null && command -v npm >/dev/null; then
-    (cd "$work" && npm init -y >/dev/null && npm install --silent --no-audit --no-fund tinygradient >/dev/null) || {
-        echo "tinygradient could not be installed: the npm comparison is left out"
-        exit 0
-    }
-    cat >"$work/peer.js" <<'JS'
+    if (cd "$work" && npm init -y >/dev/null &&
+        npm install --silent --no-audit --no-fund tinygradient@1.1.5 gradient-string@2.0.2 \
+            >/dev/null); then
+        cat >"$work/tinygradient.js" <<'JS'
 const fs = require("fs");
 const loaded = require("tinygradient");
 const tinygradient = loaded.default || loaded;
@@ -65,10 +64,115 @@ for (const line of lines) {
 }
 fs.writeFileSync(process.argv[3], out.join("\n") + "\n");
 JS
-    run_peer() { (cd "$work" && node peer.js in.txt peer.html); }
-    peer_time=$(median_seconds run_peer)
-    printf 'npm peer (tinygradient + FONT loop): %.3f s  kirumeo-cli is %.1fx faster (target: at least 100x)\n' \
-        "$peer_time" "$(echo "$peer_time / $cli_time" | bc -l)"
+        cat >"$work/gradientstring.js" <<'JS'
+const fs = require("fs");
+const gradient = require("gradient-string");
+const paint = gradient(["#FF0000", "#0000FF"]);
+const lines = fs.readFileSync(process.argv[2], "utf8").split("\n");
+if (lines[lines.length - 1] === "") lines.pop();
+fs.writeFileSync(process.argv[3], lines.map((line) => paint(line)).join("\n") + "\n");
+JS
+        peers+=(node)
+    else
+        echo "the Node packages could not be installed: those peers are left out"
+    fi
 else
-    echo "node or npm is missing: the npm comparison is left out"
+    echo "node or npm is missing: the Node peers are left out"
 fi
+# Debian puts lolcat among the games.
+lolcat=$(PATH=$PATH:/usr/games command -v lolcat || true)
+[ -n "$lolcat" ] && peers+=("lolcat=$lolcat") || echo "lolcat is missing: it is left out"
+
+python3 - "$cli" "$work" "${KIRUMEO_BENCH_RUNS:-7}" "${KIRUMEO_BENCH_PEER_RUNS:-1}" "${peers[@]}" <<'PY'
+import os, statistics, subprocess, sys, time
+
+cli, work, runs, peer_runs = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+peers = dict((p.split("=", 1) + [""])[:2] for p in sys.argv[5:])
+inp, long_line = work + "/in.txt", work + "/long.txt"
+colours = ["--first", "#FF0000", "--last", "#0000FF"]
+
+
+def run(command, source, target, env=None):
+    """Seconds of wall time and the peak resident memory in bytes of one whole process."""
+    with open(source, "rb") as i, open(target, "wb") as o:
+        start = time.perf_counter()
+        child = subprocess.Popen(command, stdin=i, stdout=o, env=env)
+        _, status, usage = os.wait4(child.pid, 0)
+        seconds = time.perf_counter() - start
+    child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0:
+        sys.exit("failed (%d): %s" % (child.returncode, " ".join(command)))
+    return seconds, usage.ru_maxrss * 1024
+
+
+def row(label, a, b, target, pairs=runs, warm_a=True):
+    """a and b: (command, source, env) run in turn; prints the ratio a / b."""
+    ratios, a_times, b_times = [], [], []
+    if warm_a:  # unmeasured: the caches are warm for both
+        run(a[0], a[1], work + "/a.out", a[2])
+    run(b[0], b[1], work + "/b.out", b[2])
+    for _ in range(pairs):
+        ta = run(a[0], a[1], work + "/a.out", a[2])[0]
+        tb = run(b[0], b[1], work + "/b.out", b[2])[0]
+        a_times.append(ta)
+        b_times.append(tb)
+        ratios.append(ta / tb)
+    print("  %-44s %7.3f s / %7.3f s = %6.2fx (%.2f-%.2f)  target: %s" % (
+        label, statistics.median(a_times), statistics.median(b_times),
+        statistics.median(ratios), min(ratios), max(ratios), target))
+    sys.stdout.flush()
+
+
+def cli_cmd(*options):
+    return [cli] + colours + list(options)
+
+
+classic = (cli_cmd(), inp, None)
+print("kirumeo-cli, 100,000 lines of 80 characters, against the classic mode:")
+for label, options, target in [
+        ("--space oklch --format span", ["--space", "oklch", "--format", "span"], "<= 2x"),
+        ("--space oklab --format span", ["--space", "oklab", "--format", "span"], "<= 2x"),
+        ("--space hsl --format span", ["--space", "hsl", "--format", "span"], "<= 2x"),
+        ("--format ansi", ["--format", "ansi"], "<= 2x"),
+        ("--unit grapheme", ["--unit", "grapheme"], "<= 3x")]:
+    row(label, (cli_cmd(*options), inp, None), classic, target)
+
+print("kirumeo-cli against cat of its own output into a file:")
+for label, options, target in [("classic", [], "<= 1.2x"),
+                               ("--space oklab --format span",
+                                ["--space", "oklab", "--format", "span"], "<= 2x"),
+                               ("--format ansi", ["--format", "ansi"], "<= 2x")]:
+    run(cli_cmd(*options), inp, work + "/own.out")
+    row(label, (cli_cmd(*options), inp, None), (["cat"], work + "/own.out", None), target)
+
+if peers:
+    print("other tools on the same input, against kirumeo-cli making the same kind of markup:")
+    ansi = (cli_cmd("--format", "ansi"), inp, None)
+    colour_env = dict(os.environ, FORCE_COLOR="3")
+    for name, command, ours in [
+            ("node", ["node", work + "/tinygradient.js", inp, work + "/peer.out"], classic),
+            ("node", ["node", work + "/gradientstring.js", inp, work + "/peer.out"], ansi),
+            ("lolcat", [peers.get("lolcat", ""), "--force", "--truecolor"], ansi)]:
+        if name not in peers:
+            continue
+        label = {"tinygradient.js": "tinygradient + FONT loop / classic",
+                 "gradientstring.js": "gradient-string / --format ansi"}.get(
+                     os.path.basename(command[1]), "lolcat / --format ansi")
+        # The peers take tens of seconds a run (lolcat a minute or more): fewer pairs, and no
+        # unmeasured first run of theirs.
+        row(label, (command, inp if name == "lolcat" else "/dev/null", colour_env), ours,
+            ">= 200x", peer_runs, False)
+
+size = os.path.getsize(long_line)
+print("peak memory on one line of %.0f MB (target: at most 1.5x the input):" % (size / 1e6))
+for label, options in [("classic", []), ("--format span", ["--format", "span"]),
+                       ("--space oklab --format span", ["--space", "oklab", "--format", "span"]),
+                       ("--space oklch --format span", ["--space", "oklch", "--format", "span"]),
+                       ("--format ansi", ["--format", "ansi"]),
+                       ("--unit grapheme", ["--unit", "grapheme"]),
+                       ("--merge --space oklab", ["--merge", "--space", "oklab"])]:
+    seconds, peak = run(cli_cmd(*options), long_line, "/dev/null")
+    print("  %-44s %6.0f MB  %.2fx the input  (%.2f s)" % (label, peak / 1e6, peak / size,
+                                                            seconds))
+    sys.stdout.flush()
+PY

@@ -1,6 +1,7 @@
 // The gradient builder on the longest text the input field holds, beside a memcpy and a memset
 // of the same number of output bytes, and on a usual short line.
-// Run: build/bin/core_bench [--benchmark_repetitions=9]
+// Run: build/bin/core_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
+// (the ratios then carry their spread over the repetitions)
 #include "core/gradient.h"
 #include "ratioreporter.h"
 
@@ -103,7 +104,7 @@ BENCHMARK(BM_BuildGradientMarkupShortLine);
 
 [[maybe_unused]] const bool kBuilderRatio =
     AddRatioLine({"builder / memcpy of the same output bytes", "BM_BuildGradientMarkup",
-                  "BM_MemcpyOfMarkupSize", "target: within 2x"});
+                  "BM_MemcpyOfMarkupSize", "target: within 1.2x"});
 [[maybe_unused]] const bool kStreamRatio =
     AddRatioLine({"streaming builder / memcpy of the same output bytes", "BM_WriteGradientMarkup",
                   "BM_MemcpyOfMarkupSize", ""});

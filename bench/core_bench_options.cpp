@@ -82,30 +82,31 @@ std::string RunName(const std::vector<std::int64_t>& args) {
 
 // Called by core_bench's main after the run.
 void ReportOptionRatios(const RatioReporter& reporter) {
-    const double classic = reporter.Time("BM_ClassicBuilder");
-    if (classic <= 0)
+    if (reporter.Time("BM_ClassicBuilder") <= 0)
         return;
-    std::printf("\noptions builder / classic builder, %zu units (target: 4x, grapheme 8x):\n",
+    std::printf("\noptions builder / classic builder, %zu units (target: every row within 2x, "
+                "grapheme 3x):\n",
                 kUnits);
     for (const auto space : core::kColorSpaces) {
         for (const auto format : {core::MarkupFormat::Font, core::MarkupFormat::Span}) {
             for (const int merge : {0, 1}) {
-                const double t = reporter.Time(
-                    RunName({static_cast<int>(space), static_cast<int>(format), merge, 0}));
-                if (t > 0)
-                    std::printf("  %-8s %-5s %-8s %6.2fx\n",
-                                std::string(core::NameOf(space)).c_str(),
+                const std::string ratio = reporter.Ratio(
+                    RunName({static_cast<int>(space), static_cast<int>(format), merge, 0}),
+                    "BM_ClassicBuilder");
+                if (!ratio.empty())
+                    std::printf("  %-8s %-5s %-9s %s\n", std::string(core::NameOf(space)).c_str(),
                                 std::string(core::NameOf(format)).c_str(), merge ? "merge" : "",
-                                t / classic);
+                                ratio.c_str());
             }
         }
     }
     for (const auto unit : {core::TextUnit::CodePoint, core::TextUnit::Grapheme}) {
-        const double t = reporter.Time(
-            RunName({static_cast<int>(core::ColorSpace::Srgb), 0, 0, static_cast<int>(unit)}));
-        if (t > 0)
-            std::printf("  srgb     font  %-9s %5.2fx\n", std::string(core::NameOf(unit)).c_str(),
-                        t / classic);
+        const std::string ratio = reporter.Ratio(
+            RunName({static_cast<int>(core::ColorSpace::Srgb), 0, 0, static_cast<int>(unit)}),
+            "BM_ClassicBuilder");
+        if (!ratio.empty())
+            std::printf("  srgb     font  %-9s %s\n", std::string(core::NameOf(unit)).c_str(),
+                        ratio.c_str());
     }
     // How much shorter merged markup is, classic rule, font.
     for (const auto stops : {u"#FF0000,#0000FF", u"#336699,#3366AA"}) {

@@ -14,6 +14,7 @@
 #include "ui/livepreviewstrip.h"
 #include "ui/mainwindow.h"
 #include "ui/resultwindow.h"
+#include "windowparts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -84,9 +85,9 @@ struct Program {
           main(app.mainWindow()) {
         app.settings().hideClipboardMessage = 0;   // the message is shown (and answered at once)
         app.settings().clearSourceAfterOutput = 0; // the text stays for the next run
-        main.colorEdits[0]->setText(QStringLiteral("#FF0000"));
-        main.colorEdits[1]->setText(QStringLiteral("#0000FF"));
-        main.sourceEdit->setText(QString::fromStdU16String(Text(length)));
+        colorEdits(main)[0]->setText(QStringLiteral("#FF0000"));
+        colorEdits(main)[1]->setText(QStringLiteral("#0000FF"));
+        sourceEdit(main)->setText(QString::fromStdU16String(Text(length)));
         main.show();
     }
 
@@ -97,9 +98,9 @@ struct Program {
 
 void BM_OutputToClipboard(benchmark::State& state) {
     Program program(state.range(0));
-    program.main.toClipboardCheck->setValue(1);
+    toClipboardCheck(program.main)->setValue(1);
     for (auto _ : state)
-        program.main.outputButton->click();
+        outputButton(program.main)->click();
     if (QGuiApplication::clipboard()->text().size() < state.range(0))
         state.SkipWithError("the clipboard did not get the markup");
 }
@@ -109,16 +110,17 @@ BENCHMARK(BM_OutputToClipboard)->Arg(kUsual)->Arg(kLongest)->Unit(benchmark::kMi
 // browser has loaded the new page.
 void BM_OutputToResultWindow(benchmark::State& state) {
     Program program(state.range(0));
-    program.main.toClipboardCheck->setValue(0);
-    program.main.outputButton->click();
+    toClipboardCheck(program.main)->setValue(0);
+    outputButton(program.main)->click();
     kirumeo::ui::ResultWindow& window = program.app.resultWindow();
     QEventLoop loop;
     // Its signal is named, since the bench links no part of the browser engine.
-    QObject::connect(window.previewView->widget(), SIGNAL(loadFinished(bool)), &loop, SLOT(quit()));
-    window.tabBar->setCurrentIndex(1);
+    QObject::connect(previewView(window)->widget(), SIGNAL(loadFinished(bool)), &loop,
+                     SLOT(quit()));
+    tabBar(window)->setCurrentIndex(1);
     loop.exec();
     for (auto _ : state) {
-        program.main.outputButton->click();
+        outputButton(program.main)->click();
         loop.exec();
     }
 }
@@ -140,11 +142,11 @@ void BM_LiveStripKeyPress(benchmark::State& state) {
     gradient.setMidStops(std::vector<kirumeo::core::ColorStop>{{0x00FF00, std::nullopt}});
     gradient.options.space = kirumeo::core::ColorSpace::Oklab;
     if (state.range(1) >= 1)
-        program.main.livePreviewAction->trigger();
+        livePreviewAction(program.main)->trigger();
     if (state.range(1) >= 2)
-        program.main.gradientOptionsAction->trigger();
-    program.main.sourceEdit->setFocus();
-    program.main.sourceEdit->end(false);
+        gradientOptionsAction(program.main)->trigger();
+    sourceEdit(program.main)->setFocus();
+    sourceEdit(program.main)->end(false);
     QCoreApplication::processEvents();
     bool erase = true;
     for (auto _ : state) {
@@ -152,13 +154,13 @@ void BM_LiveStripKeyPress(benchmark::State& state) {
         const QString text = erase ? QString() : QStringLiteral("a");
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-        QCoreApplication::sendEvent(program.main.sourceEdit, &press);
-        QCoreApplication::sendEvent(program.main.sourceEdit, &release);
-        program.main.sourceEdit->repaint();
-        program.main.livePreviewStrip->repaint();
+        QCoreApplication::sendEvent(sourceEdit(program.main), &press);
+        QCoreApplication::sendEvent(sourceEdit(program.main), &release);
+        sourceEdit(program.main)->repaint();
+        livePreviewStrip(program.main)->repaint();
         erase = !erase;
     }
-    if (state.range(1) >= 1 && program.main.livePreviewStrip->units().size() + 1 <
+    if (state.range(1) >= 1 && livePreviewStrip(program.main)->units().size() + 1 <
                                    static_cast<std::size_t>(state.range(0)))
         state.SkipWithError("the strip does not hold the text");
 }

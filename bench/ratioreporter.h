@@ -15,6 +15,11 @@
 //                                       "target: within 2x"});
 // and the program's main runs the benchmarks with a RatioReporter and calls PrintRatios.
 // A line whose two benchmarks did not both run (a --benchmark_filter) is left out.
+//
+// With --benchmark_repetitions=N the ratio is the one of the two medians, and the brackets
+// give its spread: the least and the largest ratio of repetition i of one to repetition i of
+// the other. --benchmark_enable_random_interleaving=true runs the repetitions of all
+// benchmarks in turn, so that a pair sees the machine in the same state.
 
 struct RatioLine {
     std::string label;     // what is compared, e.g. "builder / memcpy of the same bytes"
@@ -49,6 +54,7 @@ public:
                     m_medians[name] = measurement;
             } else {
                 m_single[name] = measurement;
+                m_repetitions[name].push_back(measurement.time / measurement.perSecond);
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -63,18 +69,42 @@ public:
         return m.time / m.perSecond;
     }
 
+    // The ratio of two benchmarks' times and its spread over the repetitions ("2.19x
+    // (2.00-2.34)"), or an empty text when one of them did not run.
+    std::string Ratio(const std::string& numerator, const std::string& denominator) const {
+        const double a = Seconds(numerator);
+        const double b = Seconds(denominator);
+        if (a <= 0 || b <= 0)
+            return {};
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2fx", a / b);
+        std::string ratio = text;
+        const auto as = m_repetitions.find(numerator);
+        const auto bs = m_repetitions.find(denominator);
+        if (as != m_repetitions.end() && bs != m_repetitions.end() && as->second.size() > 1 &&
+            as->second.size() == bs->second.size()) {
+            double least = 0;
+            double largest = 0;
+            for (std::size_t i = 0; i < as->second.size(); ++i) {
+                const double r = as->second[i] / bs->second[i];
+                least = i == 0 ? r : std::min(least, r);
+                largest = i == 0 ? r : std::max(largest, r);
+            }
+            std::snprintf(text, sizeof text, " (%.2f-%.2f)", least, largest);
+            ratio += text;
+        }
+        return ratio;
+    }
+
     // One line per registered ratio whose benchmarks both ran.
     void PrintRatios() const {
         for (const RatioLine& line : RatioLines()) {
-            const double numerator = Seconds(line.numerator);
-            const double denominator = Seconds(line.denominator);
-            if (numerator <= 0 || denominator <= 0)
+            const std::string ratio = Ratio(line.numerator, line.denominator);
+            if (ratio.empty())
                 continue;
-            const bool medians =
-                m_medians.count(line.numerator) && m_medians.count(line.denominator);
-            std::printf("%s: %.2fx%s%s%s%s\n", line.label.c_str(), numerator / denominator,
-                        medians ? " (medians)" : "", line.note.empty() ? "" : " (",
-                        line.note.c_str(), line.note.empty() ? "" : ")");
+            std::printf("%s: %s%s%s%s\n", line.label.c_str(), ratio.c_str(),
+                        line.note.empty() ? "" : "  (", line.note.c_str(),
+                        line.note.empty() ? "" : ")");
         }
         std::fflush(stdout);
     }
@@ -94,4 +124,5 @@ private:
 
     std::map<std::string, Measurement> m_medians;
     std::map<std::string, Measurement> m_single;
+    std::map<std::string, std::vector<double>> m_repetitions; // seconds, in the order run
 };

@@ -7,9 +7,9 @@ KIRUMEO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 KIRUMEO_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-webengine-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
-    libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libicu-dev libgmp-dev
     clang libclang-rt-14-dev clang-format clang-tidy
-    xvfb xauth xdotool xclip x11-utils imagemagick python3-xlib
+    xvfb xauth xdotool xclip x11-utils imagemagick python3-xlib libxcb-damage0-dev
     fonts-ipafont-gothic
     help2man dpkg-dev file lintian appstream desktop-file-utils man-db
     nlohmann-json3-dev qt6-l10n-tools qt6-tools-dev fonts-urw-base35
@@ -97,4 +97,21 @@ kirumeo_node_modules() {
         [ "$dir/package-lock.json" -nt "$dir/node_modules/.package-lock.json" ]; then
         (cd "$dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error) || return 1
     fi
+}
+
+# kirumeo_build_web DIR: configure DIR once with emscripten's toolchain for web/, then build
+# the page into DIR/site. Emscripten's optimizer finds Debian's acorn through NODE_PATH; its
+# system libraries come prebuilt in Debian's package, so no first-use build runs here.
+kirumeo_build_web() {
+    local dir=$1
+    case ":${NODE_PATH:-}:" in
+    *:/usr/share/nodejs:*) ;;
+    *) export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs ;;
+    esac
+    local options=(-G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel)
+    [ "${CI:-}" = true ] && options+=(-DKIRUMEO_WERROR=ON)
+    if [ ! -f "$dir/build.ninja" ]; then
+        emcmake cmake -S "$KIRUMEO_ROOT/web" -B "$dir" "${options[@]}" || return 1
+    fi
+    cmake --build "$dir" --parallel "$(nproc)" || return 1
 }

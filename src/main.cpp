@@ -2,6 +2,7 @@
 // whole configuration.
 
 #include "platform/filelocations.h"
+#include "platform/pluginfolders.h"
 #include "platform/previewview.h"
 #include "platform/qtsystemdialogs.h"
 #include "platform/windowfont.h"
@@ -19,12 +20,15 @@ int main(int argc, char** argv) {
     // The system code page is the locale's character set.
     std::setlocale(LC_CTYPE, "");
 
-    // Before QApplication exists, for the browser view of the result window: OpenGL contexts
-    // shared with the widgets, and no sandbox when run as root. The view and the browser
-    // engine are loaded only when that window is first opened.
+    // Before QApplication exists, for the browser view of the result window: no sandbox when
+    // run as root. The view, the browser engine and the OpenGL context it shares with the
+    // widgets come only when that window is first opened.
     kirumeo::platform::PrepareBrowserEngine();
+    // Plugins only from folders nobody else can write, the platform plugin included.
+    kirumeo::platform::UseTrustedPluginFolders();
 
     QApplication qtApp(argc, argv);
+    kirumeo::platform::UseTrustedPluginFolders();
     // Names the per-user configuration, cache and runtime folders (used unless the program
     // keeps its files beside itself).
     QCoreApplication::setApplicationName(QStringLiteral("kirumeo"));

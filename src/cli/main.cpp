@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -199,6 +200,68 @@ void ListPresets(Output& output) {
     }
 }
 
+// The bytes of one input line, in memory of its own that grows where it lies (mremap moves the
+// pages, it does not copy them): a long line never has its old and its new buffer resident at
+// once, as a string that doubles would. What the program has read from a line it can give
+// back while it reads on (Release).
+class LineBuffer {
+public:
+    LineBuffer() = default;
+    ~LineBuffer() {
+        if (m_data != nullptr)
+            munmap(m_data, m_capacity);
+    }
+    LineBuffer(const LineBuffer&) = delete;
+    LineBuffer& operator=(const LineBuffer&) = delete;
+
+    std::string_view View() const { return {m_data, m_size}; }
+    std::size_t Size() const { return m_size; }
+    void Clear() { m_size = 0; }
+
+    void Append(const char* bytes, std::size_t n) {
+        if (n > m_capacity - m_size)
+            Grow(m_size + n);
+        std::memcpy(m_data + m_size, bytes, n);
+        m_size += n;
+    }
+    void DropBack(std::size_t n) { m_size -= n; }
+    void DropFront(std::size_t n) {
+        std::memmove(m_data, m_data + n, m_size - n);
+        m_size -= n;
+    }
+
+    // The memory of the bytes before `offset` (whole pages of it) goes back to the system; the
+    // line must not be read there any more.
+    void Release(std::size_t offset) {
+        const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        const std::size_t bytes = offset / page * page;
+        if (bytes > 0)
+            madvise(m_data, bytes, MADV_DONTNEED);
+    }
+
+private:
+    void Grow(std::size_t need) {
+        constexpr std::size_t kFirst = std::size_t{1} << 16;
+        std::size_t capacity = std::max(kFirst, m_capacity);
+        while (capacity < need) {
+            if (capacity > SIZE_MAX / 2)
+                throw std::bad_alloc();
+            capacity *= 2;
+        }
+        void* data = m_data == nullptr ? mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
+                                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                                       : mremap(m_data, m_capacity, capacity, MREMAP_MAYMOVE);
+        if (data == MAP_FAILED)
+            throw std::bad_alloc();
+        m_data = static_cast<char*>(data);
+        m_capacity = capacity;
+    }
+
+    char* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+};
+
 // The lines of standard input, read in blocks: LF ends a line and a CR before it is dropped;
 // a last line without LF still counts. A UTF-8 byte-order mark at the very start is skipped.
 class LineReader {
@@ -206,12 +269,12 @@ public:
     LineReader() : m_block(std::make_unique_for_overwrite<char[]>(kBlock)) {}
 
     // The next line into `line`; false at the end of the input.
-    bool Next(std::string& line) {
-        line.clear();
+    bool Next(LineBuffer& line) {
+        line.Clear();
         if (!NextLine(line))
             return false;
-        if (m_firstLine && line.starts_with("\xEF\xBB\xBF"))
-            line.erase(0, 3);
+        if (m_firstLine && line.View().starts_with("\xEF\xBB\xBF"))
+            line.DropFront(3);
         m_firstLine = false;
         return true;
     }
@@ -219,12 +282,12 @@ public:
 private:
     static constexpr std::size_t kBlock = std::size_t{1} << 16;
 
-    bool NextLine(std::string& line) {
+    bool NextLine(LineBuffer& line) {
         while (true) {
             if (m_at == m_size) {
                 if (m_eof) {
                     // A text after the last LF is a line too.
-                    if (line.empty())
+                    if (line.Size() == 0)
                         return false;
                     break;
                 }
@@ -234,16 +297,16 @@ private:
             const char* start = m_block.get() + m_at;
             const auto* lf = static_cast<const char*>(std::memchr(start, '\n', m_size - m_at));
             if (!lf) {
-                line.append(start, m_size - m_at);
+                line.Append(start, m_size - m_at);
                 m_at = m_size;
                 continue;
             }
-            line.append(start, static_cast<std::size_t>(lf - start));
+            line.Append(start, static_cast<std::size_t>(lf - start));
             m_at = static_cast<std::size_t>(lf - m_block.get()) + 1;
             break;
         }
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        if (line.View().ends_with('\r'))
+            line.DropBack(1);
         return true;
     }
 
@@ -266,6 +329,44 @@ private:
     bool m_eof = false;
     bool m_firstLine = true;
 };
+
+// The UTF-16 form of a line, or nullopt when it is not valid UTF-8, made a megabyte at a time:
+// each piece's memory goes back as soon as it is converted, so a long line and its UTF-16
+// copy are not both held whole. A cut falls before a lead byte, where no valid character
+// spans it, so the pieces are valid exactly when the line is.
+std::optional<std::u16string> ToUtf16Releasing(LineBuffer& line) {
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    const std::string_view bytes = line.View();
+    if (bytes.size() <= kPiece)
+        return kirumeo::utf8::ToUtf16(bytes);
+    const auto continuation = [&](std::size_t at) {
+        return (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80;
+    };
+    // Exactly the units the text takes, for valid UTF-8: one per character, two for a
+    // character of four bytes.
+    std::size_t units = 0;
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        units += ((b & 0xC0) != 0x80 ? 1 : 0) + (b >= 0xF0 ? 1 : 0);
+    }
+    std::u16string text;
+    text.reserve(units);
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t end = std::min(at + kPiece, bytes.size());
+        // Back to the lead byte of a character (at most three continuation bytes follow one).
+        for (int back = 0; back < 3 && end < bytes.size() && continuation(end); ++back)
+            --end;
+        const std::optional<std::u16string> piece =
+            kirumeo::utf8::ToUtf16(bytes.substr(at, end - at));
+        if (!piece)
+            return std::nullopt;
+        text += *piece;
+        line.Release(end);
+        at = end;
+    }
+    return text;
+}
 
 int Run(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
@@ -295,7 +396,7 @@ int Run(int argc, char** argv) {
         // One line at a time, so memory stays bounded by the longest line. A line already
         // written stays written when a later line turns out to be invalid.
         LineReader reader;
-        std::string line;
+        LineBuffer line;
         std::uint64_t lineNumber = 0;
         const bool classic = core::IsClassicMarkup(options.gradient);
         const core::Utf8OuterAttributes outer = Utf8Outer(options.outer);
@@ -311,19 +412,18 @@ int Run(int argc, char** argv) {
             if (classic) {
                 // The classic markup is made from the UTF-8 line as it is: its template is
                 // ASCII, so only the characters themselves are multi-byte.
-                if (!kirumeo::utf8::IsValid(line))
+                if (!kirumeo::utf8::IsValid(line.View()))
                     return invalid();
-                core::WriteGradientMarkupUtf8(line, options.gradient.stops[0].color,
+                core::WriteGradientMarkupUtf8(line.View(), options.gradient.stops[0].color,
                                               options.gradient.stops[1].color, outer, output);
                 *output.Reserve(1) = '\n';
                 output.Commit(1);
                 continue;
             }
-            std::optional<std::u16string> text = kirumeo::utf8::ToUtf16(line);
+            // A long line's bytes go as they are converted, before its markup is made.
+            std::optional<std::u16string> text = ToUtf16Releasing(line);
             if (!text)
                 return invalid();
-            if (line.capacity() > Output::kCapacity)
-                std::string().swap(line); // a long line's bytes go before its markup is made
             WriteLine(options, *text, output);
         }
     }

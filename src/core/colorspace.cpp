@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace kirumeo::core {
 namespace {
@@ -46,12 +47,24 @@ const EncodeTable& Encoding() {
     return table;
 }
 
-double HueDelta(double from, double to) {
-    double d = to - from;
-    if (d > 180.0)
-        d -= 360.0;
-    else if (d < -180.0)
-        d += 360.0;
+// The rules below are written once for two kinds of number: double, which gives the colours,
+// and Rational, which decides a channel that lies within a hair of a half.
+double Abs(double x) {
+    return std::abs(x);
+}
+double Min(double a, double b) {
+    return std::min(a, b);
+}
+double Max(double a, double b) {
+    return std::max(a, b);
+}
+
+template <typename Number> Number HueDelta(const Number& from, const Number& to) {
+    Number d = to - from;
+    if (d > Number(180))
+        d = d - Number(360);
+    else if (d < Number(-180))
+        d = d + Number(360);
     return d;
 }
 
@@ -69,6 +82,58 @@ double WrapPeriod(double x, double period) {
 
 double Channel01(int value) {
     return value / 255.0;
+}
+
+template <typename Number> struct HslOf { Number h, s, l; };
+
+// HSL of gamma-encoded channels 0 .. 1.
+template <typename Number>
+HslOf<Number> HslFromRgb(const Number& r, const Number& g, const Number& b) {
+    const Number high = Max(r, Max(g, b));
+    const Number low = Min(r, Min(g, b));
+    const Number l = (high + low) / Number(2);
+    const Number d = high - low;
+    if (d <= Number(0))
+        return {Number(0), Number(0), l};
+    const Number s = d / (Number(1) - Abs(Number(2) * l - Number(1)));
+    Number h;
+    if (high == r)
+        h = Number(60) * WrapPeriod((g - b) / d + Number(6), Number(6));
+    else if (high == g)
+        h = Number(60) * ((b - r) / d + Number(2));
+    else
+        h = Number(60) * ((r - g) / d + Number(4));
+    return {h, s, l};
+}
+
+// One gamma-encoded channel 0 .. 1 of an HSL colour: n is 0 for red, 8 for green, 4 for blue.
+template <typename Number> Number HslChannel(const HslOf<Number>& c, int n) {
+    const Number a = c.s * Min(c.l, Number(1) - c.l);
+    const Number k = WrapPeriod(Number(n) + c.h / Number(30), Number(12));
+    return c.l - a * Max(Number(-1), Min(Min(k - Number(3), Number(9) - k), Number(1)));
+}
+
+// Whether a colour is grey: R = G = B.
+bool IsNeutral(ColorValue c) {
+    return RedOf(c) == GreenOf(c) && GreenOf(c) == BlueOf(c);
+}
+
+// Within this of a half (in 0 .. 255), a channel worked out in double is decided again
+// exactly. Working it out in double is off by less than 1e-11 (a few roundings of numbers
+// below 360, each within 2^-53 of its size, times at most 255 * 8), so a channel farther than
+// this from every half rounds as its exact value does.
+constexpr double kNearHalf = 1e-7;
+
+bool NearHalf(double value) {
+    return std::abs(value - std::floor(value) - 0.5) < kNearHalf;
+}
+
+// Rounded half up and clamped to 0 .. 255, or nullopt when the fraction did not fit.
+std::optional<int> ExactRound8(const Rational& value) {
+    const std::optional<Rational::Integer> rounded = RoundHalfUp(value);
+    if (!rounded)
+        return std::nullopt;
+    return static_cast<int>(std::clamp<Rational::Integer>(*rounded, 0, 255));
 }
 
 // The cube roots of LMS of an OKLab colour, and linear sRGB from them: OklabToLinear in two
@@ -170,32 +235,15 @@ Oklab OklchToOklab(const Oklch& lch) {
 }
 
 Hsl RgbToHsl(double r, double g, double b) {
-    const double high = std::max({r, g, b});
-    const double low = std::min({r, g, b});
-    const double l = (high + low) / 2;
-    const double d = high - low;
-    if (d <= 0)
-        return {0.0, 0.0, l};
-    const double s = d / (1 - std::abs(2 * l - 1));
-    double h;
-    if (high == r)
-        h = 60 * std::fmod((g - b) / d + 6, 6.0);
-    else if (high == g)
-        h = 60 * ((b - r) / d + 2);
-    else
-        h = 60 * ((r - g) / d + 4);
-    return {h, s, l};
+    const HslOf<double> c = HslFromRgb(r, g, b);
+    return {c.h, c.s, c.l};
 }
 
 void HslToRgb(const Hsl& c, double& r, double& g, double& b) {
-    const double a = c.s * std::min(c.l, 1 - c.l);
-    const auto channel = [&](double n) {
-        const double k = WrapPeriod(n + c.h / 30, 12.0);
-        return c.l - a * std::max(-1.0, std::min({k - 3, 9 - k, 1.0}));
-    };
-    r = channel(0);
-    g = channel(8);
-    b = channel(4);
+    const HslOf<double> hsl{c.h, c.s, c.l};
+    r = HslChannel(hsl, 0);
+    g = HslChannel(hsl, 8);
+    b = HslChannel(hsl, 4);
 }
 
 ColorValue ClassicColorAt(ColorValue first, ColorValue last, std::int64_t count,
@@ -215,8 +263,19 @@ ColorValue ClassicColorAt(ColorValue first, ColorValue last, std::int64_t count,
 
 ColorMixer::ColorMixer(ColorValue from, ColorValue to, ColorSpace space)
     : m_space(space), m_from(from), m_to(to) {
-    const double a[3] = {Channel01(RedOf(from)), Channel01(GreenOf(from)), Channel01(BlueOf(from))};
-    const double b[3] = {Channel01(RedOf(to)), Channel01(GreenOf(to)), Channel01(BlueOf(to))};
+    const int from8[3] = {RedOf(from), GreenOf(from), BlueOf(from)};
+    const int to8[3] = {RedOf(to), GreenOf(to), BlueOf(to)};
+    const double a[3] = {Channel01(from8[0]), Channel01(from8[1]), Channel01(from8[2])};
+    const double b[3] = {Channel01(to8[0]), Channel01(to8[1]), Channel01(to8[2])};
+    for (int k = 0; k < 3; ++k) {
+        m_byteStart[k] = from8[k];
+        m_byteDelta[k] = to8[k] - from8[k];
+    }
+    // Between two greys OKLab's a and b are zero, but the published matrices, rounded to ten
+    // places, give them near 1e-8 and channels that differ in their last bits; such a mix is
+    // worked out from L alone, so it stays grey.
+    m_neutral = (space == ColorSpace::Oklab || space == ColorSpace::Oklch) && IsNeutral(from) &&
+                IsNeutral(to);
     double p[3] = {};
     double q[3] = {};
     switch (space) {
@@ -225,6 +284,7 @@ ColorMixer::ColorMixer(ColorValue from, ColorValue to, ColorSpace space)
         for (int k = 0; k < 3; ++k) {
             p[k] = a[k] * 255.0;
             q[k] = b[k] * 255.0;
+            m_byteLinear[k] = true;
         }
         m_space = ColorSpace::Srgb;
         break;
@@ -232,6 +292,12 @@ ColorMixer::ColorMixer(ColorValue from, ColorValue to, ColorSpace space)
         for (int k = 0; k < 3; ++k) {
             p[k] = SrgbToLinear(a[k]);
             q[k] = SrgbToLinear(b[k]);
+            // On the toe of the curve (encoded values up to 0.04045, 10 of 255) the encoding is
+            // the factor 12.92, so a channel with both ends there mixes linearly in 0 .. 255 as
+            // in srgb, and its halves are exact fractions. With an end above the toe the exact
+            // value is irrational and never a half.
+            m_byteLinear[k] =
+                m_byteStart[k] <= kLastToeByte && m_byteStart[k] + m_byteDelta[k] <= kLastToeByte;
         }
         break;
     case ColorSpace::Oklab:
@@ -305,10 +371,57 @@ ColorMixer::ColorMixer(ColorValue from, ColorValue to, ColorSpace space)
 }
 
 ColorValue ColorMixer::At(double u) const {
-    return SampleAt(u).color;
+    return SampleAt(MixFraction{u}).color;
+}
+
+ColorValue ColorMixer::At(const MixFraction& fraction) const {
+    return SampleAt(fraction).color;
 }
 
 ColorMixer::Sample ColorMixer::SampleAt(double u) const {
+    return SampleAt(MixFraction{u});
+}
+
+int ColorMixer::RoundByte(int k, double value, const MixFraction& fraction) const {
+    if (NearHalf(value) && fraction.denominator != 0) {
+        const Rational exact =
+            Rational(m_byteStart[k]) +
+            Rational(m_byteDelta[k]) * Rational(fraction.numerator, fraction.denominator);
+        if (const std::optional<int> rounded = ExactRound8(exact))
+            return *rounded;
+    }
+    return Round8(value);
+}
+
+std::optional<int> ColorMixer::ExactHslByte(int k, const MixFraction& fraction) const {
+    if (fraction.denominator == 0)
+        return std::nullopt;
+    if (!m_exactHsl) {
+        // The stops in exact fractions, worked out the first time a channel needs them: 8-bit
+        // channels give rational hue, saturation and lightness.
+        const auto exact = [this](int sign) {
+            return HslFromRgb(Rational(m_byteStart[0] + sign * m_byteDelta[0], 255),
+                              Rational(m_byteStart[1] + sign * m_byteDelta[1], 255),
+                              Rational(m_byteStart[2] + sign * m_byteDelta[2], 255));
+        };
+        HslOf<Rational> x = exact(0);
+        HslOf<Rational> y = exact(1);
+        if (x.s <= Rational(0))
+            x.h = y.h;
+        if (y.s <= Rational(0))
+            y.h = x.h;
+        m_exactHsl = ExactHsl{{x.h, x.s, x.l}, {HueDelta(x.h, y.h), y.s - x.s, y.l - x.l}};
+    }
+    const auto& [start, delta] = *m_exactHsl;
+    const Rational u(fraction.numerator, fraction.denominator);
+    const HslOf<Rational> c{WrapPeriod(start[0] + delta[0] * u + Rational(360), Rational(360)),
+                            start[1] + delta[1] * u, start[2] + delta[2] * u};
+    static constexpr int kHueOffset[3] = {0, 8, 4};
+    return ExactRound8(HslChannel(c, kHueOffset[k]) * Rational(255));
+}
+
+ColorMixer::Sample ColorMixer::SampleAt(const MixFraction& fraction) const {
+    const double u = fraction.u;
     Sample sample{u, m_to, {}, {}};
     // The ends are the stops themselves, whatever rounding the round trip would add.
     if (u <= 0) {
@@ -325,14 +438,29 @@ ColorMixer::Sample ColorMixer::SampleAt(double u) const {
     case ColorSpace::Classic:
     case ColorSpace::Srgb:
         std::copy(x, x + 3, c);
-        sample.color = MakeColor(Round8(c[0]), Round8(c[1]), Round8(c[2]));
+        sample.color = MakeColor(RoundByte(0, c[0], fraction), RoundByte(1, c[1], fraction),
+                                 RoundByte(2, c[2], fraction));
         break;
-    case ColorSpace::Linear:
+    case ColorSpace::Linear: {
         std::copy(x, x + 3, c);
-        sample.color = MakeColor(LinearToSrgb8(c[0]), LinearToSrgb8(c[1]), LinearToSrgb8(c[2]));
+        int byte[3];
+        for (int k = 0; k < 3; ++k)
+            byte[k] = m_byteLinear[k] ? RoundByte(k, m_byteStart[k] + m_byteDelta[k] * u, fraction)
+                                      : LinearToSrgb8(c[k]);
+        sample.color = MakeColor(byte[0], byte[1], byte[2]);
         break;
+    }
     case ColorSpace::Oklab:
     case ColorSpace::Oklch: {
+        if (m_neutral) {
+            // a = b = 0: every root is L, and every row of the second matrix sums to 1.
+            const double L = x[0];
+            std::fill(sample.lmsRoot, sample.lmsRoot + 3, L);
+            std::fill(c, c + 3, L * L * L);
+            const int grey = LinearToSrgb8(c[0]);
+            sample.color = MakeColor(grey, grey, grey);
+            break;
+        }
         const Oklab lab = m_space == ColorSpace::Oklab ? Oklab{x[0], x[1], x[2]}
                                                        : OklchToOklab({x[0], x[1], x[2]});
         LmsRoots(lab, sample.lmsRoot);
@@ -345,7 +473,14 @@ ColorMixer::Sample ColorMixer::SampleAt(double u) const {
         double r, g, b;
         HslToRgb({WrapPeriod(x[0] + 360.0, 360.0), x[1], x[2]}, r, g, b);
         c[0] = r * 255.0, c[1] = g * 255.0, c[2] = b * 255.0;
-        sample.color = MakeColor(Round8(c[0]), Round8(c[1]), Round8(c[2]));
+        int byte[3];
+        for (int k = 0; k < 3; ++k) {
+            std::optional<int> exact;
+            if (NearHalf(c[k]))
+                exact = ExactHslByte(k, fraction);
+            byte[k] = exact ? *exact : Round8(c[k]);
+        }
+        sample.color = MakeColor(byte[0], byte[1], byte[2]);
         break;
     }
     }
@@ -361,6 +496,9 @@ bool ColorMixer::Holds(const Sample& a, const Sample& b) const {
     const bool bEnd = b.u <= 0 || b.u >= 1;
     if (aEnd || bEnd)
         return aEnd && bEnd && (a.u <= 0) == (b.u <= 0);
+    // A mix of two greys follows L, which is linear in u, and the grey rises with L.
+    if (m_neutral)
+        return true;
     const int code[3] = {RedOf(a.color), GreenOf(a.color), BlueOf(a.color)};
     const double width = b.u - a.u;
     switch (m_space) {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "core/colorcode.h"
-#include "core/gradientoptions.h"
+#include "core/rational.h"
+#include "core/vocabulary.h"
 
+#include <array>
 #include <cstdint>
+#include <optional>
 
 // Colour conversions and the mixing of two colours in one colour space. Channels are 0 .. 1
 // unless said otherwise; an 8-bit channel is 0 .. 255.
@@ -65,13 +68,26 @@ ColorValue ClassicColorAt(ColorValue first, ColorValue last, std::int64_t count,
                           std::int64_t index);
 
 // The colours between two stops in one space (any but Classic): At(0) is `from`, At(1) is `to`,
-// each channel clamped to 0 .. 255 and rounded half up. OKLCH and HSL take the hue along the
-// shorter arc; a stop without hue (grey, white, black) takes the other stop's hue.
+// each channel clamped to 0 .. 255 and rounded half up. Given the exact fraction (MixFraction),
+// a channel that is exactly a half rounds up in srgb, hsl and linear (where halves are exact
+// fractions only on the toe of the curve); from a double alone, floating-point error may still
+// round it down. OKLCH and HSL take the hue along the shorter arc; a stop without hue (grey,
+// white, black) takes the other stop's hue. Between two greys every space gives greys.
 //
 // Sample and Holds let a caller colour a long stretch with few evaluations in any space, even
 // where a channel rises and falls between the stops: two samples of one colour and a bound on
 // how fast each channel can change between them show whether every fraction between them has
 // that colour too.
+// A fraction along a mixer: the double the colours are worked out from and, where the caller
+// knows it, the exact fraction numerator / denominator (denominator 0: not known) that double
+// was rounded from. The exact one decides a channel that lies within a hair of a half, so that
+// an exact half rounds up.
+struct MixFraction {
+    double u;
+    Rational::Integer numerator = 0;
+    Rational::Integer denominator = 0;
+};
+
 class ColorMixer {
 public:
     // A colour and what decided it: each channel before rounding (linear light, or 0 .. 255
@@ -85,13 +101,24 @@ public:
 
     ColorMixer(ColorValue from, ColorValue to, ColorSpace space);
     ColorValue At(double u) const;
+    ColorValue At(const MixFraction& fraction) const;
     Sample SampleAt(double u) const;
+    Sample SampleAt(const MixFraction& fraction) const;
 
     // Whether At(u) is a.color for every u between a.u and b.u (a.u <= b.u), both samples
     // having that colour. False where that cannot be shown; never true where it is not so.
     bool Holds(const Sample& a, const Sample& b) const;
 
 private:
+    // Encoded channels up to this (of 255) lie on the linear toe of the sRGB curve.
+    static constexpr int kLastToeByte = 10;
+
+    // Channel k of a mix that is linear in 0 .. 255 (`value`, worked out in double), rounded
+    // half up; near a half, decided exactly when the fraction is known.
+    int RoundByte(int k, double value, const MixFraction& fraction) const;
+    // Channel k of an HSL mix in exact fractions, or nullopt when they do not fit.
+    std::optional<int> ExactHslByte(int k, const MixFraction& fraction) const;
+
     ColorSpace m_space;
     ColorValue m_from;
     ColorValue m_to;
@@ -101,6 +128,16 @@ private:
     // (they are linear in u), in OKLCH a bound on how fast each root changes, in HSL a bound on
     // every 0 .. 255 channel.
     double m_rate[3] = {};
+    int m_byteStart[3] = {}; // the stops' 8-bit channels
+    int m_byteDelta[3] = {};
+    bool m_byteLinear[3] = {}; // the channel mixes linearly in 0 .. 255 (see RoundByte)
+    bool m_neutral = false;    // OKLab or OKLCH between two greys: worked out from L alone
+    // HSL: the stops' hue, saturation and lightness in exact fractions, once needed.
+    struct ExactHsl {
+        std::array<Rational, 3> start;
+        std::array<Rational, 3> delta;
+    };
+    mutable std::optional<ExactHsl> m_exactHsl;
 };
 
 } // namespace kirumeo::core

@@ -1,6 +1,7 @@
 #include "core/commandoptions.h"
 
 #include "core/colorcode.h"
+#include "core/messagequote.h"
 #include "core/presets.h"
 #include "core/utf8.h"
 
@@ -11,7 +12,7 @@
 namespace kirumeo::core {
 namespace {
 
-constexpr std::string_view kPutDashes = "' (put -- before a text that starts with -)";
+constexpr std::string_view kPutDashes = " (put -- before a text that starts with -)";
 
 // The values of the options as given, checked together once all are read.
 struct Given {
@@ -46,7 +47,7 @@ public:
         if (name == "--help" || name == "--version" || name == "--list-presets" ||
             name == "--merge" || name == "--escape") {
             if (value)
-                return Fail("option '" + std::string(name) + "' takes no value");
+                return Fail("option " + QuoteValue(name) + " takes no value");
             (name == "--merge"          ? options.gradient.merge
              : name == "--escape"       ? m_given.escape
              : name == "--list-presets" ? options.listPresets
@@ -58,11 +59,11 @@ public:
                                                        "--extra", "--stops",  "--space", "--format",
                                                        "--unit",  "--spaces", "--preset"};
         if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued))
-            return Fail("unknown option '" + std::string(name) + std::string(kPutDashes));
+            return Fail("unknown option " + QuoteValue(name) + std::string(kPutDashes));
         if (!value) {
             value = next();
             if (!value)
-                return Fail("option '" + std::string(name) + "' needs a value");
+                return Fail("option " + QuoteValue(name) + " needs a value");
         }
         const std::string what = "the value of " + std::string(name);
         const auto text = [&](auto& target) {
@@ -98,13 +99,13 @@ public:
             return Choose(name, *value, kTextUnits, ParseTextUnit, options.gradient.unit);
         // --spaces
         if (*value != "color" && *value != "skip")
-            return Fail("--spaces: '" + std::string(*value) + "' is not one of color, skip");
+            return Fail("--spaces: " + QuoteValue(*value) + " is not one of color, skip");
         options.gradient.skipSpaces = *value == "skip";
         return true;
     }
 
     bool UnknownShort(std::string_view arg) {
-        return Fail("unknown option '" + std::string(arg) + std::string(kPutDashes));
+        return Fail("unknown option " + QuoteValue(arg) + std::string(kPutDashes));
     }
 
     // Checks the options together, once all are read.
@@ -138,8 +139,7 @@ private:
         std::string allowed;
         for (const Enum v : values)
             allowed += (allowed.empty() ? "" : ", ") + std::string(NameOf(v));
-        return Fail(std::string(option) + ": '" + std::string(value) + "' is not one of " +
-                    allowed);
+        return Fail(std::string(option) + ": " + QuoteValue(value) + " is not one of " + allowed);
     }
 
     void Combine() {
@@ -170,7 +170,7 @@ private:
                 std::string names;
                 for (const auto& p : GradientPresets())
                     names += (names.empty() ? "" : ", ") + std::string(p.name);
-                Fail("--preset: '" + *given.preset + "' is not one of " + names);
+                Fail("--preset: " + QuoteValue(*given.preset) + " is not one of " + names);
                 return;
             }
             ApplyPreset(*preset, gradient);

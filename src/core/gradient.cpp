@@ -16,6 +16,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// 32-byte stores, in functions compiled for AVX2 and chosen at run time only where the
+// processor has it: the program itself still runs on any x86-64.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KIRUMEO_WIDE_STORES 1
+#include <immintrin.h>
+#endif
 
 namespace kirumeo::core {
 namespace {
@@ -243,6 +249,28 @@ inline void WriteBlock(char* out, const char* characters, const char* pattern) {
         out[k * kElementLength + kCharacterAt] = characters[k];
 }
 
+#if defined(KIRUMEO_WIDE_STORES)
+// The same eight elements in 32-byte stores: the pattern in whole vectors, then the eight
+// characters over it.
+template <typename Unit>
+__attribute__((target("avx2"))) inline void WriteBlockWide(Unit* out, const Unit* characters,
+                                                           const Unit* pattern) {
+    constexpr std::size_t kBytes = sizeof(Unit) * kBlockLength; // 480 or 240
+    constexpr std::size_t kVectors = kBytes / 32;
+    auto* to = reinterpret_cast<char*>(out);
+    const auto* from = reinterpret_cast<const char*>(pattern);
+    for (std::size_t v = 0; v < kVectors; ++v)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32 * v),
+                            _mm256_load_si256(reinterpret_cast<const __m256i*>(from + 32 * v)));
+    if constexpr (kBytes % 32 != 0)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 32 * kVectors),
+                         _mm_load_si128(reinterpret_cast<const __m128i*>(from + 32 * kVectors)));
+    static_assert(kBytes % 32 == 0 || kBytes % 32 == 16);
+    for (std::size_t k = 0; k < kBlock; ++k)
+        out[k * kElementLength + kCharacterAt] = characters[k];
+}
+#endif
+
 // Whether any of the eight units at `units` is a surrogate: only then can a pair start there.
 inline bool BlockHasLongCharacter(const char16_t* units) {
 #if defined(__SSE2__)
@@ -355,7 +383,10 @@ public:
     // Writes the elements of the next characters, as many whole ones as fit in `space` units,
     // from `out` on; returns the end of what it wrote. An element takes at most
     // kLongestElement units, so that much space always takes one.
-    Unit* Write(Unit* out, std::size_t space) {
+    //
+    // kWide: the blocks go out in 32-byte stores (WriteBlockWide); only for a caller compiled
+    // for AVX2, which then has all of this inlined.
+    template <bool kWide = false> Unit* Write(Unit* out, std::size_t space) {
         const std::size_t remaining =
             (kElementLength - 1) * static_cast<std::size_t>(m_count - m_index + 1) +
             (m_text.size() - m_pos);
@@ -391,7 +422,7 @@ public:
         while (m_index <= last) {
             if (m_index == m_runEnd)
                 StartRun();
-            out = WriteRun(out, std::min(m_runEnd, last + 1) - m_index);
+            out = WriteRun<kWide>(out, std::min(m_runEnd, last + 1) - m_index);
         }
         return out;
     }
@@ -463,7 +494,7 @@ private:
     }
 
     // `length` elements in the colour of the pattern.
-    Unit* WriteRun(Unit* out, std::int64_t length) {
+    template <bool kWide> Unit* WriteRun(Unit* out, std::int64_t length) {
         const Unit* units = m_text.data();
         while (length >= static_cast<std::int64_t>(kBlock)) {
             if (m_hasLong && BlockHasLongCharacter(units + m_pos)) {
@@ -472,7 +503,14 @@ private:
                 --length;
                 continue;
             }
+#if defined(KIRUMEO_WIDE_STORES)
+            if constexpr (kWide)
+                WriteBlockWide(out, units + m_pos, m_pattern);
+            else
+                WriteBlock(out, units + m_pos, m_pattern);
+#else
             WriteBlock(out, units + m_pos, m_pattern);
+#endif
             out += kBlockLength;
             m_pos += kBlock;
             m_index += kBlock;
@@ -513,8 +551,34 @@ private:
     std::int64_t m_runEnd = 1;          // the first character after the run
     std::int64_t m_index = 1;           // the next character, 1 .. count
     std::size_t m_pos = 0;              // its first unit
-    alignas(16) Unit m_pattern[kBlockLength];
+    alignas(32) Unit m_pattern[kBlockLength];
 };
+
+// Which stores the block writer uses in this process: the widest the processor has, unless a
+// check pinned another.
+BlockStores& ChosenStores() {
+    static BlockStores stores = WidestBlockStores();
+    return stores;
+}
+
+#if defined(KIRUMEO_WIDE_STORES)
+// ElementWriter::Write with everything it calls compiled for AVX2.
+template <typename Unit>
+__attribute__((target("avx2"), flatten)) Unit* WriteWide(ElementWriter<Unit>& writer, Unit* out,
+                                                         std::size_t space) {
+    return writer.template Write<true>(out, space);
+}
+#endif
+
+// The next elements of `writer`, as ElementWriter::Write, in the chosen stores.
+template <typename Unit>
+Unit* WriteElements(ElementWriter<Unit>& writer, Unit* out, std::size_t space) {
+#if defined(KIRUMEO_WIDE_STORES)
+    if (ChosenStores() == BlockStores::Wide)
+        return WriteWide(writer, out, space);
+#endif
+    return writer.Write(out, space);
+}
 
 // The colours and the size of a text's per-character elements.
 struct ElementParts {
@@ -535,6 +599,18 @@ ElementParts ReadParts(std::u16string_view sourceText, std::u16string_view start
 }
 
 } // namespace
+
+BlockStores WidestBlockStores() {
+#if defined(KIRUMEO_WIDE_STORES)
+    if (__builtin_cpu_supports("avx2"))
+        return BlockStores::Wide;
+#endif
+    return BlockStores::Baseline;
+}
+
+void UseBlockStores(BlockStores stores) {
+    ChosenStores() = std::min(stores, WidestBlockStores());
+}
 
 std::int64_t GradientCharacterCount(std::u16string_view text) {
     return static_cast<std::int64_t>(text.size()) - CountPairs(text);
@@ -561,6 +637,18 @@ std::u16string BuildGradientMarkup(std::u16string_view sourceText, std::u16strin
     const std::size_t length =
         opening.Length() + parts.length + (opening.Present() ? kClosing.size() : 0);
     std::u16string markup;
+#if defined(__cpp_lib_string_resize_and_overwrite)
+    // Written straight into the string's own memory, which is never filled with zeros first.
+    std::u16string openingText;
+    opening.AppendTo(openingText);
+    markup.resize_and_overwrite(length, [&](char16_t* data, std::size_t room) {
+        std::copy(openingText.begin(), openingText.end(), data);
+        char16_t* end = WriteElements(writer, data + openingText.size(), room - openingText.size());
+        if (opening.Present())
+            end = std::copy(kClosing.begin(), kClosing.end(), end);
+        return static_cast<std::size_t>(end - data);
+    });
+#else
     markup.reserve(length);
     opening.AppendTo(markup);
     // The string grows 32 KiB at a time and each step is written while it is still
@@ -570,11 +658,12 @@ std::u16string BuildGradientMarkup(std::u16string_view sourceText, std::u16strin
     while (!writer.Done()) {
         const std::size_t at = markup.size();
         markup.resize(std::min(at + kStep, length));
-        const char16_t* end = writer.Write(markup.data() + at, markup.size() - at);
+        const char16_t* end = WriteElements(writer, markup.data() + at, markup.size() - at);
         markup.resize(static_cast<std::size_t>(end - markup.data()));
     }
     if (opening.Present())
         markup += kClosing;
+#endif
     return markup;
 }
 
@@ -597,7 +686,7 @@ void WriteGradientMarkup(std::u16string_view sourceText, std::u16string_view sta
         const std::size_t bufferLength = std::min(kPiece, parts.length);
         const auto buffer = std::make_unique_for_overwrite<char16_t[]>(bufferLength);
         while (!writer.Done()) {
-            const char16_t* end = writer.Write(buffer.get(), bufferLength);
+            const char16_t* end = WriteElements(writer, buffer.get(), bufferLength);
             sink.Write(
                 std::u16string_view(buffer.get(), static_cast<std::size_t>(end - buffer.get())));
         }
@@ -650,7 +739,7 @@ void WriteGradientMarkupUtf8(std::string_view text, ColorValue startColor, Color
         ElementWriter<char> writer(text, count, components(startColor), components(endColor));
         while (!writer.Done()) {
             const std::span<char> room = sink.Room(kLongestElement<char>);
-            const char* end = writer.Write(room.data(), room.size());
+            const char* end = WriteElements(writer, room.data(), room.size());
             sink.Commit(static_cast<std::size_t>(end - room.data()));
         }
     }

@@ -74,6 +74,18 @@ struct Utf8OuterAttributes {
 void WriteGradientMarkupUtf8(std::string_view text, ColorValue startColor, ColorValue endColor,
                              const Utf8OuterAttributes& outer, ByteSink& sink);
 
+// The stores the builders write runs of one colour with. The markup is the same with either;
+// Wide (32 bytes at a time, AVX2) is used where the processor has it, Baseline (16 bytes, any
+// x86-64) elsewhere.
+enum class BlockStores : std::uint8_t { Baseline, Wide };
+
+// The widest stores this processor has.
+BlockStores WidestBlockStores();
+
+// Pins the stores the builders use from now on, never wider than WidestBlockStores(); for
+// checks that compare the markup of each. Not for use while a builder runs on another thread.
+void UseBlockStores(BlockStores stores);
+
 // The number of characters BuildGradientMarkup counts in `text` (surrogate pairs as one).
 std::int64_t GradientCharacterCount(std::u16string_view text);
 

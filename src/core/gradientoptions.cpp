@@ -3,6 +3,7 @@
 #include "core/colorspace.h"
 #include "core/gradient.h"
 #include "core/markupformat.h"
+#include "core/messagequote.h"
 #include "core/textunits.h"
 #include "core/utf16.h"
 
@@ -12,22 +13,11 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace kirumeo::core {
 namespace {
-
-constexpr std::string_view kSpaceNames[] = {"classic", "srgb", "linear", "oklab", "oklch", "hsl"};
-constexpr std::string_view kFormatNames[] = {"font", "span", "bbcode", "minimessage", "ansi"};
-constexpr std::string_view kUnitNames[] = {"codeunit", "codepoint", "grapheme"};
-
-template <typename Enum, std::size_t N>
-std::optional<Enum> ParseName(std::string_view name, const std::string_view (&names)[N]) {
-    for (std::size_t i = 0; i < N; ++i)
-        if (names[i] == name)
-            return static_cast<Enum>(i);
-    return std::nullopt;
-}
 
 std::u16string Widen(std::string_view ascii) {
     return {ascii.begin(), ascii.end()};
@@ -102,33 +92,45 @@ public:
         if (m_space == ColorSpace::Classic)
             return;
 
-        // Positions as fractions 0 .. 1: the given ones clamped and never below an earlier one,
-        // the missing ones evenly between their neighbours, the ends at 0 and 1.
+        // Positions as exact fractions m_positions[k] / m_scale of the text: the given ones in
+        // millionths of a percent, clamped and never below an earlier one, the missing ones
+        // evenly between their neighbours, the ends at 0 and 1. m_scale is 10^8 times every
+        // count of steps between two given positions, so all of them are whole numbers.
         const std::size_t m = stops.size();
-        std::vector<std::optional<double>> given(m);
-        double floor = 0;
+        std::vector<std::optional<std::int64_t>> given(m);
+        std::int64_t floor = 0;
         for (std::size_t k = 0; k < m; ++k) {
             if (stops[k].position) {
-                double p = *stops[k].position;
-                p = std::isnan(p) ? floor : std::clamp(p / 100.0, floor, 1.0);
-                given[k] = floor = p;
+                const double p = *stops[k].position;
+                const std::int64_t millionths =
+                    std::isnan(p) ? floor : std::llround(std::clamp(p, 0.0, 100.0) * kPercentScale);
+                given[k] = floor = std::clamp(millionths, floor, kWhole);
             }
         }
         if (!given.front())
-            given.front() = 0.0;
+            given.front() = 0;
         if (!given.back())
-            given.back() = std::max(1.0, floor);
+            given.back() = kWhole;
+        std::int64_t steps = 1; // the least common multiple of the gaps
+        for (std::size_t k = 1, known = 0; k < m; ++k) {
+            if (given[k]) {
+                steps = std::lcm(steps, static_cast<std::int64_t>(k - known));
+                known = k;
+            }
+        }
+        m_scale = Integer{kWhole} * steps;
         m_positions.resize(m);
         std::size_t known = 0;
-        m_positions[0] = *given[0];
+        m_positions[0] = Integer{*given[0]} * steps;
         for (std::size_t k = 1; k < m; ++k) {
             if (!given[k])
                 continue;
+            const Integer from = Integer{*given[known]} * steps;
+            const Integer to = Integer{*given[k]} * steps;
+            const auto gap = static_cast<std::int64_t>(k - known);
             for (std::size_t j = known + 1; j < k; ++j)
-                m_positions[j] = *given[known] + (*given[k] - *given[known]) *
-                                                     static_cast<double>(j - known) /
-                                                     static_cast<double>(k - known);
-            m_positions[k] = *given[k];
+                m_positions[j] = from + (to - from) / gap * static_cast<std::int64_t>(j - known);
+            m_positions[k] = to;
             known = k;
         }
         for (std::size_t k = 0; k + 1 < m; ++k)
@@ -140,7 +142,7 @@ public:
         if (m_space == ColorSpace::Classic)
             return ClassicColorAt(m_colors[0], m_colors[1], count, index);
         const Place place = Locate(index, count);
-        return m_mixers[place.segment].At(place.u);
+        return m_mixers[place.segment].At(place.fraction);
     }
 
     // The colours of coloured units first .. first + n - 1 of count, into out[0 .. n - 1]:
@@ -167,37 +169,51 @@ private:
     // the first and last mixer, which give exactly the first and last stop.
     struct Place {
         std::size_t segment;
-        double u;
+        MixFraction fraction;
     };
 
     Place Locate(std::int64_t index, std::int64_t count) {
-        // The ends hold whatever the positions: the first unit takes the first stop, the last
-        // unit the last one (a single unit is the first).
         const std::size_t segments = m_mixers.size();
-        if (index <= 1)
-            return {0, 0.0};
-        if (index >= count)
-            return {segments - 1, 1.0};
         if (m_even) {
+            // The ends: the first unit takes the first stop, the last unit the last one (a
+            // single unit is the first).
+            if (index <= 1)
+                return {0, {0.0, 0, 1}};
+            if (index >= count)
+                return {segments - 1, {1.0, 1, 1}};
             // The stops at k / segments: x = (index - 1) * segments / (count - 1) from an exact
             // integer product, so a unit that falls on a stop (or midway) does so exactly.
-            const double x =
-                static_cast<double>((index - 1) * static_cast<std::int64_t>(segments)) /
-                static_cast<double>(count - 1);
-            const auto k = std::min(static_cast<std::size_t>(x), segments - 1);
-            return {k, x - static_cast<double>(k)};
+            const std::int64_t numerator = (index - 1) * static_cast<std::int64_t>(segments);
+            const double x = static_cast<double>(numerator) / static_cast<double>(count - 1);
+            const auto k =
+                std::min(static_cast<std::size_t>(numerator / (count - 1)), segments - 1);
+            return {k,
+                    {x - static_cast<double>(k),
+                     numerator - static_cast<std::int64_t>(k) * (count - 1), count - 1}};
         }
-        const double t = static_cast<double>(index - 1) / static_cast<double>(count - 1);
-        if (t <= m_positions.front())
-            return {0, 0.0};
-        if (t >= m_positions.back())
-            return {segments - 1, 1.0};
-        if (m_segment >= segments || m_positions[m_segment] > t)
+        // Unit `index` lies at t = (index - 1) / (count - 1), compared with the positions
+        // exactly: t * scale against a position, both times count - 1.
+        const std::int64_t steps = count > 1 ? count - 1 : 1;
+        const Integer last = steps;
+        const Integer at = Integer{std::clamp<std::int64_t>(index - 1, 0, steps)} * m_scale;
+        const auto reached = [&](std::size_t k) { return m_positions[k] * last <= at; };
+        // Before the first position the first stop; from the last one on the last stop. Where
+        // stops share a position the colour changes there at once, and a unit exactly at it
+        // takes the last of them, as CSS gradients do.
+        if (!reached(0))
+            return {0, {0.0, 0, 1}};
+        if (reached(segments))
+            return {segments - 1, {1.0, 1, 1}};
+        if (m_segment >= segments || !reached(m_segment))
             m_segment = 0;
-        while (m_positions[m_segment + 1] <= t)
+        while (reached(m_segment + 1))
             ++m_segment;
-        const double width = m_positions[m_segment + 1] - m_positions[m_segment];
-        return {m_segment, (t - m_positions[m_segment]) / width};
+        // Here position[segment] <= t < position[segment + 1], so the width is not 0.
+        const Integer numerator = at - m_positions[m_segment] * last;
+        const Integer denominator = (m_positions[m_segment + 1] - m_positions[m_segment]) * last;
+        return {m_segment,
+                {static_cast<double>(numerator) / static_cast<double>(denominator), numerator,
+                 denominator}};
     }
 
     struct Sample {
@@ -209,7 +225,7 @@ private:
         if (m_space == ColorSpace::Classic)
             return {ClassicColorAt(m_colors[0], m_colors[1], count, index), 0};
         const Place place = Locate(index, count);
-        return {m_mixers[place.segment].At(place.u), place.segment};
+        return {m_mixers[place.segment].At(place.fraction), place.segment};
     }
 
     // In the classic, srgb and linear spaces each channel is a monotone function of the index
@@ -245,7 +261,7 @@ private:
 
     Measured Measure(std::int64_t index, std::int64_t count) {
         const Place place = Locate(index, count);
-        return {m_mixers[place.segment].SampleAt(place.u), place.segment};
+        return {m_mixers[place.segment].SampleAt(place.fraction), place.segment};
     }
 
     // In the other spaces a channel may rise and fall within a segment, so two units of one
@@ -273,11 +289,20 @@ private:
     }
 
 private:
+    using Integer = Rational::Integer;
+    // Positions are read in millionths of a percent; kWhole of them are the whole text.
+    static constexpr double kPercentScale = 1e6;
+    static constexpr std::int64_t kWhole = 100'000'000;
+
     ColorSpace m_space;
     bool m_even = true;
     bool m_monotone = false;
     std::vector<ColorValue> m_colors;
-    std::vector<double> m_positions;
+    // position k is m_positions[k] / m_scale; m_scale is at most 10^8 * lcm(1 .. 15), below
+    // 2^45, so a position times a count below 2^63 fits in 128 bits with room for the mixer's
+    // products.
+    std::vector<Integer> m_positions;
+    Integer m_scale = 1;
     std::vector<ColorMixer> m_mixers;
     std::size_t m_segment = 0;
 };
@@ -658,26 +683,6 @@ void WriteOptionsMarkup(std::u16string_view text, const GradientOptions& options
 
 } // namespace
 
-std::string_view NameOf(ColorSpace space) {
-    return kSpaceNames[static_cast<std::size_t>(space)];
-}
-std::string_view NameOf(MarkupFormat format) {
-    return kFormatNames[static_cast<std::size_t>(format)];
-}
-std::string_view NameOf(TextUnit unit) {
-    return kUnitNames[static_cast<std::size_t>(unit)];
-}
-
-std::optional<ColorSpace> ParseColorSpace(std::string_view name) {
-    return ParseName<ColorSpace>(name, kSpaceNames);
-}
-std::optional<MarkupFormat> ParseMarkupFormat(std::string_view name) {
-    return ParseName<MarkupFormat>(name, kFormatNames);
-}
-std::optional<TextUnit> ParseTextUnit(std::string_view name) {
-    return ParseName<TextUnit>(name, kUnitNames);
-}
-
 std::optional<ColorValue> ParseColorText(std::u16string_view text) {
     const bool hash = !text.empty() && text.front() == u'#';
     if (hash)
@@ -706,21 +711,19 @@ StopListParse ParseStopList(std::u16string_view text) {
         if (const auto color = ParseColorText(colorText)) {
             stop.color = *color;
         } else {
-            result.error =
-                u"'" + std::u16string(colorText) + u"' is not a colour (#RRGGBB, RRGGBB or #RGB)";
+            result.error = QuoteValue(colorText) + u" is not a colour (#RRGGBB, RRGGBB or #RGB)";
             break;
         }
         if (at != std::u16string_view::npos) {
             const std::u16string_view positionText = Trimmed(item.substr(at + 1));
             stop.position = ParsePercent(positionText);
             if (!stop.position) {
-                result.error =
-                    u"'" + std::u16string(positionText) + u"' is not a position (0% to 100%)";
+                result.error = QuoteValue(positionText) + u" is not a position (0% to 100%)";
                 break;
             }
             if (latest && *stop.position < *latest) {
-                result.error = u"the position of '" + std::u16string(item) +
-                               u"' lies before an earlier one (positions must not decrease)";
+                result.error = u"the position of " + QuoteValue(item) +
+                               u" lies before an earlier one (positions must not decrease)";
                 break;
             }
             latest = stop.position;
@@ -804,12 +807,17 @@ std::u16string BuildGradient(std::u16string_view text, const GradientOptions& op
                                    outer.face, outer.extra);
     // Room for one element per code unit up front (the most a text without escapes needs), so
     // a long markup is not copied again and again as it grows; merged markup is mostly text.
+    // Besides: the outer element and the line end as they are, and the room the writer asks for
+    // past its last element (at most a template's 48 units), or the string would be moved, the
+    // whole markup copied, for room it never fills.
     std::u16string markup;
     const std::size_t element =
         WriteUnitOpening(options.format, 0, std::array<char16_t, kMaxUnitOpening>().data()) +
         UnitClosing(options.format).size();
-    markup.reserve(text.size() * (options.merge ? 2 : element + 1) + 64 + outer.extra.size() +
-                   (outer.face ? outer.face->size() : 0) + (outer.size ? outer.size->size() : 0));
+    const std::size_t around = OuterOpening(options.format, outer).size() +
+                               OuterClosing(options.format, outer).size() +
+                               LineEnd(options.format).size();
+    markup.reserve(text.size() * (options.merge ? 2 : element + 1) + around + 64);
     MarkupOut out(markup);
     WriteOptionsMarkup(text, options, outer, out);
     return markup;

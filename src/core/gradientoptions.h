@@ -2,6 +2,7 @@
 
 #include "core/colorcode.h"
 #include "core/markupsink.h"
+#include "core/vocabulary.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,61 +18,6 @@
 // options dialog and its live preview strip). Every option is opt-in: the default record gives
 // exactly the classic markup of BuildGradientMarkup.
 namespace kirumeo::core {
-
-// How the colours between two neighbouring stops are mixed.
-enum class ColorSpace : std::uint8_t {
-    Classic, // the classic rule: exactly two stops, f = float(index / count), floor, the first
-             // unit already one step on, the last unit exactly the last colour
-    Srgb,    // the gamma-encoded channel values, mixed linearly
-    Linear,  // linear-light sRGB
-    Oklab,   // OKLab (perceptual lightness and two opponent axes)
-    Oklch,   // OKLab as lightness, chroma and hue; hue along the shorter arc
-    Hsl,     // hue, saturation, lightness; hue along the shorter arc
-};
-
-// What each coloured unit is wrapped in.
-enum class MarkupFormat : std::uint8_t {
-    Font,        // <FONT color="#RRGGBB">x</FONT>; outer <FONT size face extra>
-    Span,        // <span style="color:#RRGGBB">x</span>; outer <span style="font-size;font-family">
-    Bbcode,      // [color=#RRGGBB]x[/color]; outer [size=N][font=F]
-    MiniMessage, // <#RRGGBB>x, no closing tags, no outer element
-    Ansi,        // ESC[38;2;R;G;Bm before each unit, ESC[0m at the end, no outer element
-};
-
-// What one coloured unit of the text is.
-enum class TextUnit : std::uint8_t {
-    CodeUnit,  // a UTF-16 code unit, a surrogate pair kept whole (the classic counting)
-    CodePoint, // a Unicode code point (a lone surrogate is one too); with pairs kept whole
-               // this splits exactly as CodeUnit does
-    Grapheme,  // an extended grapheme cluster: a letter with its combining marks, a whole emoji
-               // sequence (family, flag), CR LF
-};
-
-inline constexpr ColorSpace kColorSpaces[] = {ColorSpace::Classic, ColorSpace::Srgb,
-                                              ColorSpace::Linear,  ColorSpace::Oklab,
-                                              ColorSpace::Oklch,   ColorSpace::Hsl};
-inline constexpr MarkupFormat kMarkupFormats[] = {MarkupFormat::Font, MarkupFormat::Span,
-                                                  MarkupFormat::Bbcode, MarkupFormat::MiniMessage,
-                                                  MarkupFormat::Ansi};
-inline constexpr TextUnit kTextUnits[] = {TextUnit::CodeUnit, TextUnit::CodePoint,
-                                          TextUnit::Grapheme};
-
-// The lower-case ASCII word of each value, as the command line and the settings file write it:
-// classic srgb linear oklab oklch hsl; font span bbcode minimessage ansi; codeunit codepoint
-// grapheme.
-std::string_view NameOf(ColorSpace space);
-std::string_view NameOf(MarkupFormat format);
-std::string_view NameOf(TextUnit unit);
-
-// The value a word names, exactly as NameOf writes it (lower case); nullopt for any other text.
-std::optional<ColorSpace> ParseColorSpace(std::string_view name);
-std::optional<MarkupFormat> ParseMarkupFormat(std::string_view name);
-std::optional<TextUnit> ParseTextUnit(std::string_view name);
-
-// font and span write HTML; only they escape text.
-constexpr bool IsHtmlFormat(MarkupFormat format) {
-    return format == MarkupFormat::Font || format == MarkupFormat::Span;
-}
 
 inline constexpr std::size_t kMinStops = 2;
 inline constexpr std::size_t kMaxStops = 16;
@@ -134,16 +80,6 @@ std::u16string CheckGradientOptions(const GradientOptions& options);
 // positions, the classic space, font, code units, nothing skipped, merged or escaped.
 bool IsClassicMarkup(const GradientOptions& options);
 
-// The parts of the outer element, as the classic builder takes them: a size or face that is
-// given (even empty) is written where the format has it; an empty extra text is left out.
-struct OuterAttributes {
-    std::optional<std::u16string> size;
-    std::optional<std::u16string> face;
-    std::u16string extra;
-
-    bool operator==(const OuterAttributes&) const = default;
-};
-
 // One unit of a text and its colour, for a preview that paints the text as the markup colours
 // it. `start` and `length` are in UTF-16 code units of the text; `color` is nullopt for a
 // white-space unit that skipSpaces leaves bare.
@@ -163,8 +99,13 @@ std::vector<GradientUnit> GradientUnits(std::u16string_view text, const Gradient
 //
 // Colours: outside the classic space, of n coloured units the i-th (1-based) sits at
 // t = (i - 1) / (n - 1) along the stops (a single unit at 0), so the first unit takes the first
-// stop and the last unit the last stop; between two stops the colour is mixed in the chosen
-// space, clamped to 0 .. 255 per channel and rounded to the nearest integer, halves up. Under
+// stop and the last unit the last stop. Before the first position a unit takes the first stop
+// and from the last position on the last stop; where stops share a position the colour
+// changes there at once and a unit exactly at it takes the last of them (as in CSS), which at
+// 0% is not the first stop. Positions count in millionths of a percent, and t is compared with
+// them exactly. Between two stops the colour is mixed in the chosen space, clamped to
+// 0 .. 255 per channel and rounded to the nearest integer, halves up, an exact half included
+// (ColorMixer); two greys give greys in every space. Under
 // the classic space the i-th of n coloured units takes the classic rule's colour for index i of
 // count n, whatever the format and unit.
 //

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/colorcode.h"
-#include "core/gradientoptions.h"
+#include "core/vocabulary.h"
 
 #include <cstddef>
 #include <string>

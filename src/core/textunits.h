@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/gradientoptions.h"
+#include "core/vocabulary.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,13 +9,16 @@
 
 // Cutting a text into the units that take one colour each.
 namespace kirumeo::core {
+namespace unicode {
+class GraphemeBoundaries;
+} // namespace unicode
 
 // Whether `codePoint` has the Unicode White_Space property (blank, tab, line ends, U+00A0,
 // U+3000 and the other spaces).
 bool IsWhiteSpace(char32_t codePoint);
 
 // The units of a text, front to back. Code units and code points keep a surrogate pair whole
-// and a lone surrogate on its own; graphemes are extended grapheme clusters as ICU finds them.
+// and a lone surrogate on its own; graphemes are extended grapheme clusters (unicodedata.h).
 class TextUnitScanner {
 public:
     TextUnitScanner(std::u16string_view text, TextUnit unit);
@@ -28,7 +31,6 @@ public:
     std::size_t Position() const { return m_position; }
 
 private:
-    struct Icu;
     std::size_t NextGrapheme();
 
     std::u16string_view m_text;
@@ -39,7 +41,7 @@ private:
     // the unit before it; each code point is then looked up once, not twice.
     std::size_t m_nextChecked = SIZE_MAX;
     bool m_nextNeverJoins = false;
-    std::unique_ptr<Icu> m_icu;
+    std::unique_ptr<unicode::GraphemeBoundaries> m_boundaries;
 };
 
 // Whether every code point of `unit` is white space (a unit of CR LF is; a blank with a

@@ -8,10 +8,12 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace kirumeo::platform {
 namespace {
@@ -23,28 +25,45 @@ const QString kPreviewPageFileName = QStringLiteral("temp.html");
 // The page's folder below the runtime folder, which other programs share.
 const QString kRuntimeSubfolder = QStringLiteral("kirumeo");
 
-// The per-user configuration folder, created with mode 0700 when it is missing; one that is
-// there already keeps the mode the user gave it.
+// The per-user configuration folder, when it is the user's: reached through folders and links
+// of the user's own or root's (settings::IsReachedThroughOwnFolders) and owned by the user, so
+// that root run with another user's HOME never writes into that user's folders. Created with
+// mode 0700 when it is missing; one that is there already keeps the mode the user gave it.
+// Empty when there is none.
 QString ConfigFolder() {
     const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     const fs::path path = PathFromText(config);
-    std::error_code error;
-    if (!fs::exists(path, error)) {
+    if (config.isEmpty() || !settings::IsReachedThroughOwnFolders(path))
+        return {};
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) {
+        std::error_code error;
         fs::create_directories(path.parent_path(), error);
-        mkdir(path.c_str(), 0700);
+        if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+            return {};
     }
+    if (lstat(path.c_str(), &st) != 0 || (S_ISLNK(st.st_mode) && st.st_uid != geteuid()) ||
+        stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+        return {};
     return config;
 }
 
 // A velgrin.ini in the program's folder becomes the per-user file's first content when there
-// is no per-user file yet; saves go to the per-user file from then on.
+// is no per-user file yet; saves go to the per-user file from then on. It is read from the
+// file that was checked (settings::OpenTrustedFile), and the copy is the user's alone (0600): a
+// prepared file may hold what others should not read.
 void StartFrom(const fs::path& prepared, const fs::path& perUser) {
     struct stat st {};
-    if (lstat(perUser.c_str(), &st) == 0 || errno != ENOENT || !settings::IsTrustedFile(prepared))
+    if (lstat(perUser.c_str(), &st) == 0 || errno != ENOENT)
         return;
-    settings::FileBytes file = settings::ReadFileBytes(prepared);
+    const int fd = settings::OpenTrustedFile(prepared);
+    if (fd < 0)
+        return;
+    // The descriptor's entry opens the same file again, whatever happens to its name.
+    settings::FileBytes file = settings::ReadFileBytes("/proc/self/fd/" + std::to_string(fd));
+    close(fd);
     if (file.status == settings::ReadStatus::Read)
-        settings::WriteFileAtomically(perUser, file.bytes);
+        settings::WriteFileAtomically(perUser, file.bytes, settings::LinkAtTarget::FollowOwn, 0600);
 }
 
 } // namespace
@@ -68,7 +87,17 @@ FileLocations::FileLocations(const QString& executableDir)
         m_settingsPath = FileBeside(executableDir, kSettingsFileName);
         m_previewPagePath = FileBeside(executableDir, kPreviewPageFileName);
     } else {
-        const QString config = ConfigFolder();
+        QString config = ConfigFolder();
+        if (config.isEmpty()) {
+            // Nowhere of the user's own to keep them: the settings last for this run only.
+            config = TextFromPath(TemporaryFolder());
+            std::fprintf(
+                stderr,
+                "kirumeo: %s is not a folder of this user's own; the settings are kept "
+                "in %s for this run only\n",
+                qPrintable(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)),
+                qPrintable(config));
+        }
         m_settingsPath = FileBeside(config, kSettingsFileName);
         StartFrom(FileBeside(executableDir, kSettingsFileName), m_settingsPath);
         m_previewPagePath = ChoosePreviewPagePath(config);
@@ -96,14 +125,22 @@ fs::path FileLocations::ChoosePreviewPagePath(const QString& configFolder) {
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     if (!cache.isEmpty() && settings::MakeOwnFolder(PathFromText(cache)))
         return FileBeside(cache, kPreviewPageFileName);
-    std::string pattern =
-        PathFromText(QDir(QDir::tempPath()).filePath(QStringLiteral("kirumeo-XXXXXX"))).string();
-    if (mkdtemp(pattern.data()) != nullptr) {
-        m_temporaryFolder = pattern;
-        return m_temporaryFolder / kPreviewPageFileName.toStdString();
-    }
+    const fs::path temporary = TemporaryFolder();
+    if (!temporary.empty())
+        return temporary / kPreviewPageFileName.toStdString();
     // Nowhere else to go: the configuration folder is the user's too.
     return FileBeside(configFolder, kPreviewPageFileName);
+}
+
+const fs::path& FileLocations::TemporaryFolder() {
+    if (m_temporaryFolder.empty()) {
+        std::string pattern =
+            PathFromText(QDir(QDir::tempPath()).filePath(QStringLiteral("kirumeo-XXXXXX")))
+                .string();
+        if (mkdtemp(pattern.data()) != nullptr)
+            m_temporaryFolder = pattern;
+    }
+    return m_temporaryFolder;
 }
 
 } // namespace kirumeo::platform

@@ -21,8 +21,10 @@ std::filesystem::path FileBeside(const QString& directory, const QString& name);
 //   not an installed layout (settings::IsInstalledLayout), that the user owns and that nobody
 //   else can write (settings::KeepsFilesBesideItself);
 // - otherwise the settings in the per-user configuration folder (created with mode 0700 when
-//   missing), starting from a velgrin.ini that the program's folder holds when there is no
-//   per-user file yet (a prepared copy, or one on a read-only medium); and the page in a
+//   missing; when it is not the user's own, as for root run with another user's HOME, in a
+//   private temporary folder for this run only), starting from a velgrin.ini that the
+//   program's folder holds when there is no per-user file yet (a prepared copy, or one on a
+//   read-only medium, never one that others could have put there); and the page in a
 //   folder of the user's own that nobody else can write: the runtime folder, else the cache
 //   folder, else a private temporary folder made now and removed with this object.
 // Temporary files that a killed save left beside either file are removed.
@@ -38,11 +40,14 @@ public:
 
 private:
     std::filesystem::path ChoosePreviewPagePath(const QString& configFolder);
+    // A private folder made on first use and removed with this object; empty when none could
+    // be made.
+    const std::filesystem::path& TemporaryFolder();
 
     bool m_besideProgram = false;
     std::filesystem::path m_settingsPath;
     std::filesystem::path m_previewPagePath;
-    std::filesystem::path m_temporaryFolder; // made for the page; empty when none was needed
+    std::filesystem::path m_temporaryFolder; // made when needed; empty when none was
 };
 
 } // namespace kirumeo::platform

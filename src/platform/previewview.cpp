@@ -5,13 +5,49 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLibrary>
+#include <QOpenGLContext>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
+
+// Qt's own setter of the context that every OpenGL context of the process shares with (Qt Gui
+// exports it; the browser engine sets it the same way when it finds none).
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+QT_END_NAMESPACE
 
 namespace kirumeo::platform {
 namespace {
+
+// Right before the browser engine comes in: the OpenGL context its views share with the
+// widgets. Made here rather than at start, where it would load the OpenGL driver (tens of
+// milliseconds before the first frame) for a view that may never be opened. The engine's views
+// are top-level windows' children made after this, so their windows compose with it.
+QOpenGLContext* g_sharedContext = nullptr;
+
+void ShareOpenGLContextsWithBrowserEngine() {
+    if (QOpenGLContext::globalShareContext() != nullptr)
+        return;
+    // Lives as long as the application object: every context made later shares with it. It
+    // goes while the windowing system is still there.
+    g_sharedContext = new QOpenGLContext;
+    g_sharedContext->create();
+    qt_gl_set_global_share_context(g_sharedContext);
+    qAddPostRoutine([] {
+        if (QOpenGLContext::globalShareContext() == g_sharedContext)
+            qt_gl_set_global_share_context(nullptr);
+        delete g_sharedContext;
+        g_sharedContext = nullptr;
+    });
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
 
 // The view without the module: a short message where the page would be.
 class UnavailablePreview final : public QLabel, public PreviewView {
@@ -26,15 +62,22 @@ public:
     void navigate(const QString&) override {}
 };
 
-// Whether a file or folder could have been put or changed there by another local user.
-bool OthersCouldPlant(const QByteArray& path, bool isFolder) {
-    struct stat info {};
-    if (stat(path.constData(), &info) != 0)
-        return true;
-    const bool ours = info.st_uid == 0 || info.st_uid == geteuid();
-    if (isFolder)
-        return !ours || (info.st_mode & S_IWOTH) != 0;
-    return !ours || !S_ISREG(info.st_mode) || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+// Whether nobody but this user and root could have put or swapped anything in the folder
+// `real` (a resolved path) or in a folder above it: each belongs to the user or to root and is
+// writable by neither its group nor others, unless it is root's and sticky (as /tmp is, where
+// nobody may rename or remove what is not theirs).
+bool IsClosedFolderChain(std::filesystem::path real) {
+    for (;; real = real.parent_path()) {
+        struct stat info {};
+        if (stat(real.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+            (info.st_uid != 0 && info.st_uid != geteuid()))
+            return false;
+        if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0 &&
+            ((info.st_mode & S_ISVTX) == 0 || info.st_uid != 0))
+            return false;
+        if (real == real.root_path())
+            return true;
+    }
 }
 
 struct ModuleChoice {
@@ -51,7 +94,6 @@ ModuleChoice& Choice() {
 } // namespace
 
 void PrepareBrowserEngine() {
-    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (geteuid() == 0)
         setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
 }
@@ -92,20 +134,42 @@ PreviewViewFactory LoadPreviewModule(const QString& path, QString* error) {
             *error = why;
         return nullptr;
     };
-    const QByteArray file = QFile::encodeName(path);
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    if (!QFileInfo::exists(path))
-        return fail(QStringLiteral("no such file"));
-    if (OthersCouldPlant(file, false) || OthersCouldPlant(folder, true))
-        return fail(QStringLiteral("another user could have put it there"));
+    // The file is opened once and everything is checked on what was opened; the loader then
+    // maps exactly that file, through the descriptor's entry, and looks for no other.
+    const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int why = errno;
+        if (why == ENOENT)
+            return fail(QStringLiteral("no such file"));
+        if (why == ELOOP)
+            return fail(QStringLiteral("it is a symbolic link"));
+        return fail(QString::fromLocal8Bit(std::strerror(why)));
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const auto closeAndFail = [&](const QString& why) {
+        close(fd);
+        return fail(why);
+    };
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return closeAndFail(QStringLiteral("not a regular file"));
+    if ((info.st_uid != 0 && info.st_uid != geteuid()) || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return closeAndFail(QStringLiteral("another user could have put it there or changed it"));
+    // Where the opened file really lies, whatever links led to it.
+    std::error_code linkError;
+    const std::filesystem::path real = std::filesystem::read_symlink(self, linkError);
+    if (linkError || !real.is_absolute() || !IsClosedFolderChain(real.parent_path()))
+        return closeAndFail(QStringLiteral("another user could have put it there"));
     // Kept loaded for the rest of the run: the views made by the module live in it.
-    QLibrary library(path);
-    if (!library.load())
-        return fail(library.errorString());
-    auto* factory = reinterpret_cast<PreviewViewFactory>(library.resolve(kPreviewModuleEntry));
+    ShareOpenGLContextsWithBrowserEngine();
+    void* handle = dlopen(self.c_str(), RTLD_NOW | RTLD_LOCAL);
+    close(fd);
+    if (handle == nullptr)
+        return fail(QString::fromLocal8Bit(dlerror()));
+    auto* factory = reinterpret_cast<PreviewViewFactory>(dlsym(handle, kPreviewModuleEntry));
     if (factory == nullptr) {
-        const QString why = library.errorString();
-        library.unload();
+        const QString why = QString::fromLocal8Bit(dlerror());
+        dlclose(handle);
         return fail(why);
     }
     return factory;

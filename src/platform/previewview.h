@@ -38,10 +38,10 @@ inline constexpr char kPreviewModuleEntry[] = "kirumeo_preview_create_v1";
 inline constexpr char kPreviewModuleFileName[] = "kirumeo-preview.so";
 
 // Run once before the QApplication is created, by the program and by every test that shows a
-// preview: lets the browser engine share OpenGL contexts with the widgets (it must be set
-// before the application object exists, and the engine is loaded later) and, when the process
-// runs as root, switches Chromium's sandbox off for this process, since the sandbox refuses
-// to start as root. Neither needs the engine itself.
+// preview: when the process runs as root, switches Chromium's sandbox off for this process,
+// since the sandbox refuses to start as root. It does not need the engine itself. The OpenGL
+// context that the engine shares with the widgets is made only when the module is loaded, so
+// a start that never opens the preview never loads the OpenGL driver.
 void PrepareBrowserEngine();
 
 // The charset label the browser engine knows for a code page given by its iconv name:
@@ -55,8 +55,13 @@ QByteArray WebCharsetName(std::string_view iconvName);
 QStringList PreviewModuleCandidates(const QString& executableDir);
 
 // The factory of the module at `path`, or null when the file is missing, cannot be loaded,
-// lacks the entry point, or could have been planted by another user (a file that someone else
-// owns or that others can write, or a folder that anybody can write). `error` then says why.
+// lacks the entry point, or could have been planted by another user: a symbolic link, a file
+// that someone else owns or that its group or others may write, or one in a folder (or below
+// one) that is someone else's or that its group or others may write, unless root's and
+// sticky. The file is opened once, checked on the open descriptor and loaded from it, so no
+// other file (of another name, or swapped in after the check) is ever loaded. `error` then
+// says why. Before the engine comes in, makes the OpenGL context its views share with the
+// widgets, when the process has none yet.
 PreviewViewFactory LoadPreviewModule(const QString& path, QString* error = nullptr);
 
 // A preview view for the result window: from the factory given to UsePreviewViewFactory, or

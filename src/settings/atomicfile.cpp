@@ -2,8 +2,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <new>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -38,6 +42,19 @@ bool IsTemporaryTail(std::string_view text) {
     };
     return dash != std::string_view::npos && digits(text.substr(0, dash)) &&
            digits(text.substr(dash + 1));
+}
+
+// Whether the process whose id begins `tail` ("<process id>-<counter>") still runs; this
+// process counts as running, and so does one that the system will not say about.
+bool IsRunning(std::string_view tail) {
+    const std::string digits(tail.substr(0, tail.find('-')));
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long id = std::strtoull(digits.c_str(), &end, 10);
+    if (errno != 0 || id == 0 || id > static_cast<unsigned long long>(INT32_MAX))
+        return true;
+    const auto pid = static_cast<pid_t>(id);
+    return pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH;
 }
 
 // The file that a write to `path` replaces, with links resolved as `link` says; nullopt when
@@ -76,12 +93,12 @@ bool CanNameUnnamedFiles() {
     return procMounted;
 }
 
-// New files get the usual mode (0666 less the umask). On failure `error` is the errno.
-Temporary CreateTemporary(const fs::path& target, int& error) {
+// New files get `mode` less the umask. On failure `error` is the errno.
+Temporary CreateTemporary(const fs::path& target, mode_t mode, int& error) {
     Temporary temporary;
 #ifdef O_TMPFILE
     if (CanNameUnnamedFiles()) {
-        temporary.fd = open(DirectoryOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        temporary.fd = open(DirectoryOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (temporary.fd >= 0) {
             temporary.unnamed = true;
             return temporary;
@@ -90,7 +107,7 @@ Temporary CreateTemporary(const fs::path& target, int& error) {
 #endif
     for (int attempt = 0; attempt < 100; ++attempt) {
         const fs::path name = NewTemporaryName(target);
-        temporary.fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        temporary.fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (temporary.fd >= 0) {
             temporary.name = name;
             return temporary;
@@ -151,23 +168,100 @@ void SyncDirectory(const fs::path& target) {
     }
 }
 
-// The file's own bytes replaced: written over from the start, then cut to the new length, so
-// a new content no longer than the old needs no new space and cannot fail half-way for lack
-// of it. Never through a link.
+bool PwriteAll(int fd, std::string_view bytes, off_t offset) {
+    while (!bytes.empty()) {
+        const ssize_t written = pwrite(fd, bytes.data(), bytes.size(), offset);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+        offset += written;
+    }
+    return true;
+}
+
+// The file's old bytes, to put back when a rewrite fails half-way; nullopt when they cannot be
+// read whole.
+std::optional<std::string> ReadOld(int fd, off_t size) {
+    try {
+        std::string old(static_cast<std::size_t>(size), '\0');
+        std::size_t got = 0;
+        while (got < old.size()) {
+            const ssize_t n =
+                pread(fd, old.data() + got, old.size() - got, static_cast<off_t>(got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return std::nullopt;
+            got += static_cast<std::size_t>(n);
+        }
+        return old;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+// Makes sure that the file can hold `size` bytes before any of its bytes is changed: space is
+// reserved beyond its end without changing its length where the file system can (fallocate);
+// elsewhere the part beyond the old end is written first, and taken off again when it does not
+// fit. Either way a full disk leaves the file as it was.
+bool ReserveSpace(int fd, std::string_view bytes, off_t oldSize) {
+    const auto size = static_cast<off_t>(bytes.size());
+    if (size <= oldSize)
+        return true;
+    if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0)
+        return true;
+    if (errno != EOPNOTSUPP && errno != ENOSYS)
+        return false;
+    if (PwriteAll(fd, bytes.substr(static_cast<std::size_t>(oldSize)), oldSize))
+        return true;
+    static_cast<void>(ftruncate(fd, oldSize));
+    return false;
+}
+
+// The file's own bytes replaced, for a folder that takes no new file; never through a link.
+// The space is made sure of first (ReserveSpace), then the whole content goes in with one
+// write and the file is cut to its length at once. A shorter content is followed by blanks up
+// to the old length in that write, so that a process killed before the cut leaves a file that
+// ends in a blank line, which a reader skips, not the old file's last lines after the new
+// ones. When the write fails, the old bytes are put back.
 bool RewriteInPlace(const fs::path& target, std::string_view bytes) {
-    const int fd = open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = open(target.c_str(), O_RDWR | kFlags);
+    // A file that may be written but not read is rewritten all the same, without the way back.
+    const bool readable = fd >= 0;
+    if (fd < 0 && errno == EACCES)
+        fd = open(target.c_str(), O_WRONLY | kFlags);
     if (fd < 0)
         return false;
     struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && WriteAll(fd, bytes) &&
-              ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && fsync(fd) == 0;
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const std::optional<std::string> old = ok && readable ? ReadOld(fd, st.st_size) : std::nullopt;
+    ok = ok && (old || !readable) && ReserveSpace(fd, bytes, st.st_size);
+    if (ok) {
+        std::string content(bytes);
+        if (content.size() < static_cast<std::size_t>(st.st_size))
+            content.resize(static_cast<std::size_t>(st.st_size), ' ');
+        if (PwriteAll(fd, content, 0)) {
+            ok = ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && fsync(fd) == 0;
+        } else {
+            // Nothing of the new content may stay: the old bytes back, at their length.
+            if (old)
+                static_cast<void>(PwriteAll(fd, *old, 0));
+            static_cast<void>(ftruncate(fd, st.st_size));
+            ok = false;
+        }
+    }
     ok = (close(fd) == 0) && ok;
     return ok;
 }
 
 } // namespace
 
-bool WriteFileAtomically(const fs::path& path, std::string_view bytes, LinkAtTarget link) {
+bool WriteFileAtomically(const fs::path& path, std::string_view bytes, LinkAtTarget link,
+                         mode_t newFileMode) {
     const std::optional<fs::path> resolved = ResolveTarget(path, link);
     if (!resolved)
         return false;
@@ -183,7 +277,7 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes, LinkAtTar
         return false;
 
     int createError = 0;
-    Temporary temporary = CreateTemporary(target, createError);
+    Temporary temporary = CreateTemporary(target, newFileMode, createError);
     if (temporary.fd < 0) {
         // A folder that takes no new file, around a file that may be written.
         if (exists && (createError == EACCES || createError == EPERM || createError == EROFS))
@@ -221,7 +315,7 @@ void RemoveStaleTemporaries(const fs::path& target, std::chrono::seconds age) {
             continue;
         struct stat st {};
         if (lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
-            st.st_mtime < before)
+            (st.st_mtime < before || !IsRunning(std::string_view(name).substr(prefix.size()))))
             unlink(it->path().c_str());
     }
 }

@@ -63,13 +63,57 @@ bool IsOwnFolder(const fs::path& directory) {
     return !error && IsClosedFolder(real, true);
 }
 
-bool IsTrustedFile(const fs::path& file) {
+int OpenTrustedFile(const fs::path& file) {
+    const uid_t user = geteuid();
     std::error_code error;
-    const fs::path real = fs::canonical(file, error);
+    const fs::path folder =
+        fs::canonical(file.has_parent_path() ? file.parent_path() : fs::path("."), error);
+    if (error || !IsClosedFolder(folder, false))
+        return -1;
+    fs::path name = folder / file.filename();
     struct stat st {};
-    return !error && stat(real.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-           (st.st_uid == geteuid() || st.st_uid == 0) && (st.st_mode & kWritableByOthers) == 0 &&
-           IsClosedFolder(real.parent_path(), false);
+    if (lstat(name.c_str(), &st) != 0)
+        return -1;
+    if (S_ISLNK(st.st_mode)) {
+        // Nobody else can change the link in a closed folder; the file it names must lie in
+        // one too.
+        if (st.st_uid != user)
+            return -1;
+        name = fs::canonical(name, error);
+        if (error || !IsClosedFolder(name.parent_path(), false))
+            return -1;
+    }
+    // O_NONBLOCK: a pipe planted there would otherwise wait for a writer.
+    const int fd = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_uid != user && st.st_uid != 0) ||
+        (st.st_mode & kWritableByOthers) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool IsReachedThroughOwnFolders(const fs::path& directory) {
+    const uid_t user = geteuid();
+    const fs::path absolute = fs::absolute(directory).lexically_normal();
+    // From the root down, each part as named, until one is missing.
+    fs::path holder = absolute.root_path();
+    for (const fs::path& component : absolute.relative_path()) {
+        if (component.empty()) // the separator that ends "/a/b/"
+            continue;
+        const fs::path part = holder / component;
+        struct stat st {};
+        if (lstat(part.c_str(), &st) != 0)
+            return errno == ENOENT;
+        struct stat held {};
+        if (stat(holder.c_str(), &held) != 0 || (st.st_uid != user && st.st_uid != 0) ||
+            ((held.st_mode & kWritableByOthers) != 0 && (held.st_mode & S_ISVTX) == 0))
+            return false;
+        holder = part;
+    }
+    return true;
 }
 
 bool IsInstalledLayout(const fs::path& executableDir) {
@@ -88,12 +132,14 @@ bool KeepsFilesBesideItself(const fs::path& executableDir) {
 }
 
 bool MakeOwnFolder(const fs::path& directory) {
+    if (!IsReachedThroughOwnFolders(directory))
+        return false;
     std::error_code error;
     if (directory.has_parent_path() && directory.parent_path() != directory)
         fs::create_directories(directory.parent_path(), error);
     if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST)
         return false;
-    return IsOwnFolder(directory);
+    return IsOwnFolder(directory) && IsReachedThroughOwnFolders(directory);
 }
 
 } // namespace kirumeo::settings

@@ -16,11 +16,21 @@ bool IsDirectoryWritable(const std::filesystem::path& directory);
 // or one reached through a path that cannot be resolved, is not.
 bool IsOwnFolder(const std::filesystem::path& directory);
 
-// Whether `file` can be taken as this user's or the system's own: a regular file of the user
-// or of root that neither its group nor others may write, in a folder of the user or of root
-// with the same rule for it and the folders above it as for an own folder. A prepared settings
-// file in the program's folder is read only when this holds, so nobody else can plant one.
-bool IsTrustedFile(const std::filesystem::path& file);
+// An open descriptor (read only, closed on exec) of `file` when it can be taken as this
+// user's or the system's own, or -1. The folder that holds the name is one that nobody but the
+// user and root can change (the rule of IsOwnFolder, the folder itself the user's or root's),
+// so nobody else can put or swap a file there; the name is a file, or a link that the user
+// owns to a file in such a folder; and the file opened (checked on the descriptor, not by its
+// name again) is a regular file of the user or of root that neither its group nor others may
+// write. A prepared settings file in the program's folder is read only through this.
+int OpenTrustedFile(const std::filesystem::path& file);
+
+// Whether `directory` is reached only through folders and links of this user's or of root's,
+// as its path names them (links not followed): every part of the path that exists belongs to
+// the user or to root, and the folders that hold them are writable by nobody else unless
+// sticky. So a folder of the user's own below another user's home (root run with that user's
+// HOME, or through a link that user planted) is not.
+bool IsReachedThroughOwnFolders(const std::filesystem::path& directory);
 
 // Whether `executableDir` is the program folder of an installed program: it is named "bin"
 // and "../share/kirumeo" beside it is a directory, as the install rules make it.
@@ -31,7 +41,8 @@ bool IsInstalledLayout(const std::filesystem::path& executableDir);
 bool KeepsFilesBesideItself(const std::filesystem::path& executableDir);
 
 // `directory` created when missing (its missing parents with the usual mode, itself with mode
-// 0700); returns whether it then is an own folder.
+// 0700), only when it is reached through own folders (IsReachedThroughOwnFolders), so nothing
+// is made in another user's folders; returns whether it then is an own folder reached so.
 bool MakeOwnFolder(const std::filesystem::path& directory);
 
 } // namespace kirumeo::settings

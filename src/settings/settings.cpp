@@ -38,6 +38,7 @@ enum class Written {
                       // its default
     AlongSection,     // written whenever [GRADIENT] is, but never a reason to write it
     WhileKeeping,     // while 「色とサイズを次回も使う」 is on
+    WhenPlaced,       // once the options window has a place
 };
 
 // One key of the settings file: where it is, how it is read, and the field it stands for.
@@ -235,6 +236,26 @@ const std::vector<Key>& Keys() {
         };
         k.push_back(box(u"outclip", kFlagBuffer, u"1", false));
         k.push_back(box(u"notvaluesize", 3, u"0", true));
+        const auto optionsEdge = [](std::u16string_view name,
+                                    std::optional<std::int32_t> Settings::*field) -> Key {
+            return {u"FORM",
+                    std::u16string(name),
+                    kPositionBuffer,
+                    Quotes::StripOnePair,
+                    Written::WhenPlaced,
+                    std::nullopt,
+                    [field](std::u16string_view text, Settings& s, MainWindowState&) {
+                        const auto value = ParseInt32(text);
+                        if (value)
+                            s.*field = *value;
+                        return value.has_value();
+                    },
+                    [field](const Settings& s, const MainWindowState&) {
+                        return DecimalText((s.*field).value_or(0));
+                    }};
+        };
+        k.push_back(optionsEdge(u"options_top", &Settings::optionsWindowTop));
+        k.push_back(optionsEdge(u"options_left", &Settings::optionsWindowLeft));
         for (std::size_t i = 0; i < 16; ++i)
             k.push_back({u"PREF", ColourKey(i), kColourBuffer, Quotes::StripOnePair,
                          Written::Always, DecimalText(core::kWhite),
@@ -489,6 +510,9 @@ bool SaveSettings(const std::filesystem::path& path, const Settings& settings,
             break;
         case Written::WhileKeeping:
             writes = settings.keepColorsAndSize;
+            break;
+        case Written::WhenPlaced:
+            writes = settings.optionsWindowTop && settings.optionsWindowLeft;
             break;
         }
         // A value that reads back from the file as it stands is not written, so a value that

@@ -52,6 +52,10 @@ struct Settings {
     bool keepColorsAndSize = false; // keepfields: keptFields are saved and restored
     KeptFields keptFields;          // [FORM] firstcolor, lastcolor, size, face
     InterfaceLanguage interfaceLanguage = InterfaceLanguage::Automatic; // language
+    // [FORM] options_top, options_left: where the options window's outer frame was, in twips;
+    // none until it has been shown once, and then nothing is written.
+    std::optional<std::int32_t> optionsWindowTop;
+    std::optional<std::int32_t> optionsWindowLeft;
 
     GradientSettings gradient; // [GRADIENT]
     bool livePreview = false;  // [GRADIENT] livepreview: the strip under the main window shows

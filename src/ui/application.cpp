@@ -3,6 +3,7 @@
 #include "settings/versiontext.h"
 #include "ui/colorsliderpopup.h"
 #include "ui/gradientoptionsdialog.h"
+#include "ui/gradientoptionsmodel.h"
 #include "ui/mainwindow.h"
 #include "ui/preferencesdialog.h"
 #include "ui/resultwindow.h"
@@ -15,7 +16,8 @@ Application::Application(std::filesystem::path settingsPath,
     : m_versionText(settings::BuildVersionText()), m_settingsPath(std::move(settingsPath)),
       m_previewPagePath(previewPagePath.empty() ? m_settingsPath.parent_path() / "temp.html"
                                                 : std::move(previewPagePath)),
-      m_codePage(std::move(codePage)), m_dialogs(std::move(dialogs)) {}
+      m_codePage(std::move(codePage)), m_dialogs(std::move(dialogs)),
+      m_gradientOptionsModel(std::make_unique<GradientOptionsModel>(m_settings.gradient)) {}
 
 Application::~Application() {
     // The result window and the fine-tuning bar first, as at shutdown; the main window takes
@@ -42,14 +44,13 @@ PreferencesDialog& Application::preferences() {
     return Ensure(m_preferences, [this] {
         MainWindow& owner = mainWindow();
         return new PreferencesDialog(&owner, m_settings, QString::fromStdU16String(m_versionText),
-                                     *m_dialogs, *owner.extraAttributesEdit);
+                                     *m_dialogs, owner.extraAttributesField());
     });
 }
 
 GradientOptionsDialog& Application::gradientOptions() {
-    return Ensure(m_gradientOptions, [this] {
-        return new GradientOptionsDialog(mainWindow(), m_settings, *m_dialogs);
-    });
+    return Ensure(m_gradientOptions,
+                  [this] { return new GradientOptionsDialog(mainWindow(), *this); });
 }
 
 ResultWindow& Application::resultWindow() {
@@ -62,7 +63,9 @@ void Application::destroyResultWindowIfExists() {
 }
 
 ColorSliderPopup& Application::colorSliders() {
-    return Ensure(m_colorSliders, [this] { return new ColorSliderPopup(mainWindow().colorEdits); });
+    return Ensure(m_colorSliders, [this] {
+        return new ColorSliderPopup({mainWindow().colorField(0), mainWindow().colorField(1)});
+    });
 }
 
 void Application::destroyColorSlidersIfExists() {

@@ -18,6 +18,7 @@ class PreferencesDialog;
 class ResultWindow;
 class ColorSliderPopup;
 class GradientOptionsDialog;
+class GradientOptionsModel;
 
 // The one object that holds what the whole process shares: the settings record, the version
 // text, the settings file's path, the system code page, the modal dialogs and the windows.
@@ -44,6 +45,9 @@ public:
     const std::filesystem::path& previewPagePath() const { return m_previewPagePath; }
     const settings::CodePage& codePage() const { return m_codePage; }
     platform::SystemDialogs& dialogs() { return *m_dialogs; }
+    // The gradient options in the settings record, shared by the main window, the options
+    // window and the live strip, with a signal for each change.
+    GradientOptionsModel& gradientOptionsModel() { return *m_gradientOptionsModel; }
 
     // The main window, the start-up window: creating it runs the start-up (the settings are
     // loaded before it is shown), closing it runs the shutdown and destroys it.
@@ -88,6 +92,7 @@ private:
     std::filesystem::path m_previewPagePath;
     settings::CodePage m_codePage;
     std::unique_ptr<platform::SystemDialogs> m_dialogs;
+    std::unique_ptr<GradientOptionsModel> m_gradientOptionsModel;
 
     QPointer<MainWindow> m_mainWindow;
     QPointer<ColorSliderPopup> m_colorSliders;

@@ -35,13 +35,6 @@ public:
     // Any other value makes the popup leave both fields alone.
     std::int16_t fieldIndex = 0;
 
-    // Red, green, blue. Range -255 (top) to 0 (bottom): a bar's value is minus its colour
-    // component, so the thumb at the top means 255.
-    std::array<QScrollBar*, 3> sliders{};
-    QLabel* redLabel = nullptr;   // "R"
-    QLabel* greenLabel = nullptr; // "G"
-    QLabel* blueLabel = nullptr;  // "B"
-
     // Shows the popup as the active window and loads the sliders from field fieldIndex: the
     // pairs at character positions 2, 4 and 6 by the pair rule, whatever form the text has.
     // Each slider whose value changes rewrites the field from the sliders as they then stand,
@@ -56,6 +49,15 @@ private:
     QLineEdit* field() const;
     void loadSliders();
     void sliderChanged();
+
+    // The controls, with the object names redSlider, greenSlider, blueSlider and the labels'
+    // member names, by which tests and tools find them.
+    // Red, green, blue. Range -255 (top) to 0 (bottom): a bar's value is minus its colour
+    // component, so the thumb at the top means 255.
+    std::array<QScrollBar*, 3> sliders{};
+    QLabel* redLabel = nullptr;   // "R"
+    QLabel* greenLabel = nullptr; // "G"
+    QLabel* blueLabel = nullptr;  // "B"
 
     std::array<QPointer<QLineEdit>, 2> m_colorEdits;
 };

@@ -3,24 +3,34 @@
 #include "core/colorspace.h"
 #include "core/presets.h"
 #include "platform/colorswatch.h"
+#include "platform/twips.h"
 #include "platform/windowfont.h"
-#include "settings/gradientsettings.h"
-#include "settings/settings.h"
-#include "ui/colorentry.h"
+#include "platform/windowplacement.h"
+#include "ui/application.h"
+#include "ui/gradientoptionsmodel.h"
 #include "ui/mainwindow.h"
 #include "ui/outputcommand.h"
+#include "ui/stoprow.h"
+#include "ui/tooltip.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kirumeo::ui {
 namespace {
@@ -29,12 +39,13 @@ using core::ColorSpace;
 using core::MarkupFormat;
 using core::TextUnit;
 
+// Room left between the two windows, in pixels.
+constexpr int kGap = 8;
+// A preset's swatch in the list, in pixels.
+constexpr QSize kPresetSwatch(48, 12);
+
 QString Code(core::ColorValue color) {
     return QString::fromStdU16String(core::ColorToHtmlCode(color, 1));
-}
-
-QString PositionText(const std::optional<double>& position) {
-    return position ? QString::number(*position, 'g', 6) : QString();
 }
 
 std::u16string FieldText(const QLineEdit& field) {
@@ -50,30 +61,98 @@ template <typename Enum> Enum Selected(const QComboBox* combo) {
     return static_cast<Enum>(combo->currentData().toInt());
 }
 
-QPushButton* SmallButton(const QString& caption, const QString& tooltip, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setToolTip(tooltip);
-    button->setAutoDefault(false);
-    button->setFixedWidth(button->fontMetrics().horizontalAdvance(caption) + 16);
-    return button;
+// Where each stop lies in percent, as the builder places them: the ends at 0 and 100 unless
+// pinned, a position below an earlier one raised to it, the stops without one evenly between
+// their pinned neighbours.
+std::vector<double> ResolvedPositions(const std::vector<core::ColorStop>& stops) {
+    const std::size_t n = stops.size();
+    std::vector<std::optional<double>> pinned(n);
+    for (std::size_t i = 0; i < n; ++i)
+        pinned[i] = stops[i].position;
+    if (!pinned.front())
+        pinned.front() = 0.0;
+    if (!pinned.back())
+        pinned.back() = 100.0;
+    double floor = 0.0;
+    for (auto& p : pinned)
+        if (p)
+            floor = *p = std::clamp(*p, floor, 100.0);
+    std::vector<double> out(n);
+    std::size_t previous = 0;
+    for (std::size_t i = 1; i < n; ++i) {
+        if (!pinned[i])
+            continue;
+        const double from = *pinned[previous];
+        const double to = *pinned[i];
+        for (std::size_t k = previous; k <= i; ++k)
+            out[k] = from + (to - from) * static_cast<double>(k - previous) /
+                                static_cast<double>(i - previous);
+        previous = i;
+    }
+    return out;
+}
+
+// A preset's gradient as a small picture for its list entry, coloured by the same builder as
+// the markup: one unit per pixel column.
+QIcon PresetSwatch(const core::GradientPreset& preset) {
+    core::GradientOptions options;
+    core::ApplyPreset(preset, options);
+    const std::u16string columns(static_cast<std::size_t>(kPresetSwatch.width()), u'x');
+    const std::vector<core::GradientUnit> units = core::GradientUnits(columns, options);
+    QPixmap picture(kPresetSwatch);
+    QPainter painter(&picture);
+    for (std::size_t x = 0; x < units.size(); ++x) {
+        const core::ColorValue c = units[x].color.value_or(core::kWhite);
+        painter.fillRect(QRect(static_cast<int>(x), 0, 1, kPresetSwatch.height()),
+                         QColor(core::RedOf(c), core::GreenOf(c), core::BlueOf(c)));
+    }
+    painter.setPen(QColor(128, 128, 128));
+    painter.drawRect(picture.rect().adjusted(0, 0, -1, -1));
+    return QIcon(picture);
 }
 
 } // namespace
 
-GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, settings::Settings& settings,
-                                             platform::SystemDialogs& dialogs)
+QString GradientOptionsDialog::PresetTitle(std::string_view name) {
+    static const std::pair<std::string_view, const char*> kTitles[] = {
+        {"rainbow", QT_TR_NOOP("虹")},    {"sunset", QT_TR_NOOP("夕焼け")},
+        {"ocean", QT_TR_NOOP("海")},      {"forest", QT_TR_NOOP("森")},
+        {"fire", QT_TR_NOOP("炎")},       {"pastel", QT_TR_NOOP("パステル")},
+        {"mono", QT_TR_NOOP("モノクロ")},
+    };
+    for (const auto& [key, title] : kTitles)
+        if (key == name)
+            return tr(title);
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+QPoint GradientOptionsDialog::PlaceBeside(const QRect& main, const QSize& size,
+                                          const QRect& available) {
+    int x = main.right() + 1 + kGap;
+    if (x + size.width() - 1 > available.right()) {
+        const int left = main.left() - kGap - size.width();
+        // Neither side has room: as far right as the screen allows, over part of the window.
+        x = left >= available.left() ? left : available.right() + 1 - size.width();
+    }
+    x = std::max(x, available.left());
+    const int y =
+        std::max(available.top(), std::min(main.top(), available.bottom() + 1 - size.height()));
+    return {x, y};
+}
+
+GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
     : QDialog(&main,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_main(main), m_settings(settings), m_dialogs(dialogs) {
-    setWindowTitle(QStringLiteral("グラデーションの詳細"));
+      m_main(main), m_app(app), m_options(app.gradientOptionsModel()) {
+    setWindowTitle(tr("グラデーションの詳細"));
     setFont(platform::window::InterfaceFont(9));
     setModal(false);
+    setAccessibleName(tr("グラデーションの詳細"));
 
     auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // The colours, first to last.
-    auto* colorsGroup = new QGroupBox(QStringLiteral("色（最初から最後まで）"), this);
+    auto* colorsGroup = new QGroupBox(tr("色（最初から最後まで）"), this);
     auto* colorsLayout = new QVBoxLayout(colorsGroup);
     const auto endRow = [colorsGroup](const QString& caption, platform::ColorSwatch*& swatch,
                                       QLabel*& code) {
@@ -83,169 +162,216 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, settings::Setting
         swatch = new platform::ColorSwatch(row);
         swatch->setFixedSize(33, 17);
         swatch->setFocusPolicy(Qt::NoFocus);
-        swatch->setToolTip(QStringLiteral("メインウィンドウの色です。そちらで変更してください"));
+        swatch->setToolTip(
+            WrappedToolTip(tr("メインウィンドウの色です。そちらで変更してください")));
+        swatch->setAccessibleName(caption);
         code = new QLabel(row);
+        code->setAccessibleName(caption);
         rowLayout->addWidget(swatch);
         rowLayout->addWidget(code);
         rowLayout->addWidget(new QLabel(caption, row));
         rowLayout->addStretch();
         return row;
     };
-    colorsLayout->addWidget(endRow(QStringLiteral("最初の文字色"), firstSwatch, firstCodeLabel));
-    auto* stops = new QWidget(colorsGroup);
-    m_stopsLayout = new QVBoxLayout(stops);
+    colorsLayout->addWidget(endRow(tr("最初の文字色"), m_firstSwatch, m_firstCodeLabel));
+    m_stopsArea = new QScrollArea(colorsGroup);
+    m_stopsArea->setFrameShape(QFrame::NoFrame);
+    m_stopsArea->setWidgetResizable(true);
+    m_stopsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_stopsArea->setAccessibleName(tr("中間の色"));
+    m_stops = new QWidget;
+    m_stopsLayout = new QVBoxLayout(m_stops);
     m_stopsLayout->setContentsMargins(16, 0, 0, 0);
-    colorsLayout->addWidget(stops);
-    colorsLayout->addWidget(endRow(QStringLiteral("最後の文字色"), lastSwatch, lastCodeLabel));
+    m_stopsArea->setWidget(m_stops);
+    colorsLayout->addWidget(m_stopsArea);
+    colorsLayout->addWidget(endRow(tr("最後の文字色"), m_lastSwatch, m_lastCodeLabel));
     auto* stopButtons = new QHBoxLayout;
-    addStopButton = new QPushButton(QStringLiteral("中間の色を追加(&A)"), colorsGroup);
-    addStopButton->setToolTip(
-        QStringLiteral("最後の文字色の手前に色を一つ加えます（最初と最後を含めて 16 色まで）"));
-    swapButton = new QPushButton(QStringLiteral("最初と最後を入れ替え(&W)"), colorsGroup);
-    swapButton->setToolTip(QStringLiteral("最初の文字色と最後の文字色を入れ替えます"));
-    for (QPushButton* button : {addStopButton, swapButton}) {
+    m_addStopButton = new QPushButton(tr("中間の色を追加(&A)"), colorsGroup);
+    m_addStopButton->setToolTip(
+        WrappedToolTip(tr("色と色の間がいちばん広いところの真ん中に、そこでの色を"
+                          "一つ加えます（最初と最後を含めて 16 色まで）")));
+    m_swapButton = new QPushButton(tr("最初と最後を入れ替え(&W)"), colorsGroup);
+    m_swapButton->setToolTip(WrappedToolTip(
+        tr("色の並びをすべて逆にします。位置も左右反対になります（Ctrl+Z で元に戻せます）")));
+    for (QPushButton* button : {m_addStopButton, m_swapButton}) {
         button->setAutoDefault(false);
         stopButtons->addWidget(button);
     }
     stopButtons->addStretch();
     colorsLayout->addLayout(stopButtons);
-    stopProblemLabel = new QLabel(
-        QStringLiteral("位置が前の色より手前の色があります。前の色の位置にそろえて出力します。"),
-        colorsGroup);
-    stopProblemLabel->setWordWrap(true);
-    QPalette red = stopProblemLabel->palette();
+    m_stopProblemLabel = new QLabel(
+        tr("位置が前の色より手前の色があります。前の色の位置にそろえて出力します。"), colorsGroup);
+    m_stopProblemLabel->setWordWrap(true);
+    QPalette red = m_stopProblemLabel->palette();
     red.setColor(QPalette::WindowText, QColor(192, 0, 0));
-    stopProblemLabel->setPalette(red);
-    stopProblemLabel->hide();
-    colorsLayout->addWidget(stopProblemLabel);
+    m_stopProblemLabel->setPalette(red);
+    m_stopProblemLabel->hide();
+    colorsLayout->addWidget(m_stopProblemLabel);
     layout->addWidget(colorsGroup);
 
     auto* form = new QFormLayout;
-    presetCombo = new QComboBox(this);
-    presetCombo->addItem(QStringLiteral("（選んで適用）"));
+    const auto addRow = [this, form](const QString& caption, QComboBox* combo) {
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(combo);
+        form->addRow(label, combo);
+    };
+    m_presetCombo = new QComboBox(this);
+    m_presetCombo->setPlaceholderText(tr("（選んで適用）"));
+    m_presetCombo->setIconSize(kPresetSwatch);
     for (const core::GradientPreset& preset : core::GradientPresets())
-        presetCombo->addItem(
-            QString::fromLatin1(preset.name.data(), static_cast<qsizetype>(preset.name.size())));
-    presetCombo->setToolTip(
-        QStringLiteral("選んだプリセットの色（最初・中間・最後）と色空間を入れます"));
-    form->addRow(QStringLiteral("プリセット(&P):"), presetCombo);
+        m_presetCombo->addItem(PresetSwatch(preset), PresetTitle(preset.name));
+    m_presetCombo->setCurrentIndex(-1);
+    m_presetCombo->setToolTip(WrappedToolTip(
+        tr("一覧でクリックするか Enter を押すと、そのプリセットの色（最初・中間・最後）と"
+           "色空間を入れます。Ctrl+Z で元に戻せます")));
+    m_presetCombo->setAccessibleName(tr("プリセット"));
+    m_presetCombo->installEventFilter(this);
+    addRow(tr("プリセット(&P):"), m_presetCombo);
 
-    spaceCombo = new QComboBox(this);
-    const std::pair<ColorSpace, QString> spaces[] = {
-        {ColorSpace::Classic, QStringLiteral("classic（従来の計算）")},
-        {ColorSpace::Srgb, QStringLiteral("sRGB")},
-        {ColorSpace::Linear, QStringLiteral("リニア sRGB")},
-        {ColorSpace::Oklab, QStringLiteral("OKLab")},
-        {ColorSpace::Oklch, QStringLiteral("OKLCH")},
-        {ColorSpace::Hsl, QStringLiteral("HSL")},
-    };
-    for (const auto& [space, caption] : spaces)
-        spaceCombo->addItem(caption, static_cast<int>(space));
-    spaceCombo->setToolTip(QStringLiteral(
-        "色と色の間をどの色空間で混ぜるかを選びます。classic は 2 色だけの従来の計算で、"
-        "中間の色があるときは sRGB で混ぜます。OKLab は明るさが均等に変わります"));
-    form->addRow(QStringLiteral("色空間(&S):"), spaceCombo);
-
-    formatCombo = new QComboBox(this);
-    const std::pair<MarkupFormat, QString> formats[] = {
-        {MarkupFormat::Font, QStringLiteral("<FONT> タグ（従来）")},
-        {MarkupFormat::Span, QStringLiteral("<span style> タグ")},
-        {MarkupFormat::Bbcode, QStringLiteral("BBCode [color]")},
-        {MarkupFormat::MiniMessage, QStringLiteral("MiniMessage <#RRGGBB>")},
-    };
-    for (const auto& [format, caption] : formats)
-        formatCombo->addItem(caption, static_cast<int>(format));
-    formatCombo->setToolTip(
-        QStringLiteral("色を付ける書き方を選びます。BBCode と MiniMessage は HTML ではないため、"
-                       "結果ウィンドウではプレビューできません"));
-    form->addRow(QStringLiteral("出力形式(&F):"), formatCombo);
-
-    unitCombo = new QComboBox(this);
-    const std::pair<TextUnit, QString> units[] = {
-        {TextUnit::CodeUnit, QStringLiteral("文字（従来）")},
-        {TextUnit::CodePoint, QStringLiteral("コードポイント")},
-        {TextUnit::Grapheme, QStringLiteral("見た目の 1 文字（書記素）")},
-    };
-    for (const auto& [unit, caption] : units)
-        unitCombo->addItem(caption, static_cast<int>(unit));
-    unitCombo->setToolTip(QStringLiteral(
-        "1 色を割り当てる単位を選びます。見た目の 1 文字にすると、濁点などの結合文字や"
-        "組み合わせた絵文字が 1 つの色になります"));
-    form->addRow(QStringLiteral("単位(&U):"), unitCombo);
+    m_spaceCombo = addCombo(tr("色空間"),
+                            tr("色と色の間をどの色空間で混ぜるかを選びます。classic は 2 色だけの"
+                               "従来の計算で、中間の色があるときは sRGB で混ぜます。OKLab は"
+                               "明るさが均等に変わります"),
+                            {{static_cast<int>(ColorSpace::Classic), tr("classic（従来の計算）")},
+                             {static_cast<int>(ColorSpace::Srgb), QStringLiteral("sRGB")},
+                             {static_cast<int>(ColorSpace::Linear), tr("リニア sRGB")},
+                             {static_cast<int>(ColorSpace::Oklab), QStringLiteral("OKLab")},
+                             {static_cast<int>(ColorSpace::Oklch), QStringLiteral("OKLCH")},
+                             {static_cast<int>(ColorSpace::Hsl), QStringLiteral("HSL")}});
+    addRow(tr("色空間(&S):"), m_spaceCombo);
+    m_formatCombo = addCombo(
+        tr("出力形式"),
+        tr("色を付ける書き方を選びます。BBCode と MiniMessage は HTML ではないため、"
+           "結果ウィンドウではプレビューできません"),
+        {{static_cast<int>(MarkupFormat::Font), tr("<FONT> タグ（従来）")},
+         {static_cast<int>(MarkupFormat::Span), tr("<span style> タグ")},
+         {static_cast<int>(MarkupFormat::Bbcode), QStringLiteral("BBCode [color]")},
+         {static_cast<int>(MarkupFormat::MiniMessage), QStringLiteral("MiniMessage <#RRGGBB>")}});
+    addRow(tr("出力形式(&F):"), m_formatCombo);
+    m_unitCombo =
+        addCombo(tr("単位"),
+                 tr("1 色を割り当てる単位を選びます。見た目の 1 文字にすると、濁点などの"
+                    "結合文字や組み合わせた絵文字が 1 つの色になります"),
+                 {{static_cast<int>(TextUnit::CodeUnit), tr("文字（従来）")},
+                  {static_cast<int>(TextUnit::CodePoint), tr("コードポイント")},
+                  {static_cast<int>(TextUnit::Grapheme), tr("見た目の 1 文字（書記素）")}});
+    addRow(tr("単位(&U):"), m_unitCombo);
     layout->addLayout(form);
 
-    skipSpacesCheck = new QCheckBox(QStringLiteral("空白には色を付けない"), this);
-    skipSpacesCheck->setToolTip(
-        QStringLiteral("空白やタブをタグで囲まずにそのまま出力し、色は空白以外の文字だけで"
-                       "数えます。出力が短くなります"));
-    mergeCheck = new QCheckBox(QStringLiteral("同じ色の文字をまとめる"), this);
-    mergeCheck->setToolTip(
-        QStringLiteral("隣り合う同じ色の文字を一つのタグにまとめ、出力を短くします"));
-    escapeCheck = new QCheckBox(QStringLiteral("HTML の特殊文字を変換する"), this);
-    escapeCheck->setToolTip(QStringLiteral(
-        "& < > \" を &amp; などの文字参照に変えて、そのまま文字として表示されるようにします"
-        "（FONT と span のときだけ）"));
-    for (QCheckBox* check : {skipSpacesCheck, mergeCheck, escapeCheck})
+    m_skipSpacesCheck = new QCheckBox(tr("空白には色を付けない"), this);
+    m_skipSpacesCheck->setToolTip(
+        WrappedToolTip(tr("空白やタブをタグで囲まずにそのまま出力し、色は空白以外の"
+                          "文字だけで数えます。出力が短くなります")));
+    m_mergeCheck = new QCheckBox(tr("同じ色の文字をまとめる"), this);
+    m_mergeCheck->setToolTip(
+        WrappedToolTip(tr("隣り合う同じ色の文字を一つのタグにまとめ、出力を短くします")));
+    m_escapeCheck = new QCheckBox(tr("HTML の特殊文字を変換する"), this);
+    m_escapeCheck->setToolTip(
+        WrappedToolTip(tr("& < > \" を &amp; などの文字参照に変えて、そのまま文字として"
+                          "表示されるようにします（FONT と span のときだけ）")));
+    for (QCheckBox* check : {m_skipSpacesCheck, m_mergeCheck, m_escapeCheck})
         layout->addWidget(check);
 
-    lengthLabel = new QLabel(this);
-    lengthLabel->setToolTip(QStringLiteral(
-        "いまの文字と設定で出力すると何文字になるかです。掲示板の文字数制限の目安にしてください"));
-    layout->addWidget(lengthLabel);
+    m_lengthLabel = new QLabel(this);
+    m_lengthLabel->setToolTip(
+        WrappedToolTip(tr("いまの文字と設定で出力すると、タグを含めて何文字になるかです"
+                          "（絵文字なども 1 文字と数えます）。掲示板の文字数制限の目安に"
+                          "してください")));
+    m_lengthLabel->setAccessibleName(tr("出力の長さ"));
+    layout->addWidget(m_lengthLabel);
 
     auto* bottom = new QHBoxLayout;
-    resetButton = new QPushButton(QStringLiteral("既定に戻す(&R)"), this);
-    resetButton->setAutoDefault(false);
-    resetButton->setToolTip(QStringLiteral(
-        "中間の色を消し、色空間・出力形式・単位・各オプションを従来の動作に戻します"));
+    m_resetButton = new QPushButton(tr("既定に戻す(&R)"), this);
+    m_resetButton->setAutoDefault(false);
+    m_resetButton->setToolTip(WrappedToolTip(
+        tr("中間の色を消し、色空間・出力形式・単位・各オプションを従来の動作に戻します")));
+    m_outputButton = new QPushButton(tr("出力(&O)"), this);
+    m_outputButton->setToolTip(WrappedToolTip(tr("メインウィンドウの 出力 と同じです（Enter）")));
+    m_outputButton->setDefault(true);
+    bottom->addWidget(m_resetButton);
     bottom->addStretch();
-    bottom->addWidget(resetButton);
+    bottom->addWidget(m_outputButton);
     layout->addLayout(bottom);
 
-    connect(addStopButton, &QPushButton::clicked, this, &GradientOptionsDialog::addStop);
-    connect(swapButton, &QPushButton::clicked, this, &GradientOptionsDialog::swapFirstAndLast);
-    connect(presetCombo, &QComboBox::activated, this, &GradientOptionsDialog::applyPreset);
-    connect(spaceCombo, &QComboBox::currentIndexChanged, this, [this] {
-        m_settings.gradient.options.space = Selected<ColorSpace>(spaceCombo);
-        changed();
+    connect(m_addStopButton, &QPushButton::clicked, this, &GradientOptionsDialog::addStop);
+    connect(m_swapButton, &QPushButton::clicked, this, &GradientOptionsDialog::reverseGradient);
+    // A choice in the open list, by a click or by Enter; keys on the closed box only move.
+    connect(m_presetCombo, &QComboBox::activated, this, &GradientOptionsDialog::applyPreset);
+    connect(m_spaceCombo, &QComboBox::currentIndexChanged, this, [this] {
+        m_options.edit([this](auto& g) { g.options.space = Selected<ColorSpace>(m_spaceCombo); });
     });
-    connect(formatCombo, &QComboBox::currentIndexChanged, this, [this] {
-        m_settings.gradient.options.format = Selected<MarkupFormat>(formatCombo);
-        changed();
+    connect(m_formatCombo, &QComboBox::currentIndexChanged, this, [this] {
+        m_options.edit(
+            [this](auto& g) { g.options.format = Selected<MarkupFormat>(m_formatCombo); });
     });
-    connect(unitCombo, &QComboBox::currentIndexChanged, this, [this] {
-        m_settings.gradient.options.unit = Selected<TextUnit>(unitCombo);
-        changed();
+    connect(m_unitCombo, &QComboBox::currentIndexChanged, this, [this] {
+        m_options.edit([this](auto& g) { g.options.unit = Selected<TextUnit>(m_unitCombo); });
     });
     const auto bindCheck = [this](QCheckBox* check, bool core::GradientOptions::*flag) {
-        connect(check, &QCheckBox::toggled, this, [this, flag](bool on) {
-            m_settings.gradient.options.*flag = on;
-            changed();
-        });
+        connect(check, &QCheckBox::toggled, this,
+                [this, flag](bool on) { m_options.edit([&](auto& g) { g.options.*flag = on; }); });
     };
-    bindCheck(skipSpacesCheck, &core::GradientOptions::skipSpaces);
-    bindCheck(mergeCheck, &core::GradientOptions::merge);
-    bindCheck(escapeCheck, &core::GradientOptions::escape);
-    connect(resetButton, &QPushButton::clicked, this, &GradientOptionsDialog::resetToClassic);
+    bindCheck(m_skipSpacesCheck, &core::GradientOptions::skipSpaces);
+    bindCheck(m_mergeCheck, &core::GradientOptions::merge);
+    bindCheck(m_escapeCheck, &core::GradientOptions::escape);
+    connect(m_resetButton, &QPushButton::clicked, this, &GradientOptionsDialog::resetToClassic);
+    connect(m_outputButton, &QPushButton::clicked, this,
+            [this] { runOutputCommand(m_main, m_app); });
 
-    // The main window tells of every change of what the markup is built from, ours included.
-    connect(this, &GradientOptionsDialog::optionsChanged, &m_main,
-            &MainWindow::gradientInputsChanged);
-    connect(&m_main, &MainWindow::gradientInputsChanged, this,
-            &GradientOptionsDialog::refreshFromWindow);
+    // The options and the main window's fields: either changes what the markup will be.
+    // Anywhere in the window but in a field, which keeps its own undo of typing.
+    auto* undo = new QShortcut(QKeySequence::Undo, this);
+    connect(undo, &QShortcut::activated, this, &GradientOptionsDialog::undo);
+    connect(&m_options, &GradientOptionsModel::changed, this, &GradientOptionsDialog::refresh);
+    connect(&m_main, &MainWindow::gradientInputsChanged, this, &GradientOptionsDialog::refresh);
+
+    const std::pair<QObject*, const char*> named[] = {
+        {m_firstSwatch, "optionsFirstSwatch"},
+        {m_firstCodeLabel, "optionsFirstCode"},
+        {m_lastSwatch, "optionsLastSwatch"},
+        {m_lastCodeLabel, "optionsLastCode"},
+        {m_stopsArea, "stopsArea"},
+        {m_addStopButton, "addStopButton"},
+        {m_swapButton, "swapButton"},
+        {m_stopProblemLabel, "stopProblemLabel"},
+        {m_presetCombo, "presetCombo"},
+        {m_spaceCombo, "spaceCombo"},
+        {m_formatCombo, "formatCombo"},
+        {m_unitCombo, "unitCombo"},
+        {m_skipSpacesCheck, "skipSpacesCheck"},
+        {m_mergeCheck, "mergeCheck"},
+        {m_escapeCheck, "escapeCheck"},
+        {m_lengthLabel, "lengthLabel"},
+        {m_resetButton, "resetButton"},
+        {m_outputButton, "optionsOutputButton"},
+    };
+    for (const auto& [control, name] : named)
+        control->setObjectName(QString::fromLatin1(name));
 
     showSettings();
-    refreshFromWindow();
+    refresh();
+}
+
+GradientOptionsDialog::~GradientOptionsDialog() = default;
+
+QComboBox* GradientOptionsDialog::addCombo(const QString& accessibleName, const QString& tooltip,
+                                           const std::vector<std::pair<int, QString>>& entries) {
+    auto* combo = new QComboBox(this);
+    for (const auto& [value, caption] : entries)
+        combo->addItem(caption, value);
+    combo->setToolTip(WrappedToolTip(tooltip));
+    combo->setAccessibleName(accessibleName);
+    return combo;
 }
 
 void GradientOptionsDialog::showSettings() {
-    const core::GradientOptions& g = m_settings.gradient.options;
-    Select(spaceCombo, static_cast<int>(g.space));
-    Select(formatCombo, static_cast<int>(g.format));
-    Select(unitCombo, static_cast<int>(g.unit));
+    const core::GradientOptions& g = m_options.gradient().options;
+    Select(m_spaceCombo, static_cast<int>(g.space));
+    Select(m_formatCombo, static_cast<int>(g.format));
+    Select(m_unitCombo, static_cast<int>(g.unit));
     for (const auto& [check, on] :
-         {std::pair{skipSpacesCheck, g.skipSpaces}, std::pair{mergeCheck, g.merge},
-          std::pair{escapeCheck, g.escape}}) {
+         {std::pair{m_skipSpacesCheck, g.skipSpaces}, std::pair{m_mergeCheck, g.merge},
+          std::pair{m_escapeCheck, g.escape}}) {
         const QSignalBlocker blocker(check);
         check->setChecked(on);
     }
@@ -253,166 +379,298 @@ void GradientOptionsDialog::showSettings() {
 }
 
 void GradientOptionsDialog::rebuildStopRows() {
-    // Removed later: the click that asked for the new rows may come from an old one.
-    for (const StopRow& row : stopRows) {
-        row.row->hide();
-        m_stopsLayout->removeWidget(row.row);
-        row.row->deleteLater();
+    // Removed later: the click that asked for the new rows may come from an old one. The old
+    // rows lose their name at once, so a look-up finds only the new ones.
+    for (StopRow* row : m_stopRows) {
+        row->hide();
+        row->setObjectName(QString());
+        m_stopsLayout->removeWidget(row);
+        row->deleteLater();
     }
-    stopRows.clear();
+    m_stopRows.clear();
 
-    static const QRegularExpression kPercent(
-        QStringLiteral("^(100(\\.0{0,3})?|[0-9]{1,2}(\\.[0-9]{0,3})?)?$"));
-    const std::span<const core::ColorStop> stops = m_settings.gradient.midStops();
+    const std::span<const core::ColorStop> stops = m_options.gradient().midStops();
     for (std::size_t i = 0; i < stops.size(); ++i) {
-        StopRow r{};
-        r.row = new QWidget;
-        auto* rowLayout = new QHBoxLayout(r.row);
-        rowLayout->setContentsMargins(0, 0, 0, 0);
-        r.swatch = new platform::ColorSwatch(r.row);
-        r.swatch->setFixedSize(33, 17);
-        r.colorEdit = new QLineEdit(r.row);
-        r.colorEdit->setMaxLength(7);
-        r.colorEdit->setFixedWidth(81);
-        r.pickButton = SmallButton(QStringLiteral("Get"),
-                                   QStringLiteral("色の設定ダイアログで色を選びます"), r.row);
-        r.positionEdit = new QLineEdit(r.row);
-        r.positionEdit->setFixedWidth(48);
-        r.positionEdit->setAlignment(Qt::AlignRight);
-        r.positionEdit->setPlaceholderText(QStringLiteral("自動"));
-        r.positionEdit->setValidator(new QRegularExpressionValidator(kPercent, r.positionEdit));
-        r.positionEdit->setToolTip(
-            QStringLiteral("この色を置く位置（0〜100%）。空欄なら前後の色の間に均等に置きます"));
-        r.upButton = SmallButton(QStringLiteral("↑"), QStringLiteral("一つ前へ"), r.row);
-        r.downButton = SmallButton(QStringLiteral("↓"), QStringLiteral("一つ後へ"), r.row);
-        r.removeButton =
-            SmallButton(QStringLiteral("削除"), QStringLiteral("この色を消します"), r.row);
-        r.upButton->setEnabled(i > 0);
-        r.downButton->setEnabled(i + 1 < stops.size());
-        rowLayout->addWidget(r.swatch);
-        rowLayout->addWidget(r.colorEdit);
-        rowLayout->addWidget(r.pickButton);
-        rowLayout->addWidget(r.positionEdit);
-        rowLayout->addWidget(new QLabel(QStringLiteral("%"), r.row));
-        rowLayout->addWidget(r.upButton);
-        rowLayout->addWidget(r.downButton);
-        rowLayout->addWidget(r.removeButton);
-        rowLayout->addStretch();
-        m_stopsLayout->addWidget(r.row);
-
-        // The main window's rules: the swatch follows the field, Get and a double-click of the
-        // swatch open the colour dialog with the sixteen custom colours.
-        new ColorEntry(r.colorEdit, r.swatch, r.pickButton, this, m_settings, m_dialogs, r.row);
-        r.colorEdit->setText(Code(stops[i].color));
-        r.positionEdit->setText(PositionText(stops[i].position));
-        // The stop takes the colour its field stands for, as the main window's fields do.
-        connect(r.colorEdit, &QLineEdit::textChanged, this, [this, i](const QString& text) {
-            m_settings.gradient.options.stops[i + 1].color =
-                settings::ColorOfField(text.toStdU16String());
-            changed();
+        auto* row = new StopRow(stops[i], i, stops.size(), m_app.settings(), m_app.dialogs(), this,
+                                m_stops);
+        m_stopsLayout->addWidget(row);
+        // Shown now rather than on the next turn of the event loop, so the list is measured
+        // with it.
+        row->show();
+        connect(row, &StopRow::colorChanged, this, [this, i](core::ColorValue color) {
+            m_options.edit([&](auto& g) { g.options.stops[i + 1].color = color; });
         });
-        connect(r.positionEdit, &QLineEdit::textChanged, this, [this, i](const QString& text) {
-            bool ok = false;
-            const double value = text.toDouble(&ok);
-            m_settings.gradient.options.stops[i + 1].position =
-                ok ? std::optional<double>(value) : std::nullopt;
-            changed();
+        connect(row, &StopRow::positionChanged, this, [this, i](std::optional<double> position) {
+            m_options.edit([&](auto& g) { g.options.stops[i + 1].position = position; });
         });
-        connect(r.upButton, &QPushButton::clicked, this, [this, i] { moveStop(i, i - 1); });
-        connect(r.downButton, &QPushButton::clicked, this, [this, i] { moveStop(i, i + 1); });
-        connect(r.removeButton, &QPushButton::clicked, this, [this, i] { removeStop(i); });
-        stopRows.push_back(r);
+        connect(row, &StopRow::moveRequested, this, [this, i](int step) { moveStop(i, step); });
+        connect(row, &StopRow::removeRequested, this, [this, i] { removeStop(i); });
+        m_stopRows.push_back(row);
     }
-    addStopButton->setEnabled(stops.size() < settings::kMaxMidStops);
+    m_stopsArea->setVisible(!stops.empty());
+    m_addStopButton->setEnabled(stops.size() < settings::kMaxMidStops);
+    fitToScreen();
 }
 
-void GradientOptionsDialog::refreshFromWindow() {
-    const core::ColorValue first = settings::ColorOfField(FieldText(*m_main.colorEdits[0]));
-    const core::ColorValue last = settings::ColorOfField(FieldText(*m_main.colorEdits[1]));
-    firstSwatch->setColor(first);
-    firstCodeLabel->setText(Code(first));
-    lastSwatch->setColor(last);
-    lastCodeLabel->setText(Code(last));
-    stopProblemLabel->setVisible(
-        !core::CheckGradientOptions(windowGradientOptions(m_main, m_settings)).empty());
+void GradientOptionsDialog::fitToScreen() {
+    // The layouts between the list and the window take the list's new height now, not on the
+    // next turn of the event loop.
+    const auto relayout = [this] {
+        for (QWidget* w = m_stopsArea->parentWidget(); w != nullptr; w = w->parentWidget()) {
+            w->layout()->invalidate();
+            w->layout()->activate();
+            if (w == this)
+                break;
+            w->updateGeometry();
+        }
+    };
+    const int rows = m_stops->sizeHint().height();
+    const int scrollBar = m_stopsArea->verticalScrollBar()->sizeHint().width();
+    m_stopsArea->setMinimumWidth(m_stops->sizeHint().width() + scrollBar);
+    m_stopsArea->setFixedHeight(rows);
+    relayout();
+    const QScreen* screen = m_main.screen();
+    if (screen == nullptr)
+        return;
+    const QRect available = screen->availableGeometry();
+    // The title bar and borders, as drawn now or (before the first showing) a fair guess.
+    const int frame = isVisible() ? frameGeometry().height() - height() : 40;
+    const int excess = sizeHint().height() + frame - available.height();
+    if (excess > 0) {
+        const int oneRow = m_stopRows.empty() ? 0 : m_stopRows.front()->sizeHint().height();
+        m_stopsArea->setFixedHeight(std::max(oneRow, rows - excess));
+    }
+    relayout();
+    resize(sizeHint());
+    if (isVisible()) {
+        // Grown past the screen's bottom edge: moved up as far as needed.
+        const QRect outer = frameGeometry();
+        if (outer.bottom() > available.bottom())
+            move(x(), std::max(available.top(), y() - (outer.bottom() - available.bottom())));
+    }
+}
+
+void GradientOptionsDialog::refresh() {
+    const core::ColorValue first = settings::ColorOfField(FieldText(*m_main.colorField(0)));
+    const core::ColorValue last = settings::ColorOfField(FieldText(*m_main.colorField(1)));
+    m_firstSwatch->setColor(first);
+    m_firstCodeLabel->setText(Code(first));
+    m_lastSwatch->setColor(last);
+    m_lastCodeLabel->setText(Code(last));
+    m_stopProblemLabel->setVisible(
+        !core::CheckGradientOptions(windowGradientOptions(m_main, m_app.settings())).empty());
+    // Building the markup costs as much as Output: only while someone can see the number.
+    if (!isVisible())
+        return;
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     // Forums limit the length of a post: the number people watch while they choose options.
-    lengthLabel->setText(
-        QStringLiteral("出力の長さ: %1 文字").arg(windowMarkupLength(m_main, m_settings)));
+    m_lengthLabel->setText(tr("出力の長さ: タグを含めて %1 文字")
+                               .arg(locale.toString(static_cast<qlonglong>(
+                                   windowMarkupLength(m_main, m_app.settings())))));
 }
 
-void GradientOptionsDialog::changed() {
-    emit optionsChanged();
+void GradientOptionsDialog::showEvent(QShowEvent* event) {
+    if (!m_placed) {
+        m_placed = true;
+        fitToScreen();
+        placeOnFirstShow();
+    }
+    QDialog::showEvent(event);
+    refresh();
+}
+
+void GradientOptionsDialog::placeOnFirstShow() {
+    const settings::Settings& s = m_app.settings();
+    if (s.optionsWindowTop && s.optionsWindowLeft) {
+        const QPoint stored(platform::twips::ToPixels(*s.optionsWindowLeft),
+                            platform::twips::ToPixels(*s.optionsWindowTop));
+        // Where it was left, unless no screen shows that place any more.
+        if (platform::window::IsReachable(QRect(stored, size()))) {
+            move(stored);
+            return;
+        }
+    }
+    const QScreen* screen = m_main.screen();
+    if (screen == nullptr)
+        return;
+    // The frame is not known before the window is mapped; the title bar is taken as the
+    // difference the main window shows.
+    const QSize decoration = m_main.frameGeometry().size() - m_main.size();
+    move(PlaceBeside(m_main.frameGeometry(), size() + decoration, screen->availableGeometry()));
+}
+
+void GradientOptionsDialog::moveEvent(QMoveEvent* event) {
+    QDialog::moveEvent(event);
+    if (!m_placed)
+        return;
+    // Kept as the main window's place is: the outer frame's top left corner in twips.
+    settings::Settings& s = m_app.settings();
+    s.optionsWindowLeft = platform::twips::FromPixels(pos().x());
+    s.optionsWindowTop = platform::twips::FromPixels(pos().y());
+}
+
+bool GradientOptionsDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_presetCombo)
+        return QDialog::eventFilter(watched, event);
+    // On the closed list, arrow keys and the wheel would apply each preset they pass: they
+    // only move to it, and Enter applies the one shown.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int count = m_presetCombo->count();
+        int index = m_presetCombo->currentIndex();
+        switch (key->key()) {
+        case Qt::Key_Down:
+            if (key->modifiers() & Qt::AltModifier)
+                return false;
+            index = std::min(count - 1, index + 1);
+            break;
+        case Qt::Key_Up:
+            if (key->modifiers() & Qt::AltModifier)
+                return false;
+            index = std::max(0, index - 1);
+            break;
+        case Qt::Key_Home:
+        case Qt::Key_PageUp:
+            index = 0;
+            break;
+        case Qt::Key_End:
+        case Qt::Key_PageDown:
+            index = count - 1;
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (index >= 0)
+                applyPreset(index);
+            return true;
+        default:
+            return false;
+        }
+        m_presetCombo->setCurrentIndex(index);
+        return true;
+    }
+    if (event->type() == QEvent::Wheel)
+        return true;
+    return false;
 }
 
 void GradientOptionsDialog::addStop() {
-    // The whole gradient: the main window's first colour, the mid stops, its last colour.
-    std::vector<core::ColorStop>& stops = m_settings.gradient.options.stops;
-    if (stops.size() - 2 >= settings::kMaxMidStops)
+    const std::span<const core::ColorStop> mids = m_options.gradient().midStops();
+    if (mids.size() >= settings::kMaxMidStops)
         return;
-    // Halfway between the colour before it and the last colour, so the gradient barely moves
-    // until the user picks the new colour.
-    const core::ColorValue before = stops[stops.size() - 2].color;
-    const core::ColorValue last = stops.back().color;
-    stops.insert(stops.end() - 1,
-                 {core::ColorMixer(before, last, ColorSpace::Srgb).At(0.5), std::nullopt});
+    // The whole list with the ends, as the builder sees it.
+    const core::GradientOptions whole = windowGradientOptions(m_main, m_app.settings());
+    const std::vector<double> at = ResolvedPositions(whole.stops);
+    // The widest gap between neighbours; of equal ones the last, so stops without positions
+    // are added in order, before the last colour.
+    std::size_t widest = 0;
+    for (std::size_t i = 1; i + 1 < at.size(); ++i)
+        if (at[i + 1] - at[i] >= at[widest + 1] - at[widest])
+            widest = i;
+    // The new colour is the one the gradient has in the middle of that gap. Among stops that
+    // all lie evenly it lies evenly too; once some have a position, it gets the gap's middle.
+    // The classic rule knows only two colours; with a stop between them the mix is sRGB's.
+    const ColorSpace space = settings::EffectiveSpace(m_options.gradient());
+    const core::ColorValue color =
+        core::ColorMixer(whole.stops[widest].color, whole.stops[widest + 1].color,
+                         space == ColorSpace::Classic ? ColorSpace::Srgb : space)
+            .At(0.5);
+    const bool anyPinned = std::any_of(
+        mids.begin(), mids.end(), [](const core::ColorStop& s) { return s.position.has_value(); });
+    const std::optional<double> position =
+        anyPinned ? std::optional<double>((at[widest] + at[widest + 1]) / 2) : std::nullopt;
+    m_options.edit([&](settings::GradientSettings& g) {
+        // After the stop at `widest` in the whole list, the main window's first colour first.
+        g.options.stops.insert(g.options.stops.begin() + 1 + static_cast<std::ptrdiff_t>(widest),
+                               core::ColorStop{color, position});
+    });
     rebuildStopRows();
-    changed();
-    stopRows.back().colorEdit->setFocus();
+    m_stopRows[widest]->focusColorField();
+    m_stopsArea->ensureWidgetVisible(m_stopRows[widest]);
 }
 
 void GradientOptionsDialog::removeStop(std::size_t index) {
-    std::vector<core::ColorStop>& stops = m_settings.gradient.options.stops;
-    if (index >= stops.size() - 2)
+    if (index >= m_options.gradient().midStops().size())
         return;
-    stops.erase(stops.begin() + 1 + static_cast<std::ptrdiff_t>(index));
+    m_options.edit([index](settings::GradientSettings& g) {
+        g.options.stops.erase(g.options.stops.begin() + 1 + static_cast<std::ptrdiff_t>(index));
+    });
     rebuildStopRows();
-    changed();
+    m_addStopButton->setFocus();
 }
 
-void GradientOptionsDialog::moveStop(std::size_t index, std::size_t to) {
-    std::vector<core::ColorStop>& stops = m_settings.gradient.options.stops;
-    if (index >= stops.size() - 2 || to >= stops.size() - 2)
+void GradientOptionsDialog::moveStop(std::size_t index, int step) {
+    const std::size_t count = m_options.gradient().midStops().size();
+    const std::size_t to = step < 0 ? index - 1 : index + 1;
+    if (index >= count || to >= count)
         return;
-    std::swap(stops[index + 1], stops[to + 1]);
+    m_options.edit([&](settings::GradientSettings& g) {
+        std::swap(g.options.stops[index + 1], g.options.stops[to + 1]);
+    });
     rebuildStopRows();
-    changed();
-    (to < index ? stopRows[to].upButton : stopRows[to].downButton)->setFocus();
+    // The focus stays on the row that moved.
+    m_stopRows[to]->focusMoveButton(step < 0);
 }
 
-void GradientOptionsDialog::swapFirstAndLast() {
-    const QString first = m_main.colorEdits[0]->text();
-    m_main.colorEdits[0]->setText(m_main.colorEdits[1]->text());
-    m_main.colorEdits[1]->setText(first);
+void GradientOptionsDialog::takeSnapshot() {
+    m_undo.push_back(
+        {m_options.gradient(), m_main.colorField(0)->text(), m_main.colorField(1)->text()});
+}
+
+void GradientOptionsDialog::undo() {
+    if (m_undo.empty())
+        return;
+    const Snapshot snapshot = m_undo.back();
+    m_undo.pop_back();
+    m_options.set(snapshot.gradient);
+    m_main.colorField(0)->setText(snapshot.first);
+    m_main.colorField(1)->setText(snapshot.last);
+    showSettings();
+}
+
+void GradientOptionsDialog::reverseGradient() {
+    takeSnapshot();
+    // The whole list end to end: the last colour first, a stop at p% at (100 - p)%.
+    m_options.edit([](settings::GradientSettings& g) {
+        // The mid stops here; the ends change places through the main window's fields.
+        std::vector<core::ColorStop>& stops = g.options.stops;
+        std::reverse(stops.begin() + 1, stops.end() - 1);
+        for (auto stop = stops.begin() + 1; stop != stops.end() - 1; ++stop)
+            if (stop->position)
+                stop->position = 100.0 - *stop->position;
+    });
+    const QString first = m_main.colorField(0)->text();
+    m_main.colorField(0)->setText(m_main.colorField(1)->text());
+    m_main.colorField(1)->setText(first);
+    showSettings();
 }
 
 void GradientOptionsDialog::applyPreset(int entry) {
     const auto presets = core::GradientPresets();
-    if (entry < 1 || static_cast<std::size_t>(entry) > presets.size())
+    if (entry < 0 || static_cast<std::size_t>(entry) >= presets.size())
         return;
+    takeSnapshot();
     core::GradientOptions options;
-    core::ApplyPreset(presets[static_cast<std::size_t>(entry - 1)], options);
-    m_settings.gradient.setMidStops(
-        std::span<const core::ColorStop>(options.stops).subspan(1, options.stops.size() - 2));
-    m_settings.gradient.options.space = options.space;
+    core::ApplyPreset(presets[static_cast<std::size_t>(entry)], options);
+    m_options.edit([&](settings::GradientSettings& g) {
+        g.setMidStops(
+            std::span<const core::ColorStop>(options.stops).subspan(1, options.stops.size() - 2));
+        g.options.space = options.space;
+    });
     // The ends go into the main window's fields, which raise their own change notices.
-    m_main.colorEdits[0]->setText(Code(options.stops.front().color));
-    m_main.colorEdits[1]->setText(Code(options.stops.back().color));
-    {
-        const QSignalBlocker blocker(presetCombo);
-        presetCombo->setCurrentIndex(0);
-    }
+    m_main.colorField(0)->setText(Code(options.stops.front().color));
+    m_main.colorField(1)->setText(Code(options.stops.back().color));
     showSettings();
-    changed();
 }
 
 void GradientOptionsDialog::resetToClassic() {
-    settings::GradientSettings& g = m_settings.gradient;
-    settings::GradientSettings classic;
-    // The ends stay the main window's colours.
-    classic.options.stops = {g.options.stops.front(), g.options.stops.back()};
-    g = classic;
+    m_options.edit([](settings::GradientSettings& g) {
+        settings::GradientSettings classic;
+        // The ends stay the main window's colours.
+        classic.options.stops = {g.options.stops.front(), g.options.stops.back()};
+        g = classic;
+    });
     showSettings();
-    changed();
 }
 
 } // namespace kirumeo::ui

@@ -1,95 +1,121 @@
 #pragma once
 
+#include "settings/gradientsettings.h"
+
 #include <QDialog>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
 #include <vector>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
-
-namespace kirumeo::settings {
-struct Settings;
-} // namespace kirumeo::settings
 
 namespace kirumeo::platform {
 class ColorSwatch;
-class SystemDialogs;
 } // namespace kirumeo::platform
 
 namespace kirumeo::ui {
 
+class Application;
+class GradientOptionsModel;
 class MainWindow;
+class StopRow;
 
-// The gradient options beyond the classic two colours, in a modeless dialog without OK or
-// Cancel: every change goes into the settings at once and counts for the next Output. It holds
-// the colours between the main window's first and last colour (each with a swatch, a colour
-// field that follows the main window's rules, Get, an optional position, and buttons to move or
-// remove it), a button that swaps the first and the last colour, the presets, the colour
-// space, the markup format, the text unit, the switches for spaces, merging and escaping, the
+// The gradient options beyond the classic two colours, in a modeless window without OK or
+// Cancel: every change goes into the shared options at once and counts for the next Output,
+// which the window's own 出力 button (and Enter) runs as the main window's does. It holds the
+// colours between the main window's first and last colour (in a list that scrolls rather than
+// grow past the screen), a button that reverses the gradient, the presets, the colour space,
+// the markup format, the text unit, the switches for spaces, merging and escaping, the
 // markup's length for the current text, and a button that brings back the classic behaviour.
+// Ctrl+Z takes back the last preset or reversal.
+//
+// It opens beside the main window, where it covers none of it, and where it was left in an
+// earlier run once it has been moved.
 class GradientOptionsDialog final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(GradientOptionsDialog)
 public:
-    GradientOptionsDialog(MainWindow& main, settings::Settings& settings,
-                          platform::SystemDialogs& dialogs);
+    GradientOptionsDialog(MainWindow& main, Application& app);
+    ~GradientOptionsDialog() override;
 
-    // One row per colour between the first and the last.
-    struct StopRow {
-        QWidget* row;
-        platform::ColorSwatch* swatch;
-        QLineEdit* colorEdit;
-        QPushButton* pickButton;
-        QLineEdit* positionEdit; // empty: evenly between its neighbours
-        QPushButton* upButton;
-        QPushButton* downButton;
-        QPushButton* removeButton;
-    };
-    std::vector<StopRow> stopRows;
+    // Where a window of outer size `size` goes beside a window whose outer frame is `main`:
+    // right of it, or left when the right has no room, top edges level; always inside
+    // `available` (the screen's available area) as far as it fits there.
+    static QPoint PlaceBeside(const QRect& main, const QSize& size, const QRect& available);
 
-    // The main window's first and last colour, as they stand.
-    platform::ColorSwatch* firstSwatch;
-    QLabel* firstCodeLabel;
-    platform::ColorSwatch* lastSwatch;
-    QLabel* lastCodeLabel;
-    QPushButton* addStopButton;
-    QPushButton* swapButton;
-    QLabel* stopProblemLabel;
+    // The Japanese name of a preset (its own lower-case name for one this window does not know).
+    static QString PresetTitle(std::string_view name);
 
-    QComboBox* presetCombo; // entry 0 invites a choice; choosing a preset applies it
-    QComboBox* spaceCombo;
-    QComboBox* formatCombo;
-    QComboBox* unitCombo;
-    QCheckBox* skipSpacesCheck;
-    QCheckBox* mergeCheck;
-    QCheckBox* escapeCheck;
-    QLabel* lengthLabel;
-    QPushButton* resetButton;
-
-signals:
-    // After any change of the options made here.
-    void optionsChanged();
+protected:
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What a preset or a reversal replaces, so Ctrl+Z can bring it back.
+    struct Snapshot {
+        settings::GradientSettings gradient;
+        QString first;
+        QString last;
+    };
+
+    QComboBox* addCombo(const QString& accessibleName, const QString& tooltip,
+                        const std::vector<std::pair<int, QString>>& entries);
     void rebuildStopRows();
     void showSettings();
-    void refreshFromWindow();
-    void changed();
+    // The end colours, the stop problem and the length line; the length only while shown.
+    void refresh();
+    // Keeps the list of stops as tall as its rows, as far as the screen has room.
+    void fitToScreen();
+    void placeOnFirstShow();
 
     void addStop();
     void removeStop(std::size_t index);
-    void moveStop(std::size_t index, std::size_t to);
-    void swapFirstAndLast();
+    void moveStop(std::size_t index, int step);
+    void reverseGradient();
     void applyPreset(int entry);
     void resetToClassic();
+    void takeSnapshot();
+    void undo();
 
     MainWindow& m_main;
-    settings::Settings& m_settings;
-    platform::SystemDialogs& m_dialogs;
+    Application& m_app;
+    GradientOptionsModel& m_options;
+
+    // The controls, with object names by which tests and tools find them: each stop row
+    // "stopRow" (see StopRow); the main colours "optionsFirstSwatch", "optionsFirstCode"...;
+    // the rest the member's name without "m_".
+    std::vector<StopRow*> m_stopRows;
+    platform::ColorSwatch* m_firstSwatch;
+    QLabel* m_firstCodeLabel;
+    platform::ColorSwatch* m_lastSwatch;
+    QLabel* m_lastCodeLabel;
+    QScrollArea* m_stopsArea;
+    QWidget* m_stops;
     QVBoxLayout* m_stopsLayout;
+    QPushButton* m_addStopButton;
+    QPushButton* m_swapButton;
+    QLabel* m_stopProblemLabel;
+    QComboBox* m_presetCombo; // applies a preset on a click in its list or on Enter
+    QComboBox* m_spaceCombo;
+    QComboBox* m_formatCombo;
+    QComboBox* m_unitCombo;
+    QCheckBox* m_skipSpacesCheck;
+    QCheckBox* m_mergeCheck;
+    QCheckBox* m_escapeCheck;
+    QLabel* m_lengthLabel;
+    QPushButton* m_resetButton;
+    QPushButton* m_outputButton;
+
+    std::vector<Snapshot> m_undo;
+    bool m_placed = false;
 };
 
 } // namespace kirumeo::ui

@@ -10,12 +10,15 @@
 
 namespace kirumeo::ui {
 
-// A strip that draws a line of text in its gradient colours, unit by unit, exactly as the
-// markup colours it: the colours come from the same builder (core::GradientUnits), the drawing
-// is our own (QPainter), never a browser. Only the units in view are measured and drawn, so a
-// line of 32766 characters costs no more to draw than a short one. The view follows the
-// cursor: the unit at the cursor is always shown. A click switches the background between white
-// and black.
+// A strip that draws a line of text in its gradient colours exactly as a browser shows the
+// markup: the colours come from the same builder (core::GradientUnits), the drawing is our own
+// (QPainter), never a browser. Each grapheme cluster is drawn as one piece (a family emoji, a
+// letter with its combining mark), in the colour of the first unit inside it, as a browser
+// joins the characters of neighbouring elements. Only the pieces in view are measured and
+// drawn, so a line of 32766 characters costs no more to draw than a short one. The view
+// follows the cursor: the unit at the cursor is always shown. When the text is wider than the
+// box, a thin bar along the box's foot shows the whole gradient, with a frame around the part
+// in view. A click switches the background between white and black.
 //
 // The widget is a band: the preview box lies inside it with a margin left, right and below.
 class LivePreviewStrip final : public QWidget {
@@ -44,8 +47,15 @@ public:
 
     const QString& text() const { return m_text; }
     const std::vector<core::GradientUnit>& units() const { return m_units; }
-    // Where unit `index` is drawn, in widget coordinates; empty when it is out of view.
+    // Where unit `index` is drawn (the whole cluster it lies in), in widget coordinates; empty
+    // when it is out of view.
     QRect unitRect(std::size_t index) const;
+    // How many pieces are drawn for the whole text: one per grapheme cluster.
+    std::size_t pieceCount() const { return m_pieces.size(); }
+    // The bar of the whole gradient, and the frame on it around the part in view; both empty
+    // while the whole text fits in the box.
+    QRect overviewRect() const;
+    QRect viewMarkerRect() const;
     // The preview box inside the band.
     QRect boxRect() const;
     QColor backgroundColor() const;
@@ -62,15 +72,29 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    int advance(std::size_t unit) const;
+    // One grapheme cluster: its code units and the unit whose colour it takes.
+    struct Piece {
+        std::size_t start;
+        std::size_t length;
+        std::size_t firstUnit;
+    };
+
+    int advance(std::size_t piece) const;
     int baseline() const;
     void keepCursorInView();
+    // The piece holding unit `unit`.
+    std::size_t pieceOfUnit(std::size_t unit) const;
+    // The last piece that shows, at least in part, from the first in view on.
+    std::size_t lastPieceInView() const;
+    // Whether the whole text fits in the box.
+    bool fits() const;
 
     QString m_text;
     std::vector<core::GradientUnit> m_units;
+    std::vector<Piece> m_pieces;
     QFont m_textFont;
-    std::size_t m_firstUnit = 0;  // the first unit in view
-    std::size_t m_cursorUnit = 0; // the unit kept in view
+    std::size_t m_firstPiece = 0;  // the first piece in view
+    std::size_t m_cursorPiece = 0; // the piece kept in view
     bool m_dark = false;
 };
 

@@ -13,6 +13,7 @@
 #include "ui/colorentry.h"
 #include "ui/colorsliderpopup.h"
 #include "ui/gradientoptionsdialog.h"
+#include "ui/gradientoptionsmodel.h"
 #include "ui/livepreviewstrip.h"
 #include "ui/outputcommand.h"
 #include "ui/preferencesdialog.h"
@@ -111,6 +112,7 @@ MainWindow::MainWindow(Application& app) : QMainWindow(nullptr), m_app(app) {
     connectColorEntries();
     createMenu();
     createLivePreview();
+    nameControls();
     // The client area (below the menu bar) has a fixed size; the window follows it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
@@ -121,6 +123,67 @@ MainWindow::MainWindow(Application& app) : QMainWindow(nullptr), m_app(app) {
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::nameControls() {
+    const std::pair<QObject*, const char*> named[] = {
+        {colorGroup, "colorGroup"},
+        {firstColorLabel, "firstColorLabel"},
+        {lastColorLabel, "lastColorLabel"},
+        {separatorShadow, "separatorShadow"},
+        {separatorHighlight, "separatorHighlight"},
+        {fontGroup, "fontGroup"},
+        {sizeLabel, "sizeLabel"},
+        {sizeEdit, "sizeEdit"},
+        {omitSizeCheck, "omitSizeCheck"},
+        {faceLabel, "faceLabel"},
+        {faceCombo, "faceCombo"},
+        {extraAttributesLabel, "extraAttributesLabel"},
+        {extraAttributesEdit, "extraAttributesEdit"},
+        {sourceLabel, "sourceLabel"},
+        {sourceEdit, "sourceEdit"},
+        {outputButton, "outputButton"},
+        {toClipboardCheck, "toClipboardCheck"},
+        {livePreviewStrip, "livePreviewStrip"},
+        {viewMenu, "viewMenu"},
+        {gradientOptionsAction, "gradientOptionsAction"},
+        {livePreviewAction, "livePreviewAction"},
+        {preferencesAction, "preferencesAction"},
+        {aboutAction, "aboutAction"},
+        {closeAction, "closeAction"},
+        {swatches[0], "firstColorSwatch"},
+        {pickButtons[0], "firstPickButton"},
+        {colorEdits[0], "firstColorEdit"},
+        {swatches[1], "lastColorSwatch"},
+        {pickButtons[1], "lastPickButton"},
+        {colorEdits[1], "lastColorEdit"},
+    };
+    for (const auto& [control, name] : named)
+        control->setObjectName(QString::fromLatin1(name));
+}
+
+QString MainWindow::text() const {
+    return sourceEdit->text();
+}
+
+void MainWindow::clearText() {
+    sourceEdit->clear();
+}
+
+core::OuterAttributes MainWindow::outerAttributes() const {
+    // The size only while "leave the size out" is unchecked (0; checked and grayed leave it
+    // out); the face the list names, none for its first entry "(指定無し)" or an empty text.
+    core::OuterAttributes outer;
+    if (omitSizeCheck->value() == 0)
+        outer.size = sizeEdit->text().toStdU16String();
+    if (const QString face = faceName(); !face.isEmpty())
+        outer.face = face.toStdU16String();
+    outer.extra = extraAttributesEdit->text().toStdU16String();
+    return outer;
+}
+
+bool MainWindow::outputsToClipboard() const {
+    return toClipboardCheck->value() == 1;
+}
 
 void MainWindow::createControls() {
     auto* client = new QWidget(this);
@@ -276,6 +339,8 @@ void MainWindow::createLivePreview() {
             &MainWindow::gradientInputsChanged);
     connect(faceCombo, &QComboBox::currentTextChanged, this, &MainWindow::gradientInputsChanged);
     connect(this, &MainWindow::gradientInputsChanged, this, &MainWindow::refreshLivePreview);
+    connect(&m_app.gradientOptionsModel(), &GradientOptionsModel::changed, this,
+            &MainWindow::refreshLivePreview);
     connect(sourceEdit, &QLineEdit::cursorPositionChanged, this, [this](int, int position) {
         if (livePreviewStrip->isVisible())
             livePreviewStrip->setCursorPosition(position);
@@ -401,7 +466,7 @@ void MainWindow::showPreferences(bool versionPage) {
     PreferencesDialog& preferences = m_app.preferences();
     // Selecting the tab shows its page.
     if (versionPage)
-        preferences.pageTabs->setSelectedIndex(2);
+        preferences.showVersionPage();
     preferences.exec();
 }
 

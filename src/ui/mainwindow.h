@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/gradientoptions.h"
 #include "platform/updowncontrol.h"
 #include "settings/settings.h"
 
@@ -37,6 +38,71 @@ public:
     ~MainWindow() override;
     Q_DISABLE_COPY_MOVE(MainWindow)
 
+    // What the other windows and the Output command use of this one.
+    // The text to colour.
+    QString text() const;
+    void clearText();
+    // The colour field of the first (index 0) or the last character (index 1). The slider
+    // popup and the options window write into it; its text goes through the field rule.
+    QLineEdit* colorField(std::size_t index) const { return colorEdits.at(index); }
+    // The outer element's parts: the size unless "leave the size out" is set (any state but
+    // 0), the face (faceName) unless it is empty, the extra attributes.
+    core::OuterAttributes outerAttributes() const;
+    // The face the face list names: its text, empty for "(指定無し)" or a blank text.
+    QString faceName() const;
+    // The field of the extra attributes, which the preferences dialog's OK overwrites.
+    QLineEdit& extraAttributesField() const { return *extraAttributesEdit; }
+    // Whether Output goes to the clipboard (the check box checked) or to the result window.
+    bool outputsToClipboard() const;
+
+    // The size field's spin control; null once destroyed at shutdown.
+    platform::UpDownControl* sizeSpin() const { return m_sizeSpin.data(); }
+
+    // What the settings store reads and sets: the outer frame's position in twips, the two
+    // check boxes.
+    float top() const override;
+    void setTop(std::int32_t twips) override;
+    float left() const override;
+    void setLeft(std::int32_t twips) override;
+    std::int16_t toClipboardState() const override;
+    bool setToClipboardState(std::int16_t state) override;
+    std::int16_t omitSizeState() const override;
+    bool setOmitSizeState(std::int16_t state) override;
+
+signals:
+    // Whenever something of this window that the markup is built from changes: the text, a
+    // colour, the size, the face, the extra attributes. The gradient options report through
+    // Application::gradientOptionsModel().
+    void gradientInputsChanged();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createControls();
+    void nameControls();
+    void connectColorEntries();
+    void createMenu();
+    void startUp();
+    void shutDown();
+    void fillFontList();
+    // After loading: the colour fields take the saved ends of a gradient with mid stops, and
+    // every field its kept text while 「色とサイズを次回も使う」 is on.
+    void restoreFields();
+    // Before saving: the fields' texts into the record while that preference is on.
+    void keepFields();
+    void updateSizeEditEnabled();
+    // Opens the preferences dialog modally, on its version page when `versionPage` is set.
+    void showPreferences(bool versionPage);
+    void createLivePreview();
+    // Shows or hides the strip; the window grows by the strip's height and shrinks back.
+    void setLivePreviewShown(bool shown);
+    void refreshLivePreview();
+
+    // The controls, each with an object name (the member's name; the colour entries
+    // firstColor… and lastColor…) by which tests and tools find them.
     // The colours of the first (index 0) and the last character (index 1).
     QGroupBox* colorGroup;
     QLabel* firstColorLabel;
@@ -74,53 +140,6 @@ public:
     QAction* preferencesAction;
     QAction* aboutAction;
     QAction* closeAction;
-
-    // The size field's spin control; null once destroyed at shutdown.
-    platform::UpDownControl* sizeSpin() const { return m_sizeSpin.data(); }
-
-    // What the settings store reads and sets: the outer frame's position in twips, the two
-    // check boxes.
-    float top() const override;
-    void setTop(std::int32_t twips) override;
-    float left() const override;
-    void setLeft(std::int32_t twips) override;
-    std::int16_t toClipboardState() const override;
-    bool setToClipboardState(std::int16_t state) override;
-    std::int16_t omitSizeState() const override;
-    bool setOmitSizeState(std::int16_t state) override;
-
-    // The face the face list names: its text, empty for "(指定無し)" or a blank text.
-    QString faceName() const;
-
-signals:
-    // Whenever something the markup is built from changes: the text, a colour, the size, the
-    // face, the extra attributes, or a gradient option.
-    void gradientInputsChanged();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void createControls();
-    void connectColorEntries();
-    void createMenu();
-    void startUp();
-    void shutDown();
-    void fillFontList();
-    // After loading: the colour fields take the saved ends of a gradient with mid stops, and
-    // every field its kept text while 「色とサイズを次回も使う」 is on.
-    void restoreFields();
-    // Before saving: the fields' texts into the record while that preference is on.
-    void keepFields();
-    void updateSizeEditEnabled();
-    // Opens the preferences dialog modally, on its version page when `versionPage` is set.
-    void showPreferences(bool versionPage);
-    void createLivePreview();
-    // Shows or hides the strip; the window grows by the strip's height and shrinks back.
-    void setLivePreviewShown(bool shown);
-    void refreshLivePreview();
 
     Application& m_app;
     QPointer<platform::UpDownControl> m_sizeSpin;

@@ -49,9 +49,9 @@ void WriteWindowMarkup(const MainWindow& window, const settings::Settings& setti
                        core::MarkupSink& sink) {
     const core::GradientOptions options = windowGradientOptions(window, settings);
     const core::OuterAttributes outer = windowOuterAttributes(window);
-    const std::u16string text = Text(*window.sourceEdit);
+    const std::u16string text = window.text().toStdU16String();
     if (core::IsClassicMarkup(options))
-        core::WriteGradientMarkup(text, Text(*window.colorEdits[0]), Text(*window.colorEdits[1]),
+        core::WriteGradientMarkup(text, Text(*window.colorField(0)), Text(*window.colorField(1)),
                                   outer.size, outer.face, outer.extra, sink);
     else
         core::WriteGradient(text, options, outer, sink);
@@ -86,15 +86,7 @@ core::GradientOptions windowGradientOptions(const MainWindow& /*window*/,
 }
 
 core::OuterAttributes windowOuterAttributes(const MainWindow& window) {
-    // The size only while "leave the size out" is unchecked (0; checked and grayed leave it
-    // out); the face the list names, none for its first entry "(指定無し)" or an empty text.
-    core::OuterAttributes outer;
-    if (window.omitSizeCheck->value() == 0)
-        outer.size = Text(*window.sizeEdit);
-    if (const QString face = window.faceName(); !face.isEmpty())
-        outer.face = face.toStdU16String();
-    outer.extra = Text(*window.extraAttributesEdit);
-    return outer;
+    return window.outerAttributes();
 }
 
 std::u16string buildWindowMarkup(const MainWindow& window, const settings::Settings& settings) {
@@ -114,7 +106,7 @@ void runOutputCommand(MainWindow& window, Application& app) {
     const settings::Settings& settings = app.settings();
     const QString markup = QString::fromStdU16String(buildWindowMarkup(window, settings));
 
-    if (window.toClipboardCheck->value() == 1) {
+    if (window.outputsToClipboard()) {
         if (settings.clipboardHtml && core::IsHtmlFormat(settings.gradient.options.format)) {
             // One entry with both: a rich editor pastes the coloured text, a plain-text field
             // the markup itself.
@@ -144,8 +136,8 @@ void runOutputCommand(MainWindow& window, Application& app) {
         result.showResult();
     }
 
-    if (settings.clearsSourceAfterOutput())
-        window.sourceEdit->clear();
+    if (settings.clearSourceAfterOutput == 1)
+        window.clearText();
 }
 
 } // namespace kirumeo::ui

@@ -247,6 +247,42 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, settings::Settings& setting
     connect(pageTabs, &platform::TabStrip::tabSelected, this, &PreferencesDialog::showPage);
     connect(okButton, &QPushButton::clicked, this, &PreferencesDialog::applyAndClose);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    const std::pair<QObject*, const char*> named[] = {
+        {pageTabs, "pageTabs"},
+        {preferencesPage, "preferencesPage"},
+        {versionPage, "versionPage"},
+        {okButton, "okButton"},
+        {cancelButton, "cancelButton"},
+        {showSlidersCheck, "showSlidersCheck"},
+        {smoothSlidersCheck, "smoothSlidersCheck"},
+        {smoothHint, "smoothHint"},
+        {hideClipboardMessageCheck, "hideClipboardMessageCheck"},
+        {clearAfterOutputCheck, "clearAfterOutputCheck"},
+        {htmlClipboardCheck, "htmlClipboardCheck"},
+        {extraPage, "extraPage"},
+        {keepFieldsCheck, "keepFieldsCheck"},
+        {languageLabel, "languageLabel"},
+        {languageCombo, "languageCombo"},
+        {languageHint, "languageHint"},
+        {extraDefaultGroup, "extraDefaultGroup"},
+        {extraDefaultHint, "extraDefaultHint"},
+        {extraDefaultEdit, "extraDefaultEdit"},
+        {titlePanel, "titlePanel"},
+        {titlePicture, "titlePicture"},
+        {versionLabel, "versionLabel"},
+        {descriptionLabel, "descriptionLabel"},
+        {emailLink, "emailLink"},
+        {homepageLink, "homepageLink"},
+        {authorLabel, "authorLabel"},
+        {creditLabel, "creditLabel"},
+    };
+    for (const auto& [control, name] : named)
+        control->setObjectName(QString::fromLatin1(name));
+}
+
+void PreferencesDialog::showVersionPage() {
+    pageTabs->setSelectedIndex(2);
 }
 
 void PreferencesDialog::updateSmoothEnabled() {

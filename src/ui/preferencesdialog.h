@@ -33,6 +33,27 @@ public:
                       platform::SystemDialogs& dialogs, QLineEdit& mainExtraField);
     Q_DISABLE_COPY_MOVE(PreferencesDialog)
 
+    // Selects the version tab, which shows its page.
+    void showVersionPage();
+
+    // The targets the two links open.
+    static QString emailTarget();
+    static QString homepageTarget();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void updateSmoothEnabled();
+    void showPage(int index);
+    void applyAndClose();
+    // Pointer moved over `widget`, the deepest one under it.
+    void mouseMovedOver(const QWidget* widget);
+    void setLinkLook(QLabel* link, bool hovered);
+
+    // The controls, each with an object name (the member's name) by which tests and tools
+    // find them.
     // The tab strip (tab 1 the preferences, tab 2 the version) and its two pages.
     platform::TabStrip* pageTabs;
     QFrame* preferencesPage;
@@ -67,22 +88,6 @@ public:
     QLabel* homepageLink;
     QLabel* authorLabel;
     QLabel* creditLabel;
-
-    // The targets the two links open.
-    static QString emailTarget();
-    static QString homepageTarget();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    void updateSmoothEnabled();
-    void showPage(int index);
-    void applyAndClose();
-    // Pointer moved over `widget`, the deepest one under it.
-    void mouseMovedOver(const QWidget* widget);
-    void setLinkLook(QLabel* link, bool hovered);
 
     settings::Settings& m_settings;
     platform::SystemDialogs& m_dialogs;

@@ -117,20 +117,20 @@ ResultWindow::ResultWindow(platform::SystemDialogs& dialogs, settings::CodePage 
 
     // The browser view comes from its module, loaded with the first result window; without
     // the module it is a short message, and the source tab works as ever.
-    previewView = platform::CreatePreviewView(
+    m_previewView = platform::CreatePreviewView(
         FromPath(m_previewPagePath), platform::WebCharsetName(m_codePage.name()), m_client);
-    previewView->widget()->setGeometry(twips::Rect(0, kBandHeight, 4695, 2535));
+    m_previewView->widget()->setGeometry(twips::Rect(0, kBandHeight, 4695, 2535));
     // Over the preview while the text's colours are too close to its white page to be seen.
-    lowContrastNotice = new QLabel(
+    m_lowContrastNotice = new QLabel(
         QStringLiteral("文字の色が白に近いため、白い背景のプレビューではほとんど見えません。"),
         m_client);
-    lowContrastNotice->setObjectName(QStringLiteral("lowContrastNotice"));
-    lowContrastNotice->setWordWrap(true);
-    lowContrastNotice->setAutoFillBackground(true);
-    lowContrastNotice->setBackgroundRole(QPalette::ToolTipBase);
-    lowContrastNotice->setForegroundRole(QPalette::ToolTipText);
-    lowContrastNotice->setMargin(3);
-    lowContrastNotice->hide();
+    m_lowContrastNotice->setObjectName(QStringLiteral("lowContrastNotice"));
+    m_lowContrastNotice->setWordWrap(true);
+    m_lowContrastNotice->setAutoFillBackground(true);
+    m_lowContrastNotice->setBackgroundRole(QPalette::ToolTipBase);
+    m_lowContrastNotice->setForegroundRole(QPalette::ToolTipText);
+    m_lowContrastNotice->setMargin(3);
+    m_lowContrastNotice->hide();
 
     // The commands, each shared by its menu item and its toolbar button. The toolbar shows
     // the picture and the tooltip; the menu shows the caption without a picture.
@@ -165,12 +165,23 @@ ResultWindow::ResultWindow(platform::SystemDialogs& dialogs, settings::CodePage 
     editMenu = menuBar()->addMenu(QStringLiteral("編集(&E)"));
     editMenu->addAction(copyAction);
     editMenu->addAction(copyAllAction);
+    const std::pair<QObject*, const char*> named[] = {
+        {sourceView, "sourceView"},
+        {toolbar, "toolbar"},
+        {tabBar, "tabBar"},
+        {escapeButton, "escapeButton"},
+        {fileMenu, "fileMenu"},
+        {editMenu, "editMenu"},
+        {m_previewView->widget(), "previewView"},
+    };
+    for (const auto& [control, name] : named)
+        control->setObjectName(QString::fromLatin1(name));
 
     resize(twips::Size(kClientWidth, kClientHeight) + QSize(0, menuBar()->sizeHint().height()));
     m_client->installEventFilter(this);
 
     centreOnScreen();
-    previewView->widget()->hide();
+    m_previewView->widget()->hide();
     createToolbar();
     tabBar->addTab(QStringLiteral("ソース"));
     tabBar->addTab(QStringLiteral("表示"));
@@ -224,20 +235,21 @@ void ResultWindow::layoutViews() {
     // leaves their heights as they were, while their widths still follow.
     const int width = twips::FromPixels(m_client->width());
     const int height = twips::FromPixels(m_client->height()) - kBandHeight;
-    for (QWidget* view : {static_cast<QWidget*>(sourceView), previewView->widget()}) {
+    for (QWidget* view : {static_cast<QWidget*>(sourceView), m_previewView->widget()}) {
         const int viewHeight = height >= 0 ? height : twips::FromPixels(view->height());
         view->resize(twips::Size(width, viewHeight));
     }
     // The notice lies across the top of the preview.
-    lowContrastNotice->setGeometry(
-        previewView->widget()->x(), previewView->widget()->y(), previewView->widget()->width(),
-        lowContrastNotice->heightForWidth(previewView->widget()->width()));
+    m_lowContrastNotice->setGeometry(
+        m_previewView->widget()->x(), m_previewView->widget()->y(),
+        m_previewView->widget()->width(),
+        m_lowContrastNotice->heightForWidth(m_previewView->widget()->width()));
 }
 
 void ResultWindow::setLowContrastNotice(bool shown) {
     m_lowContrast = shown;
-    lowContrastNotice->setVisible(shown && previewView->widget()->isVisibleTo(this));
-    lowContrastNotice->raise();
+    m_lowContrastNotice->setVisible(shown && m_previewView->widget()->isVisibleTo(this));
+    m_lowContrastNotice->raise();
 }
 
 bool ResultWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -249,12 +261,12 @@ bool ResultWindow::eventFilter(QObject* watched, QEvent* event) {
 void ResultWindow::onTabSelected(int index) {
     if (index == kSourceTab) {
         sourceView->show();
-        previewView->widget()->hide();
-        lowContrastNotice->hide();
+        m_previewView->widget()->hide();
+        m_lowContrastNotice->hide();
         setSourceOnlyEnabled(true);
     } else if (index == kPreviewTab) {
         sourceView->hide();
-        previewView->widget()->show();
+        m_previewView->widget()->show();
         setLowContrastNotice(m_lowContrast);
         writePreviewPage();
         loadPreviewPage();
@@ -264,6 +276,7 @@ void ResultWindow::onTabSelected(int index) {
 
 void ResultWindow::setMarkupFormat(core::MarkupFormat format) {
     const bool html = core::IsHtmlFormat(format);
+    m_htmlMarkup = html;
     if (!html && tabBar->currentIndex() == kPreviewTab)
         tabBar->setCurrentIndex(kSourceTab);
     tabBar->setTabEnabled(kPreviewTab, html);
@@ -291,6 +304,8 @@ void ResultWindow::setSourceText(const QString& text) {
 }
 
 void ResultWindow::writePreviewPage() {
+    if (!m_htmlMarkup)
+        return;
     std::u16string page = u"<HTML><HEAD><TITLE>プレビュー</TITLE></HEAD>\r\n"
                           u"<BODY>\r\n"
                           u"\r\n";
@@ -303,7 +318,9 @@ void ResultWindow::writePreviewPage() {
 }
 
 void ResultWindow::loadPreviewPage() {
-    previewView->navigate(FromPath(m_previewPagePath));
+    if (!m_htmlMarkup)
+        return;
+    m_previewView->navigate(FromPath(m_previewPagePath));
 }
 
 void ResultWindow::showResult() {

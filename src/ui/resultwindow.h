@@ -42,15 +42,16 @@ public:
     void setSourceText(const QString& text);
 
     // Writes the preview page file from the current source text, replacing it whole. A file
-    // that cannot be written is left as it was, silently.
+    // that cannot be written is left as it was, silently. Nothing is written for markup that
+    // is not HTML (setMarkupFormat), which the preview never shows.
     void writePreviewPage();
 
-    // Tells the browser view to load the preview page file.
+    // Tells the browser view to load the preview page file; not for markup that is not HTML.
     void loadPreviewPage();
 
     // The format of the markup about to be shown. The preview renders HTML (font, span); for
-    // any other format the preview tab is disabled, with a tooltip saying why, and the window
-    // goes to the source tab.
+    // any other format the preview tab is disabled, with a tooltip saying why, the window
+    // goes to the source tab, and no page is written or loaded.
     void setMarkupFormat(core::MarkupFormat format);
 
     // Shows the window modeless on the tab selected last, and brings it to the front.
@@ -61,20 +62,7 @@ public:
     const std::filesystem::path& previewPagePath() const { return m_previewPagePath; }
 
     // The browser view, or a message in its place when its module cannot be loaded.
-    platform::PreviewView* previewView;
-    QLabel* lowContrastNotice;
-    QPlainTextEdit* sourceView;
-    QToolBar* toolbar;
-    QTabBar* tabBar;
-    QPushButton* escapeButton;
-    QMenu* fileMenu;
-    QMenu* editMenu;
-    // Each command is one action, shared by its menu item and its toolbar button, so enabling
-    // or disabling it does both.
-    QAction* saveAction;
-    QAction* closeAction;
-    QAction* copyAction;
-    QAction* copyAllAction;
+    platform::PreviewView* previewView() const { return m_previewView; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -92,9 +80,27 @@ private:
     void copyAll();
     void closeWindow();
 
+    // The controls, each with an object name (the member's name; the commands that of their
+    // toolbar button) by which tests and tools find them.
+    QPlainTextEdit* sourceView;
+    QToolBar* toolbar;
+    QTabBar* tabBar;
+    QPushButton* escapeButton;
+    QMenu* fileMenu;
+    QMenu* editMenu;
+    // Each command is one action, shared by its menu item and its toolbar button, so enabling
+    // or disabling it does both.
+    QAction* saveAction;
+    QAction* closeAction;
+    QAction* copyAction;
+    QAction* copyAllAction;
+    platform::PreviewView* m_previewView;
+    QLabel* m_lowContrastNotice;
+
     platform::SystemDialogs& m_dialogs;
     settings::CodePage m_codePage;
     std::filesystem::path m_previewPagePath;
+    bool m_htmlMarkup = true; // whether the markup shown is HTML, which the preview renders
     QWidget* m_client;
 };
 

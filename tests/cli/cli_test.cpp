@@ -179,6 +179,46 @@ TEST(Cli, ErrorsExitTwoWithOneLineAndNoOutput) {
     }
 }
 
+// What a user gave comes back in a message quoted as the GNU tools quote it: on one line,
+// control characters (and the bytes of C1 controls, and bytes that are not UTF-8) as escapes,
+// so a terminal gets nothing but text; a long value cut after 64 characters with its length.
+TEST(Cli, ValuesInMessagesAreQuotedOnOneLine) {
+    const std::string longValue(120000, 'a');
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--space", "a\nb", "x"}, "--space: 'a\\nb' is not one of"},
+        // ESC [ 3 1 m, which would turn the terminal red.
+        {{"--space", "\x1b[31mred", "x"}, "--space: '\\033[31mred' is not one of"},
+        {{"--format", "\t\r\a\b\f\v\x7f", "x"},
+         "--format: '\\t\\r\\a\\b\\f\\v\\177' is not one of"},
+        // U+009B, the one-byte CSI of a terminal, is C2 9B in UTF-8.
+        {{"--unit",
+          "\xc2\x9b"
+          "2J",
+          "x"},
+         "--unit: '\\302\\2332J' is not one of"},
+        {{"--spaces", "it's \\", "x"}, "--spaces: 'it\\'s \\\\' is not one of"},
+        {{"--preset", "\xff\xfe", "x"}, "--preset: '\\377\\376' is not one of"},
+        // e with diaeresis (C3 AB) is text and stays as it is.
+        {{"--space", "\xc3\xab", "x"}, "--space: '\xc3\xab' is not one of"},
+        {{"--stops", "#FF0000,\x1b[2J", "x"}, "--stops: '\\033[2J' is not a colour"},
+        {{"--\x1b[1m", "x"}, "unknown option '--\\033[1m'"},
+        {{"--space", longValue, "x"},
+         "--space: '" + std::string(64, 'a') + "'... (120000 bytes) is not one of"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = RunCli(c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.message;
+        EXPECT_EQ(run.err.rfind("kirumeo-cli: " + c.message, 0), 0U) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+        EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+        EXPECT_LT(run.err.size(), 300U) << run.err.substr(0, 300);
+    }
+}
+
 TEST(Cli, HelpAndVersion) {
     const CliRun help = RunCli({"--help"});
     EXPECT_EQ(help.exitCode, 0);
@@ -319,6 +359,41 @@ TEST(Cli, LongLineStaysWithinBoundedMemory) {
     EXPECT_EQ(Shell(line + "prlimit --as=62914560 " + cli +
                     " --space srgb >/dev/null 2>&1; exit ${PIPESTATUS[2]}"),
               1);
+}
+
+TEST(Cli, LongLineIsReadWholeAcrossItsPieces) {
+    // A line of over a megabyte outside the classic markup is converted a megabyte at a time;
+    // cuts at 1, 2 and 3 MiB fall, with the lead-in of each case, inside characters of two and
+    // four bytes and before lead bytes. In one colour every character's element is the same
+    // text around it, so the whole markup is known: a character lost, doubled or split at a cut
+    // shows.
+    const std::string pattern = "a\xC3\xA9\xE3\x81\x81\xF0\x9F\x98\x80"; // a é ぁ U+1F600
+    const std::string characters[] = {"a", "\xC3\xA9", "\xE3\x81\x81", "\xF0\x9F\x98\x80"};
+    for (const std::size_t leadIn : {0, 3}) {
+        std::string line(leadIn, 'x');
+        std::string expected;
+        const auto element = [](const std::string& c) {
+            return "<span style=\"color:#808080\">" + c + "</span>";
+        };
+        for (std::size_t i = 0; i < leadIn; ++i)
+            expected += element("x");
+        for (int i = 0; i < 350000; ++i) {
+            line += pattern;
+            for (const std::string& c : characters)
+                expected += element(c);
+        }
+        const CliRun run =
+            RunCli({"--stops", "#808080,#808080", "--format", "span"}, line + "\n" + "ab\n");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(run.out == expected + "\n" + element("a") + element("b") + "\n")
+            << "lead-in " << leadIn << ": " << run.out.size() << " bytes, not "
+            << expected.size() + 1 + 2 * element("a").size() + 1;
+    }
+    // A character cut short right at the first cut is still found invalid.
+    const std::string broken = std::string((1 << 20) - 1, 'a') + "\xE3\x81" + "aaaa";
+    const CliRun run = RunCli({"--space", "srgb"}, "ab\n" + broken + "\n");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "kirumeo-cli: line 2 of standard input is not valid UTF-8\n");
 }
 
 TEST(Cli, ManyLinesStream) {

@@ -196,7 +196,26 @@ Colour RandomColour(std::mt19937_64& random) {
     return {{component(random), component(random), component(random)}};
 }
 
-TEST(GradientCrossCheck, MatchesThePerCharacterRule) {
+// The builders write runs of one colour in blocks, in 16-byte stores or, where the processor
+// has them, 32-byte ones: each check below runs with every kind this processor has, so both
+// block writers meet the reference at the same block edges.
+class GradientCrossCheckStores : public testing::TestWithParam<BlockStores> {
+protected:
+    void SetUp() override {
+        if (GetParam() > WidestBlockStores())
+            GTEST_SKIP() << "this processor has no 32-byte stores";
+        UseBlockStores(GetParam());
+    }
+    void TearDown() override { UseBlockStores(WidestBlockStores()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, GradientCrossCheckStores,
+                         testing::Values(BlockStores::Baseline, BlockStores::Wide),
+                         [](const testing::TestParamInfo<BlockStores>& info) {
+                             return info.param == BlockStores::Wide ? "Wide" : "Baseline";
+                         });
+
+TEST_P(GradientCrossCheckStores, MatchesThePerCharacterRule) {
     std::mt19937_64 random(20261220);
     struct Pair {
         Colour first;
@@ -246,7 +265,7 @@ TEST(GradientCrossCheck, MatchesThePerCharacterRule) {
     }
 }
 
-TEST(GradientCrossCheck, StreamsInBoundedPieces) {
+TEST_P(GradientCrossCheckStores, StreamsInBoundedPieces) {
     // 100,000 characters with pairs among them: about 3 million units of markup, never more
     // than one piece's worth at a time.
     std::mt19937_64 random(7);
@@ -294,7 +313,10 @@ public:
 
     std::span<char> Room(std::size_t bytes) override {
         EXPECT_LE(bytes, kLargestRoom);
-        m_room.assign(bytes + (m_random() % 3 == 0 ? 0 : m_random() % 200), '\0');
+        // Just enough, a few elements more, or room for many blocks of eight (240 bytes).
+        const std::size_t kind = m_random() % 3;
+        const std::size_t more = kind == 0 ? 0 : m_random() % (kind == 1 ? 200 : kLargestRoom);
+        m_room.assign(bytes + more, '\0');
         return m_room;
     }
     void Commit(std::size_t bytes) override {
@@ -313,7 +335,7 @@ ColorValue ValueOf(const Colour& colour) {
     return colour.c[0] | colour.c[1] << 8 | colour.c[2] << 16;
 }
 
-TEST(GradientCrossCheck, Utf8MarkupIsTheUtf8OfTheRule) {
+TEST_P(GradientCrossCheckStores, Utf8MarkupIsTheUtf8OfTheRule) {
     // The UTF-8 builder shares the rule and the run writer with the UTF-16 one but counts and
     // copies multi-byte characters itself: the cases are those of the rule's paths above, with
     // characters of every length among the runs and the room cut anywhere.

@@ -119,6 +119,34 @@ const ColourCase kColourCases[] = {
      ColorSpace::Srgb,
      {u"#000000", u"#808080", u"#FFFFFF", u"#FFFFFF", u"#FFFFFF", u"#FFFFFF", u"#FFFFFF",
       u"#FFFFFF", u"#FFFFFF"}},
+    // Stops that share a position change the colour there at once, and a unit exactly at
+    // it takes the last of them, as CSS gradients do; t = 0, 0.5, 1.
+    {"SharedPositionTakesTheLastStop",
+     u"#FFFFFF,#FF0000@50%,#00FF00@50%,#0000FF",
+     ColorSpace::Srgb,
+     {u"#FFFFFF", u"#00FF00", u"#0000FF"}},
+    // Before the first position the first stop, also when the position is shared.
+    {"SharedFirstPositionTakesTheLastStop",
+     u"#FF0000@50%,#00FF00@50%,#0000FF",
+     ColorSpace::Srgb,
+     {u"#FF0000", u"#00FF00", u"#0000FF"}},
+    // Shared at 0%: the first unit takes the later stop; t = 0.5 is halfway to blue
+    // (127.5 -> 80).
+    {"SharedStartTakesTheLastStop",
+     u"#FF0000@0%,#00FF00@0%,#0000FF",
+     ColorSpace::Srgb,
+     {u"#00FF00", u"#008080", u"#0000FF"}},
+    // Three at 40%: t = 0.2 is halfway to red (127.5 -> 80), t = 0.4 takes blue, then blue to
+    // white at u = 1/3 and 2/3: 85 = 55 and 170 = AA.
+    {"ThreeStopsShareAPosition",
+     u"#000000,#FF0000@40%,#00FF00@40%,#0000FF@40%,#FFFFFF",
+     ColorSpace::Srgb,
+     {u"#000000", u"#800000", u"#0000FF", u"#5555FF", u"#AAAAFF", u"#FFFFFF"}},
+    // Shared at 100%: the last unit takes the last stop.
+    {"SharedEndTakesTheLastStop",
+     u"#000000,#FF0000@100%,#00FF00@100%",
+     ColorSpace::Srgb,
+     {u"#000000", u"#800000", u"#00FF00"}},
     // The first stop starts at 50%: the units before it take it.
     {"PositionStartsLate",
      u"#000000@50%,#FFFFFF",

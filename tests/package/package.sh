@@ -71,6 +71,10 @@ grep -v '^running with root privileges' <<<"$lintian_output" | sed 's/^/    /' >
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
+# No packaged program or module carries a library search path: an empty or relative entry
+# would let another user's library in.
+bash "$KIRUMEO_SOURCE_DIR/tests/security/elf-search-paths.sh" --none "$root" >&2 ||
+    e2e_fail "a packaged ELF file has a library search path"
 
 metainfo=$root/usr/share/metainfo/$KIRUMEO_APPSTREAM_ID.metainfo.xml
 appstreamcli validate --no-net "$metainfo" >&2 || e2e_fail "the AppStream metadata is not valid"

@@ -4,12 +4,15 @@
 #include "tempdir.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -192,6 +195,74 @@ TEST(WriteFileAtomically, RewritesInPlaceWhereTheFolderTakesNoNewFile) {
               (std::vector<std::string>{"link.txt", "readonly.txt", "writable.txt"}));
 }
 
+// Lines of a settings file, `count` of them, each "keyN=" and a colour value.
+std::string SettingsLines(int count) {
+    std::string lines = "[PREF]\r\n";
+    for (int i = 0; i < count; ++i)
+        lines += "col" + std::to_string(i) + "=16777215\r\n";
+    return lines;
+}
+
+// Writes to `path` until the file system is full; whether it got there.
+bool FillUp(const fs::path& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const std::string chunk(512, 'f');
+    ssize_t written = 0;
+    while ((written = write(fd, chunk.data(), chunk.size())) > 0) {
+    }
+    const bool full = written < 0 && errno == ENOSPC;
+    close(fd);
+    return full;
+}
+
+// A file rewritten in place (its folder takes no new file) on a full disk: a longer content
+// that does not fit fails before a byte of the file changes, and the file stays exactly as it
+// was, not cut after the bytes that fitted; with room again it is written whole; a shorter
+// content needs no new room and is written on a full disk too. On a 16 KiB tmpfs of its own,
+// written by nobody in a folder of root's.
+TEST(WriteFileAtomically, FullDiskLeavesAFileRewrittenInPlaceAsItWas) {
+    const std::optional<OtherUser> other = SecondUser();
+    if (!other)
+        GTEST_SKIP() << "needs root: to mount a small file system and to write there as a user "
+                        "whom its folder refuses new files";
+    const TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    const fs::path small = dir / "small";
+    fs::create_directory(small);
+    if (mount("tmpfs", small.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=16k,mode=0755") != 0)
+        GTEST_SKIP() << "mounting a 16 KiB tmpfs is not allowed here: " << std::strerror(errno);
+    struct Unmount {
+        const fs::path& path;
+        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+    } unmount{small};
+
+    const fs::path file = small / "velgrin.ini";
+    const std::string old = SettingsLines(150);    // 2448 bytes: one page of 4096
+    const std::string longer = SettingsLines(400); // 6698 bytes: one page more
+    const std::string shorter = SettingsLines(20);
+    WriteBytes(file, old);
+    ASSERT_EQ(chown(file.c_str(), other->uid, other->gid), 0);
+    const auto writes = [&](const std::string& bytes) {
+        return RunAs(*other, [&] { return WriteFileAtomically(file, bytes); });
+    };
+
+    ASSERT_TRUE(FillUp(small / "filler"));
+    EXPECT_FALSE(writes(longer));
+    EXPECT_EQ(fs::file_size(file), old.size());
+    EXPECT_TRUE(ReadBytes(file) == old) << "the file changed";
+
+    fs::remove(small / "filler");
+    EXPECT_TRUE(writes(longer));
+    EXPECT_TRUE(ReadBytes(file) == longer) << "the file holds other bytes";
+
+    ASSERT_TRUE(FillUp(small / "filler"));
+    EXPECT_TRUE(writes(shorter));
+    EXPECT_EQ(ReadBytes(file), shorter);
+    EXPECT_EQ(Names(small), (std::vector<std::string>{"filler", "velgrin.ini"}));
+}
+
 // The names of the files in `directory` that an open descriptor of process `pid` points to:
 // a named temporary file shows up here while it is written.
 bool HoldsAFileIn(pid_t pid, const fs::path& directory) {
@@ -241,19 +312,35 @@ void Age(const fs::path& file, std::chrono::seconds age) {
     ASSERT_EQ(lutimes(file.c_str(), times), 0);
 }
 
+// The id of a process that has ended.
+pid_t EndedProcess() {
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
+}
+
 // Where the file system has no unnamed files a killed write leaves its temporary file: the
-// next start removes ours once they are older than a minute, and nothing else.
-TEST(RemoveStaleTemporaries, RemovesOnlyOldTemporariesOfOurOwn) {
+// next start removes ours once their process has ended, or once they are older than a minute
+// (a process id is used again in time), and nothing else.
+TEST(RemoveStaleTemporaries, RemovesOnlyTemporariesOfOurOwnThatNoProcessWrites) {
     const TempDir dir;
     using std::chrono::seconds;
+    const std::string running = std::to_string(getpid());
+    const std::string ended = std::to_string(EndedProcess());
     const struct {
-        const char* name;
+        std::string name;
         seconds age;
         bool removed;
     } kFiles[] = {
-        {".velgrin.ini.tmp-123-0", seconds(120), true},
-        {".velgrin.ini.tmp-45-17", seconds(61), true},
-        {".velgrin.ini.tmp-123-1", seconds(5), false}, // a save under way right now
+        {".velgrin.ini.tmp-" + running + "-0", seconds(120), true},
+        {".velgrin.ini.tmp-" + running + "-17", seconds(61), true},
+        {".velgrin.ini.tmp-" + running + "-1", seconds(5), false}, // a save under way right now
+        // Killed between giving the file its name and the rename, a moment ago.
+        {".velgrin.ini.tmp-" + ended + "-0", seconds(0), true},
+        {".velgrin.ini.tmp-" + ended + "-x", seconds(0), false},
         {".velgrin.ini.tmp-123-x", seconds(120), false},
         {".velgrin.ini.tmp-", seconds(120), false},
         {".temp.html.tmp-123-0", seconds(120), false}, // another file's
@@ -264,23 +351,24 @@ TEST(RemoveStaleTemporaries, RemovesOnlyOldTemporariesOfOurOwn) {
         WriteBytes(dir / file.name, "x");
         Age(dir / file.name, file.age);
     }
-    // Not a regular file, or not ours.
+    // Not a regular file, or not ours, even when no process writes it.
     fs::create_directory(dir / ".velgrin.ini.tmp-7-7");
     Age(dir / ".velgrin.ini.tmp-7-7", seconds(120));
     fs::create_symlink("velgrin.ini", dir / ".velgrin.ini.tmp-8-8");
     Age(dir / ".velgrin.ini.tmp-8-8", seconds(120));
     const std::optional<OtherUser> other = SecondUser();
+    const std::string others = ".velgrin.ini.tmp-" + ended + "-9";
     if (other) {
-        WriteBytes(dir / ".velgrin.ini.tmp-9-9", "x");
-        ASSERT_EQ(chown((dir / ".velgrin.ini.tmp-9-9").c_str(), other->uid, other->gid), 0);
-        Age(dir / ".velgrin.ini.tmp-9-9", seconds(120));
+        WriteBytes(dir / others, "x");
+        ASSERT_EQ(chown((dir / others).c_str(), other->uid, other->gid), 0);
+        Age(dir / others, seconds(120));
     }
 
     RemoveStaleTemporaries(dir / "velgrin.ini");
 
     std::vector<std::string> kept = {".velgrin.ini.tmp-7-7", ".velgrin.ini.tmp-8-8"};
     if (other)
-        kept.push_back(".velgrin.ini.tmp-9-9");
+        kept.push_back(others);
     for (const auto& file : kFiles) {
         if (!file.removed)
             kept.push_back(file.name);

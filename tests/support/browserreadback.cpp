@@ -2,6 +2,7 @@
 
 #include "platform/previewview.h"
 #include "ui/resultwindow.h"
+#include "windowparts.h"
 
 #include <QTest>
 #include <QWebEnginePage>
@@ -10,7 +11,7 @@
 #include <optional>
 
 QWebEngineView* WebView(kirumeo::ui::ResultWindow& window) {
-    return qobject_cast<QWebEngineView*>(window.previewView->widget());
+    return qobject_cast<QWebEngineView*>(previewView(window)->widget());
 }
 
 QString RenderedText(QWebEnginePage* page) {

@@ -5,6 +5,7 @@
 #include "guitestmain.h"
 #include "platform/filelocations.h"
 #include "scripteddialogs.h"
+#include "settings/atomicfile.h"
 #include "settings/paths.h"
 #include "ui/application.h"
 #include "ui/mainwindow.h"
@@ -16,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdlib>
 #include <memory>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -77,6 +79,10 @@ private slots:
     void fileLocations();
     void pageAvoidsFoldersOthersCanChange();
     void preparedFileIsTheStartingPoint();
+    void preparedFileOnlyWhereNobodyElseCouldPlantIt_data();
+    void preparedFileOnlyWhereNobodyElseCouldPlantIt();
+    void anotherUsersHomeIsNeverWrittenInto_data();
+    void anotherUsersHomeIsNeverWrittenInto();
     void windowsAreMadeOnFirstReference();
 
 private:
@@ -237,6 +243,131 @@ void TestApplication::preparedFileIsTheStartingPoint() {
         const FileLocations locations(program);
         QVERIFY(!fs::exists(locations.settingsPath()));
     }
+}
+
+void TestApplication::preparedFileOnlyWhereNobodyElseCouldPlantIt_data() {
+    QTest::addColumn<int>("folderMode");       // of the program's folder
+    QTest::addColumn<QString>("what");         // at velgrin.ini: "file", "own link", "foreign link"
+    QTest::addColumn<int>("targetFolderMode"); // of the folder of the file a link names
+    QTest::addColumn<bool>("copied");
+
+    QTest::addRow("a file in a closed folder") << 0755 << u"file"_s << 0 << true;
+    QTest::addRow("the user's link to a file in a closed folder")
+        << 0755 << u"own link"_s << 0700 << true;
+    // Another user links velgrin.ini in a shared folder to a file only root may read: root,
+    // starting with no per-user file, must not copy it where that user can read it.
+    QTest::addRow("another user's link in a sticky folder to a root-only file")
+        << 01777 << u"foreign link"_s << 0700 << false;
+    QTest::addRow("another user's link in a closed folder")
+        << 0755 << u"foreign link"_s << 0700 << false;
+    QTest::addRow("a file in a sticky folder") << 01777 << u"file"_s << 0 << false;
+    QTest::addRow("a file in a folder the group may write") << 02775 << u"file"_s << 0 << false;
+    QTest::addRow("the user's link to a file in a folder the group may write")
+        << 0755 << u"own link"_s << 02775 << false;
+}
+
+// A velgrin.ini in the program's folder is the starting point of the per-user file only when
+// nobody but the user and root could have put it there or changed it, through a link or in
+// the folder; the copy is the user's alone (0600), in a folder of the user's alone (0700).
+void TestApplication::preparedFileOnlyWhereNobodyElseCouldPlantIt() {
+    QFETCH(int, folderMode);
+    QFETCH(QString, what);
+    QFETCH(int, targetFolderMode);
+    QFETCH(bool, copied);
+    const passwd* nobody = getpwnam("nobody");
+    if (what == u"foreign link"_s && (geteuid() != 0 || nobody == nullptr))
+        QSKIP("a link of another user's needs root to make");
+    QTemporaryDir dir;
+    // An installed layout, so the files never go beside the program.
+    const QString program = dir.filePath(u"usr/bin"_s);
+    QVERIFY(QDir().mkpath(program));
+    QVERIFY(QDir().mkpath(dir.filePath(u"usr/share/kirumeo"_s)));
+    const QByteArray secret = "[PREF]\r\notrdefstr=secret of root's\r\n"_ba;
+    const QString prepared = QDir(program).filePath(u"velgrin.ini"_s);
+    if (what == u"file"_s) {
+        QVERIFY(WriteAll(prepared, secret));
+    } else {
+        const QString folder = dir.filePath(u"target"_s);
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(WriteAll(folder + u"/secret.ini"_s, secret));
+        QCOMPARE(chmod(QFile::encodeName(folder + u"/secret.ini"_s).constData(), 0600), 0);
+        QCOMPARE(
+            chmod(QFile::encodeName(folder).constData(), static_cast<mode_t>(targetFolderMode)), 0);
+        QVERIFY(QFile::link(folder + u"/secret.ini"_s, prepared));
+        if (what == u"foreign link"_s)
+            QCOMPARE(
+                lchown(QFile::encodeName(prepared).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    QCOMPARE(chmod(QFile::encodeName(program).constData(), static_cast<mode_t>(folderMode)), 0);
+
+    const FileLocations locations(program);
+    QVERIFY(!locations.besideProgram());
+    if (!copied) {
+        QVERIFY(!fs::exists(locations.settingsPath()));
+        return;
+    }
+    QCOMPARE(ReadAll(Text(locations.settingsPath())), secret);
+    struct stat st {};
+    QCOMPARE(stat(locations.settingsPath().c_str(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, 0600u);
+    QCOMPARE(stat(locations.settingsPath().parent_path().c_str(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, 0700u);
+}
+
+void TestApplication::anotherUsersHomeIsNeverWrittenInto_data() {
+    QTest::addColumn<bool>("linked"); // the configuration folder a link of that user's
+    QTest::addRow("nothing there yet") << false;
+    QTest::addRow("a link to a folder of root's") << true;
+}
+
+// Root run with another user's HOME keeps the settings and the page out of that user's
+// folders: it makes nothing there and writes through no link of that user's; the settings
+// then last for the run, in a private folder.
+void TestApplication::anotherUsersHomeIsNeverWrittenInto() {
+    QFETCH(bool, linked);
+    const passwd* nobody = getpwnam("nobody");
+    if (geteuid() != 0 || nobody == nullptr)
+        QSKIP("another user's home folder needs root to make");
+    QTemporaryDir dir;
+    QCOMPARE(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString home = dir.filePath(u"home"_s);
+    const QString target = dir.filePath(u"target"_s);
+    QVERIFY(QDir().mkpath(home));
+    QVERIFY(QDir().mkpath(target));
+    QCOMPARE(chmod(QFile::encodeName(target).constData(), 0700), 0);
+    if (linked) {
+        // Where the test mode puts the configuration folder below HOME.
+        QVERIFY(QDir().mkpath(home + u"/.qttest/config"_s));
+        QVERIFY(QFile::link(target, home + u"/.qttest/config/kirumeo"_s));
+    }
+    // All of it is that user's.
+    QCOMPARE(lchown(QFile::encodeName(home).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    for (const auto& entry :
+         fs::recursive_directory_iterator(kirumeo::platform::PathFromText(home)))
+        QCOMPARE(lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    const ScopedEnv homeEnv("HOME", QFile::encodeName(home));
+    const auto contents = [&home, &target] {
+        QStringList found;
+        for (const QString& folder : {home, target}) {
+            for (const auto& entry :
+                 fs::recursive_directory_iterator(kirumeo::platform::PathFromText(folder)))
+                found.append(Text(entry.path()));
+        }
+        found.sort();
+        return found;
+    };
+    const QStringList before = contents();
+
+    {
+        const FileLocations locations(dir.filePath(u"missing"_s));
+        const fs::path settings = locations.settingsPath();
+        QVERIFY(!Text(settings).startsWith(home));
+        QVERIFY(kirumeo::settings::WriteFileAtomically(settings, "[PREF]\r\n"));
+        QVERIFY(kirumeo::settings::IsOwnFolder(settings.parent_path()));
+        QVERIFY(!Text(locations.previewPagePath()).startsWith(home));
+        QCOMPARE(contents(), before);
+    }
+    QCOMPARE(contents(), before);
 }
 
 void TestApplication::windowsAreMadeOnFirstReference() {

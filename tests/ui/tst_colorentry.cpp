@@ -7,6 +7,7 @@
 #include "settings/settings.h"
 #include "ui/colorentry.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -69,6 +70,8 @@ private slots:
     void getCommand();
     void otherClicksOpenNoDialog_data();
     void otherClicksOpenNoDialog();
+    void fieldsNotAColourCodeAreMarked_data();
+    void fieldsNotAColourCodeAreMarked();
 };
 
 void TestColorEntry::fieldForms_data() {
@@ -215,3 +218,58 @@ void TestColorEntry::otherClicksOpenNoDialog() {
 
 KIRUMEO_GUI_TEST_MAIN(TestColorEntry)
 #include "tst_colorentry.moc"
+
+void TestColorEntry::fieldsNotAColourCodeAreMarked_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("shortForm"); // "#RGB" taken, as in the options window's stops
+    QTest::addColumn<QString>("used");   // the colour the text stands for; empty: not marked
+    QTest::addRow("full code") << QStringLiteral("#FF8000") << false << QString();
+    QTest::addRow("six digits") << QStringLiteral("ff8000") << false << QString();
+    // The colours the classic markup gives these texts (its element's color attribute).
+    QTest::addRow("three digits") << QStringLiteral("#F00") << false << QStringLiteral("#F00000");
+    QTest::addRow("a colour name") << QStringLiteral("red") << false << QStringLiteral("#ED0000");
+    QTest::addRow("three without #") << QStringLiteral("F00") << false << QStringLiteral("#000000");
+    QTest::addRow("not hexadecimal")
+        << QStringLiteral("#GG0000") << false << QStringLiteral("#000000");
+    QTest::addRow("empty") << QString() << false << QStringLiteral("#000000");
+    QTest::addRow("three digits in a stop") << QStringLiteral("#F80") << true << QString();
+    QTest::addRow("name in a stop") << QStringLiteral("red") << true << QStringLiteral("#ED0000");
+}
+
+// The field rule stays; a text that is no full colour code gets a red edge over the field and
+// a tooltip naming the colour it will be taken as, and loses both once it is one.
+void TestColorEntry::fieldsNotAColourCodeAreMarked() {
+    QFETCH(QString, text);
+    QFETCH(bool, shortForm);
+    QFETCH(QString, used);
+    Entries e;
+    e.entries[0]->setShortFormAccepted(shortForm);
+    QLineEdit* field = e.colorEdits[0];
+    field->setToolTip(QStringLiteral("own tip"));
+    field->setText(text);
+    const auto* mark = field->findChild<QWidget*>(QStringLiteral("colorFieldMark"));
+    QVERIFY(mark != nullptr);
+    QCOMPARE(mark->isVisible(), !used.isEmpty());
+    if (used.isEmpty()) {
+        QCOMPARE(field->toolTip(), QStringLiteral("own tip"));
+    } else {
+        QVERIFY(Qt::mightBeRichText(field->toolTip()));
+        QVERIFY2(field->toolTip().contains(
+                     QStringLiteral("#RRGGBB の形で入力してください（今は %1 として使います）")
+                         .arg(used)),
+                 qPrintable(field->toolTip()));
+        // The edge is red on the light test palette: the field's corner pixel is.
+        const QImage image = field->grab().toImage();
+        const QColor corner = image.pixelColor(1, field->height() / 2);
+        QVERIFY2(corner.red() > 150 && corner.green() < 60 && corner.blue() < 60,
+                 qPrintable(corner.name()));
+    }
+    // A full code takes the mark away and brings the field's own tooltip back.
+    field->setText(QStringLiteral("#123456"));
+    QVERIFY(!mark->isVisible());
+    QCOMPARE(field->toolTip(), QStringLiteral("own tip"));
+    if (shortForm) {
+        field->setText(QStringLiteral("#F80"));
+        QCOMPARE(e.swatches[0]->color(), kOrange + 256 * 8); // #FF8800
+    }
+}

@@ -9,6 +9,7 @@
 #include "ui/colorentry.h"
 #include "ui/colorsliderpopup.h"
 #include "whenevents.h"
+#include "windowparts.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -113,7 +114,7 @@ QStringList Texts(const QSignalSpy& spy) {
 }
 
 std::array<int, 3> Values(const ColorSliderPopup& bar) {
-    return {bar.sliders[0]->value(), bar.sliders[1]->value(), bar.sliders[2]->value()};
+    return {sliders(bar)[0]->value(), sliders(bar)[1]->value(), sliders(bar)[2]->value()};
 }
 
 // Records the size of every resize of a widget.
@@ -311,7 +312,7 @@ void TestColorSliderPopup::sliderSteps() {
     QCOMPARE(m.colorEdits[index]->text(), QStringLiteral("#FF8000"));
 
     QSignalSpy spy(m.colorEdits[index], &QLineEdit::textChanged);
-    QScrollBar* scrollBar = m.bar->sliders[static_cast<std::size_t>(bar)];
+    QScrollBar* scrollBar = sliders(*m.bar)[static_cast<std::size_t>(bar)];
     const QRect area = SubControl(scrollBar, click);
     QVERIFY(!area.isEmpty());
     QTest::mouseClick(scrollBar, Qt::LeftButton, {}, area.center());
@@ -328,7 +329,7 @@ void TestColorSliderPopup::dragReportsOnRelease() {
     m.rightPress(0);
     QVERIFY(QTest::qWaitForWindowActive(m.bar.get()));
     QSignalSpy spy(m.colorEdits[0], &QLineEdit::textChanged);
-    QScrollBar* green = m.bar->sliders[1];
+    QScrollBar* green = sliders(*m.bar)[1];
     const QPoint thumb = SubControl(green, QStyle::SC_ScrollBarSlider).center();
     QTest::mousePress(green, Qt::LeftButton, {}, thumb);
     for (int dy = 5; dy <= 20; dy += 5)
@@ -438,12 +439,12 @@ void TestColorSliderPopup::hidesOnDeactivation() {
     m.rightPress(0);
     QCOMPARE(m.bar->fieldIndex, 0);
     QVERIFY(QTest::qWaitForWindowActive(m.bar.get()));
-    m.bar->sliders[2]->setValue(-0x40);
+    sliders(*m.bar)[2]->setValue(-0x40);
     QCOMPARE(m.colorEdits[0]->text(), QStringLiteral("#FF8040"));
 
     m.clickElsewhere();
     QCOMPARE(m.colorEdits[0]->text(), QStringLiteral("#FF8040"));
-    QCOMPARE(m.bar->sliders[2]->value(), -0x40);
+    QCOMPARE(sliders(*m.bar)[2]->value(), -0x40);
 
     // The next opening reloads the sliders from the field it then edits.
     m.colorEdits[0]->setText(QStringLiteral("#010203"));

@@ -2,6 +2,8 @@
 // unit and switches, each seen in what Output puts on the real clipboard, the length line, and
 // the way back to the classic behaviour.
 
+#include "applicationfixture.h"
+#include "core/colorspace.h"
 #include "core/presets.h"
 #include "guitestmain.h"
 #include "platform/checkbox.h"
@@ -12,15 +14,20 @@
 #include "ui/application.h"
 #include "ui/gradientoptionsdialog.h"
 #include "ui/mainwindow.h"
+#include "windowparts.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <memory>
 
@@ -40,30 +47,33 @@ constexpr kirumeo::core::ColorValue kGreen = 0x00FF00;
 
 // The application with its main window shown and the options dialog opened from the menu.
 struct Fixture {
-    Fixture() {
-        auto scripted = std::make_unique<ScriptedDialogs>();
-        dialogs = scripted.get();
-        app = std::make_unique<Application>(
-            dir.filePath(QStringLiteral("velgrin.ini")).toStdU16String(), std::move(scripted),
-            kirumeo::settings::CodePage("UTF-8"));
+    // `settingsFile`: the settings file's content to start from; empty for none.
+    explicit Fixture(const QByteArray& settingsFile = {}) {
+        if (!settingsFile.isEmpty()) {
+            QFile file(files.settingsPath());
+            if (!file.open(QIODevice::WriteOnly) || file.write(settingsFile) != settingsFile.size())
+                qFatal("cannot write the settings file");
+        }
+        dialogs = &files.dialogs();
+        app = &files.start();
         main = &app->mainWindow();
         main->show();
         app->settings().hideClipboardMessage = 1;
         app->settings().clearSourceAfterOutput = 0;
-        main->gradientOptionsAction->trigger();
+        gradientOptionsAction(*main)->trigger();
         dialog = &app->gradientOptions();
     }
 
     // What Output puts on the clipboard now.
     QString output() {
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-        QTest::mouseClick(main->outputButton, Qt::LeftButton);
+        QTest::mouseClick(outputButton(*main), Qt::LeftButton);
         return QGuiApplication::clipboard()->text();
     }
 
-    QTemporaryDir dir;
+    ApplicationFixture files;
     ScriptedDialogs* dialogs = nullptr;
-    std::unique_ptr<Application> app;
+    Application* app = nullptr;
     MainWindow* main = nullptr;
     GradientOptionsDialog* dialog = nullptr;
 };
@@ -90,6 +100,14 @@ void Click(QCheckBox* check) {
     QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(6, check->height() / 2));
 }
 
+// The length line for `characters`, with a comma every three digits as a person reads it.
+QString Length(qsizetype characters) {
+    QString digits = QString::number(characters);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, u',');
+    return QStringLiteral("出力の長さ: タグを含めて %1 文字").arg(digits);
+}
+
 QString Codes(std::span<const ColorStop> stops) {
     return QString::fromStdU16String(kirumeo::settings::FormatMidStops(stops));
 }
@@ -111,15 +129,15 @@ private slots:
                          button->text() != QStringLiteral("キャンセル"),
                      qPrintable(button->text()));
         // The main window stays usable beside it: Output runs while it is open.
-        f.main->sourceEdit->insert(QStringLiteral("a"));
+        sourceEdit(*f.main)->insert(QStringLiteral("a"));
         QVERIFY(f.output().endsWith(QStringLiteral(">a</FONT></FONT>")));
         // Every switch says what it does.
-        for (const QWidget* control : {static_cast<QWidget*>(f.dialog->skipSpacesCheck),
-                                       static_cast<QWidget*>(f.dialog->mergeCheck),
-                                       static_cast<QWidget*>(f.dialog->escapeCheck),
-                                       static_cast<QWidget*>(f.dialog->spaceCombo),
-                                       static_cast<QWidget*>(f.dialog->formatCombo),
-                                       static_cast<QWidget*>(f.dialog->unitCombo)})
+        for (const QWidget* control : {static_cast<QWidget*>(skipSpacesCheck(*f.dialog)),
+                                       static_cast<QWidget*>(mergeCheck(*f.dialog)),
+                                       static_cast<QWidget*>(escapeCheck(*f.dialog)),
+                                       static_cast<QWidget*>(spaceCombo(*f.dialog)),
+                                       static_cast<QWidget*>(formatCombo(*f.dialog)),
+                                       static_cast<QWidget*>(unitCombo(*f.dialog))})
             QVERIFY(!control->toolTip().isEmpty());
     }
 
@@ -220,23 +238,23 @@ private slots:
         Fixture f;
         MainWindow& w = *f.main;
         GradientOptionsDialog& d = *f.dialog;
-        Retype(w.colorEdits[0], first);
-        Retype(w.colorEdits[1], last);
+        Retype(colorEdits(w)[0], first);
+        Retype(colorEdits(w)[1], last);
         for (const QString& stop : stops) {
-            Click(d.addStopButton);
-            Retype(d.stopRows.back().colorEdit, stop);
+            Click(addStopButton(d));
+            Retype(stopRows(d).back().colorEdit, stop);
         }
-        Choose(d.spaceCombo, space);
-        Choose(d.formatCombo, format);
-        Choose(d.unitCombo, unit);
+        Choose(spaceCombo(d), space);
+        Choose(formatCombo(d), format);
+        Choose(unitCombo(d), unit);
         for (const auto& [check, on] :
-             {std::pair{d.skipSpacesCheck, skipSpaces}, std::pair{d.mergeCheck, merge},
-              std::pair{d.escapeCheck, escape}})
+             {std::pair{skipSpacesCheck(d), skipSpaces}, std::pair{mergeCheck(d), merge},
+              std::pair{escapeCheck(d), escape}})
             if (on)
                 Click(check);
         if (omitSize)
-            QVERIFY(w.omitSizeCheck->setValue(1));
-        w.sourceEdit->insert(text);
+            QVERIFY(omitSizeCheck(w)->setValue(1));
+        sourceEdit(w)->insert(text);
         QCOMPARE(f.output(), markup);
     }
 
@@ -245,114 +263,284 @@ private slots:
         MainWindow& w = *f.main;
         GradientOptionsDialog& d = *f.dialog;
         const auto stops = [&f] { return f.app->settings().gradient.midStops(); };
-        Retype(w.colorEdits[0], QStringLiteral("#FF0000"));
-        Retype(w.colorEdits[1], QStringLiteral("#0000FF"));
-        QCOMPARE(d.firstCodeLabel->text(), QStringLiteral("#FF0000"));
-        QCOMPARE(d.lastSwatch->color(), 0xFF0000); // blue as a ColorValue
+        Retype(colorEdits(w)[0], QStringLiteral("#FF0000"));
+        Retype(colorEdits(w)[1], QStringLiteral("#0000FF"));
+        QCOMPARE(firstCodeLabel(d)->text(), QStringLiteral("#FF0000"));
+        QCOMPARE(lastSwatch(d)->color(), 0xFF0000); // blue as a ColorValue
 
         // A new stop starts halfway between its neighbours: 127.5 rounds to 128 = 80.
-        Click(d.addStopButton);
-        QCOMPARE(d.stopRows.size(), std::size_t{1});
-        QCOMPARE(d.stopRows[0].colorEdit->text(), QStringLiteral("#800080"));
+        Click(addStopButton(d));
+        QCOMPARE(stopRows(d).size(), std::size_t{1});
+        QCOMPARE(stopRows(d)[0].colorEdit->text(), QStringLiteral("#800080"));
         QCOMPARE(Codes(stops()), QStringLiteral("#800080"));
 
         // The field follows the main window's rules: lower case accepted, at most 7 typed.
-        Retype(d.stopRows[0].colorEdit, QStringLiteral("#00ff00ff"));
-        QCOMPARE(d.stopRows[0].colorEdit->text(), QStringLiteral("#00ff00"));
-        QCOMPARE(d.stopRows[0].swatch->color(), kGreen);
+        Retype(stopRows(d)[0].colorEdit, QStringLiteral("#00ff00ff"));
+        QCOMPARE(stopRows(d)[0].colorEdit->text(), QStringLiteral("#00ff00"));
+        QCOMPARE(stopRows(d)[0].swatch->color(), kGreen);
         QCOMPARE(Codes(stops()), QStringLiteral("#00FF00"));
         // A text the swatch does not follow still gives the stop the field's colour, as Output
         // reads the main window's fields: "#0" loses its "#", and 0 by the pair rule is black.
-        Retype(d.stopRows[0].colorEdit, QStringLiteral("#0"));
-        QCOMPARE(d.stopRows[0].swatch->color(), kGreen);
+        Retype(stopRows(d)[0].colorEdit, QStringLiteral("#0"));
+        QCOMPARE(stopRows(d)[0].swatch->color(), kGreen);
         QCOMPARE(Codes(stops()), QStringLiteral("#000000"));
-        Retype(d.stopRows[0].colorEdit, QStringLiteral("00FF00"));
+        Retype(stopRows(d)[0].colorEdit, QStringLiteral("00FF00"));
+        // "#RGB" is a full colour in a stop, as on the command line: no mark, #00FF00.
+        Retype(stopRows(d)[0].colorEdit, QStringLiteral("#0F0"));
+        QCOMPARE(Codes(stops()), QStringLiteral("#00FF00"));
+        QCOMPARE(stopRows(d)[0].swatch->color(), kGreen);
+        QVERIFY(!stopRows(d)[0]
+                     .colorEdit->findChild<QWidget*>(QStringLiteral("colorFieldMark"))
+                     ->isVisible());
 
         // Halfway between green and blue: 0, 128, 128.
-        Click(d.addStopButton);
+        Click(addStopButton(d));
         QCOMPARE(Codes(stops()), QStringLiteral("#00FF00,#008080"));
-        QVERIFY(!d.stopRows[0].upButton->isEnabled());
-        QVERIFY(!d.stopRows[1].downButton->isEnabled());
+        QVERIFY(!stopRows(d)[0].upButton->isEnabled());
+        QVERIFY(!stopRows(d)[1].downButton->isEnabled());
 
         // Positions: typed in percent, at most 100, empty for evenly placed.
-        QTest::keyClicks(d.stopRows[1].positionEdit, QStringLiteral("150"));
-        QCOMPARE(d.stopRows[1].positionEdit->text(), QStringLiteral("15"));
+        QTest::keyClicks(stopRows(d)[1].positionEdit, QStringLiteral("150"));
+        QCOMPARE(stopRows(d)[1].positionEdit->text(), QStringLiteral("15"));
         QCOMPARE(Codes(stops()), QStringLiteral("#00FF00,#008080@15%"));
-        QVERIFY(!d.stopProblemLabel->isVisible());
-        QTest::keyClicks(d.stopRows[0].positionEdit, QStringLiteral("62.5"));
+        QVERIFY(!stopProblemLabel(d)->isVisible());
+        QTest::keyClicks(stopRows(d)[0].positionEdit, QStringLiteral("62.5"));
         QCOMPARE(Codes(stops()), QStringLiteral("#00FF00@62.5%,#008080@15%"));
         // 15% after 62.5% goes back: said, and the builder raises it.
-        QVERIFY(d.stopProblemLabel->isVisible());
+        QVERIFY(stopProblemLabel(d)->isVisible());
 
         // Moving a stop takes its position with it.
-        Click(d.stopRows[1].upButton);
+        Click(stopRows(d)[1].upButton);
         QCOMPARE(Codes(stops()), QStringLiteral("#008080@15%,#00FF00@62.5%"));
-        QCOMPARE(d.stopRows[0].positionEdit->text(), QStringLiteral("15"));
-        QVERIFY(!d.stopProblemLabel->isVisible());
-        Click(d.stopRows[0].downButton);
+        QCOMPARE(stopRows(d)[0].positionEdit->text(), QStringLiteral("15"));
+        QVERIFY(!stopProblemLabel(d)->isVisible());
+        Click(stopRows(d)[0].downButton);
         QCOMPARE(Codes(stops()), QStringLiteral("#00FF00@62.5%,#008080@15%"));
-        d.stopRows[1].positionEdit->clear();
+        stopRows(d)[1].positionEdit->clear();
         QCOMPARE(Codes(stops()), QStringLiteral("#00FF00@62.5%,#008080"));
 
-        Click(d.stopRows[0].removeButton);
+        Click(stopRows(d)[0].removeButton);
         QCOMPARE(Codes(stops()), QStringLiteral("#008080"));
-        QCOMPARE(d.stopRows.size(), std::size_t{1});
+        QCOMPARE(stopRows(d).size(), std::size_t{1});
 
         // Get opens the colour dialog on the swatch with the sixteen custom colours and keeps
         // what OK gave.
         std::array<kirumeo::core::ColorValue, 16> custom{};
         custom.fill(0x123456);
         f.dialogs->queueColor({true, 0x00FFFF, custom}); // yellow, #FFFF00
-        Click(d.stopRows[0].pickButton);
+        Click(stopRows(d)[0].pickButton);
         QCOMPARE(f.dialogs->colorCalls.size(), std::size_t{1});
         QCOMPARE(f.dialogs->colorCalls[0].color, 0x808000); // #008080
-        QCOMPARE(d.stopRows[0].colorEdit->text(), QStringLiteral("#FFFF00"));
+        QCOMPARE(stopRows(d)[0].colorEdit->text(), QStringLiteral("#FFFF00"));
         QCOMPARE(Codes(stops()), QStringLiteral("#FFFF00"));
         QCOMPARE(f.app->settings().customColors, custom);
 
         // Sixteen colours in all: the first, fourteen between, the last.
-        while (d.addStopButton->isEnabled())
-            Click(d.addStopButton);
+        while (addStopButton(d)->isEnabled())
+            Click(addStopButton(d));
         QCOMPARE(stops().size(), kirumeo::settings::kMaxMidStops);
 
         // The swap exchanges the main window's two fields as they stand.
-        Retype(w.colorEdits[0], QStringLiteral("abc"));
-        Click(d.swapButton);
-        QCOMPARE(w.colorEdits[0]->text(), QStringLiteral("#0000FF"));
-        QCOMPARE(w.colorEdits[1]->text(), QStringLiteral("abc"));
-        QCOMPARE(d.firstCodeLabel->text(), QStringLiteral("#0000FF"));
+        Retype(colorEdits(w)[0], QStringLiteral("abc"));
+        Click(swapButton(d));
+        QCOMPARE(colorEdits(w)[0]->text(), QStringLiteral("#0000FF"));
+        QCOMPARE(colorEdits(w)[1]->text(), QStringLiteral("abc"));
+        QCOMPARE(firstCodeLabel(d)->text(), QStringLiteral("#0000FF"));
     }
 
     void presets_data() {
         QTest::addColumn<int>("entry");
-        int entry = 1;
-        for (const auto& preset : kirumeo::core::GradientPresets())
-            QTest::addRow("%s", std::string(preset.name).c_str()) << entry++;
+        QTest::addColumn<QString>("title");
+        const char16_t* const titles[] = {u"虹", u"夕焼け",   u"海",      u"森",
+                                          u"炎", u"パステル", u"モノクロ"};
+        QCOMPARE(kirumeo::core::GradientPresets().size(), std::size(titles));
+        int entry = 0;
+        for (const auto& preset : kirumeo::core::GradientPresets()) {
+            QTest::addRow("%s", std::string(preset.name).c_str())
+                << entry << QString::fromUtf16(titles[entry]);
+            ++entry;
+        }
     }
 
-    // A preset fills the first and last colour, the stops between and the space.
+    // A preset fills the first and last colour, the stops between and the space; its entry
+    // shows a Japanese name and a picture of the gradient, and stays shown once chosen.
     void presets() {
         QFETCH(int, entry);
+        QFETCH(QString, title);
         Fixture f;
         GradientOptionsDialog& d = *f.dialog;
-        const auto& preset = kirumeo::core::GradientPresets()[static_cast<std::size_t>(entry - 1)];
-        QCOMPARE(
-            d.presetCombo->itemText(entry),
-            QString::fromLatin1(preset.name.data(), static_cast<qsizetype>(preset.name.size())));
-        d.presetCombo->setCurrentIndex(entry);
-        emit d.presetCombo->activated(entry);
+        const auto& preset = kirumeo::core::GradientPresets()[static_cast<std::size_t>(entry)];
+        QCOMPARE(presetCombo(d)->currentIndex(), -1);
+        QCOMPARE(presetCombo(d)->placeholderText(), QStringLiteral("（選んで適用）"));
+        QCOMPARE(presetCombo(d)->itemText(entry), title);
+        const QImage picture =
+            presetCombo(d)->itemIcon(entry).pixmap(presetCombo(d)->iconSize()).toImage();
+        QVERIFY(!picture.isNull());
+        // Inside its grey edge the picture starts near the first colour and ends near the last
+        // (one column of 48 in: a rainbow's hue has moved 360 / 47 degrees, green up to 33).
+        const auto near = [&](int x, kirumeo::core::ColorValue expected) {
+            const QColor got = picture.pixelColor(x, picture.height() / 2);
+            return std::abs(got.red() - kirumeo::core::RedOf(expected)) < 40 &&
+                   std::abs(got.green() - kirumeo::core::GreenOf(expected)) < 40 &&
+                   std::abs(got.blue() - kirumeo::core::BlueOf(expected)) < 40;
+        };
+        QVERIFY(near(1, preset.stops.front().color));
+        QVERIFY(near(picture.width() - 2, preset.stops.back().color));
 
+        presetCombo(d)->setCurrentIndex(entry);
+        emit presetCombo(d)->activated(entry);
         const std::vector<ColorStop> all(preset.stops.begin(), preset.stops.end());
         const QStringList codes = Codes(all).split(u',');
-        QCOMPARE(f.main->colorEdits[0]->text(), codes.front());
-        QCOMPARE(f.main->colorEdits[1]->text(), codes.back());
+        QCOMPARE(colorEdits(*f.main)[0]->text(), codes.front());
+        QCOMPARE(colorEdits(*f.main)[1]->text(), codes.back());
         QStringList between;
-        for (const auto& row : d.stopRows)
+        for (const auto& row : stopRows(d))
             between << row.colorEdit->text();
         QCOMPARE(between, codes.mid(1, codes.size() - 2));
         QCOMPARE(f.app->settings().gradient.options.space, preset.space);
-        QCOMPARE(d.spaceCombo->currentData().toInt(), static_cast<int>(preset.space));
-        QCOMPARE(d.presetCombo->currentIndex(), 0);
+        QCOMPARE(spaceCombo(d)->currentData().toInt(), static_cast<int>(preset.space));
+        QCOMPARE(presetCombo(d)->currentIndex(), entry);
+    }
+
+    // Keys on the closed list only move through it; Enter applies the preset shown; Ctrl+Z
+    // brings back what the last preset or reversal replaced, one step at a time.
+    void presetsApplyOnlyOnAChoiceAndUndo() {
+        Fixture f;
+        MainWindow& w = *f.main;
+        GradientOptionsDialog& d = *f.dialog;
+        Retype(colorEdits(w)[0], QStringLiteral("#FF0000"));
+        Retype(colorEdits(w)[1], QStringLiteral("#0000FF"));
+        Click(addStopButton(d));
+        const GradientSettings before = f.app->settings().gradient;
+        QComboBox* presets = presetCombo(d);
+        presets->setFocus();
+        QTest::keyClick(presets, Qt::Key_Down);
+        QTest::keyClick(presets, Qt::Key_Down);
+        QCOMPARE(presets->currentIndex(), 1);
+        QTest::keyClick(presets, Qt::Key_End);
+        QTest::keyClick(presets, Qt::Key_Up);
+        const int shown = presets->currentIndex();
+        QCOMPARE(shown, presets->count() - 2);
+        QCOMPARE(f.app->settings().gradient, before);
+        QCOMPARE(colorEdits(w)[0]->text(), QStringLiteral("#FF0000"));
+
+        QTest::keyClick(presets, Qt::Key_Return);
+        const auto& preset = kirumeo::core::GradientPresets()[static_cast<std::size_t>(shown)];
+        QCOMPARE(f.app->settings().gradient.options.space, preset.space);
+        QCOMPARE(colorEdits(w)[0]->text(), QString::fromStdU16String(kirumeo::core::ColorToHtmlCode(
+                                               preset.stops.front().color, 1)));
+        const GradientSettings afterPreset = f.app->settings().gradient;
+        const QString presetFirst = colorEdits(w)[0]->text();
+
+        // The reversal, then two undos: the preset's gradient, then the one before it. The
+        // shortcut belongs to the window, so it takes keys while active.
+        Click(swapButton(d));
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QVERIFY(f.app->settings().gradient != afterPreset);
+        presets->setFocus();
+        QTest::keyClick(presets, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.app->settings().gradient, afterPreset);
+        QCOMPARE(colorEdits(w)[0]->text(), presetFirst);
+        QTest::keyClick(presets, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.app->settings().gradient, before);
+        QCOMPARE(colorEdits(w)[0]->text(), QStringLiteral("#FF0000"));
+        QCOMPARE(colorEdits(w)[1]->text(), QStringLiteral("#0000FF"));
+        QCOMPARE(stopRows(d).size(), std::size_t{1});
+        // Nothing left to take back: nothing changes.
+        QTest::keyClick(presets, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.app->settings().gradient, before);
+    }
+
+    // The reversal turns the whole list end to end: colours in the opposite order and a stop
+    // at p% at (100 - p)%, so the markup of a text is the markup of the reversed text reversed.
+    void reversalMirrorsTheWholeList() {
+        Fixture f;
+        MainWindow& w = *f.main;
+        GradientOptionsDialog& d = *f.dialog;
+        const auto stops = [&f] { return f.app->settings().gradient.midStops(); };
+        Retype(colorEdits(w)[0], QStringLiteral("#FF0000"));
+        Retype(colorEdits(w)[1], QStringLiteral("#0000FF"));
+        Click(addStopButton(d));
+        Click(addStopButton(d));
+        Retype(stopRows(d)[0].colorEdit, QStringLiteral("#00FF00"));
+        Retype(stopRows(d)[0].positionEdit, QStringLiteral("20"));
+        Retype(stopRows(d)[1].colorEdit, QStringLiteral("#FFFF00"));
+        QCOMPARE(Codes(stops()), QStringLiteral("#00FF00@20%,#FFFF00"));
+        Choose(spaceCombo(d), static_cast<int>(ColorSpace::Srgb));
+        sourceEdit(w)->insert(QStringLiteral("abcdefghijk"));
+        const QString forward = f.output();
+
+        Click(swapButton(d));
+        QCOMPARE(colorEdits(w)[0]->text(), QStringLiteral("#0000FF"));
+        QCOMPARE(colorEdits(w)[1]->text(), QStringLiteral("#FF0000"));
+        QCOMPARE(Codes(stops()), QStringLiteral("#FFFF00,#00FF00@80%"));
+        QCOMPARE(stopRows(d)[1].positionEdit->text(), QStringLiteral("80"));
+        sourceEdit(w)->setText(QStringLiteral("kjihgfedcba"));
+        // Each element of the reversed output holds the letter the forward one held at the
+        // mirrored place, in the same colour up to one step where a channel falls on an exact
+        // half (127.5 rounds up from either end).
+        static const QRegularExpression kElement(
+            QStringLiteral("<FONT color=\"#([0-9A-F]{6})\">(.)</FONT>"));
+        std::vector<std::pair<QString, unsigned>> forwardUnits;
+        std::vector<std::pair<QString, unsigned>> reversedUnits;
+        for (const auto& match : kElement.globalMatch(forward))
+            forwardUnits.emplace_back(match.captured(2), match.captured(1).toUInt(nullptr, 16));
+        for (const auto& match : kElement.globalMatch(f.output()))
+            reversedUnits.emplace(reversedUnits.begin(), match.captured(2),
+                                  match.captured(1).toUInt(nullptr, 16));
+        QCOMPARE(forwardUnits.size(), std::size_t{11});
+        QCOMPARE(reversedUnits.size(), forwardUnits.size());
+        for (std::size_t i = 0; i < forwardUnits.size(); ++i) {
+            QCOMPARE(reversedUnits[i].first, forwardUnits[i].first);
+            for (int shift : {0, 8, 16}) {
+                const int a = static_cast<int>((forwardUnits[i].second >> shift) & 0xFF);
+                const int b = static_cast<int>((reversedUnits[i].second >> shift) & 0xFF);
+                QVERIFY2(std::abs(a - b) <= 1, qPrintable(forwardUnits[i].first));
+            }
+        }
+    }
+
+    void newStopGoesIntoTheWidestGap_data() {
+        QTest::addColumn<QString>("before"); // the stops between #000000 and #FFFFFF
+        QTest::addColumn<QString>("after");
+        // All evenly placed: the gaps are equal, the last is taken, halfway from #808080 to
+        // #FFFFFF: (128 + 255) / 2 = 191.5, rounded 192 = C0.
+        QTest::addRow("even") << QStringLiteral("#808080") << QStringLiteral("#808080,#C0C0C0");
+        // At 10% and 30%, the gap 30 .. 100 is widest: its middle at 65% takes the colour there,
+        // halfway from #202020 to #FFFFFF: (32 + 255) / 2 = 143.5, 144 = 90.
+        QTest::addRow("pinned") << QStringLiteral("#101010@10%,#202020@30%")
+                                << QStringLiteral("#101010@10%,#202020@30%,#909090@65%");
+        // The widest gap first: 0 .. 60 before a stop at 60% and one at 80%. Halfway from
+        // #000000 to #606060 is 48 = 30, at 30%.
+        QTest::addRow("first gap") << QStringLiteral("#606060@60%,#A0A0A0@80%")
+                                   << QStringLiteral("#303030@30%,#606060@60%,#A0A0A0@80%");
+    }
+
+    // Each new colour goes into the middle of the widest gap with the gradient's colour there,
+    // so eight new colours are eight different ones.
+    void newStopGoesIntoTheWidestGap() {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        Fixture f(QByteArrayLiteral("[PREF]\r\nclrbarshow=1\r\n[GRADIENT]\r\nmidstops=") +
+                  before.toLatin1() + QByteArrayLiteral("\r\n"));
+        MainWindow& w = *f.main;
+        GradientOptionsDialog& d = *f.dialog;
+        Retype(colorEdits(w)[0], QStringLiteral("#000000"));
+        Retype(colorEdits(w)[1], QStringLiteral("#FFFFFF"));
+        QCOMPARE(Codes(f.app->settings().gradient.midStops()), before);
+        Click(addStopButton(d));
+        QCOMPARE(Codes(f.app->settings().gradient.midStops()), after);
+
+        // From no colour between, eight more: each one new.
+        Click(resetButton(d));
+        QStringList added;
+        for (int i = 0; i < 8; ++i)
+            Click(addStopButton(d));
+        for (const auto& row : stopRows(d))
+            added << row.colorEdit->text();
+        added.removeDuplicates();
+        QCOMPARE(added.size(), 8);
     }
 
     void lengthLine_data() {
@@ -368,6 +556,12 @@ private slots:
                                 << QStringLiteral(
                                        "<FONT size=\"3\"><FONT color=\"#FFFFFF\">ab</FONT></FONT>");
         // 😀 (U+1F600) is two code units and one character.
+        // 40 letters of 29 characters each and the outer 22: 1,182 with a comma.
+        QTest::addRow("thousands")
+            << QString(40, u'a') << false
+            << (QStringLiteral("<FONT size=\"3\">") +
+                QStringLiteral("<FONT color=\"#FFFFFF\">a</FONT>").repeated(40) +
+                QStringLiteral("</FONT>"));
         QTest::addRow("above U+FFFF")
             << QStringLiteral("\U0001F600") << false
             << QStringLiteral("<FONT size=\"3\"><FONT color=\"#FFFFFF\">\U0001F600</FONT></FONT>");
@@ -379,46 +573,174 @@ private slots:
         QFETCH(QString, markup);
         Fixture f;
         if (merge)
-            Click(f.dialog->mergeCheck);
-        f.main->sourceEdit->insert(text);
+            Click(mergeCheck(*f.dialog));
+        sourceEdit(*f.main)->insert(text);
         const auto characters = markup.toUcs4().size();
-        QCOMPARE(f.dialog->lengthLabel->text(),
-                 QStringLiteral("出力の長さ: %1 文字").arg(characters));
+        QCOMPARE(lengthLabel(*f.dialog)->text(), Length(characters));
         QCOMPARE(f.output(), markup);
         // Any change shows at once: one more letter adds one element of the classic markup.
-        QTest::keyClicks(f.main->sourceEdit, QStringLiteral("z"));
+        QTest::keyClicks(sourceEdit(*f.main), QStringLiteral("z"));
         const qsizetype more =
             merge ? 1 : QStringLiteral("<FONT color=\"#FFFFFF\">z</FONT>").size();
-        QCOMPARE(f.dialog->lengthLabel->text(),
-                 QStringLiteral("出力の長さ: %1 文字").arg(characters + more));
+        QCOMPARE(lengthLabel(*f.dialog)->text(), Length(characters + more));
+    }
+
+    // The window's own 出力 runs the main window's command; Enter anywhere but on another
+    // button presses it.
+    void ownOutputButtonAndEnter() {
+        Fixture f;
+        GradientOptionsDialog& d = *f.dialog;
+        QCOMPARE(optionsOutputButton(d)->text(), QStringLiteral("出力(&O)"));
+        QVERIFY(optionsOutputButton(d)->isDefault());
+        sourceEdit(*f.main)->insert(QStringLiteral("ab"));
+        const QString expected = f.output();
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QTest::mouseClick(optionsOutputButton(d), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+        for (QWidget* focus :
+             {static_cast<QWidget*>(spaceCombo(d)), static_cast<QWidget*>(mergeCheck(d))}) {
+            QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+            focus->setFocus();
+            QTest::keyClick(focus, Qt::Key_Return);
+            QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+        }
+    }
+
+    void placeBeside_data() {
+        QTest::addColumn<QRect>("main");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("expected");
+        // The available area is 0 .. 1279 x 0 .. 999, the gap 8 pixels.
+        QTest::addRow("right") << QRect(100, 50, 400, 300) << QSize(300, 500)
+                               << QPoint(508, 50); // 100 + 400 + 8
+        QTest::addRow("right edge exactly")
+            << QRect(100, 50, 400, 300) << QSize(772, 500) << QPoint(508, 50); // 508 + 772 = 1280
+        QTest::addRow("left when the right has no room")
+            << QRect(800, 50, 400, 300) << QSize(300, 500) << QPoint(492, 50); // 800 - 8 - 300
+        QTest::addRow("neither side: at the right edge")
+            << QRect(300, 50, 700, 300) << QSize(400, 500) << QPoint(880, 50); // 1280 - 400
+        QTest::addRow("raised to fit above the bottom")
+            << QRect(100, 700, 400, 300) << QSize(300, 500) << QPoint(508, 500); // 1000 - 500
+        QTest::addRow("taller than the screen: at its top")
+            << QRect(100, 700, 400, 300) << QSize(300, 1200) << QPoint(508, 0);
+        QTest::addRow("main window above the screen")
+            << QRect(100, -40, 400, 300) << QSize(300, 500) << QPoint(508, 0);
+    }
+
+    void placeBeside() {
+        QFETCH(QRect, main);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, expected);
+        QCOMPARE(GradientOptionsDialog::PlaceBeside(main, size, QRect(0, 0, 1280, 1000)), expected);
+    }
+
+    // It opens beside the main window, over none of it; where it was moved to comes back in the
+    // next run from [FORM] options_top and options_left, in twips as the main window's place.
+    void opensBesideAndComesBackWhereItWasLeft() {
+        QByteArray saved;
+        {
+            Fixture f;
+            const QRect main = f.main->frameGeometry();
+            const QRect options = f.dialog->frameGeometry();
+            QVERIFY2(!main.intersects(options), qPrintable(QStringLiteral("%1,%2 %3,%4")
+                                                               .arg(options.x())
+                                                               .arg(options.y())
+                                                               .arg(main.right())
+                                                               .arg(main.top())));
+            QVERIFY(f.main->screen()->availableGeometry().contains(options.topLeft()));
+            f.dialog->move(40, 60); // 600 and 900 twips
+            f.main->close();
+            QFile file(f.files.settingsPath());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            saved = file.readAll();
+        }
+        QVERIFY2(saved.contains("options_top=900\r\noptions_left=600\r\n"), saved.constData());
+        Fixture again(saved);
+        QCOMPARE(again.dialog->pos(), QPoint(40, 60));
+    }
+
+    // Sixteen colours in a large font (the test screen is 800 pixels high, as a 1600-pixel
+    // one at 2x): the rows scroll, and the window keeps inside the screen with every control
+    // below the list in reach.
+    void manyColoursScrollInsideTheScreen() {
+        Fixture f;
+        GradientOptionsDialog& d = *f.dialog;
+        QFont large = d.font();
+        large.setPixelSize(26);
+        d.setFont(large);
+        const int oneRowHeight = [&] {
+            Click(addStopButton(d));
+            return d.height();
+        }();
+        while (addStopButton(d)->isEnabled())
+            Click(addStopButton(d));
+        QCOMPARE(stopRows(d).size(), kirumeo::settings::kMaxMidStops);
+        const QRect available = f.main->screen()->availableGeometry();
+        QVERIFY2(d.frameGeometry().height() <= available.height(),
+                 qPrintable(QString::number(d.frameGeometry().height())));
+        QVERIFY(d.height() > oneRowHeight);
+        QVERIFY(stopsArea(d)->verticalScrollBar()->maximum() > 0);
+        for (const QWidget* below :
+             {static_cast<QWidget*>(resetButton(d)), static_cast<QWidget*>(lengthLabel(d)),
+              static_cast<QWidget*>(optionsOutputButton(d))})
+            QVERIFY(d.rect().contains(QRect(below->mapTo(&d, QPoint()), below->size())));
+        // The last row comes into view when its field takes the focus.
+        stopRows(d).back().colorEdit->setFocus();
+        stopsArea(d)->ensureWidgetVisible(stopRows(d).back().colorEdit);
+        QVERIFY(stopsArea(d)->verticalScrollBar()->value() > 0);
+    }
+
+    // A screen reader names every control; each tooltip is rich text, which Qt wraps.
+    void everyControlIsNamedAndTooltipsWrap() {
+        Fixture f;
+        Click(addStopButton(*f.dialog));
+        QStringList unnamed;
+        std::vector<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(f.dialog)};
+        while (!pending.empty()) {
+            QAccessibleInterface* node = pending.back();
+            pending.pop_back();
+            const bool interactive = !node->actionInterface()
+                                         ? node->role() == QAccessible::EditableText
+                                         : !node->actionInterface()->actionNames().isEmpty();
+            if (interactive && node->text(QAccessible::Name).isEmpty())
+                unnamed << QStringLiteral("%1 (%2)")
+                               .arg(node->object()->objectName())
+                               .arg(node->role());
+            for (int i = 0; i < node->childCount(); ++i)
+                pending.push_back(node->child(i));
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u' ')));
+        for (const QWidget* control : f.dialog->findChildren<QWidget*>())
+            if (!control->toolTip().isEmpty())
+                QVERIFY2(Qt::mightBeRichText(control->toolTip()), qPrintable(control->toolTip()));
     }
 
     void resetBringsBackTheClassicBehaviour() {
         Fixture f;
         MainWindow& w = *f.main;
         GradientOptionsDialog& d = *f.dialog;
-        w.livePreviewAction->trigger();
-        Click(d.addStopButton);
-        Click(d.addStopButton);
-        Choose(d.spaceCombo, static_cast<int>(ColorSpace::Oklab));
-        Choose(d.formatCombo, static_cast<int>(MarkupFormat::Bbcode));
-        Choose(d.unitCombo, static_cast<int>(TextUnit::Grapheme));
-        for (QCheckBox* check : {d.skipSpacesCheck, d.mergeCheck, d.escapeCheck})
+        livePreviewAction(w)->trigger();
+        Click(addStopButton(d));
+        Click(addStopButton(d));
+        Choose(spaceCombo(d), static_cast<int>(ColorSpace::Oklab));
+        Choose(formatCombo(d), static_cast<int>(MarkupFormat::Bbcode));
+        Choose(unitCombo(d), static_cast<int>(TextUnit::Grapheme));
+        for (QCheckBox* check : {skipSpacesCheck(d), mergeCheck(d), escapeCheck(d)})
             Click(check);
-        Retype(w.colorEdits[0], QStringLiteral("#FF0000"));
-        w.sourceEdit->insert(QStringLiteral("a b"));
+        Retype(colorEdits(w)[0], QStringLiteral("#FF0000"));
+        sourceEdit(w)->insert(QStringLiteral("a b"));
 
-        Click(d.resetButton);
+        Click(resetButton(d));
         // The ends stay the main window's colours; what the window shows stays as it is.
         GradientSettings expected;
         expected.options.stops.front().color = 0x0000FF;
         QCOMPARE(f.app->settings().gradient, expected);
         QVERIFY(f.app->settings().livePreview);
-        QVERIFY(d.stopRows.empty());
-        QCOMPARE(d.spaceCombo->currentData().toInt(), static_cast<int>(ColorSpace::Classic));
-        QCOMPARE(d.formatCombo->currentData().toInt(), static_cast<int>(MarkupFormat::Font));
-        QCOMPARE(d.unitCombo->currentData().toInt(), static_cast<int>(TextUnit::CodeUnit));
-        for (const QCheckBox* check : {d.skipSpacesCheck, d.mergeCheck, d.escapeCheck})
+        QVERIFY(stopRows(d).empty());
+        QCOMPARE(spaceCombo(d)->currentData().toInt(), static_cast<int>(ColorSpace::Classic));
+        QCOMPARE(formatCombo(d)->currentData().toInt(), static_cast<int>(MarkupFormat::Font));
+        QCOMPARE(unitCombo(d)->currentData().toInt(), static_cast<int>(TextUnit::CodeUnit));
+        for (const QCheckBox* check : {skipSpacesCheck(d), mergeCheck(d), escapeCheck(d)})
             QVERIFY(!check->isChecked());
         // The classic rule for three characters from #FF0000 to #FFFFFF: f = 1/3 and 2/3 in
         // single precision, floor(85.000001) = 85 = 55, floor(170.00001) = 170 = AA.

@@ -9,6 +9,7 @@
 #include "ui/application.h"
 #include "ui/livepreviewstrip.h"
 #include "ui/mainwindow.h"
+#include "windowparts.h"
 
 #include <QAction>
 #include <QFile>
@@ -68,20 +69,20 @@ private slots:
         Fixture f;
         MainWindow& w = *f.main;
         const QSize before = w.size();
-        QVERIFY(!w.livePreviewStrip->isVisible());
+        QVERIFY(!livePreviewStrip(w)->isVisible());
 
-        w.livePreviewAction->trigger();
-        QVERIFY(w.livePreviewAction->isChecked());
-        QVERIFY(w.livePreviewStrip->isVisible());
-        const int band = w.livePreviewStrip->height();
+        livePreviewAction(w)->trigger();
+        QVERIFY(livePreviewAction(w)->isChecked());
+        QVERIFY(livePreviewStrip(w)->isVisible());
+        const int band = livePreviewStrip(w)->height();
         QVERIFY(band > 0);
         QTRY_COMPARE(w.size(), before + QSize(0, band));
-        QCOMPARE(w.livePreviewStrip->geometry().top(), 292); // 4380 twips, below the controls
-        QCOMPARE(w.livePreviewStrip->width(), w.centralWidget()->width());
+        QCOMPARE(livePreviewStrip(w)->geometry().top(), 292); // 4380 twips, below the controls
+        QCOMPARE(livePreviewStrip(w)->width(), w.centralWidget()->width());
         QVERIFY(f.app->settings().livePreview);
 
-        w.livePreviewAction->trigger();
-        QVERIFY(!w.livePreviewStrip->isVisible());
+        livePreviewAction(w)->trigger();
+        QVERIFY(!livePreviewStrip(w)->isVisible());
         QTRY_COMPARE(w.size(), before);
         QCOMPARE(w.centralWidget()->size(), QSize(348, 292));
         QVERIFY(!f.app->settings().livePreview);
@@ -90,9 +91,9 @@ private slots:
     // Started with livepreview=1 and previewdark=1, the strip shows at once on black.
     void startsAsTheSettingsSay() {
         Fixture f("[PREF]\r\nclrbarshow=1\r\n[GRADIENT]\r\nlivepreview=1\r\npreviewdark=1\r\n");
-        QVERIFY(f.main->livePreviewAction->isChecked());
-        QVERIFY(f.main->livePreviewStrip->isVisible());
-        QVERIFY(f.main->livePreviewStrip->isDark());
+        QVERIFY(livePreviewAction(*f.main)->isChecked());
+        QVERIFY(livePreviewStrip(*f.main)->isVisible());
+        QVERIFY(livePreviewStrip(*f.main)->isDark());
     }
 
     void firstAndLastUnitColours_data() {
@@ -136,17 +137,17 @@ private slots:
         Fixture f(QByteArray("[PREF]\r\nclrbarshow=1\r\n[GRADIENT]\r\nmidstops=") +
                   midstops.toLatin1() + QByteArray("\r\nlivepreview=1\r\n"));
         MainWindow& w = *f.main;
-        LivePreviewStrip& strip = *w.livePreviewStrip;
+        LivePreviewStrip& strip = *livePreviewStrip(w);
         if (strip.isDark() != dark)
             QTest::mouseClick(&strip, Qt::LeftButton, {}, strip.boxRect().center());
         QCOMPARE(strip.isDark(), dark);
         QCOMPARE(f.app->settings().previewDark, dark);
-        w.colorEdits[0]->selectAll();
-        QTest::keyClicks(w.colorEdits[0], first);
-        w.colorEdits[1]->selectAll();
-        QTest::keyClicks(w.colorEdits[1], last);
+        colorEdits(w)[0]->selectAll();
+        QTest::keyClicks(colorEdits(w)[0], first);
+        colorEdits(w)[1]->selectAll();
+        QTest::keyClicks(colorEdits(w)[1], last);
         // QTest types Latin-1 only: the squares come in as an input method would give them.
-        w.sourceEdit->insert(text);
+        sourceEdit(w)->insert(text);
 
         QCOMPARE(strip.units().size(), static_cast<std::size_t>(text.size()));
         const QImage image = strip.grab().toImage();
@@ -165,19 +166,19 @@ private slots:
     void sizeFieldSetsTheTextSize() {
         Fixture f;
         MainWindow& w = *f.main;
-        w.livePreviewAction->trigger();
-        w.sourceEdit->insert(QString(kSquare));
-        const auto width = [&] { return w.livePreviewStrip->unitRect(0).width(); };
-        w.sizeEdit->setText(QStringLiteral("1"));
+        livePreviewAction(w)->trigger();
+        sourceEdit(w)->insert(QString(kSquare));
+        const auto width = [&] { return livePreviewStrip(w)->unitRect(0).width(); };
+        sizeEdit(w)->setText(QStringLiteral("1"));
         const int small = width();
-        w.sizeEdit->setText(QStringLiteral("7"));
+        sizeEdit(w)->setText(QStringLiteral("7"));
         const int large = width();
         QVERIFY2(large > 2 * small, qPrintable(QStringLiteral("%1 %2").arg(small).arg(large)));
         // Leaving the size out draws the browser's default, size 3.
-        QVERIFY(w.omitSizeCheck->setValue(1));
+        QVERIFY(omitSizeCheck(w)->setValue(1));
         const int omitted = width();
-        w.sizeEdit->setText(QStringLiteral("3"));
-        QVERIFY(w.omitSizeCheck->setValue(0));
+        sizeEdit(w)->setText(QStringLiteral("3"));
+        QVERIFY(omitSizeCheck(w)->setValue(0));
         QCOMPARE(width(), omitted);
     }
 
@@ -186,13 +187,13 @@ private slots:
     void longestLine() {
         Fixture f;
         MainWindow& w = *f.main;
-        w.livePreviewAction->trigger();
-        w.colorEdits[0]->setText(QStringLiteral("#FF0000"));
-        w.colorEdits[1]->setText(QStringLiteral("#0000FF"));
-        w.sourceEdit->setText(QString(32766, kSquare));
-        w.sourceEdit->setFocus();
-        QTest::keyClick(w.sourceEdit, Qt::Key_End);
-        LivePreviewStrip& strip = *w.livePreviewStrip;
+        livePreviewAction(w)->trigger();
+        colorEdits(w)[0]->setText(QStringLiteral("#FF0000"));
+        colorEdits(w)[1]->setText(QStringLiteral("#0000FF"));
+        sourceEdit(w)->setText(QString(32766, kSquare));
+        sourceEdit(w)->setFocus();
+        QTest::keyClick(sourceEdit(w), Qt::Key_End);
+        LivePreviewStrip& strip = *livePreviewStrip(w);
         QCOMPARE(strip.units().size(), std::size_t{32766});
         QVERIFY(strip.unitRect(0).isEmpty());
         const QRect lastRect = strip.unitRect(32765);
@@ -201,16 +202,100 @@ private slots:
         QCOMPARE(QColor(PixelAtCentre(strip.grab().toImage(), lastRect)), QColor(0, 0, 255));
 
         // One more key press at the end is drawn as well (the field is full: the text stays).
-        QTest::keyClick(w.sourceEdit, Qt::Key_Backspace);
+        QTest::keyClick(sourceEdit(w), Qt::Key_Backspace);
         QCOMPARE(strip.units().size(), std::size_t{32765});
         QVERIFY(!strip.unitRect(32764).isEmpty());
 
         // Home brings the beginning back: the first unit, red one step on, f = 1/32765.
-        QTest::keyClick(w.sourceEdit, Qt::Key_Home);
+        QTest::keyClick(sourceEdit(w), Qt::Key_Home);
         const QRect firstRect = strip.unitRect(0);
         QVERIFY(!firstRect.isEmpty());
         QVERIFY(strip.unitRect(32764).isEmpty());
         QCOMPARE(QColor(PixelAtCentre(strip.grab().toImage(), firstRect)), QColor(254, 0, 0));
+    }
+
+    // In code units a cluster of several units is still drawn as a browser draws the markup:
+    // one piece, in the colour of its first unit, so no part of it takes a later unit's colour.
+    void clustersAreDrawnWhole_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("units");
+        QTest::addColumn<int>("pieces");
+        // ■ and U+0301 (combining acute): two units, one cluster.
+        QTest::addRow("combining mark") << QStringLiteral("\u25A0\u0301") << 2 << 1;
+        // か and U+309A (combining semi-voiced mark).
+        QTest::addRow("kana with its mark") << QStringLiteral("\u304B\u309A") << 2 << 1;
+        // 👨‍👩‍👧: three surrogate pairs (each one unit, a pair is never split) joined
+        // by two U+200D, five units.
+        QTest::addRow("family") << QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467") << 5
+                                << 1;
+        QTest::addRow("two squares") << QString(2, kSquare) << 2 << 2;
+    }
+
+    void clustersAreDrawnWhole() {
+        QFETCH(QString, text);
+        QFETCH(int, units);
+        QFETCH(int, pieces);
+        Fixture f;
+        MainWindow& w = *f.main;
+        livePreviewAction(w)->trigger();
+        colorEdits(w)[0]->setText(QStringLiteral("#FF0000"));
+        colorEdits(w)[1]->setText(QStringLiteral("#0000FF"));
+        sourceEdit(w)->insert(text);
+        LivePreviewStrip& strip = *livePreviewStrip(w);
+        QCOMPARE(strip.units().size(), static_cast<std::size_t>(units));
+        QCOMPARE(strip.pieceCount(), static_cast<std::size_t>(pieces));
+        if (pieces != 1)
+            return;
+        // Every unit of the cluster lies in the one piece.
+        QCOMPARE(strip.unitRect(static_cast<std::size_t>(units - 1)), strip.unitRect(0));
+        // No pixel is drawn in the last unit's blue: the whole cluster is red.
+        const QImage image = strip.grab().toImage();
+        const QRect box = strip.boxRect().adjusted(2, 2, -2, -2);
+        int bluish = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                bluish += c.blue() > c.red() + 64 && c.blue() > c.green() + 64 ? 1 : 0;
+            }
+        QCOMPARE(bluish, 0);
+    }
+
+    // A text wider than the box gets a bar of its whole gradient along the box's foot, first
+    // colour at the left, last at the right, with a frame around the part in view that follows
+    // the cursor. A text that fits gets none.
+    void wholeGradientBarOnALongText() {
+        Fixture f;
+        MainWindow& w = *f.main;
+        livePreviewAction(w)->trigger();
+        colorEdits(w)[0]->setText(QStringLiteral("#FF0000"));
+        colorEdits(w)[1]->setText(QStringLiteral("#0000FF"));
+        LivePreviewStrip& strip = *livePreviewStrip(w);
+        sourceEdit(w)->insert(QString(3, kSquare));
+        QVERIFY(strip.overviewRect().isEmpty());
+        QVERIFY(strip.viewMarkerRect().isEmpty());
+
+        sourceEdit(w)->setText(QString(400, kSquare));
+        sourceEdit(w)->setFocus();
+        QTest::keyClick(sourceEdit(w), Qt::Key_Home);
+        const QRect bar = strip.overviewRect();
+        QVERIFY(!bar.isEmpty());
+        QVERIFY(strip.boxRect().contains(bar));
+        // Below the text: no unit in view reaches into it.
+        QVERIFY(!strip.unitRect(0).intersects(bar));
+        const QImage image = strip.grab().toImage();
+        const QColor left = image.pixelColor(bar.left() + 2, bar.center().y());
+        const QColor right = image.pixelColor(bar.right() - 2, bar.center().y());
+        QVERIFY2(left.red() > 240 && left.blue() < 16, qPrintable(left.name()));
+        QVERIFY2(right.blue() > 240 && right.red() < 16, qPrintable(right.name()));
+
+        // At the beginning the frame is at the bar's left end and covers only a part of it.
+        const QRect atHome = strip.viewMarkerRect();
+        QVERIFY(atHome.left() <= bar.left() + 1);
+        QVERIFY(atHome.width() < bar.width() / 2);
+        QTest::keyClick(sourceEdit(w), Qt::Key_End);
+        const QRect atEnd = strip.viewMarkerRect();
+        QVERIFY(atEnd.right() >= bar.right() - 2);
+        QCOMPARE(atEnd.width() > 0, true);
     }
 };
 

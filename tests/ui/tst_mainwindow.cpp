@@ -18,6 +18,7 @@
 #include "ui/mainwindow.h"
 #include "ui/preferencesdialog.h"
 #include "whenevents.h"
+#include "windowparts.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -152,41 +153,41 @@ void TestMainWindow::firstStart() {
     QVERIFY(main.windowFlags() & Qt::WindowMinimizeButtonHint);
 
     for (std::size_t i = 0; i < 2; ++i) {
-        QCOMPARE(main.colorEdits[i]->text(), u"#FFFFFF"_s);
-        QCOMPARE(main.colorEdits[i]->maxLength(), 7);
-        QCOMPARE(main.swatches[i]->color(), kirumeo::core::kWhite);
-        QCOMPARE(main.pickButtons[i]->text(), u"Get"_s);
+        QCOMPARE(colorEdits(main)[i]->text(), u"#FFFFFF"_s);
+        QCOMPARE(colorEdits(main)[i]->maxLength(), 7);
+        QCOMPARE(swatches(main)[i]->color(), kirumeo::core::kWhite);
+        QCOMPARE(pickButtons(main)[i]->text(), u"Get"_s);
     }
-    QCOMPARE(main.sizeEdit->text(), u"3"_s);
-    QCOMPARE(main.sizeEdit->maxLength(), 1);
-    QVERIFY(main.sizeEdit->alignment() & Qt::AlignRight);
-    QVERIFY(main.sizeEdit->isEnabled());
+    QCOMPARE(sizeEdit(main)->text(), u"3"_s);
+    QCOMPARE(sizeEdit(main)->maxLength(), 1);
+    QVERIFY(sizeEdit(main)->alignment() & Qt::AlignRight);
+    QVERIFY(sizeEdit(main)->isEnabled());
     QCOMPARE(main.sizeSpin()->position(), 3);
-    QCOMPARE(main.omitSizeCheck->value(), 0);
-    QCOMPARE(main.toClipboardCheck->value(), 1);
-    QCOMPARE(main.extraAttributesEdit->text(), QString());
-    QCOMPARE(main.sourceEdit->text(), QString());
-    QVERIFY(main.outputButton->isDefault());
-    QCOMPARE(main.outputButton->text(), u"\u51FA\u529B(&O)"_s); // 出力(&O)
+    QCOMPARE(omitSizeCheck(main)->value(), 0);
+    QCOMPARE(toClipboardCheck(main)->value(), 1);
+    QCOMPARE(extraAttributesEdit(main)->text(), QString());
+    QCOMPARE(sourceEdit(main)->text(), QString());
+    QVERIFY(outputButton(main)->isDefault());
+    QCOMPARE(outputButton(main)->text(), u"\u51FA\u529B(&O)"_s); // 出力(&O)
 
     // The face list: "(指定無し)" selected, then every installed face once, in order.
-    QCOMPARE(main.faceCombo->currentIndex(), 0);
-    QCOMPARE(main.faceCombo->itemText(0), u"(\u6307\u5B9A\u7121\u3057)"_s); // (指定無し)
+    QCOMPARE(faceCombo(main)->currentIndex(), 0);
+    QCOMPARE(faceCombo(main)->itemText(0), u"(\u6307\u5B9A\u7121\u3057)"_s); // (指定無し)
     // A face may be typed too (pages name fonts that are not installed here).
-    QVERIFY(main.faceCombo->isEditable());
+    QVERIFY(faceCombo(main)->isEditable());
     QStringList faces;
-    for (int i = 1; i < main.faceCombo->count(); ++i)
-        faces << main.faceCombo->itemText(i);
+    for (int i = 1; i < faceCombo(main)->count(); ++i)
+        faces << faceCombo(main)->itemText(i);
     QCOMPARE(faces, kirumeo::platform::InstalledFontFaces());
 
     const QColor blue(0, 0, 255);
-    QCOMPARE(main.firstColorLabel->palette().color(QPalette::WindowText), blue);
-    QCOMPARE(main.lastColorLabel->palette().color(QPalette::WindowText), blue);
+    QCOMPARE(firstColorLabel(main)->palette().color(QPalette::WindowText), blue);
+    QCOMPARE(lastColorLabel(main)->palette().color(QPalette::WindowText), blue);
 
     // The menu: 表示(&V) with グラデーションの詳細(&G)..., ライブプレビュー (off), a line,
     // 設定(&P), a line, バージョン情報(&V), a line, 閉じる(&X).
-    QCOMPARE(main.viewMenu->title(), u"\u8868\u793A(&V)"_s);
-    const QList<QAction*> items = main.viewMenu->actions();
+    QCOMPARE(viewMenu(main)->title(), u"\u8868\u793A(&V)"_s);
+    const QList<QAction*> items = viewMenu(main)->actions();
     QCOMPARE(items.size(), 8);
     QCOMPARE(items[0]->text(),
              u"\u30B0\u30E9\u30C7\u30FC\u30B7\u30E7\u30F3\u306E\u8A73\u7D30(&G)..."_s);
@@ -220,28 +221,28 @@ void TestMainWindow::controlsLieWhereTheyBelong() {
         QRect twips;
     };
     const Place places[] = {
-        {main.colorGroup, client, {120, 120, 5055, 1575}},
-        {main.firstColorLabel, main.colorGroup, {120, 360, 1455, 255}},
-        {main.swatches[0], main.colorGroup, {240, 720, 495, 255}},
-        {main.pickButtons[0], main.colorGroup, {240, 1080, 615, 255}},
-        {main.colorEdits[0], main.colorGroup, {840, 720, 1215, 270}},
-        {main.lastColorLabel, main.colorGroup, {2640, 360, 1455, 255}},
-        {main.swatches[1], main.colorGroup, {2760, 720, 495, 255}},
-        {main.pickButtons[1], main.colorGroup, {2760, 1080, 615, 255}},
-        {main.colorEdits[1], main.colorGroup, {3360, 720, 1215, 270}},
-        {main.separatorShadow, main.colorGroup, {2400, 240, 15, 1080}},
-        {main.separatorHighlight, main.colorGroup, {2420, 240, 15, 1080}},
-        {main.fontGroup, client, {120, 1800, 5055, 1455}},
-        {main.sizeLabel, main.fontGroup, {120, 240, 1095, 255}},
-        {main.omitSizeCheck, main.fontGroup, {1920, 240, 2655, 255}},
-        {main.faceLabel, main.fontGroup, {120, 600, 1575, 255}},
-        {main.faceCombo, main.fontGroup, {1440, 600, 2295, 300}},
-        {main.extraAttributesLabel, main.fontGroup, {120, 960, 855, 255}},
-        {main.extraAttributesEdit, main.fontGroup, {1200, 960, 3615, 270}},
-        {main.sourceLabel, client, {120, 3360, 2055, 255}},
-        {main.sourceEdit, client, {120, 3600, 5055, 270}},
-        {main.outputButton, client, {3720, 3960, 1455, 375}},
-        {main.toClipboardCheck, client, {1320, 4040, 2295, 255}},
+        {colorGroup(main), client, {120, 120, 5055, 1575}},
+        {firstColorLabel(main), colorGroup(main), {120, 360, 1455, 255}},
+        {swatches(main)[0], colorGroup(main), {240, 720, 495, 255}},
+        {pickButtons(main)[0], colorGroup(main), {240, 1080, 615, 255}},
+        {colorEdits(main)[0], colorGroup(main), {840, 720, 1215, 270}},
+        {lastColorLabel(main), colorGroup(main), {2640, 360, 1455, 255}},
+        {swatches(main)[1], colorGroup(main), {2760, 720, 495, 255}},
+        {pickButtons(main)[1], colorGroup(main), {2760, 1080, 615, 255}},
+        {colorEdits(main)[1], colorGroup(main), {3360, 720, 1215, 270}},
+        {separatorShadow(main), colorGroup(main), {2400, 240, 15, 1080}},
+        {separatorHighlight(main), colorGroup(main), {2420, 240, 15, 1080}},
+        {fontGroup(main), client, {120, 1800, 5055, 1455}},
+        {sizeLabel(main), fontGroup(main), {120, 240, 1095, 255}},
+        {omitSizeCheck(main), fontGroup(main), {1920, 240, 2655, 255}},
+        {faceLabel(main), fontGroup(main), {120, 600, 1575, 255}},
+        {faceCombo(main), fontGroup(main), {1440, 600, 2295, 300}},
+        {extraAttributesLabel(main), fontGroup(main), {120, 960, 855, 255}},
+        {extraAttributesEdit(main), fontGroup(main), {1200, 960, 3615, 270}},
+        {sourceLabel(main), client, {120, 3360, 2055, 255}},
+        {sourceEdit(main), client, {120, 3600, 5055, 270}},
+        {outputButton(main), client, {3720, 3960, 1455, 375}},
+        {toClipboardCheck(main), client, {1320, 4040, 2295, 255}},
     };
     for (const Place& place : places) {
         QCOMPARE(place.control->parentWidget(), place.container);
@@ -250,13 +251,13 @@ void TestMainWindow::controlsLieWhereTheyBelong() {
     }
     // The size field (1200, 240; 615 x 270 twips = 80, 16; 41 x 18 pixels) gives its right
     // 18 pixels to the spin control, which lies in the same frame.
-    QCOMPARE(main.sizeEdit->geometry(), QRect(80, 16, 41 - 18, 18));
+    QCOMPARE(sizeEdit(main)->geometry(), QRect(80, 16, 41 - 18, 18));
     QCOMPARE(main.sizeSpin()->geometry(), QRect(80 + 41 - 18, 16, 18, 18));
-    QCOMPARE(main.sizeSpin()->parentWidget(), main.fontGroup);
+    QCOMPARE(main.sizeSpin()->parentWidget(), fontGroup(main));
     // The separator: the inactive title bar's colour, then its text's (Dark, then Light).
-    QCOMPARE(main.separatorShadow->grab().toImage().pixel(0, 10),
+    QCOMPARE(separatorShadow(main)->grab().toImage().pixel(0, 10),
              main.palette().color(QPalette::Dark).rgb());
-    QCOMPARE(main.separatorHighlight->grab().toImage().pixel(0, 10),
+    QCOMPARE(separatorHighlight(main)->grab().toImage().pixel(0, 10),
              main.palette().color(QPalette::Light).rgb());
 }
 
@@ -269,7 +270,7 @@ void TestMainWindow::framesHoldTheirControls_data() {
 void TestMainWindow::framesHoldTheirControls() {
     QFETCH(bool, fontFrame);
     MainWindow& main = Start();
-    QGroupBox* frame = fontFrame ? main.fontGroup : main.colorGroup;
+    QGroupBox* frame = fontFrame ? fontGroup(main) : colorGroup(main);
     using kirumeo::platform::EtchedFrameStyle;
 
     // The border runs through the middle of the caption line (13 pixels high in the 9-point
@@ -310,10 +311,11 @@ void TestMainWindow::framesHoldTheirControls() {
 void TestMainWindow::tabOrder() {
     MainWindow& main = StartShown();
     const QWidget* const expected[] = {
-        main.swatches[0],    main.pickButtons[0], main.colorEdits[0],       main.swatches[1],
-        main.pickButtons[1], main.colorEdits[1],  main.extraAttributesEdit, main.sizeEdit,
-        main.omitSizeCheck,  main.sourceEdit,     main.outputButton,        main.toClipboardCheck,
-        main.faceCombo,      main.swatches[0]};
+        swatches(main)[0],         pickButtons(main)[0], colorEdits(main)[0],
+        swatches(main)[1],         pickButtons(main)[1], colorEdits(main)[1],
+        extraAttributesEdit(main), sizeEdit(main),       omitSizeCheck(main),
+        sourceEdit(main),          outputButton(main),   toClipboardCheck(main),
+        faceCombo(main),           swatches(main)[0]};
     QCOMPARE(QApplication::focusWidget(), expected[0]);
     for (std::size_t i = 1; i < std::size(expected); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -383,39 +385,39 @@ void TestMainWindow::sizeKeyFilter() {
 
     MainWindow& main = StartShown();
     QApplication::clipboard()->setText(u"5"_s);
-    main.sizeEdit->setText(start);
-    main.sizeEdit->setFocus();
-    main.sizeEdit->selectAll();
+    sizeEdit(main)->setText(start);
+    sizeEdit(main)->setFocus();
+    sizeEdit(main)->selectAll();
 
-    keys.simulate(main.sizeEdit);
+    keys.simulate(sizeEdit(main));
 
-    QCOMPARE(main.sizeEdit->text(), text);
+    QCOMPARE(sizeEdit(main)->text(), text);
     // Nothing was cut or copied either.
     QCOMPARE(QApplication::clipboard()->text(), u"5"_s);
 }
 
 void TestMainWindow::sizeFieldTakesNothingElse() {
     MainWindow& main = StartShown();
-    main.sizeEdit->clear();
-    main.sizeEdit->setFocus();
+    sizeEdit(main)->clear();
+    sizeEdit(main)->setFocus();
 
     // An input method's committed text ("5", as a Japanese input method gives it).
     QInputMethodEvent commit;
     commit.setCommitString(u"5"_s);
-    QApplication::sendEvent(main.sizeEdit, &commit);
-    QCOMPARE(main.sizeEdit->text(), QString());
+    QApplication::sendEvent(sizeEdit(main), &commit);
+    QCOMPARE(sizeEdit(main)->text(), QString());
 
     // Text dropped onto the field.
     QMimeData dropped;
     dropped.setText(u"6"_s);
-    const QPointF centre = QRectF(main.sizeEdit->rect()).center();
+    const QPointF centre = QRectF(sizeEdit(main)->rect()).center();
     QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &dropped, Qt::LeftButton, {});
-    QApplication::sendEvent(main.sizeEdit, &enter);
+    QApplication::sendEvent(sizeEdit(main), &enter);
     QDropEvent drop(centre, Qt::CopyAction, &dropped, Qt::LeftButton, {});
-    QApplication::sendEvent(main.sizeEdit, &drop);
-    QCOMPARE(main.sizeEdit->text(), QString());
-    QVERIFY(!main.sizeEdit->acceptDrops());
-    QCOMPARE(main.sizeEdit->contextMenuPolicy(), Qt::PreventContextMenu);
+    QApplication::sendEvent(sizeEdit(main), &drop);
+    QCOMPARE(sizeEdit(main)->text(), QString());
+    QVERIFY(!sizeEdit(main)->acceptDrops());
+    QCOMPARE(sizeEdit(main)->contextMenuPolicy(), Qt::PreventContextMenu);
 }
 
 void TestMainWindow::spinArrowsFollowTheField() {
@@ -427,21 +429,21 @@ void TestMainWindow::spinArrowsFollowTheField() {
     };
 
     click(spin->upButton(), 6);
-    QCOMPARE(main.sizeEdit->text(), u"7"_s);
+    QCOMPARE(sizeEdit(main)->text(), u"7"_s);
     click(spin->downButton(), 9);
-    QCOMPARE(main.sizeEdit->text(), u"1"_s);
+    QCOMPARE(sizeEdit(main)->text(), u"1"_s);
 
     // A digit typed into the field is where the next step starts.
-    main.sizeEdit->setFocus();
-    QTest::keyClick(main.sizeEdit, Qt::Key_Backspace);
-    QTest::keyClick(main.sizeEdit, Qt::Key_5);
+    sizeEdit(main)->setFocus();
+    QTest::keyClick(sizeEdit(main), Qt::Key_Backspace);
+    QTest::keyClick(sizeEdit(main), Qt::Key_5);
     click(spin->upButton(), 1);
-    QCOMPARE(main.sizeEdit->text(), u"6"_s);
+    QCOMPARE(sizeEdit(main)->text(), u"6"_s);
 
     // Emptied, the field starts from the last position (6).
-    QTest::keyClick(main.sizeEdit, Qt::Key_Backspace);
+    QTest::keyClick(sizeEdit(main), Qt::Key_Backspace);
     click(spin->downButton(), 1);
-    QCOMPARE(main.sizeEdit->text(), u"5"_s);
+    QCOMPARE(sizeEdit(main)->text(), u"5"_s);
 }
 
 void TestMainWindow::sizeExclusion_data() {
@@ -467,11 +469,11 @@ void TestMainWindow::sizeExclusion() {
     QFETCH(bool, fieldEnabled);
 
     MainWindow& main = StartShown();
-    main.sizeEdit->setText(u"6"_s);
+    sizeEdit(main)->setText(u"6"_s);
     for (QChar step : steps) {
         if (step == u'c') {
-            QTest::mouseClick(main.omitSizeCheck, Qt::LeftButton, {},
-                              QPoint(6, main.omitSizeCheck->height() / 2));
+            QTest::mouseClick(omitSizeCheck(main), Qt::LeftButton, {},
+                              QPoint(6, omitSizeCheck(main)->height() / 2));
         } else {
             const auto value = static_cast<std::int16_t>(step.digitValue());
             QCOMPARE(main.setOmitSizeState(value), value <= 2);
@@ -479,12 +481,12 @@ void TestMainWindow::sizeExclusion() {
     }
 
     QCOMPARE(main.omitSizeState(), state);
-    QCOMPARE(main.sizeEdit->isEnabled(), fieldEnabled);
+    QCOMPARE(sizeEdit(main)->isEnabled(), fieldEnabled);
     // Only the field's enabled state: its text and the spin control stay.
-    QCOMPARE(main.sizeEdit->text(), u"6"_s);
+    QCOMPARE(sizeEdit(main)->text(), u"6"_s);
     QVERIFY(main.sizeSpin()->isEnabled());
-    QVERIFY(main.faceCombo->isEnabled());
-    QVERIFY(main.extraAttributesEdit->isEnabled());
+    QVERIFY(faceCombo(main)->isEnabled());
+    QVERIFY(extraAttributesEdit(main)->isEnabled());
 }
 
 void TestMainWindow::enterPressesTheDefaultButton_data() {
@@ -519,15 +521,15 @@ void TestMainWindow::enterPressesTheDefaultButton() {
 
     MainWindow& main = StartShown();
     const std::map<QString, QWidget*> focusable = {
-        {u"src"_s, main.sourceEdit},     {u"color"_s, main.colorEdits[1]},
-        {u"size"_s, main.sizeEdit},      {u"clip"_s, main.toClipboardCheck},
-        {u"face"_s, main.faceCombo},     {u"get"_s, main.pickButtons[0]},
-        {u"swatch"_s, main.swatches[0]},
+        {u"src"_s, sourceEdit(main)},     {u"color"_s, colorEdits(main)[1]},
+        {u"size"_s, sizeEdit(main)},      {u"clip"_s, toClipboardCheck(main)},
+        {u"face"_s, faceCombo(main)},     {u"get"_s, pickButtons(main)[0]},
+        {u"swatch"_s, swatches(main)[0]},
     };
     QWidget* target = focusable.at(focus);
     target->setFocus();
-    QSignalSpy output(main.outputButton, &QPushButton::clicked);
-    QSignalSpy get(main.pickButtons[0], &QPushButton::clicked);
+    QSignalSpy output(outputButton(main), &QPushButton::clicked);
+    QSignalSpy get(pickButtons(main)[0], &QPushButton::clicked);
     // Get opens the colour dialog; the user cancels it.
     for (int i = 0; i < gets; ++i)
         m_dialogs->queueColor({false, 0, {}});
@@ -553,13 +555,13 @@ void TestMainWindow::menuOpensThePreferences() {
     QFETCH(int, tab);
 
     MainWindow& main = StartShown();
-    AnswerModal([&] { (versionItem ? main.aboutAction : main.preferencesAction)->trigger(); },
+    AnswerModal([&] { (versionItem ? aboutAction(main) : preferencesAction(main))->trigger(); },
                 [&](PreferencesDialog& pref) {
                     QVERIFY(pref.isModal());
                     QCOMPARE(pref.parentWidget(), &main);
-                    QCOMPARE(pref.pageTabs->selectedIndex(), tab);
-                    QCOMPARE(pref.preferencesPage->isVisible(), tab == 1);
-                    QCOMPARE(pref.versionPage->isVisible(), tab == 2);
+                    QCOMPARE(pageTabs(pref)->selectedIndex(), tab);
+                    QCOMPARE(preferencesPage(pref)->isVisible(), tab == 1);
+                    QCOMPARE(versionPage(pref)->isVisible(), tab == 2);
                 });
     // Closed, the dialog is gone: the next showing makes a fresh one.
     QVERIFY(!m_app->hasPreferences());
@@ -567,24 +569,24 @@ void TestMainWindow::menuOpensThePreferences() {
 
 void TestMainWindow::preferencesOkReachesTheMainWindow() {
     MainWindow& main = StartShown();
-    QTest::keyClicks(main.extraAttributesEdit, u"typed"_s);
+    QTest::keyClicks(extraAttributesEdit(main), u"typed"_s);
 
     // Each showing reads the settings afresh: the second sees what the first stored.
-    AnswerModal([&] { main.preferencesAction->trigger(); },
+    AnswerModal([&] { preferencesAction(main)->trigger(); },
                 [&](PreferencesDialog& pref) {
-                    QCOMPARE(pref.clearAfterOutputCheck->value(), 1);
-                    QTest::mouseClick(pref.clearAfterOutputCheck, Qt::LeftButton, {},
-                                      QPoint(6, pref.clearAfterOutputCheck->height() / 2));
-                    QTest::keyClicks(pref.extraDefaultEdit, u"style=\"a\""_s);
-                    QTest::mouseClick(pref.okButton, Qt::LeftButton);
+                    QCOMPARE(clearAfterOutputCheck(pref)->value(), 1);
+                    QTest::mouseClick(clearAfterOutputCheck(pref), Qt::LeftButton, {},
+                                      QPoint(6, clearAfterOutputCheck(pref)->height() / 2));
+                    QTest::keyClicks(extraDefaultEdit(pref), u"style=\"a\""_s);
+                    QTest::mouseClick(okButton(pref), Qt::LeftButton);
                 });
-    QCOMPARE(main.extraAttributesEdit->text(), u"style=\"a\""_s);
+    QCOMPARE(extraAttributesEdit(main)->text(), u"style=\"a\""_s);
     QCOMPARE(m_app->settings().clearSourceAfterOutput, 0);
 
-    AnswerModal([&] { main.preferencesAction->trigger(); },
+    AnswerModal([&] { preferencesAction(main)->trigger(); },
                 [&](PreferencesDialog& pref) {
-                    QCOMPARE(pref.clearAfterOutputCheck->value(), 0);
-                    QCOMPARE(pref.extraDefaultEdit->text(), u"style=\"a\""_s);
+                    QCOMPARE(clearAfterOutputCheck(pref)->value(), 0);
+                    QCOMPARE(extraDefaultEdit(pref)->text(), u"style=\"a\""_s);
                 });
     // The settings file is written only at exit.
     QCOMPARE(StoredValue(u"resclear"_s), u"1"_s);
@@ -636,8 +638,8 @@ void TestMainWindow::startUpFromASettingsFile() {
         QCOMPARE(main.pos(), position);
     QCOMPARE(main.toClipboardState(), outClip);
     QCOMPARE(main.omitSizeState(), valueSize);
-    QCOMPARE(main.sizeEdit->isEnabled(), sizeEnabled);
-    QCOMPARE(main.extraAttributesEdit->text(), u"class=\"big\""_s);
+    QCOMPARE(sizeEdit(main)->isEnabled(), sizeEnabled);
+    QCOMPARE(extraAttributesEdit(main)->text(), u"class=\"big\""_s);
     const kirumeo::settings::Settings& settings = m_app->settings();
     QCOMPARE(settings.showColorSliders, 0);
     QCOMPARE(settings.hideClipboardMessage, 1);
@@ -654,7 +656,7 @@ void TestMainWindow::startUpRewritesABrokenFile() {
     QCOMPARE(StoredValue(u"notvaluesize"_s), u"0"_s);
     // Nothing of the broken file was taken: the window keeps its starting states.
     QCOMPARE(main.omitSizeState(), 0);
-    QVERIFY(main.sizeEdit->isEnabled());
+    QVERIFY(sizeEdit(main)->isEnabled());
     QVERIFY(!main.testAttribute(Qt::WA_Moved));
     QCOMPARE(m_app->settings().showColorSliders, 1);
 }
@@ -674,14 +676,14 @@ void TestMainWindow::shutdownWritesTheFinalState() {
     QPointer<MainWindow> window = &main;
     // The user moves the window and turns both boxes over.
     main.move(120, 80);
-    QTest::mouseClick(main.toClipboardCheck, Qt::LeftButton, {},
-                      QPoint(6, main.toClipboardCheck->height() / 2));
-    QTest::mouseClick(main.omitSizeCheck, Qt::LeftButton, {},
-                      QPoint(6, main.omitSizeCheck->height() / 2));
+    QTest::mouseClick(toClipboardCheck(main), Qt::LeftButton, {},
+                      QPoint(6, toClipboardCheck(main)->height() / 2));
+    QTest::mouseClick(omitSizeCheck(main), Qt::LeftButton, {},
+                      QPoint(6, omitSizeCheck(main)->height() / 2));
     m_app->settings().extraAttributesDefault = u"id=\"x\"";
 
     if (byMenu)
-        main.closeAction->trigger();
+        closeAction(main)->trigger();
     else
         QVERIFY(main.close());
 
@@ -723,10 +725,10 @@ void TestMainWindow::fieldsAcrossARestart() {
     QFETCH(QStringList, restored);
 
     MainWindow& main = Start();
-    main.colorEdits[0]->setText(u"#FF0000"_s);
-    main.colorEdits[1]->setText(u"F00"_s);
-    main.sizeEdit->setText(u"5"_s);
-    main.faceCombo->setCurrentText(u"Noto Sans"_s);
+    colorEdits(main)[0]->setText(u"#FF0000"_s);
+    colorEdits(main)[1]->setText(u"F00"_s);
+    sizeEdit(main)->setText(u"5"_s);
+    faceCombo(main)->setCurrentText(u"Noto Sans"_s);
     if (midStops)
         m_app->settings().gradient.setMidStops(
             std::vector<kirumeo::core::ColorStop>{{0x00FF00, std::nullopt}});
@@ -743,8 +745,8 @@ void TestMainWindow::fieldsAcrossARestart() {
     init();
     WriteSettingsFile(saved);
     MainWindow& again = Start();
-    QCOMPARE((QStringList{again.colorEdits[0]->text(), again.colorEdits[1]->text(),
-                          again.sizeEdit->text(), again.faceCombo->currentText()}),
+    QCOMPARE((QStringList{colorEdits(again)[0]->text(), colorEdits(again)[1]->text(),
+                          sizeEdit(again)->text(), faceCombo(again)->currentText()}),
              restored);
     const std::vector<kirumeo::core::ColorStop>& stops = m_app->settings().gradient.options.stops;
     QCOMPARE(stops.size(), midStops ? std::size_t{3} : std::size_t{2});

@@ -9,6 +9,7 @@
 #include "ui/colorsliderpopup.h"
 #include "ui/mainwindow.h"
 #include "whenevents.h"
+#include "windowparts.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -81,23 +82,23 @@ void TestMainWindowColor::getAndDoubleClick() {
     QFETCH(int, index);
     QFETCH(bool, byDoubleClick);
     MainWindow& main = Start();
-    main.colorEdits[index]->setText(QStringLiteral("ff8000"));
+    colorEdits(main)[index]->setText(QStringLiteral("ff8000"));
     std::array<ColorValue, 16> edited{};
     edited[15] = 0x123456;
     // Red 0xAB, green 0xCD, blue 0xEF.
     m_dialogs->queueColor({true, 0xAB + 256 * 0xCD + 65536 * 0xEF, edited});
     if (byDoubleClick)
-        QTest::mouseDClick(main.swatches[index], Qt::LeftButton);
+        QTest::mouseDClick(swatches(main)[index], Qt::LeftButton);
     else
-        QTest::mouseClick(main.pickButtons[index], Qt::LeftButton);
+        QTest::mouseClick(pickButtons(main)[index], Qt::LeftButton);
 
     QCOMPARE(m_dialogs->colorCalls.size(), std::size_t{1});
     QCOMPARE(m_dialogs->colorCalls[0].color, 33023); // the swatch: ff8000
-    QCOMPARE(main.colorEdits[index]->text(), QStringLiteral("#ABCDEF"));
-    QCOMPARE(main.swatches[index]->color(), 0xAB + 256 * 0xCD + 65536 * 0xEF);
+    QCOMPARE(colorEdits(main)[index]->text(), QStringLiteral("#ABCDEF"));
+    QCOMPARE(swatches(main)[index]->color(), 0xAB + 256 * 0xCD + 65536 * 0xEF);
     QVERIFY(m_app->settings().customColors == edited);
-    QCOMPARE(main.colorEdits[1 - index]->text(), QStringLiteral("#FFFFFF"));
-    QCOMPARE(main.swatches[1 - index]->color(), kirumeo::core::kWhite);
+    QCOMPARE(colorEdits(main)[1 - index]->text(), QStringLiteral("#FFFFFF"));
+    QCOMPARE(swatches(main)[1 - index]->color(), kirumeo::core::kWhite);
     QVERIFY(!m_app->hasColorSliders());
 }
 
@@ -116,16 +117,16 @@ void TestMainWindowColor::rightPressOpensTheBar() {
     QFETCH(int, index);
     QFETCH(QString, typed);
     MainWindow& main = Start();
-    main.colorEdits[index]->clear();
-    QTest::keyClicks(main.colorEdits[index], typed);
-    QCOMPARE(main.swatches[index]->color(), 255 + 256 * 128);
-    QTest::mousePress(main.swatches[index], Qt::LeftButton);
-    QTest::mouseRelease(main.swatches[index], Qt::LeftButton);
+    colorEdits(main)[index]->clear();
+    QTest::keyClicks(colorEdits(main)[index], typed);
+    QCOMPARE(swatches(main)[index]->color(), 255 + 256 * 128);
+    QTest::mousePress(swatches(main)[index], Qt::LeftButton);
+    QTest::mouseRelease(swatches(main)[index], Qt::LeftButton);
     QVERIFY(!m_app->hasColorSliders());
 
     // No dialog either: the double fails the test on one nobody scripted.
-    QTest::mousePress(main.swatches[index], Qt::RightButton);
-    QTest::mouseRelease(main.swatches[index], Qt::RightButton);
+    QTest::mousePress(swatches(main)[index], Qt::RightButton);
+    QTest::mouseRelease(swatches(main)[index], Qt::RightButton);
     QVERIFY(m_dialogs->colorCalls.empty());
     QVERIFY(m_app->hasColorSliders());
     ColorSliderPopup& bar = m_app->colorSliders();
@@ -138,23 +139,23 @@ void TestMainWindowColor::rightPressOpensTheBar() {
     // swatch's width.
     const QRect outer = main.frameGeometry();
     const QWidget* client = main.centralWidget();
-    const QPoint expected(outer.width() - client->width() + outer.x() + main.swatches[index]->x() +
-                              main.swatches[index]->width(),
+    const QPoint expected(outer.width() - client->width() + outer.x() + swatches(main)[index]->x() +
+                              swatches(main)[index]->width(),
                           outer.height() - client->height() + outer.y() +
-                              main.swatches[index]->y() + main.colorEdits[index]->height());
+                              swatches(main)[index]->y() + colorEdits(main)[index]->height());
     QCOMPARE(bar.pos(), expected);
 
-    QCOMPARE(bar.sliders[0]->value(), -255);
-    QCOMPARE(bar.sliders[1]->value(), -128);
-    QCOMPARE(main.colorEdits[index]->text(), QStringLiteral("#FF8000"));
+    QCOMPARE(sliders(bar)[0]->value(), -255);
+    QCOMPARE(sliders(bar)[1]->value(), -128);
+    QCOMPARE(colorEdits(main)[index]->text(), QStringLiteral("#FF8000"));
 
     // The sliders edit this entry's field, and its swatch follows.
-    QScrollBar* blue = bar.sliders[2];
+    QScrollBar* blue = sliders(bar)[2];
     QCOMPARE(blue->value(), 0);
     QTest::keyClick(blue, Qt::Key_Up); // one step towards the top: more blue
-    QCOMPARE(main.colorEdits[index]->text(), QStringLiteral("#FF8001"));
-    QCOMPARE(main.swatches[index]->color(), 33023 + 65536);
-    QCOMPARE(main.colorEdits[1 - index]->text(), QStringLiteral("#FFFFFF"));
+    QCOMPARE(colorEdits(main)[index]->text(), QStringLiteral("#FF8001"));
+    QCOMPARE(swatches(main)[index]->color(), 33023 + 65536);
+    QCOMPARE(colorEdits(main)[1 - index]->text(), QStringLiteral("#FFFFFF"));
 
     // A click on the main window hides the bar.
     main.activateWindow();
@@ -186,9 +187,9 @@ void TestMainWindowColor::barGoesWithTheMainWindow() {
                    m_app->colorSliders().height() >= 20;
         },
         close);
-    QTest::mousePress(main.swatches[0], Qt::RightButton);
+    QTest::mousePress(swatches(main)[0], Qt::RightButton);
     if (alive)
-        QTest::mouseRelease(main.swatches[0], Qt::RightButton);
+        QTest::mouseRelease(swatches(main)[0], Qt::RightButton);
     if (!duringUnrolling)
         close();
     QVERIFY(closed);

@@ -13,6 +13,7 @@
 #include "ui/preferencesdialog.h"
 #include "ui/resultwindow.h"
 #include "whenevents.h"
+#include "windowparts.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -58,7 +59,21 @@ struct Fixture {
 };
 
 void ClickOutput(MainWindow& main) {
-    QTest::mouseClick(main.outputButton, Qt::LeftButton);
+    QTest::mouseClick(outputButton(main), Qt::LeftButton);
+}
+
+// A preview view that only counts the pages it is told to load.
+class CountingPreview final : public QLabel, public kirumeo::platform::PreviewView {
+public:
+    explicit CountingPreview(QWidget* parent) : QLabel(parent) {}
+    QWidget* widget() override { return this; }
+    void navigate(const QString&) override { ++loads; }
+    static inline int loads = 0;
+};
+
+kirumeo::platform::PreviewView* MakeCountingPreview(const QString&, const QByteArray&,
+                                                    QWidget* parent) {
+    return new CountingPreview(parent);
 }
 
 } // namespace
@@ -166,18 +181,18 @@ private slots:
         QFETCH(bool, cleared);
         Fixture f;
         MainWindow& w = f.main;
-        QVERIFY(w.toClipboardCheck->setValue(static_cast<std::int16_t>(outClip)));
-        QVERIFY(w.omitSizeCheck->setValue(static_cast<std::int16_t>(valSize)));
-        w.sizeEdit->setText(size);
-        QVERIFY(w.faceCombo->count() > 1);
-        w.faceCombo->setCurrentIndex(face ? 1 : 0);
-        w.extraAttributesEdit->setText(extra);
-        w.colorEdits[0]->setText(colour);
-        w.colorEdits[1]->setText(colour);
-        w.sourceEdit->setText(text);
+        QVERIFY(toClipboardCheck(w)->setValue(static_cast<std::int16_t>(outClip)));
+        QVERIFY(omitSizeCheck(w)->setValue(static_cast<std::int16_t>(valSize)));
+        sizeEdit(w)->setText(size);
+        QVERIFY(faceCombo(w)->count() > 1);
+        faceCombo(w)->setCurrentIndex(face ? 1 : 0);
+        extraAttributesEdit(w)->setText(extra);
+        colorEdits(w)[0]->setText(colour);
+        colorEdits(w)[1]->setText(colour);
+        sourceEdit(w)->setText(text);
         f.app.settings().hideClipboardMessage = static_cast<std::int16_t>(hideResultDialog);
         f.app.settings().clearSourceAfterOutput = static_cast<std::int16_t>(clearSource);
-        const QString expected = face ? markup.arg(w.faceCombo->itemText(1)) : markup;
+        const QString expected = face ? markup.arg(faceCombo(w)->itemText(1)) : markup;
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
         // While the message is open, the markup is on the clipboard and the text not yet gone.
@@ -185,7 +200,7 @@ private slots:
         QString sourceDuringMessage;
         f.dialogs.onMessage([&] {
             clipboardDuringMessage = ClipboardText();
-            sourceDuringMessage = w.sourceEdit->text();
+            sourceDuringMessage = sourceEdit(w)->text();
         });
         ClickOutput(w);
 
@@ -209,7 +224,7 @@ private slots:
             QCOMPARE(result.sourceText(), expected);
             QVERIFY(ReadFile(f.pagePath).contains(expected.toUtf8()));
         }
-        QCOMPARE(w.sourceEdit->text(), cleared ? QString() : text);
+        QCOMPARE(sourceEdit(w)->text(), cleared ? QString() : text);
     }
 
     // The face field takes a name typed by hand, as browsers know fonts this machine lacks.
@@ -237,11 +252,11 @@ private slots:
         Fixture f;
         MainWindow& w = f.main;
         f.app.settings().hideClipboardMessage = 1;
-        w.faceCombo->lineEdit()->selectAll();
-        QTest::keyClick(w.faceCombo->lineEdit(), Qt::Key_Delete);
+        faceCombo(w)->lineEdit()->selectAll();
+        QTest::keyClick(faceCombo(w)->lineEdit(), Qt::Key_Delete);
         // As an input method commits it (the test's key events are Latin-1 only).
-        w.faceCombo->lineEdit()->insert(typed);
-        w.sourceEdit->setText(QStringLiteral("a"));
+        faceCombo(w)->lineEdit()->insert(typed);
+        sourceEdit(w)->setText(QStringLiteral("a"));
         ClickOutput(w);
         QCOMPARE(ClipboardText(), markup);
     }
@@ -259,13 +274,13 @@ private slots:
         MainWindow& w = f.main;
         QVERIFY(QTest::qWaitForWindowActive(&w));
         f.app.settings().hideClipboardMessage = 1;
-        w.sourceEdit->setText(QStringLiteral("x"));
-        w.sourceEdit->setFocus();
+        sourceEdit(w)->setText(QStringLiteral("x"));
+        sourceEdit(w)->setFocus();
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         if (how == QStringLiteral("click"))
             ClickOutput(w);
         else if (how == QStringLiteral("Enter"))
-            QTest::keyClick(w.sourceEdit, Qt::Key_Return);
+            QTest::keyClick(sourceEdit(w), Qt::Key_Return);
         else
             QTest::keyClick(&w, Qt::Key_O, Qt::AltModifier);
         // An access key presses the button the way a click looks: down, then up a moment later.
@@ -274,8 +289,8 @@ private slots:
 
     void sourceEditHoldsAtMost32766Units() {
         Fixture f;
-        f.main.sourceEdit->setText(QString(40000, u'a'));
-        QCOMPARE(f.main.sourceEdit->text().size(), 32766);
+        sourceEdit(f.main)->setText(QString(40000, u'a'));
+        QCOMPARE(sourceEdit(f.main)->text().size(), 32766);
     }
 
     // The browser engine starts with the result window, not with the program.
@@ -288,8 +303,8 @@ private slots:
             return count;
         };
         QCOMPARE(views(), 0);
-        QVERIFY(f.main.toClipboardCheck->setValue(0));
-        f.main.sourceEdit->setText(QStringLiteral("a"));
+        QVERIFY(toClipboardCheck(f.main)->setValue(0));
+        sourceEdit(f.main)->setText(QStringLiteral("a"));
         ClickOutput(f.main);
         QCOMPARE(views(), 1);
     }
@@ -299,23 +314,23 @@ private slots:
     void secondDeliveryOnPreviewTab() {
         Fixture f;
         MainWindow& w = f.main;
-        QVERIFY(w.toClipboardCheck->setValue(0));
-        w.sourceEdit->setText(QStringLiteral("first"));
+        QVERIFY(toClipboardCheck(w)->setValue(0));
+        sourceEdit(w)->setText(QStringLiteral("first"));
         ClickOutput(w);
         ResultWindow& result = f.app.resultWindow();
         QSignalSpy loaded(WebView(result), &QWebEngineView::loadFinished);
-        QTest::mouseClick(result.tabBar, Qt::LeftButton, {}, result.tabBar->tabRect(1).center());
+        QTest::mouseClick(tabBar(result), Qt::LeftButton, {}, tabBar(result)->tabRect(1).center());
         QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), kLoadTimeout);
         QVERIFY(RenderedText(WebView(result)->page()).contains(QStringLiteral("first")));
 
         loaded.clear();
-        w.sourceEdit->setText(QStringLiteral("second"));
+        sourceEdit(w)->setText(QStringLiteral("second"));
         ClickOutput(w);
         QCOMPARE(&f.app.resultWindow(), &result);
         QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), kLoadTimeout);
         QCOMPARE(RenderedText(WebView(result)->page()).trimmed(), QStringLiteral("second"));
-        QCOMPARE(result.tabBar->currentIndex(), 1);
-        QVERIFY(!result.copyAction->isEnabled());
+        QCOMPARE(tabBar(result)->currentIndex(), 1);
+        QVERIFY(!copyAction(result)->isEnabled());
         QCOMPARE(result.sourceText(),
                  QStringLiteral("<FONT size=\"3\"><FONT color=\"#FFFFFF\">s</FONT><FONT "
                                 "color=\"#FFFFFF\">e</FONT><FONT color=\"#FFFFFF\">c</"
@@ -328,23 +343,23 @@ private slots:
     void deliveryAfterCloseBox() {
         Fixture f;
         MainWindow& w = f.main;
-        QVERIFY(w.toClipboardCheck->setValue(0));
-        w.sourceEdit->setText(QStringLiteral("a"));
+        QVERIFY(toClipboardCheck(w)->setValue(0));
+        sourceEdit(w)->setText(QStringLiteral("a"));
         ClickOutput(w);
         QPointer<ResultWindow> first = &f.app.resultWindow();
-        first->tabBar->setCurrentIndex(1);
+        tabBar(*first)->setCurrentIndex(1);
         QVERIFY(QFile::exists(f.pagePath));
         QVERIFY(first->close());
         QTRY_VERIFY(first.isNull());
         QVERIFY(!f.app.hasResultWindow());
         QVERIFY(!QFile::exists(f.pagePath));
 
-        w.sourceEdit->setText(QStringLiteral("b"));
+        sourceEdit(w)->setText(QStringLiteral("b"));
         ClickOutput(w);
         QVERIFY(f.app.hasResultWindow());
         ResultWindow& second = f.app.resultWindow();
         QVERIFY(second.isVisible());
-        QCOMPARE(second.tabBar->currentIndex(), 0);
+        QCOMPARE(tabBar(second)->currentIndex(), 0);
         QVERIFY(second.sourceText().contains(QStringLiteral(">b</FONT>")));
         QVERIFY(QFile::exists(f.pagePath));
     }
@@ -369,18 +384,18 @@ private slots:
         QFETCH(bool, notice);
         Fixture f;
         MainWindow& w = f.main;
-        QVERIFY(w.toClipboardCheck->setValue(0));
-        w.colorEdits[0]->setText(first);
-        w.colorEdits[1]->setText(last);
-        w.sourceEdit->setText(u"ab"_s);
+        QVERIFY(toClipboardCheck(w)->setValue(0));
+        colorEdits(w)[0]->setText(first);
+        colorEdits(w)[1]->setText(last);
+        sourceEdit(w)->setText(u"ab"_s);
         ClickOutput(w);
         ResultWindow& result = f.app.resultWindow();
         const auto* label = result.findChild<QLabel*>(u"lowContrastNotice"_s);
         QVERIFY(label != nullptr);
         QVERIFY(!label->isVisible()); // the source tab shows
-        result.tabBar->setCurrentIndex(1);
+        tabBar(result)->setCurrentIndex(1);
         QCOMPARE(label->isVisible(), notice);
-        result.tabBar->setCurrentIndex(0);
+        tabBar(result)->setCurrentIndex(0);
         QVERIFY(!label->isVisible());
     }
 
@@ -434,20 +449,20 @@ private slots:
                 auto* pref = qobject_cast<kirumeo::ui::PreferencesDialog*>(
                     QApplication::activeModalWidget());
                 QVERIFY(pref != nullptr);
-                QCOMPARE(pref->htmlClipboardCheck->text(),
+                QCOMPARE(htmlClipboardCheck(*pref)->text(),
                          QStringLiteral("クリップボードに HTML 形式も入れる(&H)"));
-                QCOMPARE(pref->htmlClipboardCheck->value(), 0);
+                QCOMPARE(htmlClipboardCheck(*pref)->value(), 0);
                 if (check)
-                    QTest::mouseClick(pref->htmlClipboardCheck, Qt::LeftButton, {},
-                                      QPoint(6, pref->htmlClipboardCheck->height() / 2));
+                    QTest::mouseClick(htmlClipboardCheck(*pref), Qt::LeftButton, {},
+                                      QPoint(6, htmlClipboardCheck(*pref)->height() / 2));
                 answered = true;
-                QTest::mouseClick(pref->okButton, Qt::LeftButton);
+                QTest::mouseClick(okButton(*pref), Qt::LeftButton);
             });
-        w.preferencesAction->trigger();
+        preferencesAction(w)->trigger();
         QVERIFY(answered);
         QCOMPARE(f.app.settings().clipboardHtml, check);
 
-        w.sourceEdit->setText(QStringLiteral("ab"));
+        sourceEdit(w)->setText(QStringLiteral("ab"));
         ClickOutput(w);
         const QString markup =
             QStringLiteral("<FONT size=\"3\"><FONT color=\"#FFFFFF\">a</FONT><FONT "
@@ -481,7 +496,7 @@ private slots:
         f.app.settings().hideClipboardMessage = 1;
         f.app.settings().clipboardHtml = true;
         f.app.settings().gradient.options.format = static_cast<kirumeo::core::MarkupFormat>(format);
-        f.main.sourceEdit->setText(QStringLiteral("ab"));
+        sourceEdit(f.main)->setText(QStringLiteral("ab"));
         ClickOutput(f.main);
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         QVERIFY(data != nullptr);
@@ -535,35 +550,72 @@ private slots:
             std::make_unique<ScriptedDialogs>(), kirumeo::settings::CodePage("CP932"));
         MainWindow& w = app.mainWindow();
         w.show();
-        w.colorEdits[0]->setText(QStringLiteral("#FF0000"));
-        w.colorEdits[1]->setText(QStringLiteral("#0000FF"));
-        w.sourceEdit->setText(QStringLiteral("abc"));
+        colorEdits(w)[0]->setText(QStringLiteral("#FF0000"));
+        colorEdits(w)[1]->setText(QStringLiteral("#0000FF"));
+        sourceEdit(w)->setText(QStringLiteral("abc"));
         ClickOutput(w);
         QCOMPARE(ClipboardText(), markup);
 
         // Into the result window, left on its preview tab by an earlier HTML delivery.
-        QVERIFY(w.toClipboardCheck->setValue(0));
+        QVERIFY(toClipboardCheck(w)->setValue(0));
         const auto html = app.settings().gradient.options.format;
         app.settings().gradient.options.format = kirumeo::core::MarkupFormat::Font;
         ClickOutput(w);
         ResultWindow& result = app.resultWindow();
-        result.tabBar->setCurrentIndex(1);
+        tabBar(result)->setCurrentIndex(1);
         app.settings().gradient.options.format = html;
         ClickOutput(w);
         QCOMPARE(result.sourceText(), markup);
-        QCOMPARE(result.tabBar->isTabEnabled(1), preview);
-        QCOMPARE(result.tabBar->currentIndex(), preview ? 1 : 0);
-        QCOMPARE(result.copyAction->isEnabled(), !preview);
-        QCOMPARE(result.tabBar->tabToolTip(1),
+        QCOMPARE(tabBar(result)->isTabEnabled(1), preview);
+        QCOMPARE(tabBar(result)->currentIndex(), preview ? 1 : 0);
+        QCOMPARE(copyAction(result)->isEnabled(), !preview);
+        QCOMPARE(tabBar(result)->tabToolTip(1),
                  preview ? QStringLiteral("プレビューを表示します")
                          : QStringLiteral("BBCode と MiniMessage の出力は HTML ではないため、"
                                           "プレビューは表示できません"));
     }
 
+    void pageOnlyForHtml_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("page");
+        QTest::addRow("font") << static_cast<int>(kirumeo::core::MarkupFormat::Font) << true;
+        QTest::addRow("span") << static_cast<int>(kirumeo::core::MarkupFormat::Span) << true;
+        QTest::addRow("bbcode") << static_cast<int>(kirumeo::core::MarkupFormat::Bbcode) << false;
+        QTest::addRow("minimessage")
+            << static_cast<int>(kirumeo::core::MarkupFormat::MiniMessage) << false;
+        QTest::addRow("ansi") << static_cast<int>(kirumeo::core::MarkupFormat::Ansi) << false;
+    }
+
+    // Markup that is not HTML is never shown as a page: the result window writes no page
+    // file for it and loads nothing into its hidden view, whichever tab is chosen.
+    void pageOnlyForHtml() {
+        QFETCH(int, format);
+        QFETCH(bool, page);
+        kirumeo::platform::UsePreviewViewFactory(&MakeCountingPreview);
+        struct Restore {
+            ~Restore() {
+                kirumeo::platform::UsePreviewViewFactory(&kirumeo::preview::CreateWebPreviewView);
+            }
+        } restore;
+        CountingPreview::loads = 0;
+        Fixture f;
+        f.app.settings().gradient.options.format = static_cast<kirumeo::core::MarkupFormat>(format);
+        QVERIFY(toClipboardCheck(f.main)->setValue(0));
+        sourceEdit(f.main)->setText(QStringLiteral("abc"));
+        ClickOutput(f.main);
+        ResultWindow& result = f.app.resultWindow();
+        QVERIFY(result.isVisible());
+        QCOMPARE(QFile::exists(f.pagePath), page);
+        QCOMPARE(CountingPreview::loads > 0, page);
+        QTest::mouseClick(tabBar(result), Qt::LeftButton, {}, tabBar(result)->tabRect(1).center());
+        QCOMPARE(QFile::exists(f.pagePath), page);
+        QCOMPARE(CountingPreview::loads > 0, page);
+    }
+
     // Closing the main window destroys the result window, which deletes its page.
     void shutdownDestroysResult() {
         Fixture f;
-        QVERIFY(f.main.toClipboardCheck->setValue(0));
+        QVERIFY(toClipboardCheck(f.main)->setValue(0));
         ClickOutput(f.main);
         QPointer<ResultWindow> result = &f.app.resultWindow();
         QVERIFY(QFile::exists(f.pagePath));

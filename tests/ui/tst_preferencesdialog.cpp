@@ -7,6 +7,7 @@
 #include "platform/twips.h"
 #include "scripteddialogs.h"
 #include "ui/preferencesdialog.h"
+#include "windowparts.h"
 
 #include <QCursor>
 #include <QGroupBox>
@@ -120,26 +121,27 @@ void TestPreferencesDialog::opensOnThePreferencesPage() {
     QVERIFY(qAbs(pref->frameGeometry().center().y() - screenCentre.y()) <= frame);
 
     // The original's two pages, then this program's own preferences.
-    QCOMPARE(pref->pageTabs->count(), 3);
-    QCOMPARE(pref->pageTabs->tabBar()->tabText(0),
+    QCOMPARE(pageTabs(*pref)->count(), 3);
+    QCOMPARE(pageTabs(*pref)->tabBar()->tabText(0),
              u"\u30BD\u30D5\u30C8\u30A6\u30A7\u30A2\u306E\u8A2D\u5B9A"_s); // ソフトウェアの設定
-    QCOMPARE(pref->pageTabs->tabBar()->tabText(1),
+    QCOMPARE(pageTabs(*pref)->tabBar()->tabText(1),
              u"\u30D0\u30FC\u30B8\u30E7\u30F3\u60C5\u5831"_s); // バージョン情報
-    QCOMPARE(pref->pageTabs->tabBar()->tabText(2),
+    QCOMPARE(pageTabs(*pref)->tabBar()->tabText(2),
              u"\u8FFD\u52A0\u306E\u8A2D\u5B9A"_s); // 追加の設定
-    QCOMPARE(pref->pageTabs->selectedIndex(), 1);
-    QVERIFY(pref->preferencesPage->isVisible());
-    QVERIFY(!pref->versionPage->isVisible());
-    QCOMPARE(pref->extraDefaultEdit->text(), u"class=\"x\""_s);
+    QCOMPARE(pageTabs(*pref)->selectedIndex(), 1);
+    QVERIFY(preferencesPage(*pref)->isVisible());
+    QVERIFY(!versionPage(*pref)->isVisible());
+    QCOMPARE(extraDefaultEdit(*pref)->text(), u"class=\"x\""_s);
 
     // The version page, ready behind the first.
-    QCOMPARE(pref->versionLabel->text(), u"Ver 1.02"_s);
-    QCOMPARE(pref->titlePicture->pixmap().size(), QSize(250, 32));
-    QCOMPARE(pref->emailLink->text(), PreferencesDialog::emailTarget().mid(7)); // without "mailto:"
+    QCOMPARE(versionLabel(*pref)->text(), u"Ver 1.02"_s);
+    QCOMPARE(titlePicture(*pref)->pixmap().size(), QSize(250, 32));
+    QCOMPARE(emailLink(*pref)->text(),
+             PreferencesDialog::emailTarget().mid(7)); // without "mailto:"
     QVERIFY(PreferencesDialog::emailTarget().startsWith(u"mailto:"_s));
-    QCOMPARE(pref->homepageLink->text(), PreferencesDialog::homepageTarget());
-    QVERIFY(pref->descriptionLabel->text().contains(u'\n'));
-    for (const QLabel* link : {pref->emailLink, pref->homepageLink}) {
+    QCOMPARE(homepageLink(*pref)->text(), PreferencesDialog::homepageTarget());
+    QVERIFY(descriptionLabel(*pref)->text().contains(u'\n'));
+    for (const QLabel* link : {emailLink(*pref), homepageLink(*pref)}) {
         QCOMPARE(TextColor(link), kBlue);
         QVERIFY(!link->font().underline());
         // Our own hand: 32 x 32, black on white, the hot spot on the index finger's tip, the
@@ -153,8 +155,8 @@ void TestPreferencesDialog::opensOnThePreferencesPage() {
         QCOMPARE(qAlpha(hand.pixel(13, 8)), 0);
         QCOMPARE(hand.pixel(13, 20), qRgba(255, 255, 255, 255));
     }
-    QCOMPARE(TextColor(pref->extraDefaultHint), kBlue);
-    QCOMPARE(pref->smoothHint->font().pointSizeF(), 8.25);
+    QCOMPARE(TextColor(extraDefaultHint(*pref)), kBlue);
+    QCOMPARE(smoothHint(*pref)->font().pointSizeF(), 8.25);
 }
 
 void TestPreferencesDialog::controlsLieWhereTheyBelong() {
@@ -165,21 +167,21 @@ void TestPreferencesDialog::controlsLieWhereTheyBelong() {
         QRect twips;
     };
     const Place places[] = {
-        {pref->pageTabs, pref, {0, 120, 4695, 4335}},
-        {pref->preferencesPage, pref, {120, 480, 4455, 3855}},
-        {pref->versionPage, pref, {120, 480, 4455, 3855}},
-        {pref->okButton, pref, {2160, 4560, 1215, 325}},
-        {pref->cancelButton, pref, {3480, 4560, 1215, 325}},
-        {pref->showSlidersCheck, pref->preferencesPage, {120, 360, 4095, 255}},
-        {pref->smoothSlidersCheck, pref->preferencesPage, {480, 720, 3375, 255}},
-        {pref->smoothHint, pref->preferencesPage, {600, 1020, 3255, 255}},
-        {pref->hideClipboardMessageCheck, pref->preferencesPage, {120, 1320, 4215, 255}},
-        {pref->clearAfterOutputCheck, pref->preferencesPage, {120, 1680, 3855, 255}},
-        {pref->extraDefaultGroup, pref->preferencesPage, {120, 2160, 4215, 1215}},
-        {pref->extraDefaultHint, pref->extraDefaultGroup, {120, 360, 3495, 255}},
-        {pref->extraDefaultEdit, pref->extraDefaultGroup, {120, 600, 3975, 270}},
-        {pref->titlePanel, pref->versionPage, {240, 480, 3975, 975}},
-        {pref->descriptionLabel, pref->versionPage, {360, 1800, 3660, 900}},
+        {pageTabs(*pref), pref, {0, 120, 4695, 4335}},
+        {preferencesPage(*pref), pref, {120, 480, 4455, 3855}},
+        {versionPage(*pref), pref, {120, 480, 4455, 3855}},
+        {okButton(*pref), pref, {2160, 4560, 1215, 325}},
+        {cancelButton(*pref), pref, {3480, 4560, 1215, 325}},
+        {showSlidersCheck(*pref), preferencesPage(*pref), {120, 360, 4095, 255}},
+        {smoothSlidersCheck(*pref), preferencesPage(*pref), {480, 720, 3375, 255}},
+        {smoothHint(*pref), preferencesPage(*pref), {600, 1020, 3255, 255}},
+        {hideClipboardMessageCheck(*pref), preferencesPage(*pref), {120, 1320, 4215, 255}},
+        {clearAfterOutputCheck(*pref), preferencesPage(*pref), {120, 1680, 3855, 255}},
+        {extraDefaultGroup(*pref), preferencesPage(*pref), {120, 2160, 4215, 1215}},
+        {extraDefaultHint(*pref), extraDefaultGroup(*pref), {120, 360, 3495, 255}},
+        {extraDefaultEdit(*pref), extraDefaultGroup(*pref), {120, 600, 3975, 270}},
+        {titlePanel(*pref), versionPage(*pref), {240, 480, 3975, 975}},
+        {descriptionLabel(*pref), versionPage(*pref), {360, 1800, 3660, 900}},
     };
     for (const Place& place : places) {
         QCOMPARE(place.control->parentWidget(), place.container);
@@ -187,13 +189,13 @@ void TestPreferencesDialog::controlsLieWhereTheyBelong() {
         QCOMPARE(place.control->geometry(), Rect(t.x(), t.y(), t.width(), t.height()));
     }
     // Sized to their contents: the title at 60, 60 in the white box; the version at 2880, 600.
-    QCOMPARE(pref->titlePicture->geometry(), QRect(4, 4, 250, 32));
-    QCOMPARE(pref->versionLabel->pos(), QPoint(192, 40));
+    QCOMPARE(titlePicture(*pref)->geometry(), QRect(4, 4, 250, 32));
+    QCOMPARE(versionLabel(*pref)->pos(), QPoint(192, 40));
     // One line each, right edges at 4215 twips (281 px), 4200 for the address.
-    QCOMPARE(pref->emailLink->geometry().topRight(), QPoint(280, 184));
-    QCOMPARE(pref->homepageLink->geometry().topRight(), QPoint(279, 200));
-    QCOMPARE(pref->authorLabel->geometry().topRight(), QPoint(280, 216));
-    QCOMPARE(pref->creditLabel->geometry().topRight(), QPoint(280, 232));
+    QCOMPARE(emailLink(*pref)->geometry().topRight(), QPoint(280, 184));
+    QCOMPARE(homepageLink(*pref)->geometry().topRight(), QPoint(279, 200));
+    QCOMPARE(authorLabel(*pref)->geometry().topRight(), QPoint(280, 216));
+    QCOMPARE(creditLabel(*pref)->geometry().topRight(), QPoint(280, 232));
 }
 
 void TestPreferencesDialog::opensWithTheStoredValues_data() {
@@ -225,29 +227,29 @@ void TestPreferencesDialog::opensWithTheStoredValues() {
     m_settings = MakeSettings(stored);
     PreferencesDialog* pref = Open();
 
-    QCOMPARE(pref->showSlidersCheck->value(), shown.showColorBar);
-    QCOMPARE(pref->smoothSlidersCheck->value(), shown.smoothColorBar);
-    QCOMPARE(pref->hideClipboardMessageCheck->value(), shown.hideResultDialog);
-    QCOMPARE(pref->clearAfterOutputCheck->value(), shown.clearSourceAfterOutput);
-    QCOMPARE(pref->smoothSlidersCheck->isEnabled(), smoothEnabled);
-    QCOMPARE(TextColor(pref->smoothHint), hint);
+    QCOMPARE(showSlidersCheck(*pref)->value(), shown.showColorBar);
+    QCOMPARE(smoothSlidersCheck(*pref)->value(), shown.smoothColorBar);
+    QCOMPARE(hideClipboardMessageCheck(*pref)->value(), shown.hideResultDialog);
+    QCOMPARE(clearAfterOutputCheck(*pref)->value(), shown.clearSourceAfterOutput);
+    QCOMPARE(smoothSlidersCheck(*pref)->isEnabled(), smoothEnabled);
+    QCOMPARE(TextColor(smoothHint(*pref)), hint);
 }
 
 void TestPreferencesDialog::colourBarSwitchesTheSmoothness() {
     m_settings = MakeSettings({0, 1, 0, 0});
     PreferencesDialog* pref = Open();
-    QCOMPARE(TextColor(pref->smoothHint), QColor(128, 128, 128));
-    QVERIFY(!pref->smoothSlidersCheck->isEnabled());
+    QCOMPARE(TextColor(smoothHint(*pref)), QColor(128, 128, 128));
+    QVERIFY(!smoothSlidersCheck(*pref)->isEnabled());
 
-    Click(pref->showSlidersCheck);
-    QCOMPARE(TextColor(pref->smoothHint), kBlue);
-    QVERIFY(pref->smoothSlidersCheck->isEnabled());
+    Click(showSlidersCheck(*pref));
+    QCOMPARE(TextColor(smoothHint(*pref)), kBlue);
+    QVERIFY(smoothSlidersCheck(*pref)->isEnabled());
 
     // Switched off by the user: a lighter grey than at the opening.
-    Click(pref->showSlidersCheck);
-    QCOMPARE(TextColor(pref->smoothHint), QColor(192, 192, 192));
-    QVERIFY(!pref->smoothSlidersCheck->isEnabled());
-    QCOMPARE(pref->smoothSlidersCheck->value(), 1);
+    Click(showSlidersCheck(*pref));
+    QCOMPARE(TextColor(smoothHint(*pref)), QColor(192, 192, 192));
+    QVERIFY(!smoothSlidersCheck(*pref)->isEnabled());
+    QCOMPARE(smoothSlidersCheck(*pref)->value(), 1);
 }
 
 void TestPreferencesDialog::endingTheShowing_data() {
@@ -307,29 +309,29 @@ void TestPreferencesDialog::endingTheShowing() {
     for (QChar click : clicks) {
         switch (click.unicode()) {
         case u'b':
-            Click(pref->showSlidersCheck);
+            Click(showSlidersCheck(*pref));
             break;
         case u's':
-            Click(pref->smoothSlidersCheck);
+            Click(smoothSlidersCheck(*pref));
             break;
         case u'r':
-            Click(pref->hideClipboardMessageCheck);
+            Click(hideClipboardMessageCheck(*pref));
             break;
         case u'l':
-            Click(pref->clearAfterOutputCheck);
+            Click(clearAfterOutputCheck(*pref));
             break;
         }
     }
     if (editDefault) {
-        pref->extraDefaultEdit->selectAll();
-        QTest::keyClick(pref->extraDefaultEdit, Qt::Key_Delete);
-        QTest::keyClicks(pref->extraDefaultEdit, typedDefault);
+        extraDefaultEdit(*pref)->selectAll();
+        QTest::keyClick(extraDefaultEdit(*pref), Qt::Key_Delete);
+        QTest::keyClicks(extraDefaultEdit(*pref), typedDefault);
     }
 
     if (ending == u"ok")
-        QTest::mouseClick(pref->okButton, Qt::LeftButton);
+        QTest::mouseClick(okButton(*pref), Qt::LeftButton);
     else if (ending == u"cancel")
-        QTest::mouseClick(pref->cancelButton, Qt::LeftButton);
+        QTest::mouseClick(cancelButton(*pref), Qt::LeftButton);
     else
         pref->close();
 
@@ -368,10 +370,10 @@ void TestPreferencesDialog::keysThatEndTheShowing() {
 
     m_settings = MakeSettings({1, 1, 0, 1});
     PreferencesDialog* pref = Open();
-    QTest::keyClicks(pref->extraDefaultEdit, u"new"_s);
-    QWidget* target = focus == u"ok"       ? static_cast<QWidget*>(pref->okButton)
-                      : focus == u"cancel" ? static_cast<QWidget*>(pref->cancelButton)
-                                           : pref->extraDefaultEdit;
+    QTest::keyClicks(extraDefaultEdit(*pref), u"new"_s);
+    QWidget* target = focus == u"ok"       ? static_cast<QWidget*>(okButton(*pref))
+                      : focus == u"cancel" ? static_cast<QWidget*>(cancelButton(*pref))
+                                           : extraDefaultEdit(*pref);
     pref->activateWindow();
     target->setFocus();
     QTest::keyClick(target, static_cast<Qt::Key>(key));
@@ -382,16 +384,16 @@ void TestPreferencesDialog::keysThatEndTheShowing() {
 
 void TestPreferencesDialog::tabsSwitchThePages() {
     PreferencesDialog* pref = Open();
-    QTabBar* tabs = pref->pageTabs->tabBar();
+    QTabBar* tabs = pageTabs(*pref)->tabBar();
 
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
-    QCOMPARE(pref->pageTabs->selectedIndex(), 2);
-    QVERIFY(!pref->preferencesPage->isVisible());
-    QVERIFY(pref->versionPage->isVisible());
+    QCOMPARE(pageTabs(*pref)->selectedIndex(), 2);
+    QVERIFY(!preferencesPage(*pref)->isVisible());
+    QVERIFY(versionPage(*pref)->isVisible());
 
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
-    QVERIFY(pref->preferencesPage->isVisible());
-    QVERIFY(!pref->versionPage->isVisible());
+    QVERIFY(preferencesPage(*pref)->isVisible());
+    QVERIFY(!versionPage(*pref)->isVisible());
 }
 
 void TestPreferencesDialog::linkHover_data() {
@@ -422,30 +424,30 @@ void TestPreferencesDialog::linkHover() {
     QFETCH(bool, urlHovered);
 
     PreferencesDialog* pref = Open();
-    pref->pageTabs->setSelectedIndex(2);
+    pageTabs(*pref)->setSelectedIndex(2);
     const std::map<QString, QWidget*> places = {
-        {u"email"_s, pref->emailLink},
-        {u"url"_s, pref->homepageLink},
-        {u"tabs"_s, pref->pageTabs->tabBar()},
-        {u"ok"_s, pref->okButton},
-        {u"picture"_s, pref->titlePanel},
-        {u"version"_s, pref->versionLabel},
-        {u"thanks"_s, pref->creditLabel},
-        {u"page"_s, pref->versionPage},
-        {u"description"_s, pref->descriptionLabel},
-        {u"notice"_s, pref->authorLabel},
+        {u"email"_s, emailLink(*pref)},
+        {u"url"_s, homepageLink(*pref)},
+        {u"tabs"_s, pageTabs(*pref)->tabBar()},
+        {u"ok"_s, okButton(*pref)},
+        {u"picture"_s, titlePanel(*pref)},
+        {u"version"_s, versionLabel(*pref)},
+        {u"thanks"_s, creditLabel(*pref)},
+        {u"page"_s, versionPage(*pref)},
+        {u"description"_s, descriptionLabel(*pref)},
+        {u"notice"_s, authorLabel(*pref)},
     };
     for (const QString& place : path) {
         QWidget* widget = places.at(place);
         // The page's own background: its top-left corner holds no control.
-        const QPoint at = widget == pref->versionPage ? QPoint(3, 3) : widget->rect().center();
+        const QPoint at = widget == versionPage(*pref) ? QPoint(3, 3) : widget->rect().center();
         QTest::mouseMove(widget, at);
     }
 
-    QCOMPARE(TextColor(pref->emailLink), eMailHovered ? kRed : kBlue);
-    QCOMPARE(pref->emailLink->font().underline(), eMailHovered);
-    QCOMPARE(TextColor(pref->homepageLink), urlHovered ? kRed : kBlue);
-    QCOMPARE(pref->homepageLink->font().underline(), urlHovered);
+    QCOMPARE(TextColor(emailLink(*pref)), eMailHovered ? kRed : kBlue);
+    QCOMPARE(emailLink(*pref)->font().underline(), eMailHovered);
+    QCOMPARE(TextColor(homepageLink(*pref)), urlHovered ? kRed : kBlue);
+    QCOMPARE(homepageLink(*pref)->font().underline(), urlHovered);
 }
 
 void TestPreferencesDialog::linkClicks_data() {
@@ -469,10 +471,10 @@ void TestPreferencesDialog::linkClicks() {
     // A handler that refuses changes nothing either: no message, the dialog stays.
     m_dialogs.setOpenUrlResult(false);
     PreferencesDialog* pref = Open();
-    pref->pageTabs->setSelectedIndex(2);
-    QLabel* target = label == u"email" ? pref->emailLink
-                     : label == u"url" ? pref->homepageLink
-                                       : pref->authorLabel;
+    pageTabs(*pref)->setSelectedIndex(2);
+    QLabel* target = label == u"email" ? emailLink(*pref)
+                     : label == u"url" ? homepageLink(*pref)
+                                       : authorLabel(*pref);
     QTest::mouseClick(target, static_cast<Qt::MouseButton>(button));
 
     QCOMPARE(QStringList(m_dialogs.openedUrls.begin(), m_dialogs.openedUrls.end()), opened);

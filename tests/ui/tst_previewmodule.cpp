@@ -4,15 +4,18 @@
 #include "scripteddialogs.h"
 #include "settings/codepage.h"
 #include "ui/resultwindow.h"
+#include "windowparts.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QOpenGLContext>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -20,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdlib>
+#include <sys/stat.h>
 
 using kirumeo::platform::LoadPreviewModule;
 using kirumeo::platform::PreviewViewFactory;
@@ -29,6 +33,8 @@ namespace {
 constexpr int kLoadTimeout = 60000;
 
 const QString kBuiltModule = QStringLiteral(KIRUMEO_PREVIEW_MODULE);
+// A library whose code, when it runs, writes to the file KIRUMEO_PLANTED_MARKER names.
+const QString kPlantedLibrary = QStringLiteral(KIRUMEO_PLANTED_LIBRARY);
 
 bool CopyWithMode(const QString& from, const QString& to, QFile::Permissions mode) {
     return QFile::copy(from, to) && QFile::setPermissions(to, mode);
@@ -57,6 +63,14 @@ private slots:
     }
 
     void cleanup() { kirumeo::platform::UsePreviewViewFactory(nullptr); }
+
+    // (First: no module has been loaded yet.) The application starts without the OpenGL
+    // context that the browser engine shares with the widgets: making it loads the OpenGL
+    // driver, tens of milliseconds before the first frame, for a view that may never open.
+    void startsWithoutSharedOpenGLContext() {
+        QVERIFY(QOpenGLContext::globalShareContext() == nullptr);
+        QVERIFY(!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+    }
 
     void candidates_data() {
         QTest::addColumn<QString>("programDir");
@@ -96,6 +110,8 @@ private slots:
         QTest::addRow("a library without the entry point") << QStringLiteral("other library");
         QTest::addRow("others may write the file") << QStringLiteral("group writable");
         QTest::addRow("anybody may write the folder") << QStringLiteral("open folder");
+        QTest::addRow("the group may write the folder") << QStringLiteral("group folder");
+        QTest::addRow("a link to the module") << QStringLiteral("link");
     }
 
     // A module that is missing, broken, foreign or could have been planted gives no factory
@@ -124,10 +140,42 @@ private slots:
                                                     QFile::WriteOther | QFile::ExeOther));
             path = open + QStringLiteral("/kirumeo-preview.so");
             QVERIFY(CopyWithMode(kBuiltModule, path, kReadable));
+        } else if (what == QStringLiteral("group folder")) {
+            // A folder of the user's that a group shares (2775): any member could plant there.
+            const QString shared = dir.filePath(QStringLiteral("shared"));
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("shared")));
+            QCOMPARE(chmod(QFile::encodeName(shared).constData(), 02775), 0);
+            path = shared + QStringLiteral("/kirumeo-preview.so");
+            QVERIFY(CopyWithMode(kBuiltModule, path, kReadable));
+        } else if (what == QStringLiteral("link")) {
+            QVERIFY(QFile::link(kBuiltModule, path));
         }
         QString error;
         QVERIFY(LoadPreviewModule(path, &error) == nullptr);
         QVERIFY(!error.isEmpty());
+    }
+
+    // Only the module's own file is loaded: a file planted where a loader might look first
+    // (the CPU-specific subfolders beside the module) never runs, and the module still loads.
+    void plantedFilesBesideTheModuleNeverRun() {
+        QTemporaryDir dir;
+        const QString marker = dir.filePath(QStringLiteral("marker"));
+        qputenv("KIRUMEO_PLANTED_MARKER", QFile::encodeName(marker));
+        const QString module = dir.filePath(QStringLiteral("kirumeo-preview.so"));
+        QVERIFY(CopyWithMode(kBuiltModule, module, kReadable));
+        for (const QString& folder :
+             {QStringLiteral("haswell"), QStringLiteral("glibc-hwcaps/x86-64-v3"),
+              QStringLiteral("x86_64"), QStringLiteral("tls")}) {
+            QVERIFY(QDir(dir.path()).mkpath(folder));
+            QVERIFY(CopyWithMode(kPlantedLibrary,
+                                 dir.filePath(folder + QStringLiteral("/kirumeo-preview.so")),
+                                 kReadable));
+        }
+        QString error;
+        const PreviewViewFactory factory = LoadPreviewModule(module, &error);
+        qunsetenv("KIRUMEO_PLANTED_MARKER");
+        QVERIFY2(!QFile::exists(marker), "a planted file was loaded in place of the module");
+        QVERIFY2(factory != nullptr, qPrintable(error));
     }
 
     // The built module, and a copy of it in a folder of the user's own, make a browser view
@@ -149,6 +197,9 @@ private slots:
         QString error;
         const PreviewViewFactory factory = LoadPreviewModule(module, &error);
         QVERIFY2(factory != nullptr, qPrintable(error));
+        // The engine found the context it shares with the widgets already made.
+        QVERIFY(QOpenGLContext::globalShareContext() != nullptr);
+        QVERIFY(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
         kirumeo::platform::UsePreviewViewFactory(factory);
 
         ScriptedDialogs dialogs;
@@ -156,14 +207,21 @@ private slots:
         kirumeo::ui::ResultWindow window(
             dialogs, kirumeo::settings::CodePage("CP932"),
             std::filesystem::path(QFile::encodeName(page).toStdString()));
-        QWidget* view = window.previewView->widget();
+        QWidget* view = previewView(window)->widget();
         QVERIFY(view->inherits("QWebEngineView"));
         window.showResult();
-        window.setSourceText(QStringLiteral("<p>module</p>"));
+        window.setSourceText(
+            QStringLiteral("<body style=\"background:#00FF00\"><p>module</p></body>"));
         QSignalSpy loaded(view, SIGNAL(loadFinished(bool)));
-        QTest::mouseClick(window.tabBar, Qt::LeftButton, {}, window.tabBar->tabRect(1).center());
+        QTest::mouseClick(tabBar(window), Qt::LeftButton, {}, tabBar(window)->tabRect(1).center());
         QVERIFY(loaded.wait(kLoadTimeout));
         QCOMPARE(loaded.constFirst().constFirst().toBool(), true);
+        // And the page reaches the screen: the view's own pixels take the page's background.
+        const auto viewCentre = [view] {
+            const QImage shot = view->grab().toImage();
+            return shot.isNull() ? QColor() : shot.pixelColor(shot.rect().center());
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(viewCentre(), QColor(0, 255, 0), kLoadTimeout);
     }
 
     // Without a view from the module, the preview tab shows a short message, and the window
@@ -176,22 +234,22 @@ private slots:
         kirumeo::ui::ResultWindow window(
             dialogs, kirumeo::settings::CodePage("CP932"),
             std::filesystem::path(QFile::encodeName(page).toStdString()));
-        auto* message = qobject_cast<QLabel*>(window.previewView->widget());
+        auto* message = qobject_cast<QLabel*>(previewView(window)->widget());
         QVERIFY(message != nullptr);
         QCOMPARE(message->text(), kirumeo::platform::PreviewUnavailableText());
         window.showResult();
         window.setSourceText(QStringLiteral("abc"));
 
-        QTest::mouseClick(window.tabBar, Qt::LeftButton, {}, window.tabBar->tabRect(1).center());
-        QCOMPARE(window.tabBar->currentIndex(), 1);
+        QTest::mouseClick(tabBar(window), Qt::LeftButton, {}, tabBar(window)->tabRect(1).center());
+        QCOMPARE(tabBar(window)->currentIndex(), 1);
         QVERIFY(message->isVisible());
         QVERIFY(QFile::exists(page));
         window.loadPreviewPage();
 
-        QTest::mouseClick(window.tabBar, Qt::LeftButton, {}, window.tabBar->tabRect(0).center());
-        QVERIFY(window.sourceView->isVisible());
+        QTest::mouseClick(tabBar(window), Qt::LeftButton, {}, tabBar(window)->tabRect(0).center());
+        QVERIFY(sourceView(window)->isVisible());
         QVERIFY(!message->isVisible());
-        window.copyAllAction->trigger();
+        copyAllAction(window)->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("abc"));
         QVERIFY(dialogs.messageCalls.empty());
     }

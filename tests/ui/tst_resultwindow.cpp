@@ -6,6 +6,7 @@
 #include "scripteddialogs.h"
 #include "settings/codepage.h"
 #include "ui/resultwindow.h"
+#include "windowparts.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -86,20 +87,20 @@ QString TextFillingOnePiece(const QString& start) {
 
 // Clicks tab `index` (0: source, 1: preview) as the user does.
 void ClickTab(ResultWindow& window, int index) {
-    QTest::mouseClick(window.tabBar, Qt::LeftButton, {}, window.tabBar->tabRect(index).center());
+    QTest::mouseClick(tabBar(window), Qt::LeftButton, {}, tabBar(window)->tabRect(index).center());
 }
 
 // Selects the preview tab and waits until the page has loaded.
 bool ShowPreview(ResultWindow& window) {
     QSignalSpy loaded(WebView(window), &QWebEngineView::loadFinished);
     ClickTab(window, 1);
-    if (window.tabBar->currentIndex() != 1 || !loaded.wait(kLoadTimeout))
+    if (tabBar(window)->currentIndex() != 1 || !loaded.wait(kLoadTimeout))
         return false;
     return loaded.constFirst().constFirst().toBool();
 }
 
 void ClickToolButton(ResultWindow& window, QAction* action) {
-    QWidget* button = window.toolbar->widgetForAction(action);
+    QWidget* button = toolbar(window)->widgetForAction(action);
     QVERIFY(button != nullptr);
     QTest::mouseClick(button, Qt::LeftButton);
 }
@@ -120,28 +121,28 @@ enum class Effect { OpensSaveDialog, CopiesSelection, CopiesAll };
 void Run(ResultWindow& window, Trigger trigger) {
     switch (trigger) {
     case Trigger::MenuSave:
-        window.saveAction->trigger();
+        saveAction(window)->trigger();
         break;
     case Trigger::KeySave:
         QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
         break;
     case Trigger::ToolSave:
-        ClickToolButton(window, window.saveAction);
+        ClickToolButton(window, saveAction(window));
         break;
     case Trigger::MenuCopy:
-        window.copyAction->trigger();
+        copyAction(window)->trigger();
         break;
     case Trigger::KeyCopy:
         QTest::keyClick(&window, Qt::Key_C, Qt::ControlModifier);
         break;
     case Trigger::ToolCopy:
-        ClickToolButton(window, window.copyAction);
+        ClickToolButton(window, copyAction(window));
         break;
     case Trigger::MenuCopyAll:
-        window.copyAllAction->trigger();
+        copyAllAction(window)->trigger();
         break;
     case Trigger::ToolCopyAll:
-        ClickToolButton(window, window.copyAllAction);
+        ClickToolButton(window, copyAllAction(window));
         break;
     }
 }
@@ -198,46 +199,46 @@ private slots:
         QVERIFY(w.parentWidget() == nullptr);
         QVERIFY(!w.isVisible());
 
-        QCOMPARE(w.tabBar->count(), 2);
-        QCOMPARE(w.tabBar->tabText(0), QStringLiteral("ソース"));
-        QCOMPARE(w.tabBar->tabText(1), QStringLiteral("表示"));
-        QCOMPARE(w.tabBar->tabToolTip(0), QStringLiteral("出力結果のソースを表示します"));
-        QCOMPARE(w.tabBar->tabToolTip(1), QStringLiteral("プレビューを表示します"));
-        QCOMPARE(w.tabBar->currentIndex(), 0);
+        QCOMPARE(tabBar(w)->count(), 2);
+        QCOMPARE(tabBar(w)->tabText(0), QStringLiteral("ソース"));
+        QCOMPARE(tabBar(w)->tabText(1), QStringLiteral("表示"));
+        QCOMPARE(tabBar(w)->tabToolTip(0), QStringLiteral("出力結果のソースを表示します"));
+        QCOMPARE(tabBar(w)->tabToolTip(1), QStringLiteral("プレビューを表示します"));
+        QCOMPARE(tabBar(w)->currentIndex(), 0);
 
-        QVERIFY(w.sourceView->isVisibleTo(&w));
-        QVERIFY(!w.previewView->widget()->isVisibleTo(&w));
-        QVERIFY(w.sourceView->toPlainText().isEmpty());
-        QVERIFY(!w.sourceView->isReadOnly());
-        QCOMPARE(w.sourceView->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-        QCOMPARE(w.sourceView->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        QCOMPARE(w.sourceView->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QVERIFY(sourceView(w)->isVisibleTo(&w));
+        QVERIFY(!previewView(w)->widget()->isVisibleTo(&w));
+        QVERIFY(sourceView(w)->toPlainText().isEmpty());
+        QVERIFY(!sourceView(w)->isReadOnly());
+        QCOMPARE(sourceView(w)->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(sourceView(w)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(sourceView(w)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 
-        QCOMPARE(w.fileMenu->title(), QStringLiteral("ファイル(&F)"));
-        QCOMPARE(w.editMenu->title(), QStringLiteral("編集(&E)"));
-        QCOMPARE(w.fileMenu->actions().size(), 3);
-        QCOMPARE(w.fileMenu->actions()[0], w.saveAction);
-        QVERIFY(w.fileMenu->actions()[1]->isSeparator());
-        QCOMPARE(w.fileMenu->actions()[2], w.closeAction);
-        QCOMPARE(w.editMenu->actions(), (QList<QAction*>{w.copyAction, w.copyAllAction}));
-        QCOMPARE(w.saveAction->text(), QStringLiteral("ソースの保存(&S)"));
-        QCOMPARE(w.saveAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
-        QCOMPARE(w.closeAction->text(), QStringLiteral("閉じる(&C)"));
-        QVERIFY(w.closeAction->shortcut().isEmpty());
-        QCOMPARE(w.copyAction->text(), QStringLiteral("コピー(&C)"));
-        QCOMPARE(w.copyAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
-        QCOMPARE(w.copyAllAction->text(), QStringLiteral("すべてコピー(&A)"));
-        QVERIFY(w.copyAllAction->shortcut().isEmpty());
-        for (QAction* item : {w.saveAction, w.closeAction, w.copyAction, w.copyAllAction})
+        QCOMPARE(fileMenu(w)->title(), QStringLiteral("ファイル(&F)"));
+        QCOMPARE(editMenu(w)->title(), QStringLiteral("編集(&E)"));
+        QCOMPARE(fileMenu(w)->actions().size(), 3);
+        QCOMPARE(fileMenu(w)->actions()[0], saveAction(w));
+        QVERIFY(fileMenu(w)->actions()[1]->isSeparator());
+        QCOMPARE(fileMenu(w)->actions()[2], exitAction(w));
+        QCOMPARE(editMenu(w)->actions(), (QList<QAction*>{copyAction(w), copyAllAction(w)}));
+        QCOMPARE(saveAction(w)->text(), QStringLiteral("ソースの保存(&S)"));
+        QCOMPARE(saveAction(w)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        QCOMPARE(exitAction(w)->text(), QStringLiteral("閉じる(&C)"));
+        QVERIFY(exitAction(w)->shortcut().isEmpty());
+        QCOMPARE(copyAction(w)->text(), QStringLiteral("コピー(&C)"));
+        QCOMPARE(copyAction(w)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+        QCOMPARE(copyAllAction(w)->text(), QStringLiteral("すべてコピー(&A)"));
+        QVERIFY(copyAllAction(w)->shortcut().isEmpty());
+        for (QAction* item : {saveAction(w), exitAction(w), copyAction(w), copyAllAction(w)})
             QVERIFY(item->isEnabled());
     }
 
     void toolbarButtons() {
         Fixture f;
         ResultWindow& w = *f.window;
-        QCOMPARE(w.toolbar->actions().size(), 7);
-        QCOMPARE(w.toolbar->iconSize(), QSize(16, 16));
-        QCOMPARE(w.toolbar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        QCOMPARE(toolbar(w)->actions().size(), 7);
+        QCOMPARE(toolbar(w)->iconSize(), QSize(16, 16));
+        QCOMPARE(toolbar(w)->toolButtonStyle(), Qt::ToolButtonIconOnly);
         // Separators before the save, the copy and the close buttons; each button is the
         // action of its menu item.
         const struct {
@@ -246,14 +247,14 @@ private slots:
             const char16_t* tooltip;
         } buttons[] = {
             {nullptr, nullptr, nullptr},
-            {w.saveAction, "SAVE", u"ソースの保存"},
+            {saveAction(w), "SAVE", u"ソースの保存"},
             {nullptr, nullptr, nullptr},
-            {w.copyAction, "COPY", u"コピー"},
-            {w.copyAllAction, "COPYALL", u"すべてコピー"},
+            {copyAction(w), "COPY", u"コピー"},
+            {copyAllAction(w), "COPYALL", u"すべてコピー"},
             {nullptr, nullptr, nullptr},
-            {w.closeAction, "EXIT", u"閉じる"},
+            {exitAction(w), "EXIT", u"閉じる"},
         };
-        const QList<QAction*> actions = w.toolbar->actions();
+        const QList<QAction*> actions = toolbar(w)->actions();
         for (qsizetype i = 0; i < actions.size(); ++i) {
             const auto& b = buttons[i];
             QAction* action = actions[i];
@@ -266,7 +267,7 @@ private slots:
             QVERIFY(!action->isIconVisibleInMenu());
             // Offscreen there is no icon theme: the picture is our own drawing.
             QCOMPARE(action->icon().pixmap(16, 16).size(), QSize(16, 16));
-            auto* button = qobject_cast<QToolButton*>(w.toolbar->widgetForAction(action));
+            auto* button = qobject_cast<QToolButton*>(toolbar(w)->widgetForAction(action));
             QVERIFY(button != nullptr);
             QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
         }
@@ -288,18 +289,18 @@ private slots:
         w.setSourceText(QStringLiteral("one"));
 
         QVERIFY(ShowPreview(w));
-        QVERIFY(!w.sourceView->isVisible());
-        QVERIFY(w.previewView->widget()->isVisible());
+        QVERIFY(!sourceView(w)->isVisible());
+        QVERIFY(previewView(w)->widget()->isVisible());
         QVERIFY(ReadFile(f.pagePath).contains("\r\none\r\n"));
         QCOMPARE(RenderedText(WebView(w)->page()).trimmed(), QStringLiteral("one"));
-        QVERIFY(w.closeAction->isEnabled());
+        QVERIFY(exitAction(w)->isEnabled());
 
         // Edits made in the source view reach the preview on its next selection.
         ClickTab(w, 0);
-        QVERIFY(w.sourceView->isVisible());
-        QVERIFY(!w.previewView->widget()->isVisible());
-        w.sourceView->moveCursor(QTextCursor::End);
-        QTest::keyClicks(w.sourceView, QStringLiteral(" two"));
+        QVERIFY(sourceView(w)->isVisible());
+        QVERIFY(!previewView(w)->widget()->isVisible());
+        sourceView(w)->moveCursor(QTextCursor::End);
+        QTest::keyClicks(sourceView(w), QStringLiteral(" two"));
         QVERIFY(ShowPreview(w));
         QVERIFY(ReadFile(f.pagePath).contains("\r\none two\r\n"));
         QCOMPARE(RenderedText(WebView(w)->page()).trimmed(), QStringLiteral("one two"));
@@ -327,11 +328,11 @@ private slots:
         ResultWindow& w = *f.window;
         QVERIFY(ShowAndActivate(w));
         w.setSourceText(QStringLiteral("abc"));
-        QTextCursor cursor = w.sourceView->textCursor();
+        QTextCursor cursor = sourceView(w)->textCursor();
         cursor.setPosition(1);
         cursor.setPosition(2, QTextCursor::KeepAnchor); // "b"
-        w.sourceView->setTextCursor(cursor);
-        w.sourceView->setFocus();
+        sourceView(w)->setTextCursor(cursor);
+        sourceView(w)->setFocus();
 
         // Runs the command and tells whether it had its effect. Only a run that may open the
         // save dialog gets an answer for it; any other dialog fails the test.
@@ -355,15 +356,15 @@ private slots:
         QVERIFY(runs(true));
 
         QVERIFY(ShowPreview(w));
-        for (QAction* action : {w.saveAction, w.copyAction, w.copyAllAction}) {
+        for (QAction* action : {saveAction(w), copyAction(w), copyAllAction(w)}) {
             QVERIFY(!action->isEnabled());
-            QVERIFY(!w.toolbar->widgetForAction(action)->isEnabled());
+            QVERIFY(!toolbar(w)->widgetForAction(action)->isEnabled());
         }
         QVERIFY(!runs(false));
         QCOMPARE(ClipboardText(), QStringLiteral("before"));
 
         ClickTab(w, 0);
-        w.sourceView->setFocus();
+        sourceView(w)->setFocus();
         QVERIFY(runs(true));
     }
 
@@ -392,9 +393,9 @@ private slots:
         const QByteArray page = ReadFile(f.pagePath);
 
         if (how == QStringLiteral("menu"))
-            w.closeAction->trigger();
+            exitAction(w)->trigger();
         else if (how == QStringLiteral("toolbar"))
-            ClickToolButton(w, w.closeAction);
+            ClickToolButton(w, exitAction(w));
         else
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w,
                             Qt::Key_Escape);
@@ -402,13 +403,13 @@ private slots:
         QVERIFY(f.window != nullptr);
         QVERIFY(!w.isVisible());
         QCOMPARE(w.sourceText(), QStringLiteral("kept"));
-        QCOMPARE(w.tabBar->currentIndex(), tab);
+        QCOMPARE(tabBar(w)->currentIndex(), tab);
         QCOMPARE(ReadFile(f.pagePath), page);
 
         // Shown again, it is on the same tab, with the group as that tab left it.
         w.showResult();
-        QCOMPARE(w.tabBar->currentIndex(), tab);
-        QCOMPARE(w.copyAction->isEnabled(), tab == 0);
+        QCOMPARE(tabBar(w)->currentIndex(), tab);
+        QCOMPARE(copyAction(w)->isEnabled(), tab == 0);
     }
 
     void destructionDeletesPage_data() {
@@ -495,7 +496,7 @@ private slots:
         w.writePreviewPage();
         QVERIFY(!QFile::exists(f.pagePath));
         ClickTab(w, 1);
-        QCOMPARE(w.tabBar->currentIndex(), 1);
+        QCOMPARE(tabBar(w)->currentIndex(), 1);
         ClickTab(w, 0);
         QCOMPARE(w.sourceText(), QStringLiteral("still here"));
         QVERIFY(f.dialogs.messageCalls.empty());
@@ -608,7 +609,7 @@ private slots:
         QVERIFY(ShowPreview(*f.window));
         // Opening the secret file directly in the view is refused too.
         QSignalSpy loaded(WebView(*f.window), &QWebEngineView::loadFinished);
-        f.window->previewView->navigate(secret);
+        previewView(*f.window)->navigate(secret);
         QVERIFY(loaded.wait(kLoadTimeout));
         QVERIFY(!RenderedText(WebView(*f.window)->page()).contains(QStringLiteral("secret words")));
     }
@@ -652,11 +653,11 @@ private slots:
         ResultWindow& w = *f.window;
         QVERIFY(ShowAndActivate(w));
         w.setSourceText(text);
-        QTextCursor cursor = w.sourceView->textCursor();
+        QTextCursor cursor = sourceView(w)->textCursor();
         cursor.setPosition(from);
         cursor.setPosition(to, QTextCursor::KeepAnchor);
-        w.sourceView->setTextCursor(cursor);
-        w.sourceView->setFocus();
+        sourceView(w)->setTextCursor(cursor);
+        sourceView(w)->setFocus();
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         Run(w, trigger);
         QCOMPARE(ClipboardText(), clipboard);
@@ -667,10 +668,10 @@ private slots:
         ResultWindow& w = *f.window;
         QVERIFY(ShowAndActivate(w));
         w.setSourceText(QStringLiteral("abc"));
-        w.sourceView->selectAll();
-        w.tabBar->setFocus();
+        sourceView(w)->selectAll();
+        tabBar(w)->setFocus();
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-        ClickToolButton(w, w.copyAction);
+        ClickToolButton(w, copyAction(w));
         QCOMPARE(ClipboardText(), QString());
     }
 
@@ -693,13 +694,13 @@ private slots:
         QWidget* area = w.centralWidget();
         w.resize(w.size() - area->size() + QSize(500, 300));
         QTRY_COMPARE(area->size(), QSize(500, 300));
-        QCOMPARE(w.sourceView->size(), QSize(500, 276));
+        QCOMPARE(sourceView(w)->size(), QSize(500, 276));
 
         w.setMinimumSize(0, 0);
         w.resize(w.size() - area->size() + client);
         QTRY_COMPARE(area->size(), client);
         const int expectedHeight = viewHeight < 0 ? 276 : viewHeight;
-        for (QWidget* view : {static_cast<QWidget*>(w.sourceView), w.previewView->widget()}) {
+        for (QWidget* view : {static_cast<QWidget*>(sourceView(w)), previewView(w)->widget()}) {
             QCOMPARE(view->pos(), QPoint(0, 24));
             QCOMPARE(view->size(), QSize(client.width(), expectedHeight));
         }
@@ -708,7 +709,7 @@ private slots:
     void saveRequest() {
         Fixture f;
         f.dialogs.queueSaveFile(std::nullopt);
-        f.window->saveAction->trigger();
+        saveAction(*f.window)->trigger();
         QCOMPARE(f.dialogs.saveCalls.size(), std::size_t{1});
         const kirumeo::platform::SaveFileDialogOptions& options = f.dialogs.saveCalls.front();
         QCOMPARE(options.title, QStringLiteral("結果を保存"));
@@ -755,7 +756,7 @@ private slots:
         WriteFile(target, QByteArray(200, 'x'));
         f.window->setSourceText(text);
         f.dialogs.queueSaveFile(target);
-        f.window->saveAction->trigger();
+        saveAction(*f.window)->trigger();
         QCOMPARE(ReadFile(target), expected);
         QVERIFY(f.dialogs.messageCalls.empty());
     }
@@ -780,7 +781,7 @@ private slots:
         w.setSourceText(QStringLiteral("new content"));
 
         f.dialogs.queueSaveFile(f.dir.filePath(target));
-        w.saveAction->trigger();
+        saveAction(w)->trigger();
 
         QCOMPARE(ReadFile(readOnly), QByteArray("old content"));
         QVERIFY(QFileInfo(f.dir.filePath(QStringLiteral("folder"))).isDir());
@@ -788,8 +789,8 @@ private slots:
         QVERIFY(f.dialogs.messageCalls.empty());
         QVERIFY(w.isVisible());
         QCOMPARE(w.sourceText(), QStringLiteral("new content"));
-        QCOMPARE(w.tabBar->currentIndex(), 0);
-        QVERIFY(w.saveAction->isEnabled());
+        QCOMPARE(tabBar(w)->currentIndex(), 0);
+        QVERIFY(saveAction(w)->isEnabled());
     }
 };
 

@@ -1,0 +1,42 @@
+#include "core/vocabulary.h"
+
+#include <cstddef>
+
+namespace kirumeo::core {
+namespace {
+
+constexpr std::string_view kSpaceNames[] = {"classic", "srgb", "linear", "oklab", "oklch", "hsl"};
+constexpr std::string_view kFormatNames[] = {"font", "span", "bbcode", "minimessage", "ansi"};
+constexpr std::string_view kUnitNames[] = {"codeunit", "codepoint", "grapheme"};
+
+template <typename Enum, std::size_t N>
+std::optional<Enum> ParseName(std::string_view name, const std::string_view (&names)[N]) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (names[i] == name)
+            return static_cast<Enum>(i);
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string_view NameOf(ColorSpace space) {
+    return kSpaceNames[static_cast<std::size_t>(space)];
+}
+std::string_view NameOf(MarkupFormat format) {
+    return kFormatNames[static_cast<std::size_t>(format)];
+}
+std::string_view NameOf(TextUnit unit) {
+    return kUnitNames[static_cast<std::size_t>(unit)];
+}
+
+std::optional<ColorSpace> ParseColorSpace(std::string_view name) {
+    return ParseName<ColorSpace>(name, kSpaceNames);
+}
+std::optional<MarkupFormat> ParseMarkupFormat(std::string_view name) {
+    return ParseName<MarkupFormat>(name, kFormatNames);
+}
+std::optional<TextUnit> ParseTextUnit(std::string_view name) {
+    return ParseName<TextUnit>(name, kUnitNames);
+}
+
+} // namespace kirumeo::core

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The words the gradient options are made of: the colour spaces, the markup formats, the units
+// of text and the parts of the outer element. Each module of the core that takes one of them
+// includes this header, not the options record built from them.
+namespace kirumeo::core {
+
+// How the colours between two neighbouring stops are mixed.
+enum class ColorSpace : std::uint8_t {
+    Classic, // the classic rule: exactly two stops, f = float(index / count), floor, the first
+             // unit already one step on, the last unit exactly the last colour
+    Srgb,    // the gamma-encoded channel values, mixed linearly
+    Linear,  // linear-light sRGB
+    Oklab,   // OKLab (perceptual lightness and two opponent axes)
+    Oklch,   // OKLab as lightness, chroma and hue; hue along the shorter arc
+    Hsl,     // hue, saturation, lightness; hue along the shorter arc
+};
+
+// What each coloured unit is wrapped in.
+enum class MarkupFormat : std::uint8_t {
+    Font,        // <FONT color="#RRGGBB">x</FONT>; outer <FONT size face extra>
+    Span,        // <span style="color:#RRGGBB">x</span>; outer <span style="font-size;font-family">
+    Bbcode,      // [color=#RRGGBB]x[/color]; outer [size=N][font=F]
+    MiniMessage, // <#RRGGBB>x, no closing tags, no outer element
+    Ansi,        // ESC[38;2;R;G;Bm before each unit, ESC[0m at the end, no outer element
+};
+
+// What one coloured unit of the text is.
+enum class TextUnit : std::uint8_t {
+    CodeUnit,  // a UTF-16 code unit, a surrogate pair kept whole (the classic counting)
+    CodePoint, // a Unicode code point (a lone surrogate is one too); with pairs kept whole
+               // this splits exactly as CodeUnit does
+    Grapheme,  // an extended grapheme cluster: a letter with its combining marks, a whole emoji
+               // sequence (family, flag), CR LF
+};
+
+inline constexpr ColorSpace kColorSpaces[] = {ColorSpace::Classic, ColorSpace::Srgb,
+                                              ColorSpace::Linear,  ColorSpace::Oklab,
+                                              ColorSpace::Oklch,   ColorSpace::Hsl};
+inline constexpr MarkupFormat kMarkupFormats[] = {MarkupFormat::Font, MarkupFormat::Span,
+                                                  MarkupFormat::Bbcode, MarkupFormat::MiniMessage,
+                                                  MarkupFormat::Ansi};
+inline constexpr TextUnit kTextUnits[] = {TextUnit::CodeUnit, TextUnit::CodePoint,
+                                          TextUnit::Grapheme};
+
+// The lower-case ASCII word of each value, as the command line and the settings file write it:
+// classic srgb linear oklab oklch hsl; font span bbcode minimessage ansi; codeunit codepoint
+// grapheme.
+std::string_view NameOf(ColorSpace space);
+std::string_view NameOf(MarkupFormat format);
+std::string_view NameOf(TextUnit unit);
+
+// The value a word names, exactly as NameOf writes it (lower case); nullopt for any other text.
+std::optional<ColorSpace> ParseColorSpace(std::string_view name);
+std::optional<MarkupFormat> ParseMarkupFormat(std::string_view name);
+std::optional<TextUnit> ParseTextUnit(std::string_view name);
+
+// font and span write HTML; only they escape text.
+constexpr bool IsHtmlFormat(MarkupFormat format) {
+    return format == MarkupFormat::Font || format == MarkupFormat::Span;
+}
+
+// The parts of the outer element, as the classic builder takes them: a size or face that is
+// given (even empty) is written where the format has it; an empty extra text is left out.
+struct OuterAttributes {
+    std::optional<std::u16string> size;
+    std::optional<std::u16string> face;
+    std::u16string extra;
+
+    bool operator==(const OuterAttributes&) const = default;
+};
+
+} // namespace kirumeo::core

@@ -1,0 +1,359 @@
+// The page in a real browser: Debian's Chromium, headless, driven by puppeteer-core. The page
+// is opened from its file (no server) in a browser whose language is Japanese; a person types
+// a text, sets the colours, picks a format and copies; the markup is checked against
+// kirumeo-cli, the clipboard and the preview's pixels against the markup. Every request the
+// page makes is recorded and refused unless it is the page itself.
+//
+//   node browser.test.mjs SITE-FOLDER KIRUMEO-CLI NODE-MODULES-PACKAGE-JSON
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { pathToFileURL } from 'node:url';
+
+const [site, cli, nodePackages] = process.argv.slice(2);
+if (!site || !cli || !nodePackages) {
+  throw new Error('usage: node browser.test.mjs SITE-FOLDER KIRUMEO-CLI NODE-MODULES-PACKAGE-JSON');
+}
+const puppeteer = createRequire(resolve(nodePackages))('puppeteer-core');
+const pageUrl = pathToFileURL(join(site, 'index.html')).href;
+const patience = { timeout: 30_000 };
+
+const scratch = mkdtempSync(join(tmpdir(), 'kirumeo-browser-'));
+let browser;
+let page;
+const requests = []; // every URL the page asked for
+const problems = []; // page errors and refused content
+
+function launch() {
+  const args = [
+    '--headless',
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--lang=ja-JP',
+    '--accept-lang=ja-JP,ja',
+  ];
+  // Chromium's sandbox refuses to run as root (CI); anyone else keeps it.
+  if (process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    userDataDir: join(scratch, 'profile'),
+    args,
+    defaultViewport: { width: 1200, height: 1000 },
+    protocolTimeout: 120_000,
+  });
+}
+
+async function watch(target) {
+  await target.setRequestInterception(true);
+  target.on('request', (request) => {
+    requests.push(request.url());
+    const own = request.url() === pageUrl || request.url().startsWith(`${serverUrl}/`);
+    if (own) request.continue();
+    else request.abort();
+  });
+  target.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  target.on('console', (message) => {
+    if (message.type() === 'error') problems.push(`console: ${message.text()}`);
+  });
+  await target.evaluateOnNewDocument(() => {
+    document.addEventListener('securitypolicyviolation', (event) => {
+      console.error(`refused by the page's policy: ${event.violatedDirective} ${event.blockedURI}`);
+    });
+  });
+}
+
+async function open(url = pageUrl) {
+  await page.goto(url, patience);
+  await page.waitForSelector('body[data-ready="true"]', patience);
+}
+
+// Replaces the content of a text control as a person would: select all, type.
+async function retype(selector, text) {
+  await page.focus(selector);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyA');
+  await page.keyboard.up('Control');
+  await page.keyboard.press('Backspace');
+  if (text) await page.keyboard.type(text);
+}
+
+// Waits until `done()` holds, polling; a browser on a busy machine may take its time.
+async function until(done, what = 'the condition') {
+  const end = Date.now() + patience.timeout;
+  while (!(await done())) {
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+const value = (selector) => page.$eval(selector, (e) => e.value);
+const text = (selector) => page.$eval(selector, (e) => e.textContent);
+
+function cliMarkup(line, args) {
+  return execFileSync(cli, [...args, '--', line], { encoding: 'utf8' }).replace(/\n$/, '');
+}
+
+// The screenshot of a part of the page as raw 8-bit RGB, decoded by ImageMagick.
+async function pixels(clip) {
+  const png = await page.screenshot({ clip, type: 'png' });
+  const rgb = execFileSync('convert', ['png:-', '-depth', '8', 'rgb:-'], { input: png });
+  const width = Math.round(clip.width);
+  const list = [];
+  for (let i = 0; i + 2 < rgb.length; i += 3) list.push([rgb[i], rgb[i + 1], rgb[i + 2]]);
+  return { width, list };
+}
+
+// The colour of the pixel farthest from the background in a glyph's box: inside a solid
+// glyph it is the text colour itself, untouched by smoothing.
+async function inkOf(selector, background) {
+  const box = await page.$eval(selector, (e) => {
+    const r = e.getBoundingClientRect();
+    return { x: r.x, y: r.y, width: r.width, height: r.height };
+  });
+  const { list } = await pixels(box);
+  const distance = (p) => Math.abs(p[0] - background[0]) + Math.abs(p[1] - background[1]) + Math.abs(p[2] - background[2]);
+  const ink = list.reduce((best, p) => (distance(p) > distance(best) ? p : best), background);
+  return '#' + ink.map((c) => c.toString(16).padStart(2, '0').toUpperCase()).join('');
+}
+
+let server;
+let serverUrl = 'http://127.0.0.1:0';
+
+before(async () => {
+  // Any static server must do as well as the file; this one serves the site folder and
+  // nothing else.
+  server = createServer((request, response) => {
+    const name = request.url === '/' ? 'index.html' : request.url.slice(1);
+    if (!readdirSync(site).includes(name)) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'content-type': name.endsWith('.html') ? 'text/html' : 'text/javascript' });
+    response.end(readFileSync(join(site, name)));
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  serverUrl = `http://127.0.0.1:${server.address().port}`;
+  browser = await launch();
+  await browser.defaultBrowserContext().overridePermissions('file://', ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  page = await browser.newPage();
+  await watch(page);
+  await open();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  rmSync(scratch, { recursive: true, force: true });
+});
+
+describe('the page in Chromium', () => {
+  it('speaks Japanese to a Japanese browser', async () => {
+    assert.equal(await page.$eval('html', (e) => e.lang), 'ja');
+    assert.equal(await text('label[for="text"]'), 'テキスト（1 行ごとに 1 つのグラデーション）');
+    assert.equal(await text('#copy'), 'コピー');
+  });
+
+  it('colours a typed text with the stops and the format chosen, as kirumeo-cli does', async () => {
+    const typed = 'Kirumeo <img src="http://127.0.0.1:9/x.png"> & 色';
+    await retype('#text', typed);
+    await retype('#stops li:nth-child(1) .hex', '#ff0000');
+    await retype('#stops li:nth-child(2) .hex', '#0000FF');
+    await page.click('#add-stop');
+    await retype('#stops li:nth-child(2) .hex', '#00FF00');
+    await retype('#stops li:nth-child(2) .position', '30');
+    await page.select('#format', 'span');
+    await page.select('#space', 'oklab');
+    await page.click('#skip-spaces');
+    const expected = cliMarkup(typed, ['--stops', '#ff0000,#00FF00@30,#0000FF', '--format', 'span', '--space', 'oklab', '--spaces', 'skip']);
+    assert.equal(await value('#source'), expected);
+    assert.equal(await text('#meter'), `出力の長さ: ${expected.length} 文字`);
+    assert.equal(await text('#problem'), '');
+    // The text stays text in the preview: no image, no element but the units' spans.
+    assert.equal(await page.$$eval('#preview img', (e) => e.length), 0);
+    assert.equal(await page.$eval('#preview', (e) => e.textContent), typed);
+  });
+
+  it('shows the core\'s message for a wrong colour and keeps the last good markup', async () => {
+    const before = await value('#source');
+    await retype('#stops li:nth-child(3) .hex', '#00FFZZ');
+    assert.match(await text('#problem'), /--stops: '#00FFZZ' is not a colour/);
+    assert.equal(await page.$eval('#stops li:nth-child(3) .hex', (e) => e.getAttribute('aria-invalid')), 'true');
+    assert.equal(await value('#source'), before);
+    await retype('#stops li:nth-child(3) .hex', '#0000FF');
+    assert.equal(await text('#problem'), '');
+  });
+
+  it('copies the markup as text and as HTML', async () => {
+    // Chromium reads HTML back as it parsed it; a text without < & " comes back as written.
+    await retype('#text', 'コピー copy');
+    await page.click('#copy');
+    await page.waitForFunction(() => document.getElementById('status').textContent !== '', patience);
+    const copied = await page.evaluate(async () => {
+      const found = {};
+      for (const item of await navigator.clipboard.read()) {
+        for (const type of item.types) found[type] = await (await item.getType(type)).text();
+      }
+      return found;
+    });
+    const markup = await value('#source');
+    assert.equal(copied['text/plain'], markup);
+    // Chromium hands HTML back with a charset declaration of its own in front.
+    assert.ok(copied['text/html'].endsWith(markup), JSON.stringify(copied['text/html'].slice(0, 300)));
+  });
+
+  it('paints the first and the last unit in their colours, on white and on black', async () => {
+    await retype('#text', '■■■■■');
+    await retype('#size', '7');
+    await retype('#stops li:nth-child(1) .hex', '#D02030');
+    await retype('#stops li:nth-child(3) .hex', '#1060C0');
+    const colours = [...(await value('#source')).matchAll(/color:(#[0-9A-F]{6})/g)].map((m) => m[1]);
+    assert.equal(colours.length, 5);
+    for (const [background, name] of [[[255, 255, 255], 'white'], [[0, 0, 0], 'black']]) {
+      assert.equal(await inkOf('#preview span:first-child', background), colours[0], `first on ${name}`);
+      assert.equal(await inkOf('#preview span:last-child', background), colours[4], `last on ${name}`);
+      await page.click('#background');
+    }
+    assert.equal(await page.$eval('#background', (e) => e.getAttribute('aria-pressed')), 'false');
+  });
+
+  it('keeps favourites in the browser and exports them as the favourites file', async () => {
+    await retype('#favourite-name', '夕焼け');
+    await page.click('#favourite-save');
+    const saved = await page.evaluate(() => localStorage.getItem('kirumeo.favourites'));
+    const file = JSON.parse(saved);
+    assert.equal(file.version, 1);
+    assert.equal(file.favourites.length, 1);
+    assert.equal(file.favourites[0].name, '夕焼け');
+    const options = file.favourites[0].options;
+    assert.deepEqual(options, { stops: '#D02030,#00FF00@30,#1060C0', format: 'span', space: 'oklab', spaces: 'skip', size: '7' });
+
+    // The export is the same file, downloaded.
+    const downloads = join(scratch, 'downloads');
+    const session = await page.createCDPSession();
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await page.click('#favourite-export');
+    const exported = join(downloads, 'kirumeo-favourites.json');
+    await until(() => existsSync(exported));
+    assert.deepEqual(JSON.parse(readFileSync(exported, 'utf8')), file);
+
+    // Changed settings come back from the favourite, after a reload too.
+    await open();
+    await page.select('#format', 'bbcode');
+    await page.select('#favourite-list', '夕焼け');
+    await page.click('#favourite-apply');
+    assert.equal(await value('#format'), 'span');
+    assert.equal(await value('#stops li:nth-child(2) .position'), '30');
+
+    // An import takes the good entries and counts the damaged ones.
+    const importFile = join(scratch, 'import.json');
+    writeFileSync(importFile, JSON.stringify({
+      version: 1,
+      favourites: [
+        { name: '海', options: { preset: 'ocean', merge: true } },
+        { name: '', options: {} },
+        { options: { stops: '#000000,#FFFFFF' } },
+      ],
+    }));
+    const input = await page.$('#favourite-file');
+    await input.uploadFile(importFile);
+    await page.waitForFunction(() => document.getElementById('status').textContent.includes('読み込みました'), patience);
+    assert.match(await text('#status'), /1 件を読み込みました。壊れた 2 件は飛ばしました。/);
+    await page.select('#favourite-list', '海');
+    await page.click('#favourite-apply');
+    assert.equal(await value('#source'), cliMarkup(await value('#text'), ['--preset', 'ocean', '--merge']));
+  });
+
+  it('switches to English, and stays so', async () => {
+    await page.click('#language');
+    assert.equal(await page.$eval('html', (e) => e.lang), 'en');
+    assert.equal(await text('#copy'), 'Copy');
+    assert.equal(await text('label[for="text"]'), 'Text (each line its own gradient)');
+    await open();
+    assert.equal(await text('#copy'), 'Copy');
+  });
+
+  it('names every control and reaches each with the keyboard, with a visible focus', async () => {
+    const unnamed = await page.evaluate(() =>
+      [...document.querySelectorAll('input:not([type="file"]), select, textarea, button')]
+        .filter((e) => !e.labels?.length && !e.getAttribute('aria-label') && !e.textContent.trim())
+        .map((e) => e.outerHTML));
+    assert.deepEqual(unnamed, []);
+    const controls = await page.$$eval('input:not([type="file"]), select, textarea, button:not(:disabled)', (list) => list.length);
+    // Into the first control by the keyboard, so the browser shows the focus as it does for a
+    // person who tabs.
+    await page.focus('#language');
+    await page.keyboard.press('Tab');
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
+    const reached = new Set();
+    for (let i = 0; i < controls; ++i) {
+      const focus = await page.evaluate(() => {
+        const e = document.activeElement;
+        const style = getComputedStyle(e);
+        return { id: e.id || e.outerHTML, body: e === document.body, outline: style.outlineStyle, width: parseFloat(style.outlineWidth) };
+      });
+      if (focus.body) break;
+      reached.add(focus.id);
+      assert.notEqual(focus.outline, 'none', `no visible focus on ${focus.id}`);
+      assert.ok(focus.width >= 2, `thin focus on ${focus.id}`);
+      await page.keyboard.press('Tab');
+    }
+    assert.ok(reached.size >= controls, `Tab reached ${reached.size} of ${controls} controls`);
+  });
+
+  it('has text of at least 4.5:1 contrast in the light and the dark theme', async () => {
+    for (const scheme of ['light', 'dark']) {
+      await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+      const low = await page.evaluate(() => {
+        const channel = (c) => (c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4);
+        const parse = (text) => text.match(/[\d.]+/g).map(Number);
+        const luminance = ([r, g, b]) => 0.2126 * channel(r / 255) + 0.7152 * channel(g / 255) + 0.0722 * channel(b / 255);
+        const backgroundOf = (element) => {
+          for (let e = element; e; e = e.parentElement) {
+            const [r, g, b, a = 1] = parse(getComputedStyle(e).backgroundColor);
+            if (a === 1) return [r, g, b];
+          }
+          return [255, 255, 255];
+        };
+        const found = [];
+        const check = (element, colour, what) => {
+          const [l1, l2] = [luminance(parse(colour)), luminance(backgroundOf(element))].sort((a, b) => b - a);
+          const ratio = (l1 + 0.05) / (l2 + 0.05);
+          if (ratio < 4.5) found.push(`${what} ${ratio.toFixed(2)}:1`);
+        };
+        for (const element of document.querySelectorAll('body *')) {
+          if (element.closest('#preview') || element.disabled || element.closest(':disabled')) continue;
+          const own = [...element.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && n.textContent.trim());
+          if (own && element.getClientRects().length) check(element, getComputedStyle(element).color, element.outerHTML.slice(0, 60));
+          if (element.placeholder) check(element, getComputedStyle(element, '::placeholder').color, `placeholder of ${element.outerHTML.slice(0, 60)}`);
+        }
+        return found;
+      });
+      assert.deepEqual(low, [], `${scheme} theme`);
+    }
+    await page.emulateMediaFeatures([]);
+  });
+
+  it('works served by a static server as well', async () => {
+    await open(`${serverUrl}/`);
+    await retype('#text', 'ab');
+    assert.equal(await value('#source').then((s) => s.length > 0), true);
+  });
+
+  it('asked for nothing but the page itself', () => {
+    const left = requests.filter((url) => url !== pageUrl && url !== `${serverUrl}/` && !url.startsWith('blob:'));
+    assert.deepEqual(left, []);
+    assert.deepEqual(problems, []);
+  });
+});

@@ -1,0 +1,215 @@
+// kirumeo.mjs in node against kirumeo-cli: the same markup byte for byte on a table of cases,
+// the same message for each wrong option, and the module's own promises (what it offers, its
+// units, a call after memory ran out).
+//
+//   node module.test.mjs SITE-FOLDER KIRUMEO-CLI
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { join } from 'node:path';
+import { describe, it, before } from 'node:test';
+import { pathToFileURL } from 'node:url';
+
+const [site, cli] = process.argv.slice(2);
+if (!site || !cli) throw new Error('usage: node module.test.mjs SITE-FOLDER KIRUMEO-CLI');
+const kirumeo = await import(pathToFileURL(join(site, 'kirumeo.mjs')).href);
+
+// The command line of options as the module takes them: camelCase to --kebab-case, true to a
+// bare flag, another value as --name=value, false and null left out.
+function argv(options) {
+  const args = [];
+  for (const [key, value] of Object.entries(options)) {
+    if (value === false || value === null || value === undefined) continue;
+    const name = '--' + key.replace(/[A-Z]/g, (c) => '-' + c.toLowerCase());
+    args.push(value === true ? name : `${name}=${value}`);
+  }
+  return args;
+}
+
+function cliMarkup(text, options) {
+  const out = execFileSync(cli, [...argv(options), '--', text], { encoding: 'buffer' });
+  assert.equal(out.at(-1), 0x0a, 'kirumeo-cli ends its line with LF');
+  return out.subarray(0, -1);
+}
+
+// kirumeo-cli's message without its name and its pointer to --help.
+function cliMessage(options) {
+  const run = spawnSync(cli, [...argv(options), '--', 'x'], { encoding: 'utf8' });
+  assert.equal(run.status, 2, `kirumeo-cli ${argv(options).join(' ')} should refuse`);
+  const match = /^kirumeo-cli: (.*) \(see kirumeo-cli --help\)\n$/s.exec(run.stderr);
+  assert.ok(match, `unexpected message: ${run.stderr}`);
+  return match[1];
+}
+
+// The Unicode version of the system's ICU, which kirumeo-cli segments with, by its major
+// version (ICU's release notes).
+function icuUnicodeVersion() {
+  const major = Number(execFileSync('pkg-config', ['--modversion', 'icu-uc'], { encoding: 'utf8' }).split('.')[0]);
+  const table = { 70: 14.0, 71: 14.0, 72: 15.0, 73: 15.0, 74: 15.1, 75: 15.1, 76: 16.0, 77: 16.0, 78: 17.0 };
+  return table[major] ?? (major > 78 ? 17.0 : 0);
+}
+
+const family = '\u{1F468}\u200D\u{1F469}\u200D\u{1F467}'; // 👨‍👩‍👧, one grapheme of 5 code points
+const flags = '\u{1F1EF}\u{1F1F5}\u{1F1EB}\u{1F1F7}'; // 🇯🇵🇫🇷, two graphemes
+const thumb = '\u{1F44D}\u{1F3FD}'; // 👍🏽 with a skin tone
+const keycap = '1\uFE0F\u20E3'; // 1️⃣
+const accented = 'e\u0301te\u0301'; // été with combining acute accents
+const hangul = '\u1112\u1161\u11AB\uAE00'; // 한 as three jamo, then 글 precomposed
+const japanese = 'グラデーション\u3000の文字'; // with an ideographic space
+const rgb = '#FF0000,#00FF00,#0000FF';
+
+// text, options; each row names what it shows.
+const cases = [
+  ['classic, no options', 'ab', {}],
+  ['classic first and last', 'Kirumeo', { first: '#FF0000', last: '#0000FF' }],
+  ['classic field rule (first character dropped)', 'abc', { first: 'x12ab34', last: '00FF00' }],
+  ['stops with a position', 'positions', { stops: '#FF0000,#FFFF00@30%,#0000FF' }],
+  ['short colours, lower case', 'abcd', { stops: '#f00,00ff00,#00F' }],
+  ['preset ocean', 'the ocean', { preset: 'ocean' }],
+  ['preset rainbow as spans', 'rainbow', { preset: 'rainbow', format: 'span' }],
+  ['skip spaces', 'a b\tc\u00A0d', { stops: rgb, spaces: 'skip' }],
+  ['skip an ideographic space', japanese, { stops: rgb, space: 'oklch', spaces: 'skip', format: 'span' }],
+  ['merge close colours', 'abcdefgh', { first: '#000000', last: '#010101', merge: true }],
+  ['merge in oklab', 'aaaaaaaaaaaa', { stops: '#000000,#040404', space: 'oklab', merge: true, format: 'span' }],
+  ['escape font', '<b>&"x"</b>', { stops: rgb, escape: true }],
+  ['escape span', '<i>a&b</i>', { stops: rgb, format: 'span', escape: true }],
+  ['text stays text without escape', '<script>x</script>', { stops: rgb, format: 'span' }],
+  ['outer font', 'styled', { first: '#FF0000', last: '#0000FF', size: '5', face: 'IPAGothic', extra: 'class=x' }],
+  ['outer span', 'styled', { stops: rgb, format: 'span', size: '+1', face: 'IPAGothic', extra: 'id="t"' }],
+  ['outer bbcode', 'styled', { stops: rgb, format: 'bbcode', size: 4, face: 'Serif' }],
+  ['empty size and face', 'ab', { size: '', face: '' }],
+  ['japanese', japanese, { stops: '#6A3093,#FFC371', space: 'oklab' }],
+  ['emoji code units', `${family}${flags}${thumb}`, { stops: rgb }],
+  ['emoji code points', `${family}${flags}${thumb}`, { stops: rgb, unit: 'codepoint' }],
+  ['emoji graphemes', `${family} ${flags}${thumb}${keycap}`, { stops: rgb, unit: 'grapheme', spaces: 'skip' }],
+  ['combining marks as graphemes', accented, { stops: rgb, unit: 'grapheme', format: 'span' }],
+  ['hangul jamo as graphemes', hangul, { stops: rgb, unit: 'grapheme', format: 'bbcode' }],
+  ['devanagari conjuncts as graphemes', '\u0915\u094D\u0937\u0924\u094D\u0930', { stops: rgb, unit: 'grapheme' }],
+  ['text that looks like an option', '--merge', { stops: rgb }],
+  ['empty text', '', { stops: rgb, format: 'span' }],
+  ['empty text classic', '', { size: '3' }],
+  ['a long line', 'グラデーション 😀 gradient '.repeat(400), { preset: 'sunset', unit: 'grapheme', format: 'span', merge: true }],
+];
+
+// Every space, format and unit the core offers, so a new one is checked without a new row.
+function everyName() {
+  const offer = kirumeo.describe();
+  const rows = [];
+  for (const space of offer.spaces) {
+    const stops = space === 'classic' ? '#FF8000,#0080FF' : '#FF8000,#00FF00@40%,#0080FF';
+    rows.push([`space ${space}`, 'a gradient', { stops, space }]);
+  }
+  for (const { name } of offer.formats) rows.push([`format ${name}`, 'a <b> & "c"', { stops: rgb, format: name, spaces: 'skip' }]);
+  for (const unit of offer.units) rows.push([`unit ${unit}`, `${accented}${family}`, { stops: rgb, unit }]);
+  return rows;
+}
+
+// Rows whose graphemes changed after Unicode 15.0 (ICU 72, Debian 12's): newer data keeps a
+// Khmer or Myanmar conjunct (consonant, coeng or virama, consonant) in one cluster, older data
+// cuts after the joiner. Equal to kirumeo-cli only where node's Unicode data is ICU's.
+const versionedCases = [
+  ['khmer conjuncts as graphemes', '\u179F\u17D2\u178F\u17D2\u179A\u17B8', { stops: rgb, unit: 'grapheme' }],
+  ['myanmar conjuncts as graphemes', '\u1019\u1039\u1018\u102C', { stops: rgb, unit: 'grapheme', format: 'span' }],
+];
+
+before(() => kirumeo.load());
+
+describe('the module writes what kirumeo-cli writes', () => {
+  it('on every row of the table, byte for byte', () => {
+    for (const [name, text, options] of [...cases, ...everyName()]) {
+      const expected = cliMarkup(text, options);
+      const actual = Buffer.from(kirumeo.build(text, options), 'utf8');
+      assert.ok(actual.equals(expected), `${name}:\n  module ${actual}\n  cli    ${expected}`);
+    }
+  });
+
+  it('on graphemes whose rules changed, where node and ICU have the same Unicode data', (t) => {
+    const nodeUnicode = Number(process.versions.unicode);
+    const icuUnicode = icuUnicodeVersion();
+    const segmenter = new Intl.Segmenter(undefined, { granularity: 'grapheme' });
+    for (const [name, text, options] of versionedCases) {
+      // Whatever the version, the module cuts where the JavaScript engine's segmenter does.
+      const cut = kirumeo.units(text, options).map((u) => text.substr(u.start, u.length));
+      assert.deepEqual(cut, [...segmenter.segment(text)].map((s) => s.segment), name);
+      const expected = cliMarkup(text, options).toString('utf8');
+      const actual = kirumeo.build(text, options);
+      if (nodeUnicode === icuUnicode) assert.equal(actual, expected, name);
+      else if (actual !== expected) {
+        t.diagnostic(`${name}: node (Unicode ${nodeUnicode}) ${actual}, kirumeo-cli (ICU, Unicode ${icuUnicode}) ${expected}`);
+      }
+    }
+  });
+});
+
+describe('a wrong option throws kirumeo-cli\'s message', () => {
+  const wrong = [
+    ['a colour that is no colour', { stops: '#FF0000,red' }],
+    ['one stop', { stops: '#FF0000' }],
+    ['seventeen stops', { stops: Array(17).fill('#000000').join(',') }],
+    ['a position that goes back', { stops: '#FF0000@50%,#00FF00@20%,#0000FF' }],
+    ['a position above 100', { stops: '#FF0000,#0000FF@120' }],
+    ['classic with three stops', { stops: rgb, space: 'classic' }],
+    ['stops and first', { stops: rgb, first: '#000000' }],
+    ['preset and stops', { preset: 'ocean', stops: rgb }],
+    ['an unknown preset', { preset: 'nope' }],
+    ['an unknown space', { space: 'cmyk' }],
+    ['an unknown format', { format: 'html' }],
+    ['an unknown unit', { unit: 'word' }],
+    ['an unknown spaces mode', { spaces: 'none' }],
+    ['escape outside html', { stops: rgb, format: 'bbcode', escape: true }],
+    ['a flag with a value', { merge: 'yes' }],
+    ['an unknown option', { colour: '#FF0000' }],
+    ['an unknown camelCase option', { firstColour: '#FF0000' }],
+  ];
+  for (const [name, options] of wrong) {
+    it(name, () => {
+      assert.throws(() => kirumeo.build('x', options), (error) => {
+        assert.ok(error instanceof Error);
+        assert.equal(error.message, cliMessage(options));
+        return true;
+      });
+    });
+  }
+});
+
+describe('the module on its own', () => {
+  it('offers the presets kirumeo-cli lists, with their spaces and stops', () => {
+    const listed = execFileSync(cli, ['--list-presets'], { encoding: 'utf8' })
+      .trim()
+      .split('\n')
+      .map((line) => line.split(/\s+/));
+    const offered = kirumeo.describe().presets.map((p) => [p.name, p.space, p.stops]);
+    assert.deepEqual(offered, listed);
+  });
+
+  it('gives each unit the colour its element in the markup has', () => {
+    // The units of a span line, read back out of the markup itself.
+    const text = `a ${family}b${accented}`;
+    const options = { stops: rgb, unit: 'grapheme', spaces: 'skip', format: 'span' };
+    const fromMarkup = [...kirumeo.build(text, options).matchAll(/<span style="color:(#[0-9A-F]{6})">(.*?)<\/span>|([^<]+)/gsu)]
+      .map((m) => (m[1] ? [m[2], m[1]] : [m[3], null]));
+    const units = kirumeo.units(text, options).map((u) => [text.substr(u.start, u.length), u.color]);
+    assert.deepEqual(units, fromMarkup);
+  });
+
+  it('reads a stop list as --stops does', () => {
+    assert.deepEqual(kirumeo.parseStops(' #f80 , 00FF00@12.5%,#0000ff@100'), [
+      { color: '#FF8800', position: null },
+      { color: '#00FF00', position: 12.5 },
+      { color: '#0000FF', position: 100 },
+    ]);
+    assert.throws(() => kirumeo.parseStops('#FF0000,blue'), { message: cliMessage({ stops: '#FF0000,blue' }) });
+  });
+
+  it('keeps a lone surrogate of the text as it is', () => {
+    const markup = kirumeo.build('a\uD800b', { stops: rgb, format: 'span' });
+    assert.ok(markup.includes('>\uD800</span>'), markup);
+  });
+
+  it('answers again after memory ran out', () => {
+    // Eight million units as spans need over 500 MiB of markup, more than the module's memory
+    // may grow to: the module stops and is started afresh.
+    const huge = 'a'.repeat(8_000_000);
+    assert.throws(() => kirumeo.build(huge, { stops: rgb, format: 'span' }), { message: /out of memory/ });
+    assert.equal(kirumeo.build('ab', {}), cliMarkup('ab', {}).toString('utf8'));
+  });
+});

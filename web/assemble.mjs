@@ -1,0 +1,61 @@
+// Puts the page together: node assemble.mjs KIRUMEO.WASM SITE-FOLDER writes
+//   SITE/index.html   the page, its style, its script and the module in one file, so it
+//                     works from file:// and from any static server;
+//   SITE/kirumeo.mjs  the module alone as an ES module, for node and for other pages.
+// The WebAssembly goes into both as base64. The page's policy allows its own inline script (by its
+// hash), inline style and the module's compilation, and no request of any kind.
+import { createHash } from 'node:crypto';
+import { mkdirSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const [wasmPath, site] = process.argv.slice(2);
+if (!wasmPath || !site) {
+  console.error('usage: node assemble.mjs KIRUMEO.WASM SITE-FOLDER');
+  process.exit(2);
+}
+const here = dirname(fileURLToPath(import.meta.url));
+const source = (name) => readFileSync(join(here, name), 'utf8');
+
+const wasm = `const kirumeoWasm = '${readFileSync(wasmPath).toString('base64')}';\n`;
+const engine = source('kirumeo.js');
+const module = `${wasm}${engine}\nexport { load, build, units, parseStops, describe };\n`;
+const script = `(() => {\n'use strict';\n${wasm}${engine}\n${source('page.js')}})();\n`;
+const style = source('style.css');
+
+const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
+const policy = [
+  "default-src 'none'",
+  `script-src ${hash(script)} 'wasm-unsafe-eval'`,
+  // Style attributes too: copying HTML to the clipboard parses the markup in this document,
+  // and its colours are style attributes. CSS fetches nothing here, since images, fonts and
+  // everything else stay refused.
+  "style-src 'unsafe-inline'",
+  'img-src data:',
+  "base-uri 'none'",
+  "form-action 'none'",
+].join('; ');
+
+// The template's markers are replaced by plain string search, so no "$" pattern in the script
+// can be taken for a replacement pattern.
+const fill = (text, marker, value) => {
+  const at = text.indexOf(marker);
+  if (at < 0) throw new Error(`index.html has no ${marker}`);
+  return text.slice(0, at) + value + text.slice(at + marker.length);
+};
+let page = source('index.html');
+page = fill(page, '@POLICY@', policy);
+page = fill(page, '@STYLE@', style);
+page = fill(page, '@SCRIPT@', script);
+if (script.includes('</script')) throw new Error('the script may not hold "</script"');
+
+// Written whole or not at all: into a temporary file beside the target, then renamed.
+const write = (name, text) => {
+  const target = join(site, name);
+  const temporary = `${target}.${process.pid}.tmp`;
+  writeFileSync(temporary, text);
+  renameSync(temporary, target);
+};
+mkdirSync(site, { recursive: true });
+write('kirumeo.mjs', module);
+write('index.html', page);

@@ -1,0 +1,186 @@
+// The C entry points of the WebAssembly module, which kirumeo.mjs wraps. Texts cross in the
+// module's memory: the text and the markup as UTF-16, option names, values and messages as
+// UTF-8. The options come as the command line's (name, value) pairs and are read by the same
+// code as kirumeo-cli's, so the module takes the same options and gives the same messages.
+
+#include "core/colorcode.h"
+#include "core/commandoptions.h"
+#include "core/gradientoptions.h"
+#include "core/presets.h"
+#include "core/utf8.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#define KIRUMEO_EXPORT(name) __attribute__((used, export_name(name)))
+
+namespace {
+
+namespace core = kirumeo::core;
+
+// What the last call made: its status (0 done, 1 wrong options), and its bytes: the markup
+// (UTF-16), the units (three 32-bit numbers each) or the message (UTF-8).
+struct Result {
+    std::uint32_t status = 0;
+    std::uint32_t size = 0; // in bytes
+    const void* data = nullptr;
+};
+
+Result g_result;
+std::u16string g_markup;
+std::vector<std::uint32_t> g_units;
+std::string g_text;
+
+const Result* Done(const void* data, std::size_t bytes) {
+    g_result = {0, static_cast<std::uint32_t>(bytes), data};
+    return &g_result;
+}
+
+const Result* Failed(std::string message) {
+    g_text = std::move(message);
+    g_result = {1, static_cast<std::uint32_t>(g_text.size()), g_text.data()};
+    return &g_result;
+}
+
+// The pairs of an options block: for each option a 32-bit name length, the name, a 32-bit
+// value length (0xFFFFFFFF for an option without a value) and the value, lengths in bytes,
+// little-endian as WebAssembly is. The pairs point into the block.
+std::vector<core::CommandOption> ReadOptions(const char* block, std::size_t size) {
+    std::vector<core::CommandOption> options;
+    std::size_t at = 0;
+    const auto length = [&] {
+        std::uint32_t n = 0;
+        std::memcpy(&n, block + at, sizeof n);
+        at += sizeof n;
+        return n;
+    };
+    // A length that runs past the block ends it (kirumeo.js never writes one).
+    while (size - at >= 8) {
+        const std::uint32_t nameLength = length();
+        if (nameLength > size - at - 4)
+            break;
+        core::CommandOption option{{block + at, nameLength}, std::nullopt};
+        at += nameLength;
+        if (const std::uint32_t valueLength = length(); valueLength != 0xFFFFFFFF) {
+            if (valueLength > size - at)
+                break;
+            option.value = std::string_view(block + at, valueLength);
+            at += valueLength;
+        }
+        options.push_back(option);
+    }
+    return options;
+}
+
+// The options as kirumeo-cli reads them. The actions of the command line (--help, --version,
+// --list-presets) make no markup and are refused here.
+core::CommandParse Parse(const char* block, std::size_t size) {
+    core::CommandParse parsed = core::ParseCommandOptions(ReadOptions(block, size));
+    if (parsed.ok() &&
+        (parsed.options.help || parsed.options.version || parsed.options.listPresets))
+        parsed.error = "--help, --version and --list-presets make no markup";
+    return parsed;
+}
+
+void AppendLine(std::string& text, std::initializer_list<std::string_view> fields) {
+    bool first = true;
+    for (const std::string_view field : fields) {
+        if (!first)
+            text += '\t';
+        text += field;
+        first = false;
+    }
+    text += '\n';
+}
+
+} // namespace
+
+extern "C" {
+
+KIRUMEO_EXPORT("kirumeo_allocate") void* kirumeo_allocate(std::size_t bytes) {
+    return std::malloc(bytes);
+}
+
+KIRUMEO_EXPORT("kirumeo_free") void kirumeo_free(void* pointer) {
+    std::free(pointer);
+}
+
+// The markup of text[0 .. units) under the options, or the message for the first wrong one.
+KIRUMEO_EXPORT("kirumeo_build")
+const Result* kirumeo_build(const char16_t* text, std::size_t units, const char* options,
+                            std::size_t optionBytes) {
+    const core::CommandParse parsed = Parse(options, optionBytes);
+    if (!parsed.ok())
+        return Failed(parsed.error);
+    g_markup = core::BuildGradient({text, units}, parsed.options.gradient, parsed.options.outer);
+    return Done(g_markup.data(), g_markup.size() * sizeof(char16_t));
+}
+
+// The units of the text with their colours, as the markup colours them: start and length in
+// code units and the colour as 0xRRGGBB, or 0xFFFFFFFF for a blank left bare.
+KIRUMEO_EXPORT("kirumeo_units")
+const Result* kirumeo_units(const char16_t* text, std::size_t units, const char* options,
+                            std::size_t optionBytes) {
+    const core::CommandParse parsed = Parse(options, optionBytes);
+    if (!parsed.ok())
+        return Failed(parsed.error);
+    g_units.clear();
+    for (const core::GradientUnit& unit :
+         core::GradientUnits({text, units}, parsed.options.gradient)) {
+        std::uint32_t rgb = 0xFFFFFFFF;
+        if (unit.color) {
+            const auto c = static_cast<std::uint32_t>(*unit.color);
+            rgb = (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+        }
+        g_units.insert(g_units.end(), {static_cast<std::uint32_t>(unit.start),
+                                       static_cast<std::uint32_t>(unit.length), rgb});
+    }
+    return Done(g_units.data(), g_units.size() * sizeof(std::uint32_t));
+}
+
+// The stops of a stop list as --stops reads it, one line each: "#RRGGBB", a tab, and the
+// position in percent (empty when it has none); or --stops's message.
+KIRUMEO_EXPORT("kirumeo_stops")
+const Result* kirumeo_stops(const char16_t* text, std::size_t units, const char*, std::size_t) {
+    const core::StopListParse parsed = core::ParseStopList({text, units});
+    if (!parsed.ok())
+        return Failed("--stops: " + kirumeo::utf8::FromUtf16(parsed.error));
+    g_text.clear();
+    for (const core::ColorStop& stop : parsed.stops) {
+        std::string position;
+        if (stop.position) {
+            char digits[32];
+            const int n = std::snprintf(digits, sizeof digits, "%.17g", *stop.position);
+            position.assign(digits, static_cast<std::size_t>(n));
+        }
+        AppendLine(g_text,
+                   {kirumeo::utf8::FromUtf16(core::ColorToHtmlCode(stop.color, 1)), position});
+    }
+    return Done(g_text.data(), g_text.size());
+}
+
+// What the core offers, one tab-separated line each: "space NAME", "unit NAME",
+// "format NAME" (with a third field "html" for the formats that write HTML) and
+// "preset NAME SPACE STOPS".
+KIRUMEO_EXPORT("kirumeo_describe") const Result* kirumeo_describe() {
+    g_text.clear();
+    for (const core::ColorSpace space : core::kColorSpaces)
+        AppendLine(g_text, {"space", core::NameOf(space)});
+    for (const core::TextUnit unit : core::kTextUnits)
+        AppendLine(g_text, {"unit", core::NameOf(unit)});
+    for (const core::MarkupFormat format : core::kMarkupFormats)
+        AppendLine(g_text,
+                   {"format", core::NameOf(format), core::IsHtmlFormat(format) ? "html" : ""});
+    for (const core::GradientPreset& preset : core::GradientPresets())
+        AppendLine(g_text, {"preset", preset.name, core::NameOf(preset.space),
+                            kirumeo::utf8::FromUtf16(core::FormatStopList(preset.stops))});
+    return Done(g_text.data(), g_text.size());
+}
+
+} // extern "C"

@@ -1,0 +1,212 @@
+// Kirumeo's core as a JavaScript API: the same markup, byte for byte, as kirumeo-cli writes.
+// This file is the body of kirumeo.mjs (which exports load, build, units, parseStops and
+// describe) and of the page's script; assemble.mjs puts the WebAssembly module in front of it
+// as kirumeoWasm, a base64 text, so neither needs to fetch anything.
+//
+//   import { load, build } from './kirumeo.mjs';
+//   await load();
+//   build('ab', { stops: '#FF0000,#0000FF', format: 'span' });
+//
+// Options take kirumeo-cli's long option names in camelCase: stops, first, last, preset,
+// space, format, unit, spaces, merge, escape, size, face, extra, and any the command line
+// gains. true gives an option without a value (merge: true), false, null and undefined leave
+// it out, any other value is written as text (size: 5 is --size 5). A wrong option throws an
+// Error with kirumeo-cli's message.
+
+let kirumeoCompiled = null; // the WebAssembly.Module, compiled once
+let kirumeoInstance = null; // its current instance; a new one after a trap
+let kirumeoLoading = null;
+let kirumeoCurrentText = null; // the text of the call under way, and where it lies
+let kirumeoCurrentAt = 0;
+
+const kirumeoUtf8 = new TextEncoder();
+const kirumeoUtf8Decoder = new TextDecoder('utf-8');
+const kirumeoSegmenter = new Intl.Segmenter(undefined, { granularity: 'grapheme' });
+const kirumeoWhiteSpace = /^\p{White_Space}$/u;
+
+function kirumeoMemory() {
+  return kirumeoInstance.exports.memory.buffer;
+}
+
+// The UTF-16 code units at `at` (a byte address), as a string, lone surrogates kept.
+function kirumeoReadUtf16(at, units) {
+  const view = new Uint16Array(kirumeoMemory(), at, units);
+  let text = '';
+  for (let i = 0; i < units; i += 8192) {
+    text += String.fromCharCode.apply(null, view.subarray(i, Math.min(units, i + 8192)));
+  }
+  return text;
+}
+
+const kirumeoImports = {
+  env: {
+    kirumeo_mark_cluster_starts(at, units, startsAt) {
+      const text =
+        kirumeoCurrentText !== null && at === kirumeoCurrentAt && units === kirumeoCurrentText.length
+          ? kirumeoCurrentText
+          : kirumeoReadUtf16(at, units);
+      const starts = new Uint8Array(kirumeoMemory(), startsAt, units);
+      for (const segment of kirumeoSegmenter.segment(text)) starts[segment.index] = 1;
+    },
+    kirumeo_is_white_space(codePoint) {
+      return kirumeoWhiteSpace.test(String.fromCodePoint(codePoint)) ? 1 : 0;
+    },
+    emscripten_notify_memory_growth() {},
+  },
+  wasi_snapshot_preview1: {
+    // The C library ends the program only on a fatal error (memory ran out).
+    proc_exit(status) {
+      throw new WebAssembly.RuntimeError(`the module stopped (status ${status})`);
+    },
+  },
+};
+
+function kirumeoInstantiate() {
+  kirumeoInstance = new WebAssembly.Instance(kirumeoCompiled, kirumeoImports);
+  kirumeoInstance.exports._initialize();
+}
+
+function kirumeoBytes(base64) {
+  const binary = atob(base64);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+  return bytes;
+}
+
+// Compiles the module; the other functions work once the promise has settled.
+function load() {
+  if (!kirumeoLoading) {
+    kirumeoLoading = WebAssembly.compile(kirumeoBytes(kirumeoWasm)).then((compiled) => {
+      kirumeoCompiled = compiled;
+      kirumeoInstantiate();
+    });
+  }
+  return kirumeoLoading;
+}
+
+function kirumeoOptionName(key) {
+  return '--' + key.replace(/[A-Z]/g, (c) => '-' + c.toLowerCase());
+}
+
+// The options as the command line's (name, value) pairs, in the binding's block: per option a
+// 32-bit name length, the name, a 32-bit value length (0xFFFFFFFF: no value) and the value.
+function kirumeoOptionBlock(options) {
+  const parts = [];
+  let size = 0;
+  for (const [key, value] of Object.entries(options ?? {})) {
+    if (value === false || value === null || value === undefined) continue;
+    const name = kirumeoUtf8.encode(kirumeoOptionName(key));
+    const text = value === true ? null : kirumeoUtf8.encode(String(value));
+    parts.push([name, text]);
+    size += 8 + name.length + (text ? text.length : 0);
+  }
+  const block = new Uint8Array(size);
+  const lengths = new DataView(block.buffer);
+  let at = 0;
+  for (const [name, text] of parts) {
+    lengths.setUint32(at, name.length, true);
+    block.set(name, at + 4);
+    at += 4 + name.length;
+    lengths.setUint32(at, text ? text.length : 0xffffffff, true);
+    if (text) block.set(text, at + 4);
+    at += 4 + (text ? text.length : 0);
+  }
+  return block;
+}
+
+// Calls the binding's `name` with the text and the options in the module's memory and hands
+// the result's bytes to `read`; throws the options' message. A trap (memory ran out) leaves a
+// fresh instance behind for the next call.
+function kirumeoCall(name, text, options, read) {
+  if (!kirumeoInstance) throw new Error('Kirumeo is not loaded yet: await load() first');
+  text = String(text);
+  const block = kirumeoOptionBlock(options);
+  const exports = kirumeoInstance.exports;
+  let textAt = 0;
+  let blockAt = 0;
+  try {
+    textAt = exports.kirumeo_allocate(text.length * 2 + 2);
+    blockAt = exports.kirumeo_allocate(block.length + 1);
+    if (!textAt || !blockAt) throw new RangeError('out of memory');
+    const units = new Uint16Array(kirumeoMemory(), textAt, text.length);
+    for (let i = 0; i < text.length; ++i) units[i] = text.charCodeAt(i);
+    new Uint8Array(kirumeoMemory(), blockAt, block.length).set(block);
+    kirumeoCurrentText = text;
+    kirumeoCurrentAt = textAt;
+    const resultAt = exports[name](textAt, text.length, blockAt, block.length);
+    const [status, size, dataAt] = new Uint32Array(kirumeoMemory(), resultAt, 3);
+    if (status !== 0) {
+      throw new Error(kirumeoUtf8Decoder.decode(new Uint8Array(kirumeoMemory(), dataAt, size)));
+    }
+    return read(dataAt, size);
+  } catch (error) {
+    if (error instanceof WebAssembly.RuntimeError || error instanceof RangeError) {
+      kirumeoInstantiate();
+      throw new Error('out of memory: the text is too long', { cause: error });
+    }
+    throw error;
+  } finally {
+    kirumeoCurrentText = null;
+    if (kirumeoInstance.exports === exports) {
+      exports.kirumeo_free(textAt);
+      exports.kirumeo_free(blockAt);
+    }
+  }
+}
+
+// The markup of one line of text, as `kirumeo-cli OPTIONS -- TEXT` writes it (without the
+// line end).
+function build(text, options) {
+  return kirumeoCall('kirumeo_build', text, options, (at, bytes) => kirumeoReadUtf16(at, bytes / 2));
+}
+
+// The units of the text, each { start, length } in UTF-16 code units with the colour the
+// markup gives it ('#RRGGBB'), or null for a blank that spaces: 'skip' leaves bare.
+function units(text, options) {
+  return kirumeoCall('kirumeo_units', text, options, (at, bytes) => {
+    const numbers = new Uint32Array(kirumeoMemory(), at, bytes / 4);
+    const list = [];
+    for (let i = 0; i < numbers.length; i += 3) {
+      const rgb = numbers[i + 2];
+      list.push({
+        start: numbers[i],
+        length: numbers[i + 1],
+        color: rgb === 0xffffffff ? null : '#' + rgb.toString(16).toUpperCase().padStart(6, '0'),
+      });
+    }
+    return list;
+  });
+}
+
+// The stops of a stop list as --stops reads it, each { color: '#RRGGBB', position } with the
+// position in percent or null; throws --stops's message for a wrong list.
+function parseStops(list) {
+  return kirumeoCall('kirumeo_stops', list, {}, (at, bytes) => {
+    const text = kirumeoUtf8Decoder.decode(new Uint8Array(kirumeoMemory(), at, bytes));
+    return text
+      .split('\n')
+      .filter((line) => line)
+      .map((line) => {
+        const [color, position] = line.split('\t');
+        return { color, position: position === '' ? null : Number(position) };
+      });
+  });
+}
+
+// What the core offers: { spaces, units, formats: [{ name, html }], presets: [{ name, space,
+// stops }] }, in the order the command line lists them.
+function describe() {
+  if (!kirumeoInstance) throw new Error('Kirumeo is not loaded yet: await load() first');
+  const resultAt = kirumeoInstance.exports.kirumeo_describe();
+  const [, size, dataAt] = new Uint32Array(kirumeoMemory(), resultAt, 3);
+  const text = kirumeoUtf8Decoder.decode(new Uint8Array(kirumeoMemory(), dataAt, size));
+  const offer = { spaces: [], units: [], formats: [], presets: [] };
+  for (const line of text.split('\n')) {
+    const [kind, name, ...rest] = line.split('\t');
+    if (kind === 'space') offer.spaces.push(name);
+    else if (kind === 'unit') offer.units.push(name);
+    else if (kind === 'format') offer.formats.push({ name, html: rest[0] === 'html' });
+    else if (kind === 'preset') offer.presets.push({ name, space: rest[0], stops: rest[1] });
+  }
+  return offer;
+}

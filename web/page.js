@@ -1,0 +1,714 @@
+// The page around the core: the controls become the command line's options (camelCase), and
+// every change builds the markup of each line again, paints the preview from the units' own
+// colours and writes the source. Runs after kirumeo.js in the same script.
+
+const strings = {
+  ja: {
+    title: 'Kirumeo — グラデーション文字',
+    tagline: '文字の色がグラデーションで変わるマークアップを作ります。このページは何も送受信しません。',
+    language: 'English',
+    languageLabel: 'Switch to English',
+    settings: '設定',
+    text: 'テキスト（1 行ごとに 1 つのグラデーション）',
+    colours: '色（最初から最後まで）',
+    colour: (n) => `色 ${n}`,
+    pick: (n) => `色 ${n} を選ぶ`,
+    code: (n) => `色 ${n} のコード`,
+    position: (n) => `色 ${n} の位置（%、空欄は自動）`,
+    auto: '自動',
+    moveUp: (n) => `色 ${n} を一つ前へ`,
+    moveDown: (n) => `色 ${n} を一つ後へ`,
+    remove: (n) => `色 ${n} を削除`,
+    removeText: '削除',
+    addStop: '中間の色を追加',
+    swapStops: '最初と最後を入れ替え',
+    stopsHint: (min, max) => `${min}〜${max} 色。位置は 0〜100 で、前の色より手前にはできません。`,
+    markup: '出力の設定',
+    preset: 'プリセット',
+    presetNone: '（選んで適用）',
+    space: '色空間',
+    spaceDefault: '既定（2 色なら classic、ほかは sRGB）',
+    format: '出力形式',
+    unit: '単位',
+    skipSpaces: '空白には色を付けない',
+    merge: '同じ色の文字をまとめる',
+    escape: 'HTML の特殊文字を変換する（FONT と span のときだけ）',
+    outer: '外側の要素',
+    size: 'サイズ（1〜7）',
+    face: 'フォント名',
+    extra: 'その他の属性',
+    reset: '既定に戻す',
+    favourites: 'お気に入り',
+    favouriteName: '名前',
+    favouriteSave: 'いまの設定を保存',
+    favouriteList: '保存したもの',
+    favouriteNone: '（まだありません）',
+    favouriteApply: '適用',
+    favouriteDelete: '削除',
+    favouriteExport: 'JSON に書き出す',
+    favouriteImport: 'JSON から読み込む',
+    favouriteFile: 'お気に入りの JSON ファイル',
+    favouriteNeedsName: '名前を入れてください。',
+    favouriteSaved: (name) => `「${name}」を保存しました。`,
+    favouriteApplied: (name) => `「${name}」を適用しました。`,
+    favouriteDeleted: (name) => `「${name}」を削除しました。`,
+    favouriteImported: (n, skipped) =>
+      `${n} 件を読み込みました。` + (skipped ? `壊れた ${skipped} 件は飛ばしました。` : ''),
+    favouriteUnreadable: 'このファイルはお気に入りの JSON として読めません。',
+    favouriteNotStored: 'ブラウザーに保存できませんでした。',
+    output: '出力',
+    meter: (n) => `出力の長さ: ${n} 文字`,
+    preview: 'プレビュー',
+    backgroundWhite: '背景: 白',
+    backgroundBlack: '背景: 黒',
+    backgroundLabel: 'プレビューの背景を黒にする',
+    source: 'ソース',
+    wrapSource: 'ソースを折り返して表示する',
+    copy: 'コピー',
+    copied: 'クリップボードにコピーしました。',
+    copiedHtml: 'クリップボードにコピーしました（テキストと HTML）。',
+    copyFailed: (why) => `コピーできませんでした: ${why}`,
+    problem: (message) => `設定に誤りがあります: ${message}`,
+    spaces: { classic: 'classic（従来の計算）', srgb: 'sRGB', linear: 'リニア sRGB', oklab: 'OKLab', oklch: 'OKLCH', hsl: 'HSL' },
+    formats: {
+      font: '<FONT> タグ（従来）',
+      span: '<span style> タグ',
+      bbcode: 'BBCode [color]',
+      minimessage: 'MiniMessage <#RRGGBB>',
+      ansi: 'ANSI（端末の 24 ビット色）',
+    },
+    units: { codeunit: '文字（従来）', codepoint: 'コードポイント', grapheme: '見た目の 1 文字（書記素）' },
+  },
+  en: {
+    title: 'Kirumeo — gradient text',
+    tagline: 'Markup in which the colour of the text runs in a gradient. This page sends and receives nothing.',
+    language: '日本語',
+    languageLabel: '日本語に切り替える',
+    settings: 'Settings',
+    text: 'Text (each line its own gradient)',
+    colours: 'Colours (first to last)',
+    colour: (n) => `Colour ${n}`,
+    pick: (n) => `Pick colour ${n}`,
+    code: (n) => `Code of colour ${n}`,
+    position: (n) => `Position of colour ${n} (%, empty for even spacing)`,
+    auto: 'auto',
+    moveUp: (n) => `Move colour ${n} up`,
+    moveDown: (n) => `Move colour ${n} down`,
+    remove: (n) => `Remove colour ${n}`,
+    removeText: 'Remove',
+    addStop: 'Add a colour between',
+    swapStops: 'Swap first and last',
+    stopsHint: (min, max) => `${min} to ${max} colours. Positions run from 0 to 100 and never go back.`,
+    markup: 'Markup',
+    preset: 'Preset',
+    presetNone: '(choose to apply)',
+    space: 'Colour space',
+    spaceDefault: 'Default (classic for two colours, sRGB otherwise)',
+    format: 'Format',
+    unit: 'Unit',
+    skipSpaces: 'Leave blanks uncoloured',
+    merge: 'Merge neighbours of one colour',
+    escape: 'Write HTML special characters as entities (FONT and span only)',
+    outer: 'Outer element',
+    size: 'Size (1 to 7)',
+    face: 'Font face',
+    extra: 'Extra attributes',
+    reset: 'Reset to defaults',
+    favourites: 'Favourites',
+    favouriteName: 'Name',
+    favouriteSave: 'Save these settings',
+    favouriteList: 'Saved',
+    favouriteNone: '(none yet)',
+    favouriteApply: 'Apply',
+    favouriteDelete: 'Delete',
+    favouriteExport: 'Export as JSON',
+    favouriteImport: 'Import JSON',
+    favouriteFile: 'Favourites JSON file',
+    favouriteNeedsName: 'Give the favourite a name.',
+    favouriteSaved: (name) => `Saved “${name}”.`,
+    favouriteApplied: (name) => `Applied “${name}”.`,
+    favouriteDeleted: (name) => `Deleted “${name}”.`,
+    favouriteImported: (n, skipped) =>
+      `Imported ${n}.` + (skipped ? ` Skipped ${skipped} damaged.` : ''),
+    favouriteUnreadable: 'This file cannot be read as a favourites JSON file.',
+    favouriteNotStored: 'The browser would not store the favourites.',
+    output: 'Output',
+    meter: (n) => `Length of the markup: ${n} characters`,
+    preview: 'Preview',
+    backgroundWhite: 'Background: white',
+    backgroundBlack: 'Background: black',
+    backgroundLabel: 'Black background for the preview',
+    source: 'Source',
+    wrapSource: 'Wrap the source',
+    copy: 'Copy',
+    copied: 'Copied to the clipboard.',
+    copiedHtml: 'Copied to the clipboard (as text and as HTML).',
+    copyFailed: (why) => `Could not copy: ${why}`,
+    problem: (message) => `Wrong setting: ${message}`,
+    spaces: { classic: 'classic (the original rule)', srgb: 'sRGB', linear: 'linear sRGB', oklab: 'OKLab', oklch: 'OKLCH', hsl: 'HSL' },
+    formats: {
+      font: '<FONT> tags (classic)',
+      span: '<span style> tags',
+      bbcode: 'BBCode [color]',
+      minimessage: 'MiniMessage <#RRGGBB>',
+      ansi: 'ANSI (24-bit terminal colours)',
+    },
+    units: { codeunit: 'Character (classic)', codepoint: 'Code point', grapheme: 'Visible character (grapheme)' },
+  },
+};
+
+const favouritesKey = 'kirumeo.favourites';
+const languageKey = 'kirumeo.language';
+const minStops = 2;
+const maxStops = 16;
+const defaultStops = [
+  { color: '#FF0000', position: '' },
+  { color: '#0000FF', position: '' },
+];
+
+const $ = (id) => document.getElementById(id);
+const controls = {
+  text: $('text'),
+  stops: $('stops'),
+  addStop: $('add-stop'),
+  swapStops: $('swap-stops'),
+  preset: $('preset'),
+  space: $('space'),
+  format: $('format'),
+  unit: $('unit'),
+  skipSpaces: $('skip-spaces'),
+  merge: $('merge'),
+  escape: $('escape'),
+  size: $('size'),
+  face: $('face'),
+  extra: $('extra'),
+  reset: $('reset'),
+  favouriteName: $('favourite-name'),
+  favouriteSave: $('favourite-save'),
+  favouriteList: $('favourite-list'),
+  favouriteApply: $('favourite-apply'),
+  favouriteDelete: $('favourite-delete'),
+  favouriteExport: $('favourite-export'),
+  favouriteImport: $('favourite-import'),
+  favouriteFile: $('favourite-file'),
+  problem: $('problem'),
+  meter: $('meter'),
+  background: $('background'),
+  preview: $('preview'),
+  source: $('source'),
+  wrapSource: $('wrap-source'),
+  copy: $('copy'),
+  status: $('status'),
+  language: $('language'),
+};
+
+let offer = null; // what the core offers (describe())
+let language = 'ja';
+let stops = defaultStops.map((s) => ({ ...s }));
+let kept = {}; // options of a favourite that this page has no control for, passed on as given
+let markup = '';
+
+function t(key, ...args) {
+  const value = strings[language][key];
+  return typeof value === 'function' ? value(...args) : value;
+}
+
+function choose(fallbackLanguage) {
+  let chosen = null;
+  try {
+    chosen = localStorage.getItem(languageKey);
+  } catch {
+    // Storage may be switched off; the browser's language decides then.
+  }
+  if (chosen === 'ja' || chosen === 'en') return chosen;
+  return fallbackLanguage;
+}
+
+function browserLanguage() {
+  const wanted = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language];
+  return String(wanted[0] || '').toLowerCase().startsWith('ja') ? 'ja' : 'en';
+}
+
+// ---- the options -------------------------------------------------------------------------
+
+function stopList() {
+  return stops
+    .map((s) => s.color.trim() + (s.position.trim() === '' ? '' : '@' + s.position.trim()))
+    .join(',');
+}
+
+function isHtmlFormat(name) {
+  const format = offer.formats.find((f) => f.name === name);
+  return Boolean(format && format.html);
+}
+
+// The controls as kirumeo-cli's options in camelCase; what is left at its default is left out.
+function currentOptions() {
+  const options = { ...kept, stops: stopList(), format: controls.format.value };
+  if (controls.space.value) options.space = controls.space.value;
+  if (controls.unit.value !== offer.units[0]) options.unit = controls.unit.value;
+  if (controls.skipSpaces.checked) options.spaces = 'skip';
+  if (controls.merge.checked) options.merge = true;
+  if (controls.escape.checked && isHtmlFormat(controls.format.value)) options.escape = true;
+  for (const key of ['size', 'face', 'extra']) {
+    if (controls[key].value !== '') options[key] = controls[key].value;
+  }
+  return options;
+}
+
+// Sets the controls from options as currentOptions writes them (a favourite); stops, first and
+// last, and preset give the colours. Options without a control are kept and passed on.
+function applyOptions(options) {
+  const rest = { ...options };
+  let list = null;
+  if (typeof rest.stops === 'string') list = rest.stops;
+  else if (typeof rest.first === 'string' || typeof rest.last === 'string') {
+    list = `${rest.first ?? '#FFFFFF'},${rest.last ?? '#FFFFFF'}`;
+  }
+  const preset = typeof rest.preset === 'string' ? offer.presets.find((p) => p.name === rest.preset) : null;
+  if (preset) {
+    list = preset.stops;
+    if (rest.space === undefined) rest.space = preset.space;
+  }
+  if (list !== null) {
+    try {
+      stops = parseStops(list).map((s) => ({ color: s.color, position: s.position === null ? '' : String(s.position) }));
+    } catch {
+      // A list the core refuses stays as typed, so its message shows.
+      stops = list.split(',').map((item) => {
+        const [color, position = ''] = item.split('@');
+        return { color: color.trim(), position: position.trim() };
+      });
+    }
+  }
+  delete rest.stops;
+  delete rest.first;
+  delete rest.last;
+  delete rest.preset;
+  controls.space.value = offer.spaces.includes(rest.space) ? rest.space : '';
+  controls.format.value = offer.formats.some((f) => f.name === rest.format) ? rest.format : offer.formats[0].name;
+  controls.unit.value = offer.units.includes(rest.unit) ? rest.unit : offer.units[0];
+  controls.skipSpaces.checked = rest.spaces === 'skip';
+  controls.merge.checked = rest.merge === true;
+  controls.escape.checked = rest.escape === true;
+  for (const key of ['size', 'face', 'extra']) {
+    controls[key].value = rest[key] === undefined || rest[key] === null ? '' : String(rest[key]);
+  }
+  for (const key of ['space', 'format', 'unit', 'spaces', 'merge', 'escape', 'size', 'face', 'extra']) {
+    delete rest[key];
+  }
+  kept = rest;
+  renderStops();
+  update();
+}
+
+// ---- the colours -------------------------------------------------------------------------
+
+function pickerValue(code) {
+  const digits = code.trim().replace(/^#/, '');
+  if (/^[0-9a-f]{6}$/i.test(digits)) return '#' + digits.toLowerCase();
+  if (/^[0-9a-f]{3}$/i.test(digits)) return '#' + digits.replace(/./g, (d) => d + d).toLowerCase();
+  return null;
+}
+
+function button(text, label, onClick, disabled) {
+  const b = document.createElement('button');
+  b.type = 'button';
+  b.className = 'small';
+  b.textContent = text;
+  b.setAttribute('aria-label', label);
+  b.title = label;
+  b.disabled = disabled;
+  b.addEventListener('click', onClick);
+  return b;
+}
+
+// One row per colour. focus: [row, control name] to focus once the rows are drawn again.
+function renderStops(focus) {
+  const list = controls.stops;
+  list.replaceChildren();
+  stops.forEach((stop, i) => {
+    const n = i + 1;
+    const row = document.createElement('li');
+    const picker = document.createElement('input');
+    picker.type = 'color';
+    picker.value = pickerValue(stop.color) ?? '#000000';
+    picker.setAttribute('aria-label', t('pick', n));
+    picker.dataset.control = 'picker';
+    const code = document.createElement('input');
+    code.type = 'text';
+    code.className = 'hex';
+    code.value = stop.color;
+    code.setAttribute('aria-label', t('code', n));
+    code.setAttribute('autocomplete', 'off');
+    code.spellcheck = false;
+    code.dataset.control = 'code';
+    code.setAttribute('aria-invalid', pickerValue(stop.color) ? 'false' : 'true');
+    const position = document.createElement('input');
+    position.type = 'text';
+    position.className = 'position';
+    position.inputMode = 'decimal';
+    position.value = stop.position;
+    position.placeholder = t('auto');
+    position.setAttribute('aria-label', t('position', n));
+    position.setAttribute('autocomplete', 'off');
+    position.dataset.control = 'position';
+    const percent = document.createElement('span');
+    percent.textContent = '%';
+    percent.setAttribute('aria-hidden', 'true');
+    picker.addEventListener('input', () => {
+      stop.color = picker.value.toUpperCase();
+      code.value = stop.color;
+      code.setAttribute('aria-invalid', 'false');
+      update();
+    });
+    code.addEventListener('input', () => {
+      stop.color = code.value;
+      const value = pickerValue(code.value);
+      code.setAttribute('aria-invalid', value ? 'false' : 'true');
+      if (value) picker.value = value;
+      update();
+    });
+    position.addEventListener('input', () => {
+      stop.position = position.value;
+      update();
+    });
+    const move = (to, name) => () => {
+      [stops[i], stops[to]] = [stops[to], stops[i]];
+      renderStops([to, stops.length > 2 && (to === 0 || to === stops.length - 1) ? 'code' : name]);
+      update();
+    };
+    row.append(
+      picker,
+      code,
+      position,
+      percent,
+      button('↑', t('moveUp', n), move(i - 1, 'up'), i === 0),
+      button('↓', t('moveDown', n), move(i + 1, 'down'), i === stops.length - 1),
+      button(t('removeText'), t('remove', n), () => {
+        stops.splice(i, 1);
+        renderStops([Math.min(i, stops.length - 1), 'code']);
+        update();
+      }, stops.length <= minStops),
+    );
+    row.querySelectorAll('button')[0].dataset.control = 'up';
+    row.querySelectorAll('button')[1].dataset.control = 'down';
+    list.append(row);
+  });
+  controls.addStop.disabled = stops.length >= maxStops;
+  if (focus) {
+    const [index, name] = focus;
+    const row = list.children[index];
+    const target = row && (row.querySelector(`[data-control="${name}"]:not(:disabled)`) || row.querySelector('[data-control="code"]'));
+    if (target) target.focus();
+  }
+}
+
+// ---- building ----------------------------------------------------------------------------
+
+function lines() {
+  return controls.text.value.split(/\r?\n/);
+}
+
+// The preview keeps its elements from one key press to the next and changes only what
+// changed: after a key press most units keep their text and take a new colour, which the
+// browser paints without laying the text out again.
+function paintPreview(options, sourceLines) {
+  const preview = controls.preview;
+  while (preview.children.length > sourceLines.length) preview.lastChild.remove();
+  sourceLines.forEach((line, n) => {
+    let div = preview.children[n];
+    if (!div) {
+      div = document.createElement('div');
+      div.className = 'line';
+      preview.append(div);
+    }
+    const list = units(line, options);
+    while (div.children.length > list.length) div.lastChild.remove();
+    list.forEach((unit, i) => {
+      let span = div.children[i];
+      if (!span) {
+        span = document.createElement('span');
+        div.append(span);
+      }
+      const piece = line.substr(unit.start, unit.length);
+      if (span.textContent !== piece) span.textContent = piece;
+      const color = unit.color ?? '';
+      if (span.dataset.color !== color) {
+        span.dataset.color = color;
+        span.style.color = color;
+      }
+    });
+  });
+  const size = Number(controls.size.value);
+  const sizes = ['x-small', 'small', 'medium', 'large', 'x-large', 'xx-large', 'xxx-large'];
+  preview.style.fontSize = Number.isInteger(size) && size >= 1 && size <= 7 ? sizes[size - 1] : '';
+  preview.style.fontFamily = controls.face.value ? `"${controls.face.value.replace(/["\\]/g, '')}", sans-serif` : '';
+}
+
+// Builds every line again and shows the result; a wrong option shows the core's message and
+// leaves the last good output in place.
+function update() {
+  if (!offer) return;
+  controls.escape.disabled = !isHtmlFormat(controls.format.value);
+  const options = currentOptions();
+  const sourceLines = lines();
+  try {
+    markup = sourceLines.map((line) => build(line, options)).join('\n');
+    paintPreview(options, sourceLines);
+  } catch (error) {
+    controls.problem.textContent = t('problem', error.message);
+    return;
+  }
+  controls.problem.textContent = '';
+  controls.source.value = markup;
+  controls.meter.textContent = t('meter', markup.length);
+}
+
+// ---- copying -----------------------------------------------------------------------------
+
+async function copy() {
+  const html = isHtmlFormat(controls.format.value);
+  try {
+    if (html && typeof ClipboardItem === 'function') {
+      await navigator.clipboard.write([
+        new ClipboardItem({
+          'text/plain': new Blob([markup], { type: 'text/plain' }),
+          'text/html': new Blob([markup], { type: 'text/html' }),
+        }),
+      ]);
+    } else {
+      await navigator.clipboard.writeText(markup);
+    }
+    controls.status.textContent = t(html ? 'copiedHtml' : 'copied');
+  } catch (error) {
+    controls.status.textContent = t('copyFailed', error.message || String(error));
+  }
+}
+
+// ---- favourites --------------------------------------------------------------------------
+// Kept in local storage as the favourites file itself:
+// {"version":1,"favourites":[{"name":"...","options":{"stops":"...","format":"span",...}}]}
+
+function readFavourites(text) {
+  const file = JSON.parse(text);
+  if (!file || typeof file !== 'object' || file.version !== 1 || !Array.isArray(file.favourites)) {
+    throw new Error('not a favourites file');
+  }
+  const good = [];
+  let skipped = 0;
+  for (const entry of file.favourites) {
+    if (entry && typeof entry.name === 'string' && entry.name !== '' && entry.options &&
+        typeof entry.options === 'object' && !Array.isArray(entry.options)) {
+      good.push({ name: entry.name, options: entry.options });
+    } else {
+      ++skipped;
+    }
+  }
+  return { favourites: good, skipped };
+}
+
+function storedFavourites() {
+  try {
+    const text = localStorage.getItem(favouritesKey);
+    return text ? readFavourites(text).favourites : [];
+  } catch {
+    return []; // a damaged store is left as it is and not overwritten until the user saves
+  }
+}
+
+function favouritesFile(favourites) {
+  return JSON.stringify({ version: 1, favourites }, null, 2) + '\n';
+}
+
+function storeFavourites(favourites) {
+  try {
+    localStorage.setItem(favouritesKey, favouritesFile(favourites));
+    return true;
+  } catch {
+    controls.status.textContent = t('favouriteNotStored');
+    return false;
+  }
+}
+
+function renderFavourites(selected) {
+  const favourites = storedFavourites();
+  const list = controls.favouriteList;
+  list.replaceChildren();
+  if (!favourites.length) list.append(new Option(t('favouriteNone'), ''));
+  for (const f of favourites) list.append(new Option(f.name, f.name, false, f.name === selected));
+  const none = !favourites.length;
+  controls.favouriteApply.disabled = none;
+  controls.favouriteDelete.disabled = none;
+  controls.favouriteExport.disabled = none;
+}
+
+function saveFavourite() {
+  const name = controls.favouriteName.value.trim();
+  if (!name) {
+    controls.status.textContent = t('favouriteNeedsName');
+    controls.favouriteName.focus();
+    return;
+  }
+  const favourites = storedFavourites().filter((f) => f.name !== name);
+  favourites.push({ name, options: currentOptions() });
+  if (storeFavourites(favourites)) {
+    renderFavourites(name);
+    controls.status.textContent = t('favouriteSaved', name);
+  }
+}
+
+function applyFavourite() {
+  const favourite = storedFavourites().find((f) => f.name === controls.favouriteList.value);
+  if (!favourite) return;
+  applyOptions(favourite.options);
+  controls.favouriteName.value = favourite.name;
+  controls.status.textContent = t('favouriteApplied', favourite.name);
+}
+
+function deleteFavourite() {
+  const name = controls.favouriteList.value;
+  if (storeFavourites(storedFavourites().filter((f) => f.name !== name))) {
+    renderFavourites();
+    controls.status.textContent = t('favouriteDeleted', name);
+  }
+}
+
+function exportFavourites() {
+  const blob = new Blob([favouritesFile(storedFavourites())], { type: 'application/json' });
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = 'kirumeo-favourites.json';
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 0);
+}
+
+async function importFavourites() {
+  const file = controls.favouriteFile.files[0];
+  controls.favouriteFile.value = '';
+  if (!file) return;
+  let read;
+  try {
+    read = readFavourites(await file.text());
+  } catch {
+    controls.status.textContent = t('favouriteUnreadable');
+    return;
+  }
+  const names = new Set(read.favourites.map((f) => f.name));
+  const favourites = storedFavourites().filter((f) => !names.has(f.name)).concat(read.favourites);
+  if (storeFavourites(favourites)) {
+    renderFavourites();
+    controls.status.textContent = t('favouriteImported', read.favourites.length, read.skipped);
+  }
+}
+
+// ---- language ----------------------------------------------------------------------------
+
+function fillSelect(select, entries, value) {
+  select.replaceChildren(...entries.map(([v, label]) => new Option(label, v, false, v === value)));
+}
+
+function applyLanguage() {
+  document.documentElement.lang = language;
+  document.title = t('title');
+  for (const element of document.querySelectorAll('[data-text]')) {
+    const key = element.dataset.text;
+    element.textContent = key === 'stopsHint' ? t(key, minStops, maxStops) : t(key);
+  }
+  controls.language.textContent = t('language');
+  controls.language.lang = language === 'ja' ? 'en' : 'ja';
+  controls.language.setAttribute('aria-label', t('languageLabel'));
+  controls.favouriteFile.setAttribute('aria-label', t('favouriteFile'));
+  const label = (table, name) => strings[language][table][name] ?? name;
+  fillSelect(controls.preset, [['', t('presetNone')], ...offer.presets.map((p) => [p.name, p.name])], '');
+  fillSelect(controls.space, [['', t('spaceDefault')], ...offer.spaces.map((s) => [s, label('spaces', s)])], controls.space.value);
+  fillSelect(controls.format, offer.formats.map((f) => [f.name, label('formats', f.name)]), controls.format.value || offer.formats[0].name);
+  fillSelect(controls.unit, offer.units.map((u) => [u, label('units', u)]), controls.unit.value || offer.units[0]);
+  paintBackgroundButton();
+  renderStops();
+  renderFavourites(controls.favouriteList.value);
+  update();
+}
+
+function paintBackgroundButton() {
+  const dark = controls.preview.classList.contains('dark');
+  controls.background.textContent = t(dark ? 'backgroundBlack' : 'backgroundWhite');
+  controls.background.setAttribute('aria-pressed', String(dark));
+  controls.background.setAttribute('aria-label', t('backgroundLabel'));
+}
+
+// ---- start -------------------------------------------------------------------------------
+
+function start() {
+  offer = describe();
+  language = choose(browserLanguage());
+  controls.text.value = 'Kirumeo';
+  for (const element of [controls.text, controls.size, controls.face, controls.extra]) {
+    element.addEventListener('input', update);
+  }
+  for (const element of [controls.space, controls.format, controls.unit, controls.skipSpaces, controls.merge, controls.escape]) {
+    element.addEventListener('change', update);
+  }
+  controls.preset.addEventListener('change', () => {
+    const preset = offer.presets.find((p) => p.name === controls.preset.value);
+    if (!preset) return;
+    stops = parseStops(preset.stops).map((s) => ({ color: s.color, position: s.position === null ? '' : String(s.position) }));
+    controls.space.value = preset.space;
+    renderStops();
+    update();
+  });
+  controls.addStop.addEventListener('click', () => {
+    const last = stops[stops.length - 1];
+    stops.splice(stops.length - 1, 0, { color: last.color, position: '' });
+    renderStops([stops.length - 2, 'code']);
+    update();
+  });
+  controls.swapStops.addEventListener('click', () => {
+    const first = stops[0];
+    stops[0] = stops[stops.length - 1];
+    stops[stops.length - 1] = first;
+    renderStops();
+    update();
+  });
+  controls.reset.addEventListener('click', () => {
+    // Back to the classic markup: the first and the last colour stay, the outer element too.
+    const options = { stops: `${stops[0].color},${stops[stops.length - 1].color}` };
+    for (const key of ['size', 'face', 'extra']) {
+      if (controls[key].value !== '') options[key] = controls[key].value;
+    }
+    controls.preset.value = '';
+    applyOptions(options);
+  });
+  controls.background.addEventListener('click', () => {
+    controls.preview.classList.toggle('dark');
+    paintBackgroundButton();
+  });
+  controls.copy.addEventListener('click', copy);
+  // Unwrapped by default: breaking a long markup into lines again on every key press takes
+  // longer than the markup itself.
+  controls.wrapSource.addEventListener('change', () => {
+    controls.source.wrap = controls.wrapSource.checked ? 'soft' : 'off';
+  });
+  controls.favouriteSave.addEventListener('click', saveFavourite);
+  controls.favouriteApply.addEventListener('click', applyFavourite);
+  controls.favouriteDelete.addEventListener('click', deleteFavourite);
+  controls.favouriteExport.addEventListener('click', exportFavourites);
+  controls.favouriteImport.addEventListener('click', () => controls.favouriteFile.click());
+  controls.favouriteFile.addEventListener('change', importFavourites);
+  controls.language.addEventListener('click', () => {
+    language = language === 'ja' ? 'en' : 'ja';
+    try {
+      localStorage.setItem(languageKey, language);
+    } catch {
+      // The switch still holds for this visit.
+    }
+    applyLanguage();
+  });
+  applyLanguage();
+  document.body.dataset.ready = 'true';
+  performance.mark('kirumeo-ready'); // when the page answers input (bench/web.mjs reads it)
+}
+
+load().then(start, (error) => {
+  controls.problem.textContent = String(error && error.message ? error.message : error);
+});
