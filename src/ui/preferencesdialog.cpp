@@ -7,7 +7,9 @@
 #include "platform/windowplacement.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QCursor>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -16,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QUrl>
 
 // The four texts of the version page that name people and addresses come from the build
 // configuration: the CMake cache variables of the same names.
@@ -23,6 +26,8 @@
     !defined(KIRUMEO_AUTHOR_LINE) || !defined(KIRUMEO_ICON_CREDIT)
 #error "the version page's texts are defined by src/ui/CMakeLists.txt"
 #endif
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace kirumeo::ui {
 namespace {
@@ -231,11 +236,14 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, settings::Settings& setting
     // 5. The title picture.
     titlePicture->setPixmap(QPixmap(QStringLiteral(":/kirumeo/title.png")));
     titlePicture->adjustSize();
-    // 6. The description and the version. The label breaks the line at "\n".
-    descriptionLabel->setText(
-        QStringLiteral("このソフトウェアは、HTML上で文字をグラデーションさせる文字コ"
-                       "ードを出力するソフトです。\n"
-                       "使い方などは同梱の「readme.txt」を参照してください。"));
+    // 6. The description and the version. The name of the guide is a link that opens it; the
+    // link takes the palette's link colour.
+    descriptionLabel->setTextFormat(Qt::RichText);
+    descriptionLabel->setText(QStringLiteral(
+        "このソフトウェアは、HTML上で文字をグラデーションさせる文字コ"
+        "ードを出力するソフトです。<br>\n"
+        "使い方などは同梱の「<a href=\"readme\">readme.txt</a>」を参照してください。"));
+    connect(descriptionLabel, &QLabel::linkActivated, this, &PreferencesDialog::openReadme);
     versionLabel->setText(QStringLiteral("Ver ") + versionText);
     versionLabel->adjustSize();
     // 7. The smoothness setting only counts while the colour bar is on.
@@ -279,6 +287,26 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, settings::Settings& setting
     };
     for (const auto& [control, name] : named)
         control->setObjectName(QString::fromLatin1(name));
+}
+
+QStringList PreferencesDialog::readmeCandidates(const QString& executableDir) {
+    // Beside the program (a build, a portable copy), then the installed documentation folder.
+    return {executableDir + u"/readme.txt"_s,
+            executableDir + u"/../share/doc/kirumeo/readme.txt"_s};
+}
+
+void PreferencesDialog::openReadme() {
+    for (const QString& path : readmeCandidates(QCoreApplication::applicationDirPath())) {
+        if (QFileInfo(path).isFile()) {
+            if (!m_dialogs.openUrl(
+                    QUrl::fromLocalFile(QFileInfo(path).canonicalFilePath()).toString()))
+                m_dialogs.showMessage(this, u"「readme.txt」を開けませんでした。"_s, u"設定"_s,
+                                      platform::MessageIcon::Information);
+            return;
+        }
+    }
+    m_dialogs.showMessage(this, u"「readme.txt」が見つかりません。"_s, u"設定"_s,
+                          platform::MessageIcon::Information);
 }
 
 void PreferencesDialog::showVersionPage() {

@@ -4,6 +4,7 @@
 #include "settings/settings.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <array>
 
 class QComboBox;
@@ -39,6 +40,9 @@ public:
     // The targets the two links open.
     static QString emailTarget();
     static QString homepageTarget();
+    // Where the guide named on the version page may lie for a program in `executableDir`, in
+    // the order tried.
+    static QStringList readmeCandidates(const QString& executableDir);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,6 +52,8 @@ private:
     void updateSmoothEnabled();
     void showPage(int index);
     void applyAndClose();
+    // Opens the guide in the desktop's viewer, or says that it cannot.
+    void openReadme();
     // Pointer moved over `widget`, the deepest one under it.
     void mouseMovedOver(const QWidget* widget);
     void setLinkLook(QLabel* link, bool hovered);

@@ -9,7 +9,9 @@
 #include "ui/preferencesdialog.h"
 #include "windowparts.h"
 
+#include <QCoreApplication>
 #include <QCursor>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -19,6 +21,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTest>
+#include <QUrl>
 
 using namespace Qt::Literals::StringLiterals;
 using kirumeo::platform::twips::Rect;
@@ -76,6 +79,7 @@ private slots:
     void linkHover();
     void linkClicks_data();
     void linkClicks();
+    void readmeLinkOpensTheGuide();
 
 private:
     // Opens a dialog over `m_settings`, shown and exposed.
@@ -480,6 +484,22 @@ void TestPreferencesDialog::linkClicks() {
     QCOMPARE(QStringList(m_dialogs.openedUrls.begin(), m_dialogs.openedUrls.end()), opened);
     QVERIFY(m_dialogs.messageCalls.empty());
     QVERIFY(pref->isVisible());
+}
+
+// The version page names 「readme.txt」: the name is a link to the guide beside the program
+// (the build puts it beside the test programs, as beside a portable copy).
+void TestPreferencesDialog::readmeLinkOpensTheGuide() {
+    m_dialogs.setOpenUrlResult(true);
+    PreferencesDialog* pref = Open();
+    pageTabs(*pref)->setSelectedIndex(2);
+    QLabel* description = descriptionLabel(*pref);
+    QVERIFY(description->text().contains(u">readme.txt</a>"_s));
+    const QString guide = QCoreApplication::applicationDirPath() + u"/readme.txt"_s;
+    QVERIFY2(QFileInfo(guide).isFile(), qPrintable(guide));
+    emit description->linkActivated(u"readme"_s);
+    QCOMPARE(QStringList(m_dialogs.openedUrls.begin(), m_dialogs.openedUrls.end()),
+             QStringList{QUrl::fromLocalFile(QFileInfo(guide).canonicalFilePath()).toString()});
+    QVERIFY(m_dialogs.messageCalls.empty());
 }
 
 KIRUMEO_GUI_TEST_MAIN(TestPreferencesDialog)
