@@ -125,6 +125,8 @@ MainWindow::MainWindow(Application& app) : QMainWindow(nullptr), m_app(app) {
 MainWindow::~MainWindow() = default;
 
 void MainWindow::nameControls() {
+    nameForAssistiveTools();
+
     const std::pair<QObject*, const char*> named[] = {
         {colorGroup, "colorGroup"},
         {firstColorLabel, "firstColorLabel"},
@@ -183,6 +185,39 @@ core::OuterAttributes MainWindow::outerAttributes() const {
 
 bool MainWindow::outputsToClipboard() const {
     return toClipboardCheck->value() == 1;
+}
+
+void MainWindow::nameForAssistiveTools() {
+    // Each control's own name and what it does, for screen readers; the labels beside the
+    // fields are their buddies, so a reader names a field after its label.
+    const QString ends[2] = {QStringLiteral("最初の文字色"), QStringLiteral("最後の文字色")};
+    const QLabel* labels[2] = {firstColorLabel, lastColorLabel};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const_cast<QLabel*>(labels[i])->setBuddy(colorEdits[i]);
+        colorEdits[i]->setAccessibleName(ends[i]);
+        colorEdits[i]->setAccessibleDescription(QStringLiteral("#RRGGBB の形の色コード"));
+        swatches[i]->setAccessibleName(ends[i] + QStringLiteral("の色見本"));
+        swatches[i]->setAccessibleDescription(
+            QStringLiteral("ダブルクリックで色の設定、右クリックで色微調整バーを開きます"));
+        pickButtons[i]->setAccessibleName(ends[i] + QStringLiteral("を選ぶ"));
+        pickButtons[i]->setAccessibleDescription(QStringLiteral("色の設定ダイアログを開きます"));
+    }
+    sizeLabel->setBuddy(sizeEdit);
+    sizeEdit->setAccessibleName(QStringLiteral("サイズ属性"));
+    sizeEdit->setAccessibleDescription(QStringLiteral("1 から 7 の数字"));
+    omitSizeCheck->setAccessibleDescription(QStringLiteral("出力にサイズ属性を書きません"));
+    faceLabel->setBuddy(faceCombo);
+    faceCombo->setAccessibleName(QStringLiteral("フォントの種類"));
+    faceCombo->setAccessibleDescription(QStringLiteral("一覧から選ぶか、名前を入力します"));
+    faceCombo->lineEdit()->setAccessibleName(QStringLiteral("フォントの種類"));
+    extraAttributesLabel->setBuddy(extraAttributesEdit);
+    extraAttributesEdit->setAccessibleName(QStringLiteral("その他の属性"));
+    extraAttributesEdit->setAccessibleDescription(QStringLiteral("外側の要素にそのまま書く属性"));
+    sourceLabel->setBuddy(sourceEdit);
+    sourceEdit->setAccessibleName(QStringLiteral("グラデーションさせる文字"));
+    sourceEdit->setAccessibleDescription(QStringLiteral("色を付ける文字を入力します"));
+    outputButton->setAccessibleDescription(QStringLiteral("タグを作って出力します"));
+    toClipboardCheck->setAccessibleDescription(QStringLiteral("外すと結果ウィンドウに出力します"));
 }
 
 void MainWindow::createControls() {

@@ -88,6 +88,8 @@ private:
     void startUp();
     void shutDown();
     void fillFontList();
+    // Accessible names and descriptions of the controls.
+    void nameForAssistiveTools();
     // After loading: the colour fields take the saved ends of a gradient with mid stops, and
     // every field its kept text while 「色とサイズを次回も使う」 is on.
     void restoreFields();

@@ -21,6 +21,7 @@
 #include <QTabBar>
 #include <QTextDocument>
 #include <QToolBar>
+#include <QToolButton>
 #include <system_error>
 
 namespace kirumeo::ui {
@@ -92,6 +93,7 @@ ResultWindow::ResultWindow(platform::SystemDialogs& dialogs, settings::CodePage 
     escapeButton->setGeometry(twips::Rect(1080, 1560, 1215, 495));
     escapeButton->setFocusPolicy(Qt::NoFocus);
     escapeButton->hide();
+    escapeButton->setAccessibleName(QStringLiteral("閉じる"));
     connect(escapeButton, &QPushButton::clicked, this, &ResultWindow::closeWindow);
     // Escape presses the cancel button wherever the focus is in the window.
     auto* escape = new QAction(this);
@@ -110,6 +112,8 @@ ResultWindow::ResultWindow(platform::SystemDialogs& dialogs, settings::CodePage 
     toolbar->setGeometry(twips::Rect(1920, 0, 4155, 390));
 
     sourceView = new QPlainTextEdit(m_client);
+    sourceView->setAccessibleName(QStringLiteral("ソース"));
+    sourceView->setAccessibleDescription(QStringLiteral("出力したタグ"));
     sourceView->setGeometry(twips::Rect(0, kBandHeight, 4695, 2415));
     sourceView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     sourceView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -211,6 +215,10 @@ void ResultWindow::createToolbar() {
     toolbar->addAction(copyAllAction);
     toolbar->addSeparator();
     toolbar->addAction(closeAction);
+    // The toolbar's own button for what does not fit has no text of its own.
+    for (QToolButton* button : toolbar->findChildren<QToolButton*>())
+        if (button->objectName() == QStringLiteral("qt_toolbar_ext_button"))
+            button->setAccessibleName(QStringLiteral("ほかのボタン"));
 }
 
 void ResultWindow::centreOnScreen() {
