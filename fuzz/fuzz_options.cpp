@@ -146,7 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::u16string text = kirumeo::fuzz::Units(provider.ConsumeRemainingBytesAsString());
     for (char16_t& unit : text)
         if (unit == u'<' || unit == u'[' || unit == u'\x1B' || unit == u'&' || unit == u'>' ||
-            unit == u'"' || unit == u']')
+            unit == u'"' || unit == u']' || unit == u'\\' ||
+            (unit < 0x20 && unit != u'\t' && unit != u'\n') || (unit >= 0x7F && unit < 0xA0))
             unit = u'x';
     Check(core::CheckGradientOptions(options).empty(), "the fuzzer makes usable options");
 

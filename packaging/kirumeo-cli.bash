@@ -57,7 +57,10 @@ _kirumeo_cli() {
 
     case $option in
     --space) _kirumeo_cli_offer classic srgb linear oklab oklch hsl ;;
-    --format) _kirumeo_cli_offer font span bbcode minimessage ansi ;;
+    --format)
+        _kirumeo_cli_offer font span bbcode minimessage minimessage-gradient amp-hex amp-x \
+            section-x json mfm ansi ansi256 ansi16 discord irc term template plain
+        ;;
     --unit) _kirumeo_cli_offer codeunit codepoint grapheme ;;
     --spaces) _kirumeo_cli_offer color skip ;;
     --size) _kirumeo_cli_offer 1 2 3 4 5 6 7 ;;
@@ -66,11 +69,12 @@ _kirumeo_cli() {
         mapfile -t presets < <(_kirumeo_cli_presets "${COMP_WORDS[0]}")
         _kirumeo_cli_offer "${presets[@]}"
         ;;
-    --first | --last | --stops | --face | --extra) ;;
+    --first | --last | --stops | --face | --extra | --template | --prefix | --suffix) ;;
     *)
         [[ $cur == -* ]] && _kirumeo_cli_offer --first --last --stops --space --format \
             --unit --spaces --merge --escape --preset --list-presets --size --face --extra \
-            --help --version -h -V --
+            --template --prefix --suffix --bold --italic --underline --strike --obfuscated \
+            --accessible --help --version -h -V --
         ;;
     esac
     return 0

@@ -9,7 +9,7 @@ KIRUMEO_PACKAGES=(
     qt6-base-dev qt6-webengine-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev libicu-dev libgmp-dev
     clang libclang-rt-14-dev clang-format clang-tidy
-    xvfb xauth xdotool xclip x11-utils imagemagick python3-xlib libxcb-damage0-dev
+    xvfb xauth xdotool xclip x11-utils imagemagick python3-xlib libxcb-damage0-dev openbox
     fonts-ipafont-gothic
     help2man dpkg-dev file lintian appstream desktop-file-utils man-db
     nlohmann-json3-dev qt6-l10n-tools qt6-tools-dev fonts-urw-base35

@@ -2,11 +2,12 @@
 //   SITE/index.html   the page, its style, its script and the module in one file, so it
 //                     works from file:// and from any static server;
 //   SITE/kirumeo.mjs  the module alone as an ES module, for node and for other pages.
-// The WebAssembly goes into both as base64. The page's policy allows its own inline script (by its
+// The WebAssembly goes into both, gzipped, as base64. The page's policy allows its own inline script (by its
 // hash), inline style and the module's compilation, and no request of any kind.
 import { createHash } from 'node:crypto';
 import { mkdirSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
+import { gzipSync } from 'node:zlib';
 import { fileURLToPath } from 'node:url';
 
 const [wasmPath, site] = process.argv.slice(2);
@@ -17,9 +18,12 @@ if (!wasmPath || !site) {
 const here = dirname(fileURLToPath(import.meta.url));
 const source = (name) => readFileSync(join(here, name), 'utf8');
 
-const wasm = `const kirumeoWasm = '${readFileSync(wasmPath).toString('base64')}';\n`;
+// Gzipped, the module is half its size; kirumeo.js inflates it with the DecompressionStream
+// every browser and node 18 have.
+const packed = gzipSync(readFileSync(wasmPath), { level: 9 }).toString('base64');
+const wasm = `const kirumeoWasm = '${packed}';\n`;
 const engine = source('kirumeo.js');
-const module = `${wasm}${engine}\nexport { load, build, units, parseStops, describe };\n`;
+const module = `${wasm}${engine}\nexport { load, build, units, parseStops, reverseStops, describe };\n`;
 const script = `(() => {\n'use strict';\n${wasm}${engine}\n${source('page.js')}})();\n`;
 const style = source('style.css');
 

@@ -7,6 +7,7 @@
 #include "core/commandoptions.h"
 #include "core/gradientoptions.h"
 #include "core/presets.h"
+#include "core/shaping.h"
 #include "core/utf8.h"
 
 #include <cstdint>
@@ -99,6 +100,23 @@ void AppendLine(std::string& text, std::initializer_list<std::string_view> field
     text += '\n';
 }
 
+// The stops, one line each: "#RRGGBB", a tab, and the position in percent (empty when it has
+// none).
+const Result* StopLines(const std::vector<core::ColorStop>& stops) {
+    g_text.clear();
+    for (const core::ColorStop& stop : stops) {
+        std::string position;
+        if (stop.position) {
+            char digits[32];
+            const int n = std::snprintf(digits, sizeof digits, "%.17g", *stop.position);
+            position.assign(digits, static_cast<std::size_t>(n));
+        }
+        AppendLine(g_text,
+                   {kirumeo::utf8::FromUtf16(core::ColorToHtmlCode(stop.color, 1)), position});
+    }
+    return Done(g_text.data(), g_text.size());
+}
+
 } // namespace
 
 extern "C" {
@@ -144,25 +162,25 @@ const Result* kirumeo_units(const char16_t* text, std::size_t units, const char*
     return Done(g_units.data(), g_units.size() * sizeof(std::uint32_t));
 }
 
-// The stops of a stop list as --stops reads it, one line each: "#RRGGBB", a tab, and the
-// position in percent (empty when it has none); or --stops's message.
+// The stops of a stop list as --stops reads it, as StopLines writes them; or --stops's
+// message.
 KIRUMEO_EXPORT("kirumeo_stops")
 const Result* kirumeo_stops(const char16_t* text, std::size_t units, const char*, std::size_t) {
     const core::StopListParse parsed = core::ParseStopList({text, units});
     if (!parsed.ok())
         return Failed("--stops: " + kirumeo::utf8::FromUtf16(parsed.error));
-    g_text.clear();
-    for (const core::ColorStop& stop : parsed.stops) {
-        std::string position;
-        if (stop.position) {
-            char digits[32];
-            const int n = std::snprintf(digits, sizeof digits, "%.17g", *stop.position);
-            position.assign(digits, static_cast<std::size_t>(n));
-        }
-        AppendLine(g_text,
-                   {kirumeo::utf8::FromUtf16(core::ColorToHtmlCode(stop.color, 1)), position});
-    }
-    return Done(g_text.data(), g_text.size());
+    return StopLines(parsed.stops);
+}
+
+// The same stops the other way round, their positions mirrored, as the options window turns
+// them.
+KIRUMEO_EXPORT("kirumeo_reversed_stops")
+const Result* kirumeo_reversed_stops(const char16_t* text, std::size_t units, const char*,
+                                     std::size_t) {
+    const core::StopListParse parsed = core::ParseStopList({text, units});
+    if (!parsed.ok())
+        return Failed("--stops: " + kirumeo::utf8::FromUtf16(parsed.error));
+    return StopLines(core::ReversedStops(parsed.stops));
 }
 
 // What the core offers, one tab-separated line each: "space NAME", "unit NAME",

@@ -1,7 +1,7 @@
 // Kirumeo's core as a JavaScript API: the same markup, byte for byte, as kirumeo-cli writes.
-// This file is the body of kirumeo.mjs (which exports load, build, units, parseStops and
-// describe) and of the page's script; assemble.mjs puts the WebAssembly module in front of it
-// as kirumeoWasm, a base64 text, so neither needs to fetch anything.
+// This file is the body of kirumeo.mjs (which exports load, build, units, parseStops,
+// reverseStops and describe) and of the page's script; assemble.mjs puts the WebAssembly module in front of it
+// as kirumeoWasm, the gzipped module as a base64 text, so neither needs to fetch anything.
 //
 //   import { load, build } from './kirumeo.mjs';
 //   await load();
@@ -21,7 +21,8 @@ let kirumeoCurrentAt = 0;
 
 const kirumeoUtf8 = new TextEncoder();
 const kirumeoUtf8Decoder = new TextDecoder('utf-8');
-const kirumeoSegmenter = new Intl.Segmenter(undefined, { granularity: 'grapheme' });
+let kirumeoSegmenter = null; // made on the first grapheme unit, so an engine without one
+// can still use the other units
 const kirumeoWhiteSpace = /^\p{White_Space}$/u;
 
 function kirumeoMemory() {
@@ -45,6 +46,7 @@ const kirumeoImports = {
         kirumeoCurrentText !== null && at === kirumeoCurrentAt && units === kirumeoCurrentText.length
           ? kirumeoCurrentText
           : kirumeoReadUtf16(at, units);
+      kirumeoSegmenter ??= new Intl.Segmenter(undefined, { granularity: 'grapheme' });
       const starts = new Uint8Array(kirumeoMemory(), startsAt, units);
       for (const segment of kirumeoSegmenter.segment(text)) starts[segment.index] = 1;
     },
@@ -54,6 +56,14 @@ const kirumeoImports = {
     emscripten_notify_memory_growth() {},
   },
   wasi_snapshot_preview1: {
+    // The C library's random source (std::random_device), from the engine's.
+    random_get(at, bytes) {
+      if (!globalThis.crypto?.getRandomValues) return 52; // ENOSYS
+      for (let done = 0; done < bytes; done += 65536) {
+        globalThis.crypto.getRandomValues(new Uint8Array(kirumeoMemory(), at + done, Math.min(65536, bytes - done)));
+      }
+      return 0;
+    },
     // The C library ends the program only on a fatal error (memory ran out).
     proc_exit(status) {
       throw new WebAssembly.RuntimeError(`the module stopped (status ${status})`);
@@ -66,20 +76,23 @@ function kirumeoInstantiate() {
   kirumeoInstance.exports._initialize();
 }
 
-function kirumeoBytes(base64) {
+async function kirumeoBytes(base64) {
   const binary = atob(base64);
-  const bytes = new Uint8Array(binary.length);
-  for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
-  return bytes;
+  const packed = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; ++i) packed[i] = binary.charCodeAt(i);
+  const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
+  return new Response(stream).arrayBuffer();
 }
 
 // Compiles the module; the other functions work once the promise has settled.
 function load() {
   if (!kirumeoLoading) {
-    kirumeoLoading = WebAssembly.compile(kirumeoBytes(kirumeoWasm)).then((compiled) => {
-      kirumeoCompiled = compiled;
-      kirumeoInstantiate();
-    });
+    kirumeoLoading = kirumeoBytes(kirumeoWasm)
+      .then((bytes) => WebAssembly.compile(bytes))
+      .then((compiled) => {
+        kirumeoCompiled = compiled;
+        kirumeoInstantiate();
+      });
   }
   return kirumeoLoading;
 }
@@ -127,24 +140,29 @@ function kirumeoCall(name, text, options, read) {
   try {
     textAt = exports.kirumeo_allocate(text.length * 2 + 2);
     blockAt = exports.kirumeo_allocate(block.length + 1);
-    if (!textAt || !blockAt) throw new RangeError('out of memory');
+    if (!textAt || !blockAt) throw new Error('out of memory: the text is too long');
     const units = new Uint16Array(kirumeoMemory(), textAt, text.length);
     for (let i = 0; i < text.length; ++i) units[i] = text.charCodeAt(i);
     new Uint8Array(kirumeoMemory(), blockAt, block.length).set(block);
     kirumeoCurrentText = text;
     kirumeoCurrentAt = textAt;
-    const resultAt = exports[name](textAt, text.length, blockAt, block.length);
+    let resultAt;
+    try {
+      resultAt = exports[name](textAt, text.length, blockAt, block.length);
+    } catch (error) {
+      // Whatever stopped the module midway (memory ran out, an import that threw) left its
+      // state behind: the next call gets a fresh instance.
+      kirumeoInstantiate();
+      if (error instanceof WebAssembly.RuntimeError) {
+        throw new Error('out of memory: the text is too long', { cause: error });
+      }
+      throw error;
+    }
     const [status, size, dataAt] = new Uint32Array(kirumeoMemory(), resultAt, 3);
     if (status !== 0) {
       throw new Error(kirumeoUtf8Decoder.decode(new Uint8Array(kirumeoMemory(), dataAt, size)));
     }
     return read(dataAt, size);
-  } catch (error) {
-    if (error instanceof WebAssembly.RuntimeError || error instanceof RangeError) {
-      kirumeoInstantiate();
-      throw new Error('out of memory: the text is too long', { cause: error });
-    }
-    throw error;
   } finally {
     kirumeoCurrentText = null;
     if (kirumeoInstance.exports === exports) {
@@ -180,8 +198,8 @@ function units(text, options) {
 
 // The stops of a stop list as --stops reads it, each { color: '#RRGGBB', position } with the
 // position in percent or null; throws --stops's message for a wrong list.
-function parseStops(list) {
-  return kirumeoCall('kirumeo_stops', list, {}, (at, bytes) => {
+function kirumeoStopLines(name, list) {
+  return kirumeoCall(name, list, {}, (at, bytes) => {
     const text = kirumeoUtf8Decoder.decode(new Uint8Array(kirumeoMemory(), at, bytes));
     return text
       .split('\n')
@@ -191,6 +209,15 @@ function parseStops(list) {
         return { color, position: position === '' ? null : Number(position) };
       });
   });
+}
+
+function parseStops(list) {
+  return kirumeoStopLines('kirumeo_stops', list);
+}
+
+// The stops of a stop list the other way round, positions mirrored (p % becomes 100 - p %).
+function reverseStops(list) {
+  return kirumeoStopLines('kirumeo_reversed_stops', list);
 }
 
 // What the core offers: { spaces, units, formats: [{ name, html }], presets: [{ name, space,

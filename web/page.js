@@ -22,6 +22,7 @@ const strings = {
     removeText: '削除',
     addStop: '中間の色を追加',
     swapStops: '最初と最後を入れ替え',
+    swapStopsHint: '色の並びをすべて逆にします。位置も左右反対になります',
     stopsHint: (min, max) => `${min}〜${max} 色。位置は 0〜100 で、前の色より手前にはできません。`,
     markup: '出力の設定',
     preset: 'プリセット',
@@ -38,6 +39,10 @@ const strings = {
     face: 'フォント名',
     extra: 'その他の属性',
     reset: '既定に戻す',
+    further: 'そのほかのオプション',
+    furtherLabel: 'kirumeo-cli のオプション',
+    furtherHint: 'このページに欄のないオプションを、コマンドラインと同じ書き方で（例: --name=値 --switch）。',
+    furtherWrong: (word) => `「${word}」は --name=値 か --switch の形ではありません`,
     favourites: 'お気に入り',
     favouriteName: '名前',
     favouriteSave: 'いまの設定を保存',
@@ -48,7 +53,7 @@ const strings = {
     favouriteExport: 'JSON に書き出す',
     favouriteImport: 'JSON から読み込む',
     favouriteFile: 'お気に入りの JSON ファイル',
-    favouriteNeedsName: '名前を入れてください。',
+    favouriteNeedsName: '名前を入れてください（100 バイトまで、制御文字なし、前後に空白なし）。',
     favouriteSaved: (name) => `「${name}」を保存しました。`,
     favouriteApplied: (name) => `「${name}」を適用しました。`,
     favouriteDeleted: (name) => `「${name}」を削除しました。`,
@@ -98,6 +103,7 @@ const strings = {
     removeText: 'Remove',
     addStop: 'Add a colour between',
     swapStops: 'Swap first and last',
+    swapStopsHint: 'Reverses the whole row of colours, positions mirrored',
     stopsHint: (min, max) => `${min} to ${max} colours. Positions run from 0 to 100 and never go back.`,
     markup: 'Markup',
     preset: 'Preset',
@@ -114,6 +120,10 @@ const strings = {
     face: 'Font face',
     extra: 'Extra attributes',
     reset: 'Reset to defaults',
+    further: 'Further options',
+    furtherLabel: 'kirumeo-cli options',
+    furtherHint: 'Options this page has no field for, written as on the command line (e.g. --name=value --switch).',
+    furtherWrong: (word) => `“${word}” is not of the form --name=value or --switch`,
     favourites: 'Favourites',
     favouriteName: 'Name',
     favouriteSave: 'Save these settings',
@@ -124,7 +134,7 @@ const strings = {
     favouriteExport: 'Export as JSON',
     favouriteImport: 'Import JSON',
     favouriteFile: 'Favourites JSON file',
-    favouriteNeedsName: 'Give the favourite a name.',
+    favouriteNeedsName: 'Give the favourite a name (up to 100 bytes, no control characters, no blank at either end).',
     favouriteSaved: (name) => `Saved “${name}”.`,
     favouriteApplied: (name) => `Applied “${name}”.`,
     favouriteDeleted: (name) => `Deleted “${name}”.`,
@@ -182,6 +192,7 @@ const controls = {
   size: $('size'),
   face: $('face'),
   extra: $('extra'),
+  further: $('further'),
   reset: $('reset'),
   favouriteName: $('favourite-name'),
   favouriteSave: $('favourite-save'),
@@ -205,7 +216,6 @@ const controls = {
 let offer = null; // what the core offers (describe())
 let language = 'ja';
 let stops = defaultStops.map((s) => ({ ...s }));
-let kept = {}; // options of a favourite that this page has no control for, passed on as given
 let markup = '';
 
 function t(key, ...args) {
@@ -242,9 +252,32 @@ function isHtmlFormat(name) {
   return Boolean(format && format.html);
 }
 
+// The further options field as options: "--max-length=500 --switch" gives
+// { maxLength: '500', switch: true }. Throws for a word of another form.
+function furtherOptions() {
+  const options = {};
+  for (const word of controls.further.value.split(/\s+/).filter((w) => w)) {
+    const match = /^--([a-z][a-z0-9-]*)(?:=(.*))?$/s.exec(word);
+    if (!match) throw new Error(t('furtherWrong', word));
+    const key = match[1].replace(/-([a-z0-9])/g, (_, c) => c.toUpperCase());
+    options[key] = match[2] ?? true;
+  }
+  return options;
+}
+
+function furtherText(options) {
+  return Object.entries(options)
+    .filter(([, value]) => value !== false && value !== null && value !== undefined)
+    .map(([key, value]) => {
+      const name = '--' + key.replace(/[A-Z]/g, (c) => '-' + c.toLowerCase());
+      return value === true ? name : `${name}=${value}`;
+    })
+    .join(' ');
+}
+
 // The controls as kirumeo-cli's options in camelCase; what is left at its default is left out.
 function currentOptions() {
-  const options = { ...kept, stops: stopList(), format: controls.format.value };
+  const options = { ...furtherOptions(), stops: stopList(), format: controls.format.value };
   if (controls.space.value) options.space = controls.space.value;
   if (controls.unit.value !== offer.units[0]) options.unit = controls.unit.value;
   if (controls.skipSpaces.checked) options.spaces = 'skip';
@@ -257,7 +290,7 @@ function currentOptions() {
 }
 
 // Sets the controls from options as currentOptions writes them (a favourite); stops, first and
-// last, and preset give the colours. Options without a control are kept and passed on.
+// last, and preset give the colours. Options without a control go to the further options.
 function applyOptions(options) {
   const rest = { ...options };
   let list = null;
@@ -297,7 +330,7 @@ function applyOptions(options) {
   for (const key of ['space', 'format', 'unit', 'spaces', 'merge', 'escape', 'size', 'face', 'extra']) {
     delete rest[key];
   }
-  kept = rest;
+  controls.further.value = furtherText(rest);
   renderStops();
   update();
 }
@@ -451,9 +484,9 @@ function paintPreview(options, sourceLines) {
 function update() {
   if (!offer) return;
   controls.escape.disabled = !isHtmlFormat(controls.format.value);
-  const options = currentOptions();
   const sourceLines = lines();
   try {
+    const options = currentOptions();
     markup = sourceLines.map((line) => build(line, options)).join('\n');
     paintPreview(options, sourceLines);
   } catch (error) {
@@ -490,16 +523,32 @@ async function copy() {
 // Kept in local storage as the favourites file itself:
 // {"version":1,"favourites":[{"name":"...","options":{"stops":"...","format":"span",...}}]}
 
+// Whether a favourite may be called `name`, by the desktop program's rule: not empty, at most
+// 100 bytes of UTF-8, no control characters, no blank at either end.
+function isFavouriteName(name) {
+  return typeof name === 'string' && name !== '' && new TextEncoder().encode(name).length <= 100 &&
+    !/[\u0000-\u001F\u007F]/.test(name) && name.trim() === name;
+}
+
+// An entry's options: an object of texts, switches and numbers.
+function isFavouriteOptions(options) {
+  return options !== null && typeof options === 'object' && !Array.isArray(options) &&
+    Object.values(options).every((v) => ['string', 'boolean', 'number'].includes(typeof v));
+}
+
+// The favourites of a favourites file; a damaged entry (a bad or repeated name, options that
+// are not texts, switches and numbers) is skipped and counted.
 function readFavourites(text) {
   const file = JSON.parse(text);
-  if (!file || typeof file !== 'object' || file.version !== 1 || !Array.isArray(file.favourites)) {
+  if (!file || typeof file !== 'object' || !Number.isInteger(file.version) || file.version < 1 ||
+      !Array.isArray(file.favourites)) {
     throw new Error('not a favourites file');
   }
   const good = [];
   let skipped = 0;
   for (const entry of file.favourites) {
-    if (entry && typeof entry.name === 'string' && entry.name !== '' && entry.options &&
-        typeof entry.options === 'object' && !Array.isArray(entry.options)) {
+    if (entry && isFavouriteName(entry.name) && isFavouriteOptions(entry.options) &&
+        !good.some((f) => f.name === entry.name)) {
       good.push({ name: entry.name, options: entry.options });
     } else {
       ++skipped;
@@ -545,13 +594,20 @@ function renderFavourites(selected) {
 
 function saveFavourite() {
   const name = controls.favouriteName.value.trim();
-  if (!name) {
+  if (!isFavouriteName(name)) {
     controls.status.textContent = t('favouriteNeedsName');
     controls.favouriteName.focus();
     return;
   }
+  let options;
+  try {
+    options = currentOptions();
+  } catch (error) {
+    controls.status.textContent = t('problem', error.message);
+    return;
+  }
   const favourites = storedFavourites().filter((f) => f.name !== name);
-  favourites.push({ name, options: currentOptions() });
+  favourites.push({ name, options });
   if (storeFavourites(favourites)) {
     renderFavourites(name);
     controls.status.textContent = t('favouriteSaved', name);
@@ -619,6 +675,7 @@ function applyLanguage() {
   controls.language.lang = language === 'ja' ? 'en' : 'ja';
   controls.language.setAttribute('aria-label', t('languageLabel'));
   controls.favouriteFile.setAttribute('aria-label', t('favouriteFile'));
+  controls.swapStops.title = t('swapStopsHint');
   const label = (table, name) => strings[language][table][name] ?? name;
   fillSelect(controls.preset, [['', t('presetNone')], ...offer.presets.map((p) => [p.name, p.name])], '');
   fillSelect(controls.space, [['', t('spaceDefault')], ...offer.spaces.map((s) => [s, label('spaces', s)])], controls.space.value);
@@ -643,7 +700,7 @@ function start() {
   offer = describe();
   language = choose(browserLanguage());
   controls.text.value = 'Kirumeo';
-  for (const element of [controls.text, controls.size, controls.face, controls.extra]) {
+  for (const element of [controls.text, controls.size, controls.face, controls.extra, controls.further]) {
     element.addEventListener('input', update);
   }
   for (const element of [controls.space, controls.format, controls.unit, controls.skipSpaces, controls.merge, controls.escape]) {
@@ -664,9 +721,13 @@ function start() {
     update();
   });
   controls.swapStops.addEventListener('click', () => {
-    const first = stops[0];
-    stops[0] = stops[stops.length - 1];
-    stops[stops.length - 1] = first;
+    // All the colours the other way round, positions mirrored, as the options window does;
+    // a list the core refuses stays as it is, with its message showing.
+    try {
+      stops = reverseStops(stopList()).map((s) => ({ color: s.color, position: s.position === null ? '' : String(s.position) }));
+    } catch {
+      return;
+    }
     renderStops();
     update();
   });

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -51,8 +52,47 @@ constexpr std::string_view kUsage =
     "                       e.g. --space oklab\n"
     "\n"
     "Markup:\n"
-    "      --format FORMAT  font, span, bbcode, minimessage or ansi; default font\n"
+    "      --format FORMAT  what each coloured character becomes; default font:\n"
+    "                         font         <FONT color=\"#RRGGBB\">c</FONT>\n"
+    "                         span         <span style=\"color:#RRGGBB\">c</span>\n"
+    "                         bbcode       [color=#RRGGBB]c[/color]\n"
+    "                         minimessage  <#RRGGBB>c\n"
+    "                         minimessage-gradient\n"
+    "                                      <gradient:#A:#B>text</gradient> stretches,\n"
+    "                                      each unit within 2 of its colour\n"
+    "                         amp-hex      &#RRGGBBc\n"
+    "                         amp-x        &x&R&R&G&G&B&Bc\n"
+    "                         section-x    the same with \u00a7 (U+00A7)\n"
+    "                         json         [\"\",{\"text\":\"c\",\"color\":\"#RRGGBB\"},...]\n"
+    "                         mfm          $[fg.color=RRGGBB c]\n"
+    "                         ansi         ESC[38;2;R;G;Bm (24-bit), ESC[0m after\n"
+    "                         ansi256      ESC[38;5;Nm, the nearest of 256 colours\n"
+    "                         ansi16       ESC[3Xm or ESC[9Xm, the nearest of 16\n"
+    "                         discord      a ```ansi block, its 8 colours\n"
+    "                         irc          ^CNN, the nearest of 99 IRC colours\n"
+    "                         term         ansi, ansi256 or ansi16 as COLORTERM\n"
+    "                                      and TERM say; the text alone under\n"
+    "                                      NO_COLOR or TERM=dumb\n"
+    "                         template     --template for each character\n"
+    "                         plain        the text alone\n"
     "                       e.g. --format span\n"
+    "      --template T     for --format template: {c} the text, {HEX} {hex}\n"
+    "                       the colour, {r} {g} {b} its channels, {R1}..{R6}\n"
+    "                       its digits one by one, {styles} the style codes\n"
+    "                       (&l&o&n&m&k), {{ and }} braces\n"
+    "                       e.g. --template '{{#{HEX}}}{c}'\n"
+    "      --prefix TEXT    written before each line, as it is\n"
+    "                       e.g. --prefix '/nick '\n"
+    "      --suffix TEXT    written after each line, as it is\n"
+    "      --bold, --italic, --underline, --strike, --obfuscated\n"
+    "                       text styles in the form of the format; a style\n"
+    "                       the format cannot write is an error (obfuscated:\n"
+    "                       the game-chat formats only)\n"
+    "                       e.g. --bold\n"
+    "      --accessible     font and span: the whole text as aria-label of\n"
+    "                       the outer element and each coloured element\n"
+    "                       aria-hidden, so a screen reader reads the word\n"
+    "                       e.g. --accessible\n"
     "      --unit UNIT      what takes one colour: codeunit, codepoint or grapheme;\n"
     "                       default codeunit\n"
     "                       e.g. --unit grapheme\n"
@@ -78,6 +118,13 @@ constexpr std::string_view kUsage =
     "Without TEXT, every line of standard input gives one line of markup. Input and\n"
     "output are UTF-8; a byte-order mark at the start of the input is skipped. Put --\n"
     "before a TEXT that starts with -.\n"
+    "\n"
+    "The text always stays text: each format writes the characters that would\n"
+    "begin one of its codes in a form that cannot (minimessage: \\\\ and \\<;\n"
+    "json: its escapes; mfm: <plain>; bbcode, the & and \u00a7 formats and\n"
+    "discord: the element closed and opened again after [, & or \u00a7, `), and\n"
+    "the terminal and irc formats show control characters as their pictures\n"
+    "(ESC as U+241B) instead of sending them.\n"
     "\n"
     "Examples:\n"
     "  kirumeo-cli --first '#FF0000' --last '#0000FF' ab\n"
@@ -179,13 +226,6 @@ void WriteLine(const Options& options, std::u16string_view text, Output& output)
     Utf8OutputSink sink(output);
     core::WriteGradient(text, options.gradient, options.outer, sink);
     sink.EndLine();
-}
-
-core::Utf8OuterAttributes Utf8Outer(const core::OuterAttributes& outer) {
-    const auto convert = [](const std::optional<std::u16string>& text) {
-        return text ? std::optional<std::string>(kirumeo::utf8::FromUtf16(*text)) : std::nullopt;
-    };
-    return {convert(outer.size), convert(outer.face), kirumeo::utf8::FromUtf16(outer.extra)};
 }
 
 void ListPresets(Output& output) {
@@ -375,7 +415,10 @@ int Run(int argc, char** argv) {
         std::fprintf(stderr, "kirumeo-cli: %s (see kirumeo-cli --help)\n", parsed.error.c_str());
         return 2;
     }
-    const Options options = std::move(parsed.options);
+    Options options = std::move(parsed.options);
+    if (options.gradient.format == core::MarkupFormat::Term)
+        options.gradient.format = core::TerminalFormat(
+            std::getenv("NO_COLOR"), std::getenv("COLORTERM"), std::getenv("TERM"));
     Output output;
     if (options.help) {
         output.Put(kUsage);
@@ -399,7 +442,6 @@ int Run(int argc, char** argv) {
         LineBuffer line;
         std::uint64_t lineNumber = 0;
         const bool classic = core::IsClassicMarkup(options.gradient);
-        const core::Utf8OuterAttributes outer = Utf8Outer(options.outer);
         while (reader.Next(line)) {
             ++lineNumber;
             const auto invalid = [&] {
@@ -415,7 +457,8 @@ int Run(int argc, char** argv) {
                 if (!kirumeo::utf8::IsValid(line.View()))
                     return invalid();
                 core::WriteGradientMarkupUtf8(line.View(), options.gradient.stops[0].color,
-                                              options.gradient.stops[1].color, outer, output);
+                                              options.gradient.stops[1].color, options.outer,
+                                              output);
                 *output.Reserve(1) = '\n';
                 output.Commit(1);
                 continue;

@@ -61,22 +61,13 @@ std::u16string FormatPadded(std::int32_t value, std::int16_t width, std::int16_t
 }
 
 std::u16string ColorToHtmlCode(ColorValue value, std::int16_t withHash) {
-    // FormatPadded gives blue, green, red; the pairs are reordered to red, green, blue.
-    const std::u16string h = FormatPadded(value & 0xFFFFFF, 6, 16);
-    std::u16string code = withHash != 0 ? u"#" : u"";
-    code += h.substr(4, 2);
-    code += h.substr(2, 2);
-    code += h.substr(0, 2);
-    return code;
+    char16_t code[7] = {u'#'};
+    PutColorDigits(code + 1, value);
+    return withHash != 0 ? std::u16string(code, 7) : std::u16string(code + 1, 6);
 }
 
 std::u16string ColorToHex(ColorValue value) {
-    const auto byteText = [](std::uint32_t byte) {
-        const std::u16string padded = u"0" + Digits(byte, 16);
-        return padded.substr(padded.size() - 2);
-    };
-    const auto v = static_cast<std::uint32_t>(value) & 0xFFFFFFU;
-    return byteText(v & 255U) + byteText((v / 256U) & 255U) + byteText(v / 65536U);
+    return ColorToHtmlCode(value, 0);
 }
 
 ColorValue HexToColor(std::u16string_view hexText) {

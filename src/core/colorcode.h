@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +14,23 @@ using ColorValue = std::int32_t;
 
 inline constexpr ColorValue kWhite = 16777215;
 
+// The channels of a colour, 0 .. 255 each.
+constexpr int RedOf(ColorValue c) {
+    return c & 0xFF;
+}
+constexpr int GreenOf(ColorValue c) {
+    return (c >> 8) & 0xFF;
+}
+constexpr int BlueOf(ColorValue c) {
+    return (c >> 16) & 0xFF;
+}
+
+// The colour of three channels 0 .. 255, in the order "#RRGGBB" writes them: Rgb(0xFF, 0, 0)
+// is red, whose ColorValue is 0x0000FF.
+constexpr ColorValue Rgb(int red, int green, int blue) {
+    return red | (green << 8) | (blue << 16);
+}
+
 // The value of a hexadecimal digit in either case, or -1 for any other character.
 int HexDigitValue(char16_t c);
 
@@ -23,6 +42,32 @@ int PairValue(std::u16string_view pair);
 
 // The pair at 1-based character position `position` of `text`, cut to the characters present.
 int PairValueAt(std::u16string_view text, std::size_t position);
+
+// The two upper-case hexadecimal digits of every byte value, in any character type.
+template <typename Unit>
+inline constexpr auto kHexPairs = [] {
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::array<std::array<Unit, 2>, 256> pairs{};
+    for (std::size_t v = 0; v < 256; ++v)
+        pairs[v] = {static_cast<Unit>(digits[v >> 4]), static_cast<Unit>(digits[v & 15])};
+    return pairs;
+}();
+
+// The two digits of a channel 0 .. 255 at `out`; the end of them.
+template <typename Unit> Unit* PutHexByte(Unit* out, int byte) {
+    const auto& pair = kHexPairs<Unit>[static_cast<std::size_t>(byte & 0xFF)];
+    out[0] = pair[0];
+    out[1] = pair[1];
+    return out + 2;
+}
+
+// The six digits of a colour, red first as "#RRGGBB" writes them (without the "#"), at `out`;
+// the end of them. The one writer of a colour in hexadecimal.
+template <typename Unit> Unit* PutColorDigits(Unit* out, ColorValue color) {
+    out = PutHexByte(out, RedOf(color));
+    out = PutHexByte(out, GreenOf(color));
+    return PutHexByte(out, BlueOf(color));
+}
 
 // `value` in base 10 or 16 (upper-case digits), padded on the left with zeros to `width`
 // digits; never cut. Any other base gives the empty text. A negative value, which no caller

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <optional>
 
@@ -136,24 +137,17 @@ std::optional<int> ExactRound8(const Rational& value) {
     return static_cast<int>(std::clamp<Rational::Integer>(*rounded, 0, 255));
 }
 
-// The cube roots of LMS of an OKLab colour, and linear sRGB from them: OklabToLinear in two
-// steps, so a mixer can keep the roots it worked out.
-void LmsRoots(const Oklab& lab, double root[3]) {
-    root[0] = lab.L + 0.3963377774 * lab.a + 0.2158037573 * lab.b;
-    root[1] = lab.L - 0.1055613458 * lab.a - 0.0638541728 * lab.b;
-    root[2] = lab.L - 0.0894841775 * lab.a - 1.2914855480 * lab.b;
-}
-
-LinearRgb LinearFromLmsRoots(const double root[3]) {
-    const double l = root[0] * root[0] * root[0];
-    const double m = root[1] * root[1] * root[1];
-    const double s = root[2] * root[2] * root[2];
-    return {4.0767416621 * l - 3.3077115913 * m + 0.2309699292 * s,
-            -1.2684380046 * l + 2.6097574011 * m - 0.3413193965 * s,
-            -0.0041960863 * l - 0.7034186147 * m + 1.7076147010 * s};
-}
-
-// The same two matrices as tables, for the bounds on how fast a mix can change.
+// OKLab's published matrices, each written once: linear sRGB and XYZ D65 to LMS, the cube roots
+// of LMS to Lab, and back.
+constexpr double kLinearToLms[3][3] = {{0.4122214708, 0.5363325363, 0.0514459929},
+                                       {0.2119034982, 0.6806995451, 0.1073969566},
+                                       {0.0883024619, 0.2817188376, 0.6299787005}};
+constexpr double kXyzToLms[3][3] = {{0.8189330101, 0.3618667424, -0.1288597137},
+                                    {0.0329845436, 0.9293118715, 0.0361456387},
+                                    {0.0482003018, 0.2643662691, 0.6338517070}};
+constexpr double kLmsRootToLab[3][3] = {{0.2104542553, 0.7936177850, -0.0040720468},
+                                        {1.9779984951, -2.4285922050, 0.4505937099},
+                                        {0.0259040371, 0.7827717662, -0.8086757660}};
 constexpr double kLabToLmsRoot[3][3] = {{1.0, 0.3963377774, 0.2158037573},
                                         {1.0, -0.1055613458, -0.0638541728},
                                         {1.0, -0.0894841775, -1.2914855480}};
@@ -161,11 +155,82 @@ constexpr double kLmsToLinear[3][3] = {{4.0767416621, -3.3077115913, 0.230969929
                                        {-1.2684380046, 2.6097574011, -0.3413193965},
                                        {-0.0041960863, -0.7034186147, 1.7076147010}};
 
-// How far apart the bound on a channel keeps from a rounding threshold, beyond the rounding
-// errors of working out the channel (near 1e-15 of its size): in linear light and in 0 .. 255.
+// The matrix times (x, y, z), each row summed from the left.
+void Apply(const double (&matrix)[3][3], double x, double y, double z, double out[3]) {
+    for (int j = 0; j < 3; ++j)
+        out[j] = matrix[j][0] * x + matrix[j][1] * y + matrix[j][2] * z;
+}
+
+// OKLab of an LMS colour.
+Oklab OklabFromLms(const double lms[3]) {
+    double lab[3];
+    Apply(kLmsRootToLab, std::cbrt(lms[0]), std::cbrt(lms[1]), std::cbrt(lms[2]), lab);
+    return {lab[0], lab[1], lab[2]};
+}
+
+// The cube roots of LMS of an OKLab colour, and linear sRGB from them: OklabToLinear in two
+// steps, so a mixer can keep the roots it worked out.
+void LmsRoots(const Oklab& lab, double root[3]) {
+    Apply(kLabToLmsRoot, lab.L, lab.a, lab.b, root);
+}
+
+LinearRgb LinearFromLmsRoots(const double root[3]) {
+    double rgb[3];
+    Apply(kLmsToLinear, root[0] * root[0] * root[0], root[1] * root[1] * root[1],
+          root[2] * root[2] * root[2], rgb);
+    return {rgb[0], rgb[1], rgb[2]};
+}
+
+// How a mixer shows that a stretch of fractions keeps one colour (ColorMixer::Holds).
+//
+// A stretch is the fractions u in [ua, ub] (width w = ub - ua) between two samples of one
+// colour. A channel x(u) keeps that colour's rounding on it when it stays in [low, high), the
+// two rounding thresholds around the colour's channel: linear-light thresholds from the
+// encoding table, or k - 0.5 and k + 0.5 for HSL's 0 .. 255 channels. Two rules show it:
+//
+//   (1) monotone: where x' keeps its sign on the stretch, x lies between xa = x(ua) and
+//       xb = x(ub), both inside, so all of it is;
+//   (2) bounded rate: where |x'| <= R on the stretch, x(u) <= min(xa + R (u - ua),
+//       xb + R (ub - u)), whose largest value is (xa + xb + R w) / 2, and likewise x(u) >=
+//       (xa + xb - R w) / 2 (StaysWithin, with spread R w).
+//
+// The rate of each space, with d the change of a stop coordinate over the segment (u from 0 to
+// 1) and M, A the matrices kLmsToLinear and kLabToLmsRoot:
+//
+//   srgb, linear, two greys in oklab or oklch: every channel is monotone in u (an affine mix,
+//       then the rounding or the encoding, which keep the order): rule (1) always.
+//   oklab: L, a and b are affine in u, so is each cube root r_j of LMS, with slope
+//       m_rate[j] = sum_i A[j][i] d_i. A linear channel is x_k = sum_j M[k][j] r_j^3, so
+//       x_k' = sum_j 3 M[k][j] m_rate[j] r_j^2, and r_j^2 on the stretch lies between the
+//       squares at its ends, or reaches 0 where r_j changes sign there. Each term's range
+//       follows from its factor's sign; where the sum's range excludes 0, rule (1), else rule
+//       (2) with R the larger magnitude of its ends.
+//   oklch: L, C and h are affine in u, and r_j = L + C (A[j][1] cos h + A[j][2] sin h), so
+//       r_j' = dL + dC (A[j][1] cos h + A[j][2] sin h) + C h' (A[j][2] cos h - A[j][1] sin h);
+//       both brackets are at most hypot(A[j][1], A[j][2]) = H_j, hence |r_j'| <= m_rate[j] =
+//       |dL| + H_j (|dC| + Cmax |dh| pi / 180), Cmax the larger end chroma (C is affine). Then
+//       |x_k'| <= sum_j |M[k][j]| 3 r_j^2 m_rate[j], with |r_j| on the stretch at most
+//       (|ra| + |rb| + m_rate[j] w) / 2 (rule (2)'s bound applied to r_j): rule (2).
+//   hsl: a channel is 255 (l - a f), a = s min(l, 1 - l), f = clamp(min(k - 3, 9 - k), -1, 1),
+//       k = n + h / 30 (mod 12), with h, s and l affine. |l'| = |dl|; a <= s / 2 and
+//       |a'| <= |ds| / 2 + Smax |dl|; |f| <= 1 and |f'| <= |k'| = |dh| / 30. So every channel
+//       changes no faster than 255 (|dl| + |ds| / 2 + Smax |dl| + Smax / 2 |dh| / 30) =
+//       m_rate[k], Smax the larger end saturation: rule (2).
+//
+// The margins. Every number above is worked out in double: a channel of size X comes out within
+// about 1e-15 X of its exact value (a few roundings of 2^-53 each), and a rate within a few
+// times 1e-16 of its own. So the bounds keep kLinearMargin = 1e-9 away from a threshold in
+// linear light (channels up to about 1: a million times the error) and kByteMargin = 1e-6 in
+// 0 .. 255 (channels 255 times larger, and more than kNearHalf: a channel that close to a
+// half, which is decided in exact fractions, is never vouched for by a bound but worked out on
+// its own), and the rates are widened by kRateSlack = 1 + 1e-9 against their own rounding. A
+// false "holds" would take an error thousands of times larger than the arithmetic makes; a
+// false "does not hold" costs only another evaluation.
+//
+// A new space needs its rule: (1) where its channels are monotone in u, else a bound on
+// |x'| in m_rate and a case in Holds, both derived here.
 constexpr double kLinearMargin = 1e-9;
 constexpr double kByteMargin = 1e-6;
-// Bounds are widened by this factor against the rounding in working them out.
 constexpr double kRateSlack = 1.0 + 1e-9;
 
 // Whether every value of a channel that is xa at one end of a stretch, xb at the other and
@@ -199,12 +264,9 @@ int LinearToSrgb8(double linear) {
 }
 
 Oklab LinearToOklab(const LinearRgb& c) {
-    const double l = std::cbrt(0.4122214708 * c.r + 0.5363325363 * c.g + 0.0514459929 * c.b);
-    const double m = std::cbrt(0.2119034982 * c.r + 0.6806995451 * c.g + 0.1073969566 * c.b);
-    const double s = std::cbrt(0.0883024619 * c.r + 0.2817188376 * c.g + 0.6299787005 * c.b);
-    return {0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
-            1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
-            0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
+    double lms[3];
+    Apply(kLinearToLms, c.r, c.g, c.b, lms);
+    return OklabFromLms(lms);
 }
 
 LinearRgb OklabToLinear(const Oklab& lab) {
@@ -214,12 +276,9 @@ LinearRgb OklabToLinear(const Oklab& lab) {
 }
 
 Oklab XyzToOklab(const Xyz& c) {
-    const double l = std::cbrt(0.8189330101 * c.X + 0.3618667424 * c.Y - 0.1288597137 * c.Z);
-    const double m = std::cbrt(0.0329845436 * c.X + 0.9293118715 * c.Y + 0.0361456387 * c.Z);
-    const double s = std::cbrt(0.0482003018 * c.X + 0.2643662691 * c.Y + 0.6338517070 * c.Z);
-    return {0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
-            1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
-            0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
+    double lms[3];
+    Apply(kXyzToLms, c.X, c.Y, c.Z, lms);
+    return OklabFromLms(lms);
 }
 
 Oklch OklabToOklch(const Oklab& lab) {
@@ -244,21 +303,6 @@ void HslToRgb(const Hsl& c, double& r, double& g, double& b) {
     r = HslChannel(hsl, 0);
     g = HslChannel(hsl, 8);
     b = HslChannel(hsl, 4);
-}
-
-ColorValue ClassicColorAt(ColorValue first, ColorValue last, std::int64_t count,
-                          std::int64_t index) {
-    // Both operands are exact in double up to 2^53, and double's 53 bits are more than
-    // 2 * 24 + 2, so rounding the double quotient to float gives the correctly rounded float
-    // quotient. d has at most 9 bits and f 24, so d * f and the sum are exact; the sum lies
-    // between s and e, never below 0, so truncation is the floor.
-    const double f = static_cast<float>(static_cast<double>(index) / static_cast<double>(count));
-    const int s[3] = {RedOf(first), GreenOf(first), BlueOf(first)};
-    const int e[3] = {RedOf(last), GreenOf(last), BlueOf(last)};
-    int c[3];
-    for (int k = 0; k < 3; ++k)
-        c[k] = static_cast<int>(s[k] + static_cast<double>(e[k] - s[k]) * f);
-    return MakeColor(c[0], c[1], c[2]);
 }
 
 ColorMixer::ColorMixer(ColorValue from, ColorValue to, ColorSpace space)
@@ -338,14 +382,13 @@ ColorMixer::ColorMixer(ColorValue from, ColorValue to, ColorSpace space)
 
     switch (m_space) {
     case ColorSpace::Oklab:
-        // Each root is linear in u: its slope is the matrix row times the change of L, a, b.
+        // The slope of each cube root (see "How a mixer shows", oklab).
         for (int j = 0; j < 3; ++j)
             m_rate[j] = kLabToLmsRoot[j][0] * m_delta[0] + kLabToLmsRoot[j][1] * m_delta[1] +
                         kLabToLmsRoot[j][2] * m_delta[2];
         break;
     case ColorSpace::Oklch: {
-        // root = L + c1 C cos h + c2 C sin h; its derivative is dL + dC (c1 cos + c2 sin)
-        // + C h' (c2 cos - c1 sin), and each bracket is at most hypot(c1, c2).
+        // A bound on each cube root's rate (see "How a mixer shows", oklch).
         const double chroma = std::max(std::abs(m_start[1]), std::abs(m_start[1] + m_delta[1]));
         const double turn = std::abs(m_delta[2]) * kPi / 180.0;
         for (int j = 0; j < 3; ++j)
@@ -356,8 +399,7 @@ ColorMixer::ColorMixer(ColorValue from, ColorValue to, ColorSpace space)
         break;
     }
     case ColorSpace::Hsl: {
-        // channel = l - a f(k): a = s min(l, 1 - l) is at most s / 2 and changes at most
-        // |ds| / 2 + s |dl|; f is at most 1 and changes at most as fast as k = n + h / 30.
+        // A bound on every channel's rate (see "How a mixer shows", hsl).
         const double saturation = std::max(std::abs(m_start[1]), std::abs(m_start[1] + m_delta[1]));
         const double dl = std::abs(m_delta[2]);
         const double rate = dl + std::abs(m_delta[1]) / 2 + saturation * dl +
@@ -438,8 +480,8 @@ ColorMixer::Sample ColorMixer::SampleAt(const MixFraction& fraction) const {
     case ColorSpace::Classic:
     case ColorSpace::Srgb:
         std::copy(x, x + 3, c);
-        sample.color = MakeColor(RoundByte(0, c[0], fraction), RoundByte(1, c[1], fraction),
-                                 RoundByte(2, c[2], fraction));
+        sample.color = Rgb(RoundByte(0, c[0], fraction), RoundByte(1, c[1], fraction),
+                           RoundByte(2, c[2], fraction));
         break;
     case ColorSpace::Linear: {
         std::copy(x, x + 3, c);
@@ -447,7 +489,7 @@ ColorMixer::Sample ColorMixer::SampleAt(const MixFraction& fraction) const {
         for (int k = 0; k < 3; ++k)
             byte[k] = m_byteLinear[k] ? RoundByte(k, m_byteStart[k] + m_byteDelta[k] * u, fraction)
                                       : LinearToSrgb8(c[k]);
-        sample.color = MakeColor(byte[0], byte[1], byte[2]);
+        sample.color = Rgb(byte[0], byte[1], byte[2]);
         break;
     }
     case ColorSpace::Oklab:
@@ -458,7 +500,7 @@ ColorMixer::Sample ColorMixer::SampleAt(const MixFraction& fraction) const {
             std::fill(sample.lmsRoot, sample.lmsRoot + 3, L);
             std::fill(c, c + 3, L * L * L);
             const int grey = LinearToSrgb8(c[0]);
-            sample.color = MakeColor(grey, grey, grey);
+            sample.color = Rgb(grey, grey, grey);
             break;
         }
         const Oklab lab = m_space == ColorSpace::Oklab ? Oklab{x[0], x[1], x[2]}
@@ -466,7 +508,7 @@ ColorMixer::Sample ColorMixer::SampleAt(const MixFraction& fraction) const {
         LmsRoots(lab, sample.lmsRoot);
         const LinearRgb rgb = LinearFromLmsRoots(sample.lmsRoot);
         c[0] = rgb.r, c[1] = rgb.g, c[2] = rgb.b;
-        sample.color = MakeColor(LinearToSrgb8(c[0]), LinearToSrgb8(c[1]), LinearToSrgb8(c[2]));
+        sample.color = Rgb(LinearToSrgb8(c[0]), LinearToSrgb8(c[1]), LinearToSrgb8(c[2]));
         break;
     }
     case ColorSpace::Hsl: {
@@ -480,7 +522,7 @@ ColorMixer::Sample ColorMixer::SampleAt(const MixFraction& fraction) const {
                 exact = ExactHslByte(k, fraction);
             byte[k] = exact ? *exact : Round8(c[k]);
         }
-        sample.color = MakeColor(byte[0], byte[1], byte[2]);
+        sample.color = Rgb(byte[0], byte[1], byte[2]);
         break;
     }
     }
@@ -488,6 +530,7 @@ ColorMixer::Sample ColorMixer::SampleAt(const MixFraction& fraction) const {
 }
 
 bool ColorMixer::Holds(const Sample& a, const Sample& b) const {
+    assert(a.u <= b.u);
     if (a.color != b.color)
         return false;
     // A stop's own colour is not what the channels would round to, so a stretch with an end
@@ -508,11 +551,8 @@ bool ColorMixer::Holds(const Sample& a, const Sample& b) const {
         // Every channel is monotone in u, so it keeps its colour between two of that colour.
         return true;
     case ColorSpace::Oklab: {
-        // channel' = sum of 3 M[k][j] slope_j root_j^2, and root_j^2 over the stretch lies
-        // between the squares at its ends (or 0, where the root changes sign): the range of
-        // the derivative. A channel whose derivative keeps its sign is monotone on the
-        // stretch and keeps its rounding when both ends do; another one changes no faster
-        // than the largest derivative.
+        // The range of each channel's derivative on the stretch, then rule (1) or (2) (see
+        // "How a mixer shows", oklab).
         double least[3];
         double most[3];
         for (int j = 0; j < 3; ++j) {
@@ -547,8 +587,7 @@ bool ColorMixer::Holds(const Sample& a, const Sample& b) const {
         return true;
     }
     case ColorSpace::Oklch: {
-        // channel = sum of M[k][j] root_j^3, so it changes no faster than the sum of
-        // |M[k][j]| 3 root_j^2 |root_j'| with the largest |root_j| on the stretch.
+        // Rule (2) with the bound on each channel's rate (see "How a mixer shows", oklch).
         double cubeRate[3];
         for (int j = 0; j < 3; ++j) {
             // At most half the spread more than the mean of the ends.

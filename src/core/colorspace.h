@@ -47,37 +47,6 @@ Oklab OklchToOklab(const Oklch& lch);
 Hsl RgbToHsl(double r, double g, double b);
 void HslToRgb(const Hsl& hsl, double& r, double& g, double& b);
 
-// The channels of a ColorValue and back.
-inline int RedOf(ColorValue c) {
-    return c & 0xFF;
-}
-inline int GreenOf(ColorValue c) {
-    return (c >> 8) & 0xFF;
-}
-inline int BlueOf(ColorValue c) {
-    return (c >> 16) & 0xFF;
-}
-inline ColorValue MakeColor(int red, int green, int blue) {
-    return red | (green << 8) | (blue << 16);
-}
-
-// The classic rule's colour of unit `index` (1 .. count): f = index / count rounded to single
-// precision, each channel floor(s + (e - s) * f) worked exactly in double. The same colours as
-// GradientColorAt, for any 64-bit count.
-ColorValue ClassicColorAt(ColorValue first, ColorValue last, std::int64_t count,
-                          std::int64_t index);
-
-// The colours between two stops in one space (any but Classic): At(0) is `from`, At(1) is `to`,
-// each channel clamped to 0 .. 255 and rounded half up. Given the exact fraction (MixFraction),
-// a channel that is exactly a half rounds up in srgb, hsl and linear (where halves are exact
-// fractions only on the toe of the curve); from a double alone, floating-point error may still
-// round it down. OKLCH and HSL take the hue along the shorter arc; a stop without hue (grey,
-// white, black) takes the other stop's hue. Between two greys every space gives greys.
-//
-// Sample and Holds let a caller colour a long stretch with few evaluations in any space, even
-// where a channel rises and falls between the stops: two samples of one colour and a bound on
-// how fast each channel can change between them show whether every fraction between them has
-// that colour too.
 // A fraction along a mixer: the double the colours are worked out from and, where the caller
 // knows it, the exact fraction numerator / denominator (denominator 0: not known) that double
 // was rounded from. The exact one decides a channel that lies within a hair of a half, so that

@@ -22,7 +22,16 @@ struct Given {
     std::optional<std::string> preset;
     std::optional<ColorSpace> space;
     bool escape = false;
+    bool unitTemplate = false;
 };
+
+// The style options and the style each sets.
+constexpr std::pair<std::string_view, TextStyle> kStyleOptions[] = {
+    {"--bold", TextStyle::Bold},
+    {"--italic", TextStyle::Italic},
+    {"--underline", TextStyle::Underline},
+    {"--strike", TextStyle::Strike},
+    {"--obfuscated", TextStyle::Obfuscated}};
 
 // Reads the options one at a time; the first wrong one leaves its message in `error` and every
 // step after it returns false. No exceptions, so the same code runs where they are switched off.
@@ -55,9 +64,23 @@ public:
                                         : options.version) = true;
             return true;
         }
-        static constexpr std::string_view kValued[] = {"--first", "--last",   "--size",  "--face",
-                                                       "--extra", "--stops",  "--space", "--format",
-                                                       "--unit",  "--spaces", "--preset"};
+        if (name == "--accessible") {
+            if (value)
+                return Fail("option '" + std::string(name) + "' takes no value");
+            options.gradient.accessible = true;
+            return true;
+        }
+        for (const auto& [option, style] : kStyleOptions) {
+            if (name != option)
+                continue;
+            if (value)
+                return Fail("option '" + std::string(name) + "' takes no value");
+            options.gradient.styles |= Bit(style);
+            return true;
+        }
+        static constexpr std::string_view kValued[] = {
+            "--first",  "--last", "--size",   "--face",   "--extra",    "--stops",  "--space",
+            "--format", "--unit", "--spaces", "--preset", "--template", "--prefix", "--suffix"};
         if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued))
             return Fail("unknown option " + QuoteValue(name) + std::string(kPutDashes));
         if (!value) {
@@ -83,6 +106,14 @@ public:
             return text(options.outer.face);
         if (name == "--extra")
             return text(options.outer.extra);
+        if (name == "--template") {
+            m_given.unitTemplate = true;
+            return text(options.gradient.unitTemplate);
+        }
+        if (name == "--prefix")
+            return text(options.gradient.prefix);
+        if (name == "--suffix")
+            return text(options.gradient.suffix);
         if (name == "--stops") {
             m_given.stops = std::string(*value);
             return true;
@@ -187,6 +218,10 @@ private:
             gradient.space = *given.space;
         if (given.escape && !IsHtmlFormat(gradient.format)) {
             Fail("--escape works with --format font or span only");
+            return;
+        }
+        if (given.unitTemplate && gradient.format != MarkupFormat::Template) {
+            Fail("--template works with --format template only");
             return;
         }
         if (const std::u16string problem = CheckGradientOptions(gradient); !problem.empty())

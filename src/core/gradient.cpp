@@ -1,7 +1,9 @@
 #include "core/gradient.h"
 
 #include "core/colorcode.h"
+#include "core/markupformat.h"
 #include "core/utf16.h"
+#include "core/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -26,52 +28,23 @@
 namespace kirumeo::core {
 namespace {
 
-// The opening of the outer element ("<FONT size=".." face=".." extra>"), or nothing when none
-// of its parts is given.
-struct Opening {
-    const std::optional<std::u16string>& size;
-    const std::optional<std::u16string>& face;
-    std::u16string_view extra;
+// The outer element of the classic markup: the font format's, written by markupformat.
+OuterAttributes ClassicOuter(const std::optional<std::u16string>& size,
+                             const std::optional<std::u16string>& face, std::u16string_view extra) {
+    return {size, face, std::u16string(extra)};
+}
 
-    bool Present() const { return size || face || !extra.empty(); }
-
-    std::size_t Length() const {
-        if (!Present())
-            return 0;
-        return 6 + (size ? 8 + size->size() : 0) + (face ? 8 + face->size() : 0) +
-               (extra.empty() ? 0 : 1 + extra.size());
-    }
-
-    void AppendTo(std::u16string& text) const {
-        if (!Present())
-            return;
-        text += u"<FONT";
-        if (size) {
-            text += u" size=\"";
-            text += *size;
-            text += u'"';
-        }
-        if (face) {
-            text += u" face=\"";
-            text += *face;
-            text += u'"';
-        }
-        if (!extra.empty()) {
-            text += u' ';
-            text += extra;
-        }
-        text += u'>';
-    }
-};
-
-constexpr std::u16string_view kClosing = u"</FONT>";
-
-struct Rgb {
+// Red, green and blue, 0 .. 255 each.
+struct Channels {
     int c[3];
 };
 
+Channels ChannelsOf(ColorValue color) {
+    return {{RedOf(color), GreenOf(color), BlueOf(color)}};
+}
+
 // Red, green and blue of a six-digit form, by the pair rule.
-Rgb Components(std::u16string_view digits) {
+Channels Components(std::u16string_view digits) {
     return {{PairValueAt(digits, 1), PairValueAt(digits, 3), PairValueAt(digits, 5)}};
 }
 
@@ -135,7 +108,7 @@ int ComponentAt(int s, int d, double f) {
     return static_cast<int>(s + static_cast<double>(d) * f);
 }
 
-ColorValue GradientColorValueAt(const Rgb& start, const Rgb& end, std::int64_t count,
+ColorValue GradientColorValueAt(const Channels& start, const Channels& end, std::int64_t count,
                                 std::int64_t index) {
     const double f = FractionRule(count)(index);
     ColorValue color = 0;
@@ -189,19 +162,8 @@ constexpr std::size_t kLongestElement = kElementLength - 1 + Units<Unit>::kLonge
 constexpr std::size_t kBlock = 8;
 constexpr std::size_t kBlockLength = kBlock * kElementLength;
 
-// The two upper-case hexadecimal digits of each byte value, in either unit.
-template <typename Unit>
-constexpr auto kHexPairs = [] {
-    constexpr char digits[] = "0123456789ABCDEF";
-    std::array<std::array<Unit, 2>, 256> pairs{};
-    for (std::size_t v = 0; v < 256; ++v)
-        pairs[v] = {static_cast<Unit>(digits[v >> 4]), static_cast<Unit>(digits[v & 15])};
-    return pairs;
-}();
-
 template <typename Unit> void PutDigits(Unit* element, int component, int value) {
-    std::memcpy(element + kDigitsAt + 2 * static_cast<std::size_t>(component),
-                kHexPairs<Unit>[static_cast<std::size_t>(value)].data(), sizeof(Unit) * 2);
+    PutHexByte(element + kDigitsAt + 2 * static_cast<std::size_t>(component), value);
 }
 
 #if defined(__SSE2__)
@@ -363,8 +325,8 @@ std::int64_t CountContinuations(std::string_view text) {
 // colour. For a shorter text it works out each character's colour.
 template <typename Unit> class ElementWriter {
 public:
-    ElementWriter(std::basic_string_view<Unit> text, std::int64_t count, const Rgb& start,
-                  const Rgb& end)
+    ElementWriter(std::basic_string_view<Unit> text, std::int64_t count, const Channels& start,
+                  const Channels& end)
         : m_text(text), m_count(count), m_hasLong(count != static_cast<std::int64_t>(text.size())),
           m_fraction(count > 0 ? count : 1) {
         int steps = 0;
@@ -582,8 +544,8 @@ Unit* WriteElements(ElementWriter<Unit>& writer, Unit* out, std::size_t space) {
 
 // The colours and the size of a text's per-character elements.
 struct ElementParts {
-    Rgb start;
-    Rgb end;
+    Channels start;
+    Channels end;
     std::int64_t count = 0;
     std::size_t length = 0; // units of all the elements
 };
@@ -620,6 +582,11 @@ float GradientFraction(std::int64_t index, std::int64_t count) {
     return static_cast<float>(FractionRule(count)(index));
 }
 
+ColorValue ClassicColorAt(ColorValue first, ColorValue last, std::int64_t count,
+                          std::int64_t index) {
+    return GradientColorValueAt(ChannelsOf(first), ChannelsOf(last), count, index);
+}
+
 std::u16string GradientColorAt(std::u16string_view startDigits, std::u16string_view endDigits,
                                std::int32_t count, std::int32_t index) {
     return ColorToHtmlCode(
@@ -631,26 +598,24 @@ std::u16string BuildGradientMarkup(std::u16string_view sourceText, std::u16strin
                                    const std::optional<std::u16string>& sizeText,
                                    const std::optional<std::u16string>& faceName,
                                    std::u16string_view extraText) {
-    const Opening opening{sizeText, faceName, extraText};
+    const OuterAttributes outer = ClassicOuter(sizeText, faceName, extraText);
+    const std::u16string opening = OuterOpening(MarkupFormat::Font, outer);
+    const std::u16string closing = OuterClosing(MarkupFormat::Font, outer);
     const ElementParts parts = ReadParts(sourceText, startField, endField);
     ElementWriter<char16_t> writer(sourceText, parts.count, parts.start, parts.end);
-    const std::size_t length =
-        opening.Length() + parts.length + (opening.Present() ? kClosing.size() : 0);
+    const std::size_t length = opening.size() + parts.length + closing.size();
     std::u16string markup;
 #if defined(__cpp_lib_string_resize_and_overwrite)
     // Written straight into the string's own memory, which is never filled with zeros first.
-    std::u16string openingText;
-    opening.AppendTo(openingText);
     markup.resize_and_overwrite(length, [&](char16_t* data, std::size_t room) {
-        std::copy(openingText.begin(), openingText.end(), data);
-        char16_t* end = WriteElements(writer, data + openingText.size(), room - openingText.size());
-        if (opening.Present())
-            end = std::copy(kClosing.begin(), kClosing.end(), end);
+        std::copy(opening.begin(), opening.end(), data);
+        char16_t* end = WriteElements(writer, data + opening.size(), room - opening.size());
+        end = std::copy(closing.begin(), closing.end(), end);
         return static_cast<std::size_t>(end - data);
     });
 #else
     markup.reserve(length);
-    opening.AppendTo(markup);
+    markup += opening;
     // The string grows 32 KiB at a time and each step is written while it is still
     // in the nearest cache: resize has to fill what it adds, and filling all of it first would
     // cost one more pass over memory.
@@ -661,8 +626,7 @@ std::u16string BuildGradientMarkup(std::u16string_view sourceText, std::u16strin
         const char16_t* end = WriteElements(writer, markup.data() + at, markup.size() - at);
         markup.resize(static_cast<std::size_t>(end - markup.data()));
     }
-    if (opening.Present())
-        markup += kClosing;
+    markup += closing;
 #endif
     return markup;
 }
@@ -673,12 +637,11 @@ void WriteGradientMarkup(std::u16string_view sourceText, std::u16string_view sta
                          const std::optional<std::u16string>& faceName,
                          std::u16string_view extraText, MarkupSink& sink) {
     constexpr std::size_t kPiece = std::size_t{1} << 15;
-    const Opening opening{sizeText, faceName, extraText};
+    const OuterAttributes outer = ClassicOuter(sizeText, faceName, extraText);
     {
-        std::u16string openingText;
-        opening.AppendTo(openingText);
-        for (std::size_t at = 0; at < openingText.size(); at += kPiece)
-            sink.Write(std::u16string_view(openingText).substr(at, kPiece));
+        const std::u16string opening = OuterOpening(MarkupFormat::Font, outer);
+        for (std::size_t at = 0; at < opening.size(); at += kPiece)
+            sink.Write(std::u16string_view(opening).substr(at, kPiece));
     }
     const ElementParts parts = ReadParts(sourceText, startField, endField);
     if (parts.count > 0) {
@@ -691,8 +654,8 @@ void WriteGradientMarkup(std::u16string_view sourceText, std::u16string_view sta
                 std::u16string_view(buffer.get(), static_cast<std::size_t>(end - buffer.get())));
         }
     }
-    if (opening.Present())
-        sink.Write(kClosing);
+    if (const std::u16string closing = OuterClosing(MarkupFormat::Font, outer); !closing.empty())
+        sink.Write(closing);
 }
 
 namespace {
@@ -711,40 +674,18 @@ void PutBytes(std::string_view bytes, ByteSink& sink) {
 } // namespace
 
 void WriteGradientMarkupUtf8(std::string_view text, ColorValue startColor, ColorValue endColor,
-                             const Utf8OuterAttributes& outer, ByteSink& sink) {
-    const bool outerPresent = outer.size || outer.face || !outer.extra.empty();
-    if (outerPresent) {
-        PutBytes("<FONT", sink);
-        if (outer.size) {
-            PutBytes(" size=\"", sink);
-            PutBytes(*outer.size, sink);
-            PutBytes("\"", sink);
-        }
-        if (outer.face) {
-            PutBytes(" face=\"", sink);
-            PutBytes(*outer.face, sink);
-            PutBytes("\"", sink);
-        }
-        if (!outer.extra.empty()) {
-            PutBytes(" ", sink);
-            PutBytes(outer.extra, sink);
-        }
-        PutBytes(">", sink);
-    }
-    const auto components = [](ColorValue color) {
-        return Rgb{{color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF}};
-    };
+                             const OuterAttributes& outer, ByteSink& sink) {
+    PutBytes(utf8::FromUtf16(OuterOpening(MarkupFormat::Font, outer)), sink);
     const std::int64_t count = static_cast<std::int64_t>(text.size()) - CountContinuations(text);
     if (count > 0) {
-        ElementWriter<char> writer(text, count, components(startColor), components(endColor));
+        ElementWriter<char> writer(text, count, ChannelsOf(startColor), ChannelsOf(endColor));
         while (!writer.Done()) {
             const std::span<char> room = sink.Room(kLongestElement<char>);
             const char* end = WriteElements(writer, room.data(), room.size());
             sink.Commit(static_cast<std::size_t>(end - room.data()));
         }
     }
-    if (outerPresent)
-        PutBytes("</FONT>", sink);
+    PutBytes(utf8::FromUtf16(OuterClosing(MarkupFormat::Font, outer)), sink);
 }
 
 } // namespace kirumeo::core

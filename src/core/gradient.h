@@ -2,6 +2,7 @@
 
 #include "core/colorcode.h"
 #include "core/markupsink.h"
+#include "core/vocabulary.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,12 @@ namespace kirumeo::core {
 // the floor of s + (e - s) * f, worked out exactly.
 std::u16string GradientColorAt(std::u16string_view startDigits, std::u16string_view endDigits,
                                std::int32_t count, std::int32_t index);
+
+// The same colour of character `index` (1 .. count) as a ColorValue, from the colours of the
+// two ends: the classic rule for any 64-bit count. The only home of the rule (FractionRule and
+// ComponentAt in gradient.cpp, with the proof that its fast form is exact).
+ColorValue ClassicColorAt(ColorValue first, ColorValue last, std::int64_t count,
+                          std::int64_t index);
 
 // Each character of `sourceText` in its own <FONT color="#RRGGBB">, and around them one outer
 // <FONT size=".." face=".." extra> when at least one of the three parts is given. A size or
@@ -59,20 +66,13 @@ public:
 
 inline constexpr std::size_t kLargestRoom = std::size_t{1} << 12;
 
-// The outer element's parts in UTF-8, as OuterAttributes holds them in UTF-16.
-struct Utf8OuterAttributes {
-    std::optional<std::string> size;
-    std::optional<std::string> face;
-    std::string extra;
-};
-
 // WriteGradientMarkup for a text in UTF-8, written in UTF-8: byte for byte the UTF-8 of the
 // markup WriteGradientMarkup makes of the same text with the fields ColorToHtmlCode(startColor,
-// 1) and ColorToHtmlCode(endColor, 1). A character above U+FFFF counts as one, as its surrogate
-// pair does there. `text` must be valid UTF-8; other bytes give markup of no meaning, but
-// nothing outside the text is read and nothing outside the room is written.
+// 1) and ColorToHtmlCode(endColor, 1) and the parts of `outer`. A character above U+FFFF counts
+// as one, as its surrogate pair does there. `text` must be valid UTF-8; other bytes give markup
+// of no meaning, but nothing outside the text is read and nothing outside the room is written.
 void WriteGradientMarkupUtf8(std::string_view text, ColorValue startColor, ColorValue endColor,
-                             const Utf8OuterAttributes& outer, ByteSink& sink);
+                             const OuterAttributes& outer, ByteSink& sink);
 
 // The stores the builders write runs of one colour with. The markup is the same with either;
 // Wide (32 bytes at a time, AVX2) is used where the processor has it, Baseline (16 bytes, any

@@ -2,6 +2,7 @@
 
 #include "core/colorcode.h"
 #include "core/markupsink.h"
+#include "core/stoplist.h"
 #include "core/vocabulary.h"
 
 #include <cstddef>
@@ -19,40 +20,16 @@
 // exactly the classic markup of BuildGradientMarkup.
 namespace kirumeo::core {
 
-inline constexpr std::size_t kMinStops = 2;
-inline constexpr std::size_t kMaxStops = 16;
+// The format term stands for in a terminal, as terminal colour libraries decide: plain when
+// NO_COLOR is set and not empty or TERM is dumb; ansi (24-bit) when COLORTERM is truecolor or
+// 24bit; ansi256 when TERM contains 256color; ansi16 otherwise. Arguments are the variables'
+// values, nullptr for an unset one.
+MarkupFormat TerminalFormat(const char* noColor, const char* colorTerm, const char* term);
 
-// One colour of the gradient, optionally pinned at a position along the text in percent
-// (0 .. 100, 0 at the first unit, 100 at the last). A stop without a position lies evenly
-// between its neighbours that have one; a first stop without one is at 0, a last one at 100.
-struct ColorStop {
-    ColorValue color = kWhite;
-    std::optional<double> position;
-
-    bool operator==(const ColorStop&) const = default;
-};
-
-// A colour as a person types it: "#RRGGBB", "RRGGBB" or "#RGB", hexadecimal digits in either
-// case ("#F80" is #FF8800). nullopt for any other text. This is not the colour field's rule
-// (ColorFieldDigits), which values any text; stops are checked.
-std::optional<ColorValue> ParseColorText(std::u16string_view text);
-
-// The result of reading a stop list: the stops, or an error that names the item at fault.
-struct StopListParse {
-    std::vector<ColorStop> stops;
-    std::u16string error; // empty when the list was read
-
-    bool ok() const { return error.empty(); }
-};
-
-// A stop list as "#FF0000,#00FF00@30%,#0000FF": 2 to 16 colours (ParseColorText) separated by
-// commas, each optionally followed by "@" and a position in percent (a decimal number 0 .. 100,
-// "%" optional). Blanks around items are ignored. Positions must not decrease.
-StopListParse ParseStopList(std::u16string_view text);
-
-// The stop list text that ParseStopList reads back: upper-case "#RRGGBB" colours, positions
-// as the shortest decimal that reads back to the same number, followed by "%".
-std::u16string FormatStopList(std::span<const ColorStop> stops);
+// The space the builder mixes `stops` in when `chosen` is asked for: the chosen one, except that
+// the classic rule, which knows exactly two colours without positions, gives way to srgb for any
+// other stops. The one place that says when the classic rule applies.
+ColorSpace EffectiveSpace(std::span<const ColorStop> stops, ColorSpace chosen);
 
 // The space used when none is chosen: classic for two stops without positions (the classic
 // first and last colour), srgb otherwise.
@@ -63,21 +40,30 @@ struct GradientOptions {
     ColorSpace space = ColorSpace::Classic;
     MarkupFormat format = MarkupFormat::Font;
     TextUnit unit = TextUnit::CodeUnit;
-    bool skipSpaces = false; // a white-space unit is written bare and takes no colour
-    bool merge = false;      // neighbouring units of the same colour share one element
-    bool escape = false;     // & < > " in the text become entities (font and span only)
+    bool skipSpaces = false;     // a white-space unit is written bare and takes no colour
+    bool merge = false;          // neighbouring units of the same colour share one element
+    bool escape = false;         // & < > " in the text become entities (font and span only)
+    std::uint8_t styles = 0;     // TextStyle bits
+    bool accessible = false;     // font and span: aria-label on the outer element, the units hidden
+    std::u16string unitTemplate; // the template format's text (ParseUnitTemplate)
+    std::u16string prefix;       // written before each line
+    std::u16string suffix;       // written after each line
 
     bool operator==(const GradientOptions&) const = default;
 };
 
 // What makes `options` unusable, in one English sentence, or empty when they are fine: fewer
 // than 2 or more than 16 stops, a position outside 0 .. 100 or below an earlier one, the classic
-// space with other than two stops or with a position. The builder still accepts options that
+// space with other than two stops or with a position, a style the format cannot write, a
+// template that cannot be read, --accessible outside font and span, minimessage-gradient with
+// grapheme units or bare spaces. The builder still accepts options that
 // fail this check (see BuildGradient) and never fails on them.
 std::u16string CheckGradientOptions(const GradientOptions& options);
 
 // Whether `options` give the classic markup, which BuildGradientMarkup writes: two stops without
-// positions, the classic space, font, code units, nothing skipped, merged or escaped.
+// positions, the classic space, font, code units, nothing skipped, merged, escaped, styled,
+// labelled or put around the line. The builders (BuildGradient, WriteGradient) decide with it;
+// callers need not.
 bool IsClassicMarkup(const GradientOptions& options);
 
 // One unit of a text and its colour, for a preview that paints the text as the markup colours

@@ -1,10 +1,425 @@
 #include "core/markupformat.h"
 
-#include <array>
+#include "core/colorspace.h"
+#include "core/gradientoptions.h"
+
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace kirumeo::core {
 namespace {
+
+// How the text of a format is kept from becoming markup (TextEscapeFor).
+enum class Escaping : std::uint8_t { None, Html, MiniMessage, Json, Mfm, Terminal, Irc };
+
+enum class Palette : std::uint8_t { None, Xterm256, Xterm16, Discord, Irc };
+
+// A style's form in a format: `on` where it starts, `off` where it ends (written in reverse
+// order at the end of the line); `on` empty when the format cannot write the style.
+struct StyleForm {
+    std::u16string_view on;
+    std::u16string_view off;
+};
+
+// One output format. The unit template is "opening{c}closing" in the syntax of
+// ParseUnitTemplate, with {n} and {nn} for a palette code.
+struct FormatEntry {
+    std::u16string_view unit;
+    std::u16string_view accessibleUnit; // the unit under --accessible, where it exists
+    std::u16string_view bareUnit;       // a white-space unit left bare (empty: the text alone)
+    std::u16string_view lineOpen;       // before a line, written always
+    std::u16string_view lineClose;      // after a line, written always
+    std::u16string_view coloredEnd;     // after a line with at least one coloured unit
+    Escaping escaping;
+    std::u16string_view breaks; // see BreaksAfter
+    Palette palette;
+    bool stylesPerUnit; // styles go into {styles} of every unit, not once around the line
+    std::array<StyleForm, 5> styles;
+};
+
+constexpr std::array<StyleForm, 5> kNoStyles{};
+constexpr std::array<StyleForm, 5> kHtmlStyles{
+    {{u"<B>", u"</B>"}, {u"<I>", u"</I>"}, {u"<U>", u"</U>"}, {u"<S>", u"</S>"}, {}}};
+// In span the styles are CSS of the outer span (OuterSpan); these only say which exist.
+constexpr std::array<StyleForm, 5> kCssStyles{{{u"font-weight:bold", {}},
+                                               {u"font-style:italic", {}},
+                                               {u"underline", {}},
+                                               {u"line-through", {}},
+                                               {}}};
+constexpr std::array<StyleForm, 5> kBbcodeStyles{
+    {{u"[b]", u"[/b]"}, {u"[i]", u"[/i]"}, {u"[u]", u"[/u]"}, {u"[s]", u"[/s]"}, {}}};
+constexpr std::array<StyleForm, 5> kMiniMessageStyles{
+    {{u"<b>", {}}, {u"<i>", {}}, {u"<u>", {}}, {u"<st>", {}}, {u"<obf>", {}}}};
+constexpr std::array<StyleForm, 5> kSgrStyles{
+    {{u";1", {}}, {u";3", {}}, {u";4", {}}, {u";9", {}}, {}}};
+constexpr std::array<StyleForm, 5> kDiscordStyles{{{u";1", {}}, {}, {u";4", {}}, {}, {}}};
+constexpr std::array<StyleForm, 5> kAmpStyles{
+    {{u"&l", {}}, {u"&o", {}}, {u"&n", {}}, {u"&m", {}}, {u"&k", {}}}};
+constexpr std::array<StyleForm, 5> kSectionStyles{
+    {{u"\u00A7l", {}}, {u"\u00A7o", {}}, {u"\u00A7n", {}}, {u"\u00A7m", {}}, {u"\u00A7k", {}}}};
+constexpr std::array<StyleForm, 5> kJsonStyles{{{u",\"bold\":true", {}},
+                                                {u",\"italic\":true", {}},
+                                                {u",\"underlined\":true", {}},
+                                                {u",\"strikethrough\":true", {}},
+                                                {u",\"obfuscated\":true", {}}}};
+constexpr std::array<StyleForm, 5> kMfmStyles{
+    {{u"**", u"**"}, {u"<i>", u"</i>"}, {}, {u"~~", u"~~"}, {}}};
+constexpr std::array<StyleForm, 5> kIrcStyles{
+    {{u"\x02", {}}, {u"\x1D", {}}, {u"\x1F", {}}, {u"\x1E", {}}, {}}};
+
+// In the order of MarkupFormat.
+const FormatEntry kEntries[] = {
+    // font
+    {u"<FONT color=\"#{HEX}\">{c}</FONT>",
+     u"<FONT color=\"#{HEX}\" aria-hidden=\"true\">{c}</FONT>",
+     {},
+     {},
+     {},
+     {},
+     Escaping::Html,
+     {},
+     Palette::None,
+     false,
+     kHtmlStyles},
+    // span
+    {u"<span style=\"color:#{HEX}\">{c}</span>",
+     u"<span style=\"color:#{HEX}\" aria-hidden=\"true\">{c}</span>",
+     {},
+     {},
+     {},
+     {},
+     Escaping::Html,
+     {},
+     Palette::None,
+     false,
+     kCssStyles},
+    // bbcode
+    {u"[color=#{HEX}]{c}[/color]",
+     {},
+     {},
+     {},
+     {},
+     {},
+     Escaping::None,
+     u"[",
+     Palette::None,
+     false,
+     kBbcodeStyles},
+    // minimessage
+    {u"<#{HEX}>{c}",
+     {},
+     {},
+     {},
+     {},
+     {},
+     Escaping::MiniMessage,
+     {},
+     Palette::None,
+     false,
+     kMiniMessageStyles},
+    // ansi
+    {u"\x1B[38;2;{r};{g};{b}{styles}m{c}",
+     {},
+     {},
+     {},
+     {},
+     u"\x1B[0m",
+     Escaping::Terminal,
+     {},
+     Palette::None,
+     true,
+     kSgrStyles},
+    // amp-hex
+    {u"&#{HEX}{styles}{c}",
+     {},
+     {},
+     {},
+     {},
+     {},
+     Escaping::Terminal,
+     u"&\u00A7",
+     Palette::None,
+     true,
+     kAmpStyles},
+    // amp-x
+    {u"&x&{R1}&{R2}&{R3}&{R4}&{R5}&{R6}{styles}{c}",
+     {},
+     {},
+     {},
+     {},
+     {},
+     Escaping::Terminal,
+     u"&\u00A7",
+     Palette::None,
+     true,
+     kAmpStyles},
+    // section-x
+    {u"\u00A7x\u00A7{R1}\u00A7{R2}\u00A7{R3}\u00A7{R4}\u00A7{R5}\u00A7{R6}{styles}{c}",
+     {},
+     {},
+     {},
+     {},
+     {},
+     Escaping::Terminal,
+     u"&\u00A7",
+     Palette::None,
+     true,
+     kSectionStyles},
+    // json
+    {u",{{\"text\":\"{c}\",\"color\":\"#{HEX}\"{styles}}}",
+     {},
+     u",{{\"text\":\"{c}\"{styles}}}",
+     u"[\"\"",
+     u"]",
+     {},
+     Escaping::Json,
+     {},
+     Palette::None,
+     true,
+     kJsonStyles},
+    // mfm
+    {u"$[fg.color={HEX} {c}]",
+     {},
+     {},
+     {},
+     {},
+     {},
+     Escaping::Mfm,
+     {},
+     Palette::None,
+     false,
+     kMfmStyles},
+    // ansi256
+    {u"\x1B[38;5;{n}{styles}m{c}",
+     {},
+     {},
+     {},
+     {},
+     u"\x1B[0m",
+     Escaping::Terminal,
+     {},
+     Palette::Xterm256,
+     true,
+     kSgrStyles},
+    // ansi16
+    {u"\x1B[{n}{styles}m{c}",
+     {},
+     {},
+     {},
+     {},
+     u"\x1B[0m",
+     Escaping::Terminal,
+     {},
+     Palette::Xterm16,
+     true,
+     kSgrStyles},
+    // discord
+    {u"\x1B[{n}{styles}m{c}",
+     {},
+     {},
+     u"```ansi\n",
+     u"\n```",
+     u"\x1B[0m",
+     Escaping::Terminal,
+     u"`",
+     Palette::Discord,
+     true,
+     kDiscordStyles},
+    // irc
+    {u"\x03{nn}{c}", {}, {}, {}, {}, u"\x0F", Escaping::Irc, {}, Palette::Irc, false, kIrcStyles},
+    // template (its unit is the user's)
+    {{}, {}, {}, {}, {}, {}, Escaping::Terminal, {}, Palette::None, true, kAmpStyles},
+    // term, as kirumeo-cli has not chosen for a terminal: ansi16
+    {u"\x1B[{n}{styles}m{c}",
+     {},
+     {},
+     {},
+     {},
+     u"\x1B[0m",
+     Escaping::Terminal,
+     {},
+     Palette::Xterm16,
+     true,
+     kSgrStyles},
+    // minimessage-gradient (written by compactminimessage.cpp; escapes and styles here)
+    {u"{c}",
+     {},
+     {},
+     {},
+     {},
+     {},
+     Escaping::MiniMessage,
+     {},
+     Palette::None,
+     false,
+     kMiniMessageStyles},
+    // plain
+    {u"{c}", {}, {}, {}, {}, {}, Escaping::Terminal, {}, Palette::None, false, kNoStyles},
+};
+static_assert(std::size(kEntries) == std::size(kMarkupFormats));
+
+const FormatEntry& EntryOf(MarkupFormat format) {
+    return kEntries[static_cast<std::size_t>(format)];
+}
+
+// --- Escapes -------------------------------------------------------------------------------
+
+using EscapeTable = std::array<std::u16string, 256>;
+
+EscapeTable MakeEscapes(Escaping escaping) {
+    EscapeTable table;
+    const auto controls = [&table](bool lineBreaks) {
+        // Control pictures U+2400 .. U+241F show a C0 control without performing it.
+        for (char16_t c = 0; c < 0x20; ++c)
+            if (c != u'\t' && (lineBreaks || c != u'\n'))
+                table[c] = std::u16string(1, static_cast<char16_t>(0x2400 + c));
+        table[0x7F] = u"\u2421";
+        for (char16_t c = 0x80; c < 0xA0; ++c)
+            table[c] = u"\uFFFD";
+    };
+    switch (escaping) {
+    case Escaping::None:
+        break;
+    case Escaping::Html:
+        for (const char16_t c : {u'&', u'<', u'>', u'"'})
+            table[c] = EntityFor(c);
+        break;
+    case Escaping::MiniMessage:
+        table[u'\\'] = u"\\\\";
+        table[u'<'] = u"\\<";
+        break;
+    case Escaping::Json:
+        for (char16_t c = 0; c < 0x20; ++c) {
+            constexpr char16_t kDigits[] = u"0123456789abcdef";
+            table[c] = u"\\u00";
+            table[c] += kDigits[c >> 4];
+            table[c] += kDigits[c & 15];
+        }
+        table[u'"'] = u"\\\"";
+        table[u'\\'] = u"\\\\";
+        break;
+    case Escaping::Mfm:
+        for (char16_t c = 0x21; c < 0x7F; ++c) {
+            const bool letterOrDigit =
+                (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+            if (!letterOrDigit)
+                table[c] = u"<plain>" + std::u16string(1, c) + u"</plain>";
+        }
+        controls(false);
+        break;
+    case Escaping::Terminal:
+        controls(false);
+        break;
+    case Escaping::Irc:
+        controls(true);
+        break;
+    }
+    return table;
+}
+
+const EscapeTable& EscapesOf(Escaping escaping) {
+    static const EscapeTable kTables[] = {
+        MakeEscapes(Escaping::None),        MakeEscapes(Escaping::Html),
+        MakeEscapes(Escaping::MiniMessage), MakeEscapes(Escaping::Json),
+        MakeEscapes(Escaping::Mfm),         MakeEscapes(Escaping::Terminal),
+        MakeEscapes(Escaping::Irc)};
+    return kTables[static_cast<std::size_t>(escaping)];
+}
+
+// --- Palettes ------------------------------------------------------------------------------
+
+struct PaletteEntry {
+    int code;
+    ColorValue color;
+};
+
+constexpr ColorValue FromRgb(std::uint32_t rgb) {
+    return static_cast<ColorValue>(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+}
+
+// xterm's default colours 0 .. 15, as SGR 30 .. 37 and 90 .. 97.
+constexpr std::uint32_t kXterm16[] = {0x000000, 0xCD0000, 0x00CD00, 0xCDCD00, 0x0000EE, 0xCD00CD,
+                                      0x00CDCD, 0xE5E5E5, 0x7F7F7F, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                      0x5C5CFF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+
+// The chat client's colours for SGR 30 .. 37 in ansi code blocks (grey, red, green, yellow,
+// blue, pink, cyan, white), as published with its ansi block generators.
+constexpr std::uint32_t kDiscord8[] = {0x4F545C, 0xDC322F, 0x859900, 0xB58900,
+                                       0x268BD2, 0xD33682, 0x2AA198, 0xFFFFFF};
+
+// The 99 colours of the extended IRC palette: 0 .. 15 as mIRC defines them, 16 .. 98 as the
+// modern IRC formatting documents list them.
+constexpr std::uint32_t kIrc99[] = {
+    0xFFFFFF, 0x000000, 0x00007F, 0x009300, 0xFF0000, 0x7F0000, 0x9C009C, 0xFC7F00, 0xFFFF00,
+    0x00FC00, 0x009393, 0x00FFFF, 0x0000FC, 0xFF00FF, 0x7F7F7F, 0xD2D2D2, 0x470000, 0x472100,
+    0x474700, 0x324700, 0x004700, 0x00472C, 0x004747, 0x002747, 0x000047, 0x2E0047, 0x470047,
+    0x47002A, 0x740000, 0x743A00, 0x747400, 0x517400, 0x007400, 0x007449, 0x007474, 0x004074,
+    0x000074, 0x4B0074, 0x740074, 0x740045, 0xB50000, 0xB56300, 0xB5B500, 0x7DB500, 0x00B500,
+    0x00B571, 0x00B5B5, 0x0063B5, 0x0000B5, 0x7500B5, 0xB500B5, 0xB5006B, 0xFF0000, 0xFF8C00,
+    0xFFFF00, 0xB2FF00, 0x00FF00, 0x00FFA0, 0x00FFFF, 0x008CFF, 0x0000FF, 0xA500FF, 0xFF00FF,
+    0xFF0098, 0xFF5959, 0xFFB459, 0xFFFF71, 0xCFFF60, 0x6FFF6F, 0x65FFC9, 0x6DFFFF, 0x59B4FF,
+    0x5959FF, 0xC459FF, 0xFF66FF, 0xFF59BC, 0xFF9C9C, 0xFFD39C, 0xFFFF9C, 0xE2FF9C, 0x9CFF9C,
+    0x9CFFDB, 0x9CFFFF, 0x9CD3FF, 0x9C9CFF, 0xDC9CFF, 0xFF9CFF, 0xFF94D3, 0x000000, 0x131313,
+    0x282828, 0x363636, 0x4D4D4D, 0x656565, 0x818181, 0x9F9F9F, 0xBCBCBC, 0xE2E2E2, 0xFFFFFF};
+
+std::vector<PaletteEntry> MakePalette(Palette palette) {
+    std::vector<PaletteEntry> entries;
+    switch (palette) {
+    case Palette::None:
+        break;
+    case Palette::Xterm256: {
+        constexpr int kLevels[] = {0, 95, 135, 175, 215, 255};
+        for (int r = 0; r < 6; ++r)
+            for (int g = 0; g < 6; ++g)
+                for (int b = 0; b < 6; ++b)
+                    entries.push_back(
+                        {16 + 36 * r + 6 * g + b, Rgb(kLevels[r], kLevels[g], kLevels[b])});
+        for (int k = 0; k < 24; ++k)
+            entries.push_back({232 + k, Rgb(8 + 10 * k, 8 + 10 * k, 8 + 10 * k)});
+        break;
+    }
+    case Palette::Xterm16:
+        for (int k = 0; k < 16; ++k)
+            entries.push_back({k < 8 ? 30 + k : 90 + k - 8, FromRgb(kXterm16[k])});
+        break;
+    case Palette::Discord:
+        for (int k = 0; k < 8; ++k)
+            entries.push_back({30 + k, FromRgb(kDiscord8[k])});
+        break;
+    case Palette::Irc:
+        for (int k = 0; k < 99; ++k)
+            entries.push_back({k, FromRgb(kIrc99[k])});
+        break;
+    }
+    return entries;
+}
+
+Oklab OklabOf(ColorValue color) {
+    return LinearToOklab({SrgbToLinear(RedOf(color) / 255.0), SrgbToLinear(GreenOf(color) / 255.0),
+                          SrgbToLinear(BlueOf(color) / 255.0)});
+}
+
+struct MatchedPalette {
+    std::vector<PaletteEntry> entries;
+    std::vector<Oklab> labs;
+};
+
+const MatchedPalette& PaletteOf(Palette palette) {
+    static const auto make = [](Palette p) {
+        MatchedPalette matched{MakePalette(p), {}};
+        for (const PaletteEntry& e : matched.entries)
+            matched.labs.push_back(OklabOf(e.color));
+        return matched;
+    };
+    static const MatchedPalette kPalettes[] = {make(Palette::None), make(Palette::Xterm256),
+                                               make(Palette::Xterm16), make(Palette::Discord),
+                                               make(Palette::Irc)};
+    return kPalettes[static_cast<std::size_t>(palette)];
+}
+
+// --- Outer elements ------------------------------------------------------------------------
 
 std::u16string Quoted(std::u16string_view name, std::u16string_view value) {
     std::u16string part = u" ";
@@ -13,6 +428,31 @@ std::u16string Quoted(std::u16string_view name, std::u16string_view value) {
     part += value;
     part += u'"';
     return part;
+}
+
+std::u16string HtmlEscaped(std::u16string_view text) {
+    std::u16string escaped;
+    for (const char16_t c : text) {
+        const std::u16string_view entity = EntityFor(c);
+        if (entity.empty())
+            escaped += c;
+        else
+            escaped += entity;
+    }
+    return escaped;
+}
+
+// A face as a CSS string in single quotes inside a double-quoted attribute: \ and ' escaped
+// for CSS, then & < > " as entities for the attribute.
+std::u16string CssFamily(std::u16string_view face) {
+    std::u16string css = u"'";
+    for (const char16_t c : face) {
+        if (c == u'\\' || c == u'\'')
+            css += u'\\';
+        css += c;
+    }
+    css += u'\'';
+    return HtmlEscaped(css);
 }
 
 // The CSS keyword of an HTML font size: "1" .. "7", or "+N" / "-N" counted from 3 and kept
@@ -36,83 +476,141 @@ std::u16string_view CssFontSize(std::u16string_view size) {
     return kKeywords[value - 1];
 }
 
-constexpr auto kHexPairs = [] {
-    constexpr char16_t digits[] = u"0123456789ABCDEF";
-    std::array<std::array<char16_t, 2>, 256> pairs{};
-    for (std::size_t v = 0; v < 256; ++v)
-        pairs[v] = {digits[v >> 4], digits[v & 15]};
-    return pairs;
-}();
-
-char16_t* PutHex(char16_t* out, ColorValue color) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        const auto& pair = kHexPairs[static_cast<std::size_t>((color >> shift) & 0xFF)];
-        *out++ = pair[0];
-        *out++ = pair[1];
-    }
-    return out;
+char16_t Lower(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
 }
 
-char16_t* PutDecimal(char16_t* out, int value) {
-    if (value >= 100)
-        *out++ = static_cast<char16_t>(u'0' + value / 100);
-    if (value >= 10)
-        *out++ = static_cast<char16_t>(u'0' + value / 10 % 10);
-    *out++ = static_cast<char16_t>(u'0' + value % 10);
-    return out;
-}
-
-char16_t* Put(char16_t* out, std::u16string_view text) {
-    std::memcpy(out, text.data(), text.size() * sizeof(char16_t));
-    return out + text.size();
-}
-
-} // namespace
-
-std::u16string OuterOpening(MarkupFormat format, const OuterAttributes& outer) {
-    const bool any = outer.size || outer.face || !outer.extra.empty();
-    const std::u16string extraPart = outer.extra.empty() ? u"" : u" " + outer.extra;
-    switch (format) {
-    case MarkupFormat::Font:
-        if (!any)
-            return {};
-        return u"<FONT" + (outer.size ? Quoted(u"size", *outer.size) : u"") +
-               (outer.face ? Quoted(u"face", *outer.face) : u"") + extraPart + u">";
-    case MarkupFormat::Span: {
-        if (!any)
-            return {};
-        std::u16string style;
-        if (outer.size && !CssFontSize(*outer.size).empty())
-            style += u"font-size:" + std::u16string(CssFontSize(*outer.size));
-        if (outer.face) {
-            if (!style.empty())
-                style += u';';
-            style += u"font-family:'" + *outer.face + u"'";
+// Takes a style="..." (or '...') attribute out of the extra attributes and returns its value,
+// so the outer span keeps one style attribute (a browser ignores a second one).
+std::u16string TakeStyleAttribute(std::u16string& extra) {
+    for (std::size_t at = 0; at + 6 <= extra.size(); ++at) {
+        if (at > 0 && extra[at - 1] != u' ' && extra[at - 1] != u'\t' && extra[at - 1] != u'\n')
+            continue;
+        std::size_t pos = at;
+        bool name = true;
+        for (const char16_t c : std::u16string_view(u"style")) {
+            if (Lower(extra[pos++]) != c) {
+                name = false;
+                break;
+            }
         }
-        return u"<span" + (style.empty() ? u"" : Quoted(u"style", style)) + extraPart + u">";
-    }
-    case MarkupFormat::Bbcode: {
-        std::u16string opening;
-        if (outer.size && !outer.size->empty())
-            opening += u"[size=" + *outer.size + u"]";
-        if (outer.face && !outer.face->empty())
-            opening += u"[font=" + *outer.face + u"]";
-        return opening;
-    }
-    case MarkupFormat::MiniMessage:
-    case MarkupFormat::Ansi:
-        break;
+        while (name && pos < extra.size() && extra[pos] == u' ')
+            ++pos;
+        if (!name || pos >= extra.size() || extra[pos] != u'=')
+            continue;
+        ++pos;
+        while (pos < extra.size() && extra[pos] == u' ')
+            ++pos;
+        if (pos >= extra.size() || (extra[pos] != u'"' && extra[pos] != u'\''))
+            continue;
+        const char16_t quote = extra[pos];
+        const std::size_t end = extra.find(quote, pos + 1);
+        if (end == std::u16string::npos)
+            continue;
+        std::u16string value = extra.substr(pos + 1, end - pos - 1);
+        if (quote == u'\'') {
+            // Its value goes inside double quotes now.
+            std::u16string requoted;
+            for (const char16_t c : value)
+                requoted += c == u'"' ? std::u16string_view(u"&quot;") : std::u16string_view(&c, 1);
+            value = requoted;
+        }
+        std::size_t from = at;
+        while (from > 0 && (extra[from - 1] == u' ' || extra[from - 1] == u'\t'))
+            --from;
+        extra.erase(from, end + 1 - from);
+        while (!extra.empty() && extra.front() == u' ')
+            extra.erase(0, 1);
+        while (!value.empty() && (value.back() == u';' || value.back() == u' '))
+            value.pop_back();
+        return value;
     }
     return {};
 }
 
-std::u16string OuterClosing(MarkupFormat format, const OuterAttributes& outer) {
-    const bool any = outer.size || outer.face || !outer.extra.empty();
+struct OuterExtras {
+    std::uint8_t styles = 0;
+    bool escape = false;
+    std::optional<std::u16string> label; // aria-label, already escaped
+};
+
+bool AnyOuter(const OuterAttributes& outer, const OuterExtras& extras) {
+    return outer.size || outer.face || !outer.extra.empty() || extras.styles != 0 ||
+           extras.label.has_value();
+}
+
+std::u16string OuterFont(const OuterAttributes& outer, const OuterExtras& extras) {
+    if (!outer.size && !outer.face && outer.extra.empty() && !extras.label)
+        return {};
+    const auto value = [&](const std::u16string& text) {
+        return extras.escape ? HtmlEscaped(text) : text;
+    };
+    return u"<FONT" + (outer.size ? Quoted(u"size", value(*outer.size)) : u"") +
+           (outer.face ? Quoted(u"face", value(*outer.face)) : u"") +
+           (extras.label ? Quoted(u"aria-label", *extras.label) : u"") +
+           (outer.extra.empty() ? u"" : u" " + outer.extra) + u">";
+}
+
+std::u16string OuterSpan(const OuterAttributes& outer, const OuterExtras& extras) {
+    if (!AnyOuter(outer, extras))
+        return {};
+    std::u16string extra = outer.extra;
+    std::vector<std::u16string> style;
+    if (outer.size && !CssFontSize(*outer.size).empty())
+        style.push_back(u"font-size:" + std::u16string(CssFontSize(*outer.size)));
+    if (outer.face)
+        style.push_back(u"font-family:" + CssFamily(*outer.face));
+    if (extras.styles & Bit(TextStyle::Bold))
+        style.emplace_back(u"font-weight:bold");
+    if (extras.styles & Bit(TextStyle::Italic))
+        style.emplace_back(u"font-style:italic");
+    std::u16string decoration;
+    if (extras.styles & Bit(TextStyle::Underline))
+        decoration = u"underline";
+    if (extras.styles & Bit(TextStyle::Strike))
+        decoration += std::u16string(decoration.empty() ? u"" : u" ") + u"line-through";
+    if (!decoration.empty())
+        style.push_back(u"text-decoration:" + decoration);
+    if (std::u16string own = TakeStyleAttribute(extra); !own.empty())
+        style.push_back(std::move(own));
+    std::u16string joined;
+    for (const std::u16string& part : style)
+        joined += (joined.empty() ? u"" : u";") + part;
+    return u"<span" + (joined.empty() ? u"" : Quoted(u"style", joined)) +
+           (extras.label ? Quoted(u"aria-label", *extras.label) : u"") +
+           (extra.empty() ? u"" : u" " + extra) + u">";
+}
+
+std::u16string OuterBbcode(const OuterAttributes& outer) {
+    std::u16string opening;
+    if (outer.size && !outer.size->empty())
+        opening += u"[size=" + *outer.size + u"]";
+    if (outer.face && !outer.face->empty())
+        opening += u"[font=" + *outer.face + u"]";
+    return opening;
+}
+
+std::u16string OuterOpeningOf(MarkupFormat format, const OuterAttributes& outer,
+                              const OuterExtras& extras) {
     switch (format) {
     case MarkupFormat::Font:
-        return any ? u"</FONT>" : u"";
+        return OuterFont(outer, extras);
     case MarkupFormat::Span:
-        return any ? u"</span>" : u"";
+        return OuterSpan(outer, extras);
+    case MarkupFormat::Bbcode:
+        return OuterBbcode(outer);
+    default:
+        return {};
+    }
+}
+
+std::u16string OuterClosingOf(MarkupFormat format, const OuterAttributes& outer,
+                              const OuterExtras& extras) {
+    switch (format) {
+    case MarkupFormat::Font:
+        return OuterFont(outer, extras).empty() ? u"" : u"</FONT>";
+    case MarkupFormat::Span:
+        return AnyOuter(outer, extras) ? u"</span>" : u"";
     case MarkupFormat::Bbcode: {
         std::u16string closing;
         if (outer.face && !outer.face->empty())
@@ -121,43 +619,121 @@ std::u16string OuterClosing(MarkupFormat format, const OuterAttributes& outer) {
             closing += u"[/size]";
         return closing;
     }
-    case MarkupFormat::MiniMessage:
-    case MarkupFormat::Ansi:
-        break;
+    default:
+        return {};
     }
-    return {};
+}
+
+// --- Templates -----------------------------------------------------------------------------
+
+constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
+constexpr char16_t kLowerHexDigits[] = u"0123456789abcdef";
+
+void AppendDecimal(std::u16string& out, int value, int minDigits) {
+    char16_t digits[12];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char16_t>(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (n < minDigits)
+        digits[n++] = u'0';
+    while (n > 0)
+        out += digits[--n];
+}
+
+UnitTemplate ParseTemplate(std::u16string_view text, bool builtin) {
+    UnitTemplate result;
+    std::vector<UnitTemplate::Part>* parts = &result.opening;
+    bool seenText = false;
+    const auto literal = [&parts](char16_t c) {
+        if (parts->empty() || parts->back().piece != UnitTemplate::Piece::Literal)
+            parts->push_back({});
+        parts->back().literal += c;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'}') {
+            if (i + 1 < text.size() && text[i + 1] == u'}') {
+                literal(u'}');
+                ++i;
+                continue;
+            }
+            result.error = u"a lone } in the template (write }} for a brace)";
+            return result;
+        }
+        if (c != u'{') {
+            literal(c);
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == u'{') {
+            literal(u'{');
+            ++i;
+            continue;
+        }
+        const std::size_t end = text.find(u'}', i);
+        if (end == std::u16string_view::npos) {
+            result.error = u"a { without its } in the template (write {{ for a brace)";
+            return result;
+        }
+        const std::u16string_view name = text.substr(i + 1, end - i - 1);
+        i = end;
+        using Piece = UnitTemplate::Piece;
+        if (name == u"c") {
+            if (seenText) {
+                result.error = u"the template holds {c} twice";
+                return result;
+            }
+            seenText = true;
+            parts = &result.closing;
+        } else if (name == u"HEX") {
+            parts->push_back({Piece::Hex, {}, 0});
+        } else if (name == u"hex") {
+            parts->push_back({Piece::LowerHex, {}, 0});
+        } else if (name == u"r") {
+            parts->push_back({Piece::Red, {}, 0});
+        } else if (name == u"g") {
+            parts->push_back({Piece::Green, {}, 0});
+        } else if (name == u"b") {
+            parts->push_back({Piece::Blue, {}, 0});
+        } else if (name.size() == 2 && name[0] == u'R' && name[1] >= u'1' && name[1] <= u'6') {
+            parts->push_back({Piece::Digit, {}, name[1] - u'1'});
+        } else if (name == u"styles") {
+            parts->push_back({Piece::Styles, {}, 0});
+        } else if (builtin && name == u"n") {
+            parts->push_back({Piece::Code, {}, 0});
+        } else if (builtin && name == u"nn") {
+            parts->push_back({Piece::Code2, {}, 0});
+        } else {
+            result.error = u"unknown placeholder {" + std::u16string(name) +
+                           u"} in the template (known: {c} {HEX} {hex} {r} {g} {b} {R1} .. {R6} "
+                           u"{styles}, and {{ }} for braces)";
+            return result;
+        }
+    }
+    if (!seenText)
+        result.error = u"the template has no {c} for the text";
+    return result;
+}
+
+} // namespace
+
+std::u16string OuterOpening(MarkupFormat format, const OuterAttributes& outer) {
+    return OuterOpeningOf(format, outer, {});
+}
+
+std::u16string OuterClosing(MarkupFormat format, const OuterAttributes& outer) {
+    return OuterClosingOf(format, outer, {});
 }
 
 std::size_t WriteUnitOpening(MarkupFormat format, ColorValue color, char16_t* out) {
-    char16_t* const start = out;
-    switch (format) {
-    case MarkupFormat::Font:
-        out = Put(out, u"<FONT color=\"#");
-        out = Put(PutHex(out, color), u"\">");
-        break;
-    case MarkupFormat::Span:
-        out = Put(out, u"<span style=\"color:#");
-        out = Put(PutHex(out, color), u"\">");
-        break;
-    case MarkupFormat::Bbcode:
-        out = Put(out, u"[color=#");
-        out = Put(PutHex(out, color), u"]");
-        break;
-    case MarkupFormat::MiniMessage:
-        out = Put(out, u"<#");
-        out = Put(PutHex(out, color), u">");
-        break;
-    case MarkupFormat::Ansi:
-        out = Put(out, u"\x1B[38;2;");
-        out = PutDecimal(out, color & 0xFF);
-        *out++ = u';';
-        out = PutDecimal(out, (color >> 8) & 0xFF);
-        *out++ = u';';
-        out = PutDecimal(out, (color >> 16) & 0xFF);
-        *out++ = u'm';
-        break;
-    }
-    return static_cast<std::size_t>(out - start);
+    GradientOptions options;
+    options.format = format;
+    std::u16string opening;
+    FormatWriter(options, {}, {}).AppendOpening(color, opening);
+    const std::size_t length = std::min(opening.size(), kMaxUnitOpening);
+    std::copy_n(opening.begin(), length, out);
+    return length;
 }
 
 std::u16string_view UnitClosing(MarkupFormat format) {
@@ -168,15 +744,13 @@ std::u16string_view UnitClosing(MarkupFormat format) {
         return u"</span>";
     case MarkupFormat::Bbcode:
         return u"[/color]";
-    case MarkupFormat::MiniMessage:
-    case MarkupFormat::Ansi:
-        break;
+    default:
+        return {};
     }
-    return {};
 }
 
 std::u16string_view LineEnd(MarkupFormat format) {
-    return format == MarkupFormat::Ansi ? u"\x1B[0m" : u"";
+    return EntryOf(format).coloredEnd;
 }
 
 std::u16string_view EntityFor(char16_t unit) {
@@ -192,6 +766,186 @@ std::u16string_view EntityFor(char16_t unit) {
     default:
         return {};
     }
+}
+
+std::u16string_view TextEscapeFor(MarkupFormat format, bool htmlEscape, char16_t unit) {
+    const Escaping escaping = EntryOf(format).escaping;
+    if (unit >= 256 || (escaping == Escaping::Html && !htmlEscape))
+        return {};
+    return EscapesOf(escaping)[unit];
+}
+
+bool BreaksAfter(MarkupFormat format, char16_t unit) {
+    return EntryOf(format).breaks.find(unit) != std::u16string_view::npos;
+}
+
+std::uint8_t StylesOf(MarkupFormat format) {
+    std::uint8_t bits = 0;
+    for (std::size_t k = 0; k < std::size(kTextStyles); ++k)
+        if (!EntryOf(format).styles[k].on.empty())
+            bits |= Bit(kTextStyles[k]);
+    return bits;
+}
+
+std::string_view NameOf(TextStyle style) {
+    switch (style) {
+    case TextStyle::Bold:
+        return "bold";
+    case TextStyle::Italic:
+        return "italic";
+    case TextStyle::Underline:
+        return "underline";
+    case TextStyle::Strike:
+        return "strike";
+    case TextStyle::Obfuscated:
+        return "obfuscated";
+    }
+    return {};
+}
+
+bool HasPalette(MarkupFormat format) {
+    return EntryOf(format).palette != Palette::None;
+}
+
+ColorValue PaletteCode(MarkupFormat format, ColorValue color) {
+    const MatchedPalette& palette = PaletteOf(EntryOf(format).palette);
+    if (palette.entries.empty())
+        return color;
+    const Oklab lab = OklabOf(color);
+    double best = std::numeric_limits<double>::infinity();
+    int code = palette.entries.front().code;
+    for (std::size_t k = 0; k < palette.entries.size(); ++k) {
+        const double dL = lab.L - palette.labs[k].L;
+        const double da = lab.a - palette.labs[k].a;
+        const double db = lab.b - palette.labs[k].b;
+        const double distance = dL * dL + da * da + db * db;
+        // The first of equally near entries: the basic colours come before their copies.
+        if (distance < best) {
+            best = distance;
+            code = palette.entries[k].code;
+        }
+    }
+    return code;
+}
+
+ColorValue PaletteColor(MarkupFormat format, ColorValue code) {
+    for (const PaletteEntry& e : PaletteOf(EntryOf(format).palette).entries)
+        if (e.code == code)
+            return e.color;
+    return code;
+}
+
+UnitTemplate ParseUnitTemplate(std::u16string_view text) {
+    return ParseTemplate(text, false);
+}
+
+FormatWriter::FormatWriter(const GradientOptions& options, const OuterAttributes& outer,
+                           std::u16string_view text)
+    : m_format(options.format) {
+    const FormatEntry& entry = EntryOf(m_format);
+    const bool accessible = options.accessible && !entry.accessibleUnit.empty();
+    m_template = ParseTemplate(m_format == MarkupFormat::Template ? options.unitTemplate
+                               : accessible                       ? entry.accessibleUnit
+                                                                  : entry.unit,
+                               m_format != MarkupFormat::Template);
+    if (!m_template.ok())
+        m_template = ParseTemplate(u"{c}", true);
+    const std::uint8_t styles = options.styles & StylesOf(m_format);
+
+    OuterExtras extras;
+    extras.escape = options.escape;
+    if (m_format == MarkupFormat::Span)
+        extras.styles = styles;
+    if (accessible)
+        extras.label = HtmlEscaped(text);
+    m_lineOpening =
+        options.prefix + OuterOpeningOf(m_format, outer, extras) + std::u16string(entry.lineOpen);
+    m_lineClosing = std::u16string(entry.lineClose);
+    for (std::size_t k = 0; k < std::size(kTextStyles); ++k) {
+        if (!(styles & Bit(kTextStyles[k])) || m_format == MarkupFormat::Span)
+            continue;
+        if (entry.stylesPerUnit) {
+            m_styleCodes += entry.styles[k].on;
+        } else {
+            m_lineOpening += entry.styles[k].on;
+            m_lineClosing.insert(0, entry.styles[k].off);
+        }
+    }
+    m_lineClosing += OuterClosingOf(m_format, outer, extras) + options.suffix;
+    m_coloredEnd = entry.coloredEnd;
+    if (!entry.bareUnit.empty()) {
+        // bareUnit is "opening{c}closing" without colour pieces but {styles}.
+        const UnitTemplate bare = ParseTemplate(entry.bareUnit, true);
+        AppendParts(bare.opening, 0, m_bareOpening);
+        AppendParts(bare.closing, 0, m_bareClosing);
+    }
+    const bool html = entry.escaping != Escaping::Html || options.escape;
+    const EscapeTable& escapes = EscapesOf(entry.escaping);
+    for (std::size_t c = 0; c < 256; ++c) {
+        if (html)
+            m_escapes[c] = escapes[c];
+        m_breaks[c] = entry.breaks.find(static_cast<char16_t>(c)) != std::u16string_view::npos;
+    }
+    m_palette = entry.palette != Palette::None;
+}
+
+void FormatWriter::AppendParts(const std::vector<UnitTemplate::Part>& parts, ColorValue color,
+                               std::u16string& out) const {
+    using Piece = UnitTemplate::Piece;
+    const int channels[3] = {RedOf(color), GreenOf(color), BlueOf(color)};
+    for (const UnitTemplate::Part& part : parts) {
+        switch (part.piece) {
+        case Piece::Literal:
+            out += part.literal;
+            break;
+        case Piece::Hex: {
+            char16_t digits[6];
+            PutColorDigits(digits, color);
+            out.append(digits, 6);
+            break;
+        }
+        case Piece::LowerHex:
+            for (const int channel : channels) {
+                out += kLowerHexDigits[channel >> 4];
+                out += kLowerHexDigits[channel & 15];
+            }
+            break;
+        case Piece::Red:
+        case Piece::Green:
+        case Piece::Blue:
+            AppendDecimal(out,
+                          channels[static_cast<int>(part.piece) - static_cast<int>(Piece::Red)], 1);
+            break;
+        case Piece::Digit: {
+            const int channel = channels[part.digit / 2];
+            out += kHexDigits[part.digit % 2 == 0 ? channel >> 4 : channel & 15];
+            break;
+        }
+        case Piece::Styles:
+            out += m_styleCodes;
+            break;
+        case Piece::Code:
+            AppendDecimal(out, color, 1);
+            break;
+        case Piece::Code2:
+            AppendDecimal(out, color, 2);
+            break;
+        }
+    }
+}
+
+void FormatWriter::AppendOpening(ColorValue color, std::u16string& out) const {
+    AppendParts(m_template.opening, color, out);
+}
+
+void FormatWriter::AppendClosing(ColorValue color, std::u16string& out) const {
+    AppendParts(m_template.closing, color, out);
+}
+
+std::u16string_view FormatWriter::openingGuard(char16_t first) const {
+    // A comma right after \x03NN would start a background colour; two bold toggles cancel out
+    // and end the code.
+    return m_format == MarkupFormat::Irc && first == u',' ? u"\x02\x02" : u"";
 }
 
 } // namespace kirumeo::core

@@ -3,23 +3,27 @@
 namespace kirumeo::core {
 namespace {
 
-// A stop written as 0xRRGGBB, red first as in "#RRGGBB".
-constexpr ColorStop Stop(std::uint32_t rrggbb) {
-    return {static_cast<ColorValue>(((rrggbb >> 16) & 0xFF) | (rrggbb & 0xFF00) |
-                                    ((rrggbb & 0xFF) << 16)),
-            std::nullopt};
+// A stop without a position, its channels red first as in "#RRGGBB".
+constexpr ColorStop Stop(int red, int green, int blue) {
+    return {Rgb(red, green, blue), std::nullopt};
 }
 
 // Hue runs the full circle, so hsl keeps every colour at full strength.
-constexpr ColorStop kRainbow[] = {Stop(0xFF0000), Stop(0xFFFF00), Stop(0x00FF00),
-                                  Stop(0x00FFFF), Stop(0x0000FF), Stop(0xFF00FF)};
-constexpr ColorStop kSunset[] = {Stop(0x6A3093), Stop(0xFF5F6D), Stop(0xFFC371)};
-constexpr ColorStop kOcean[] = {Stop(0x001F54), Stop(0x0077B6), Stop(0x00B4D8), Stop(0x90E0EF)};
-constexpr ColorStop kForest[] = {Stop(0x0B3D0B), Stop(0x2E7D32), Stop(0xA5D6A7)};
-constexpr ColorStop kFire[] = {Stop(0x800000), Stop(0xFF0000), Stop(0xFF8C00), Stop(0xFFD700)};
-constexpr ColorStop kPastel[] = {Stop(0xFFB3BA), Stop(0xFFDFBA), Stop(0xFFFFBA), Stop(0xBAFFC9),
-                                 Stop(0xBAE1FF)};
-constexpr ColorStop kMono[] = {Stop(0x000000), Stop(0xFFFFFF)};
+constexpr ColorStop kRainbow[] = {Stop(0xFF, 0x00, 0x00), Stop(0xFF, 0xFF, 0x00),
+                                  Stop(0x00, 0xFF, 0x00), Stop(0x00, 0xFF, 0xFF),
+                                  Stop(0x00, 0x00, 0xFF), Stop(0xFF, 0x00, 0xFF)};
+constexpr ColorStop kSunset[] = {Stop(0x6A, 0x30, 0x93), Stop(0xFF, 0x5F, 0x6D),
+                                 Stop(0xFF, 0xC3, 0x71)};
+constexpr ColorStop kOcean[] = {Stop(0x00, 0x1F, 0x54), Stop(0x00, 0x77, 0xB6),
+                                Stop(0x00, 0xB4, 0xD8), Stop(0x90, 0xE0, 0xEF)};
+constexpr ColorStop kForest[] = {Stop(0x0B, 0x3D, 0x0B), Stop(0x2E, 0x7D, 0x32),
+                                 Stop(0xA5, 0xD6, 0xA7)};
+constexpr ColorStop kFire[] = {Stop(0x80, 0x00, 0x00), Stop(0xFF, 0x00, 0x00),
+                               Stop(0xFF, 0x8C, 0x00), Stop(0xFF, 0xD7, 0x00)};
+constexpr ColorStop kPastel[] = {Stop(0xFF, 0xB3, 0xBA), Stop(0xFF, 0xDF, 0xBA),
+                                 Stop(0xFF, 0xFF, 0xBA), Stop(0xBA, 0xFF, 0xC9),
+                                 Stop(0xBA, 0xE1, 0xFF)};
+constexpr ColorStop kMono[] = {Stop(0x00, 0x00, 0x00), Stop(0xFF, 0xFF, 0xFF)};
 
 // Mixed in OKLab, the darker presets step evenly in lightness instead of bunching up in the
 // dark half as srgb would; the pastels keep their chroma in oklch.

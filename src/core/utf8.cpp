@@ -46,6 +46,35 @@ char* PutCodePoint(char* out, char32_t cp) {
     return out;
 }
 
+// The one decoding step: the code point of the multi-byte sequence whose lead byte is at
+// data[i] into `cp`, and its length; 0 when it is not valid UTF-8 (a stray continuation byte,
+// an overlong form, an encoded surrogate, a code point above U+10FFFF, a sequence cut short).
+std::size_t DecodeSequence(const unsigned char* data, std::size_t i, std::size_t size,
+                           char32_t& cp) {
+    const unsigned char lead = data[i];
+    std::size_t length = 0;
+    char32_t minimum = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2, cp = lead & 0x1F, minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, cp = lead & 0x0F, minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, cp = lead & 0x07, minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + length > size)
+        return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((data[i + k] & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (data[i + k] & 0x3F);
+    }
+    if (cp < minimum || cp > 0x10FFFF || utf16::IsSurrogate(cp))
+        return 0;
+    return length;
+}
+
 } // namespace
 
 std::optional<std::u16string> ToUtf16(std::string_view bytes) {
@@ -65,36 +94,12 @@ std::optional<std::u16string> ToUtf16(std::string_view bytes) {
             i = ascii;
             continue;
         }
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        std::size_t length = 0;
         char32_t cp = 0;
-        char32_t minimum = 0;
-        if ((lead & 0xE0) == 0xC0) {
-            length = 2, cp = lead & 0x1F, minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3, cp = lead & 0x0F, minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4, cp = lead & 0x07, minimum = 0x10000;
-        } else {
+        const std::size_t length = DecodeSequence(
+            reinterpret_cast<const unsigned char*>(bytes.data()), i, bytes.size(), cp);
+        if (length == 0)
             return std::nullopt;
-        }
-        if (i + length > bytes.size())
-            return std::nullopt;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return std::nullopt;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        if (cp < minimum || cp > 0x10FFFF || utf16::IsSurrogate(cp))
-            return std::nullopt;
-        if (cp >= utf16::kFirstSupplementary) {
-            cp -= utf16::kFirstSupplementary;
-            text += static_cast<char16_t>(0xD800 + (cp >> 10));
-            text += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            text += static_cast<char16_t>(cp);
-        }
+        utf16::AppendCodePoint(text, cp);
         i += length;
     }
     return text;
@@ -112,27 +117,9 @@ bool IsValid(std::string_view bytes) {
             ++i;
         if (i == size)
             break;
-        const unsigned char lead = data[i];
-        std::size_t length = 0;
         char32_t cp = 0;
-        char32_t minimum = 0;
-        if ((lead & 0xE0) == 0xC0) {
-            length = 2, cp = lead & 0x1F, minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            length = 3, cp = lead & 0x0F, minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            length = 4, cp = lead & 0x07, minimum = 0x10000;
-        } else {
-            return false;
-        }
-        if (i + length > size)
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((data[i + k] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (data[i + k] & 0x3F);
-        }
-        if (cp < minimum || cp > 0x10FFFF || utf16::IsSurrogate(cp))
+        const std::size_t length = DecodeSequence(data, i, size, cp);
+        if (length == 0)
             return false;
         i += length;
     }

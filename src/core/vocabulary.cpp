@@ -1,12 +1,31 @@
 #include "core/vocabulary.h"
 
 #include <cstddef>
+#include <iterator>
 
 namespace kirumeo::core {
 namespace {
 
 constexpr std::string_view kSpaceNames[] = {"classic", "srgb", "linear", "oklab", "oklch", "hsl"};
-constexpr std::string_view kFormatNames[] = {"font", "span", "bbcode", "minimessage", "ansi"};
+constexpr std::string_view kFormatNames[] = {"font",
+                                             "span",
+                                             "bbcode",
+                                             "minimessage",
+                                             "ansi",
+                                             "amp-hex",
+                                             "amp-x",
+                                             "section-x",
+                                             "json",
+                                             "mfm",
+                                             "ansi256",
+                                             "ansi16",
+                                             "discord",
+                                             "irc",
+                                             "template",
+                                             "term",
+                                             "minimessage-gradient",
+                                             "plain"};
+static_assert(std::size(kFormatNames) == std::size(kMarkupFormats));
 constexpr std::string_view kUnitNames[] = {"codeunit", "codepoint", "grapheme"};
 
 template <typename Enum, std::size_t N>

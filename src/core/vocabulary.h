@@ -28,7 +28,35 @@ enum class MarkupFormat : std::uint8_t {
     Bbcode,      // [color=#RRGGBB]x[/color]; outer [size=N][font=F]
     MiniMessage, // <#RRGGBB>x, no closing tags, no outer element
     Ansi,        // ESC[38;2;R;G;Bm before each unit, ESC[0m at the end, no outer element
+    AmpHex,      // &#RRGGBBx (plugin colour codes)
+    AmpX,        // &x&R&R&G&G&B&Bx, each digit after its own &
+    SectionX,    // the same with U+00A7
+    Json,        // ["",{"text":"x","color":"#RRGGBB"},...] (chat text components)
+    Mfm,         // $[fg.color=RRGGBB x]
+    Ansi256,     // ESC[38;5;Nm, the nearest of the 256-colour palette, ESC[0m at the end
+    Ansi16,      // ESC[3Xm / ESC[9Xm, the nearest of the 16 basic colours, ESC[0m at the end
+    Discord,     // a ```ansi block of ESC[3Xm, the nearest of the 8 colours chat shows
+    Irc,         // \x03NN, the nearest of the 99 extended IRC colours, \x0F at the end
+    Template,    // the user's template (GradientOptions::unitTemplate)
+    Term,        // ansi, ansi256, ansi16 or plain, as the terminal can show (TerminalFormat)
+    MiniMessageGradient, // <gradient:#A:#B>...</gradient> stretches (compactminimessage.h)
+    Plain,               // the text alone, control characters made visible
 };
+
+// Text styles, as bits of GradientOptions::styles.
+enum class TextStyle : std::uint8_t {
+    Bold = 1,
+    Italic = 2,
+    Underline = 4,
+    Strike = 8,
+    Obfuscated = 16,
+};
+inline constexpr TextStyle kTextStyles[] = {TextStyle::Bold, TextStyle::Italic,
+                                            TextStyle::Underline, TextStyle::Strike,
+                                            TextStyle::Obfuscated};
+constexpr std::uint8_t Bit(TextStyle style) {
+    return static_cast<std::uint8_t>(style);
+}
 
 // What one coloured unit of the text is.
 enum class TextUnit : std::uint8_t {
@@ -42,15 +70,31 @@ enum class TextUnit : std::uint8_t {
 inline constexpr ColorSpace kColorSpaces[] = {ColorSpace::Classic, ColorSpace::Srgb,
                                               ColorSpace::Linear,  ColorSpace::Oklab,
                                               ColorSpace::Oklch,   ColorSpace::Hsl};
-inline constexpr MarkupFormat kMarkupFormats[] = {MarkupFormat::Font, MarkupFormat::Span,
-                                                  MarkupFormat::Bbcode, MarkupFormat::MiniMessage,
-                                                  MarkupFormat::Ansi};
+inline constexpr MarkupFormat kMarkupFormats[] = {MarkupFormat::Font,
+                                                  MarkupFormat::Span,
+                                                  MarkupFormat::Bbcode,
+                                                  MarkupFormat::MiniMessage,
+                                                  MarkupFormat::Ansi,
+                                                  MarkupFormat::AmpHex,
+                                                  MarkupFormat::AmpX,
+                                                  MarkupFormat::SectionX,
+                                                  MarkupFormat::Json,
+                                                  MarkupFormat::Mfm,
+                                                  MarkupFormat::Ansi256,
+                                                  MarkupFormat::Ansi16,
+                                                  MarkupFormat::Discord,
+                                                  MarkupFormat::Irc,
+                                                  MarkupFormat::Template,
+                                                  MarkupFormat::Term,
+                                                  MarkupFormat::MiniMessageGradient,
+                                                  MarkupFormat::Plain};
 inline constexpr TextUnit kTextUnits[] = {TextUnit::CodeUnit, TextUnit::CodePoint,
                                           TextUnit::Grapheme};
 
 // The lower-case ASCII word of each value, as the command line and the settings file write it:
-// classic srgb linear oklab oklch hsl; font span bbcode minimessage ansi; codeunit codepoint
-// grapheme.
+// classic srgb linear oklab oklch hsl; font span bbcode minimessage ansi amp-hex amp-x
+// section-x json mfm ansi256 ansi16 discord irc template term minimessage-gradient plain;
+// codeunit codepoint grapheme.
 std::string_view NameOf(ColorSpace space);
 std::string_view NameOf(MarkupFormat format);
 std::string_view NameOf(TextUnit unit);
@@ -60,7 +104,8 @@ std::optional<ColorSpace> ParseColorSpace(std::string_view name);
 std::optional<MarkupFormat> ParseMarkupFormat(std::string_view name);
 std::optional<TextUnit> ParseTextUnit(std::string_view name);
 
-// font and span write HTML; only they escape text.
+// font and span write HTML; only they escape text with --escape (the other formats always
+// write their text so that it stays text).
 constexpr bool IsHtmlFormat(MarkupFormat format) {
     return format == MarkupFormat::Font || format == MarkupFormat::Span;
 }

@@ -1,5 +1,7 @@
 #include "settings/gradientsettings.h"
 
+#include "core/markupformat.h"
+
 #include <string>
 
 namespace kirumeo::settings {
@@ -17,14 +19,21 @@ void GradientSettings::setMidStops(std::span<const core::ColorStop> stops) {
 }
 
 core::ColorSpace EffectiveSpace(const GradientSettings& gradient) {
-    if (gradient.options.space == core::ColorSpace::Classic && gradient.hasMidStops())
-        return core::ColorSpace::Srgb;
-    return gradient.options.space;
+    return core::EffectiveSpace(gradient.options.stops, gradient.options.space);
 }
 
 core::GradientOptions BuilderOptions(const GradientSettings& gradient) {
     core::GradientOptions options = gradient.options;
     options.space = EffectiveSpace(gradient);
+    // A style the format cannot write is left out, as the window greys its box out; the label
+    // only for HTML, the template's texts only for the template format.
+    options.styles = gradient.options.styles & core::StylesOf(gradient.options.format);
+    options.accessible = gradient.options.accessible && core::IsHtmlFormat(options.format);
+    if (options.format != core::MarkupFormat::Template) {
+        options.unitTemplate.clear();
+        options.prefix.clear();
+        options.suffix.clear();
+    }
     return options;
 }
 

@@ -34,10 +34,23 @@ inline constexpr std::size_t kMaxMidStops = core::kMaxStops - 2;
 // only two colours, gives way to srgb when there are stops between them.
 core::ColorSpace EffectiveSpace(const GradientSettings& gradient);
 
-// The markup formats the window offers (the command line's ansi is not one of them).
-inline constexpr core::MarkupFormat kWindowFormats[] = {
-    core::MarkupFormat::Font, core::MarkupFormat::Span, core::MarkupFormat::Bbcode,
-    core::MarkupFormat::MiniMessage};
+// The markup formats the window offers: not the command line's 24-bit ansi, term and plain,
+// which are for a terminal.
+inline constexpr core::MarkupFormat kWindowFormats[] = {core::MarkupFormat::Font,
+                                                        core::MarkupFormat::Span,
+                                                        core::MarkupFormat::Bbcode,
+                                                        core::MarkupFormat::MiniMessage,
+                                                        core::MarkupFormat::MiniMessageGradient,
+                                                        core::MarkupFormat::AmpHex,
+                                                        core::MarkupFormat::AmpX,
+                                                        core::MarkupFormat::SectionX,
+                                                        core::MarkupFormat::Json,
+                                                        core::MarkupFormat::Mfm,
+                                                        core::MarkupFormat::Ansi256,
+                                                        core::MarkupFormat::Ansi16,
+                                                        core::MarkupFormat::Discord,
+                                                        core::MarkupFormat::Irc,
+                                                        core::MarkupFormat::Template};
 
 // The builder's options: the record's, mixed in the effective space.
 core::GradientOptions BuilderOptions(const GradientSettings& gradient);

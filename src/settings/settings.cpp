@@ -26,6 +26,7 @@ constexpr std::int32_t kWordBuffer = 32;    // a word or a 0/1 switch of ours
 constexpr std::int32_t kFieldBuffer = 256;  // a kept field's text (a face name)
 // The stops take at most 14 items of "#RRGGBB@PPP.PPP%," and room to spare.
 constexpr std::int32_t kStopsBuffer = 1024;
+constexpr std::int32_t kTextBuffer = 1024; // a template, a prefix or a suffix
 
 // The record before loading, whose values our own keys are written only to differ from.
 const Settings kDefaults;
@@ -331,6 +332,50 @@ const std::vector<Key>& Keys() {
         k.push_back(SwitchKey(
             u"GRADIENT", u"previewdark", Written::WithSection,
             [](auto& s) -> auto& { return s.previewDark; }));
+        // The styles, the label switch and the template's texts came later: each is written only
+        // when the file holds it or it is set, so a file saved before them keeps its lines.
+        constexpr std::u16string_view kStyleKeys[] = {u"bold", u"italic", u"underline", u"strike",
+                                                      u"obfuscated"};
+        for (std::size_t i = 0; i < std::size(core::kTextStyles); ++i) {
+            const std::uint8_t bit = core::Bit(core::kTextStyles[i]);
+            k.push_back({u"GRADIENT", std::u16string(kStyleKeys[i]), kWordBuffer, Quotes::Keep,
+                         Written::WhenSetOrPresent, std::nullopt,
+                         [bit](std::u16string_view text, Settings& s, MainWindowState&) {
+                             if (text != u"0" && text != u"1")
+                                 return false;
+                             std::uint8_t& styles = s.gradient.options.styles;
+                             styles = static_cast<std::uint8_t>(text == u"1" ? styles | bit
+                                                                             : styles & ~bit);
+                             return true;
+                         },
+                         [bit](const Settings& s, const MainWindowState&) {
+                             return FlagText((s.gradient.options.styles & bit) != 0);
+                         }});
+        }
+        k.push_back(SwitchKey(
+            u"GRADIENT", u"accessible", Written::WhenSetOrPresent,
+            [](auto& s) -> auto& { return s.gradient.options.accessible; }));
+        // In quotes, so blanks at either end ("/nick ") and quotes of their own stay. A missing
+        // key keeps its default.
+        const auto textKey = [](std::u16string_view name,
+                                std::u16string core::GradientOptions::*field) -> Key {
+            return {u"GRADIENT",
+                    std::u16string(name),
+                    kTextBuffer,
+                    Quotes::StripOnePair,
+                    Written::WhenSetOrPresent,
+                    std::nullopt,
+                    [field](std::u16string_view text, Settings& s, MainWindowState&) {
+                        s.gradient.options.*field = std::u16string(text);
+                        return true;
+                    },
+                    [field](const Settings& s, const MainWindowState&) {
+                        return u"\"" + s.gradient.options.*field + u"\"";
+                    }};
+        };
+        k.push_back(textKey(u"template", &core::GradientOptions::unitTemplate));
+        k.push_back(textKey(u"prefix", &core::GradientOptions::prefix));
+        k.push_back(textKey(u"suffix", &core::GradientOptions::suffix));
         // The ends only count beside mid stops, which they frame; they are read after them.
         k.push_back(EndKey(u"first", false));
         k.push_back(EndKey(u"last", true));
@@ -443,12 +488,14 @@ std::int16_t LoadSettings(const std::filesystem::path& path, Settings& settings,
     if (!keys.front().read(text(keys.front()), settings, window))
         return 0;
     for (auto key = keys.begin() + 1; key != keys.end(); ++key) {
+        // A text of ours that the file lacks keeps its default.
+        if (key->buffer == kTextBuffer && !file.Find(key->section, key->name))
+            continue;
         const bool taken = key->read(text(*key), settings, window);
         // Without a space of its own the gradient is classic, or srgb beside mid stops.
         if (!taken && key->name == u"space")
-            settings.gradient.options.space = settings.gradient.hasMidStops()
-                                                  ? core::ColorSpace::Srgb
-                                                  : core::ColorSpace::Classic;
+            settings.gradient.options.space =
+                core::DefaultSpaceFor(settings.gradient.options.stops);
     }
 
     bool allBlack = true;

@@ -1,6 +1,7 @@
 #include "ui/gradientoptionsdialog.h"
 
 #include "core/colorspace.h"
+#include "core/markupformat.h"
 #include "core/presets.h"
 #include "platform/colorswatch.h"
 #include "platform/twips.h"
@@ -29,6 +30,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -241,12 +243,24 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
     addRow(tr("色空間(&S):"), m_spaceCombo);
     m_formatCombo = addCombo(
         tr("出力形式"),
-        tr("色を付ける書き方を選びます。BBCode と MiniMessage は HTML ではないため、"
+        tr("色を付ける書き方を選びます。FONT と span 以外は HTML ではないため、"
            "結果ウィンドウではプレビューできません"),
         {{static_cast<int>(MarkupFormat::Font), tr("<FONT> タグ（従来）")},
          {static_cast<int>(MarkupFormat::Span), tr("<span style> タグ")},
          {static_cast<int>(MarkupFormat::Bbcode), QStringLiteral("BBCode [color]")},
-         {static_cast<int>(MarkupFormat::MiniMessage), QStringLiteral("MiniMessage <#RRGGBB>")}});
+         {static_cast<int>(MarkupFormat::MiniMessage), QStringLiteral("MiniMessage <#RRGGBB>")},
+         {static_cast<int>(MarkupFormat::MiniMessageGradient),
+          tr("MiniMessage <gradient>（短い形）")},
+         {static_cast<int>(MarkupFormat::AmpHex), tr("&#RRGGBB（プラグインの色コード）")},
+         {static_cast<int>(MarkupFormat::AmpX), tr("&x&R&R&G&G&B&B（Bukkit の 16 進形式）")},
+         {static_cast<int>(MarkupFormat::SectionX), tr("§x§R§R§G§G§B§B（§ の 16 進形式）")},
+         {static_cast<int>(MarkupFormat::Json), tr("JSON テキスト（/tellraw 用）")},
+         {static_cast<int>(MarkupFormat::Mfm), tr("MFM $[fg.color]（Misskey など）")},
+         {static_cast<int>(MarkupFormat::Ansi256), tr("端末 256 色（ANSI）")},
+         {static_cast<int>(MarkupFormat::Ansi16), tr("端末 16 色（ANSI）")},
+         {static_cast<int>(MarkupFormat::Discord), tr("Discord の ansi コードブロック（8 色）")},
+         {static_cast<int>(MarkupFormat::Irc), tr("IRC の色コード（99 色）")},
+         {static_cast<int>(MarkupFormat::Template), tr("テンプレート（自由な書式）")}});
     addRow(tr("出力形式(&F):"), m_formatCombo);
     m_unitCombo =
         addCombo(tr("単位"),
@@ -271,6 +285,51 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
                           "表示されるようにします（FONT と span のときだけ）")));
     for (QCheckBox* check : {m_skipSpacesCheck, m_mergeCheck, m_escapeCheck})
         layout->addWidget(check);
+
+    // The template format's own fields.
+    m_templateBox = new QGroupBox(tr("テンプレート"), this);
+    auto* templateForm = new QFormLayout(m_templateBox);
+    m_templateEdit = new QLineEdit(m_templateBox);
+    m_templateEdit->setToolTip(WrappedToolTip(
+        tr("1 文字（またはまとめた文字）ごとに書く形です。{c} が文字、{HEX} {hex} が色、"
+           "{r} {g} {b} が 10 進の各色、{R1}〜{R6} が色の 16 進の各桁、{styles} が文字スタイル"
+           "のコード、{{ }} が波かっこです")));
+    m_templateEdit->setPlaceholderText(QStringLiteral("{{#{HEX}}}{c}"));
+    m_prefixEdit = new QLineEdit(m_templateBox);
+    m_prefixEdit->setToolTip(WrappedToolTip(tr("出力の前に一度だけ書く文字です（例: /nick ）")));
+    m_suffixEdit = new QLineEdit(m_templateBox);
+    m_suffixEdit->setToolTip(WrappedToolTip(tr("出力の後に一度だけ書く文字です")));
+    templateForm->addRow(tr("テンプレート(&T):"), m_templateEdit);
+    templateForm->addRow(tr("前に付ける(&X):"), m_prefixEdit);
+    templateForm->addRow(tr("後に付ける(&Z):"), m_suffixEdit);
+    m_templateProblemLabel = new QLabel(m_templateBox);
+    m_templateProblemLabel->setWordWrap(true);
+    m_templateProblemLabel->setPalette(red);
+    templateForm->addRow(m_templateProblemLabel);
+    layout->addWidget(m_templateBox);
+
+    // Text styles, each where the format can write it.
+    auto* stylesRow = new QHBoxLayout;
+    const QString styleCaptions[] = {tr("太字(&B)"), tr("斜体(&I)"), tr("下線(&N)"),
+                                     tr("取り消し線(&K)"), tr("難読化(&Y)")};
+    const QString styleTips[] = {
+        tr("文字を太くします"), tr("文字を斜めにします"), tr("文字に下線を引きます"),
+        tr("文字に取り消し線を引きます"),
+        tr("文字を読めないように揺らします（ゲームのチャット向けの形式だけ）")};
+    for (std::size_t k = 0; k < std::size(core::kTextStyles); ++k) {
+        auto* check = new QCheckBox(styleCaptions[k], this);
+        check->setToolTip(WrappedToolTip(styleTips[k]));
+        stylesRow->addWidget(check);
+        m_styleChecks.push_back(check);
+    }
+    stylesRow->addStretch();
+    layout->addLayout(stylesRow);
+    m_accessibleCheck = new QCheckBox(QStringLiteral("読み上げ対応 (aria-label)"), this);
+    m_accessibleCheck->setToolTip(WrappedToolTip(
+        tr("外側の要素に文字全体を aria-label として付け、色を付けた 1 文字ずつの要素は読み上げ"
+           "ないようにします。スクリーンリーダーが 1 文字ずつではなく言葉として読みます"
+           "（FONT と span のときだけ）")));
+    layout->addWidget(m_accessibleCheck);
 
     m_lengthLabel = new QLabel(this);
     m_lengthLabel->setToolTip(
@@ -303,6 +362,7 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
     connect(m_formatCombo, &QComboBox::currentIndexChanged, this, [this] {
         m_options.edit(
             [this](auto& g) { g.options.format = Selected<MarkupFormat>(m_formatCombo); });
+        showFormatControls();
     });
     connect(m_unitCombo, &QComboBox::currentIndexChanged, this, [this] {
         m_options.edit([this](auto& g) { g.options.unit = Selected<TextUnit>(m_unitCombo); });
@@ -314,6 +374,24 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
     bindCheck(m_skipSpacesCheck, &core::GradientOptions::skipSpaces);
     bindCheck(m_mergeCheck, &core::GradientOptions::merge);
     bindCheck(m_escapeCheck, &core::GradientOptions::escape);
+    bindCheck(m_accessibleCheck, &core::GradientOptions::accessible);
+    for (std::size_t k = 0; k < m_styleChecks.size(); ++k) {
+        connect(m_styleChecks[k], &QCheckBox::toggled, this, [this, k](bool on) {
+            m_options.edit([k, on](settings::GradientSettings& g) {
+                const std::uint8_t bit = core::Bit(core::kTextStyles[k]);
+                g.options.styles = static_cast<std::uint8_t>(on ? g.options.styles | bit
+                                                                : g.options.styles & ~bit);
+            });
+        });
+    }
+    const auto bindText = [this](QLineEdit* edit, std::u16string core::GradientOptions::*text) {
+        connect(edit, &QLineEdit::textChanged, this, [this, text](const QString& value) {
+            m_options.edit([&](auto& g) { g.options.*text = value.toStdU16String(); });
+        });
+    };
+    bindText(m_templateEdit, &core::GradientOptions::unitTemplate);
+    bindText(m_prefixEdit, &core::GradientOptions::prefix);
+    bindText(m_suffixEdit, &core::GradientOptions::suffix);
     connect(m_resetButton, &QPushButton::clicked, this, &GradientOptionsDialog::resetToClassic);
     connect(m_outputButton, &QPushButton::clicked, this,
             [this] { runOutputCommand(m_main, m_app); });
@@ -341,6 +419,17 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
         {m_skipSpacesCheck, "skipSpacesCheck"},
         {m_mergeCheck, "mergeCheck"},
         {m_escapeCheck, "escapeCheck"},
+        {m_templateBox, "templateBox"},
+        {m_templateEdit, "templateEdit"},
+        {m_prefixEdit, "prefixEdit"},
+        {m_suffixEdit, "suffixEdit"},
+        {m_templateProblemLabel, "templateProblemLabel"},
+        {m_styleChecks[0], "boldCheck"},
+        {m_styleChecks[1], "italicCheck"},
+        {m_styleChecks[2], "underlineCheck"},
+        {m_styleChecks[3], "strikeCheck"},
+        {m_styleChecks[4], "obfuscatedCheck"},
+        {m_accessibleCheck, "accessibleCheck"},
         {m_lengthLabel, "lengthLabel"},
         {m_resetButton, "resetButton"},
         {m_outputButton, "optionsOutputButton"},
@@ -371,10 +460,21 @@ void GradientOptionsDialog::showSettings() {
     Select(m_unitCombo, static_cast<int>(g.unit));
     for (const auto& [check, on] :
          {std::pair{m_skipSpacesCheck, g.skipSpaces}, std::pair{m_mergeCheck, g.merge},
-          std::pair{m_escapeCheck, g.escape}}) {
+          std::pair{m_escapeCheck, g.escape}, std::pair{m_accessibleCheck, g.accessible}}) {
         const QSignalBlocker blocker(check);
         check->setChecked(on);
     }
+    for (std::size_t k = 0; k < m_styleChecks.size(); ++k) {
+        const QSignalBlocker blocker(m_styleChecks[k]);
+        m_styleChecks[k]->setChecked((g.styles & core::Bit(core::kTextStyles[k])) != 0);
+    }
+    for (const auto& [edit, text] :
+         {std::pair{m_templateEdit, &g.unitTemplate}, std::pair{m_prefixEdit, &g.prefix},
+          std::pair{m_suffixEdit, &g.suffix}}) {
+        const QSignalBlocker blocker(edit);
+        edit->setText(QString::fromStdU16String(*text));
+    }
+    showFormatControls();
     rebuildStopRows();
 }
 
@@ -457,8 +557,20 @@ void GradientOptionsDialog::refresh() {
     m_firstCodeLabel->setText(Code(first));
     m_lastSwatch->setColor(last);
     m_lastCodeLabel->setText(Code(last));
-    m_stopProblemLabel->setVisible(
-        !core::CheckGradientOptions(windowGradientOptions(m_main, m_app.settings())).empty());
+    const core::GradientOptions options = windowGradientOptions(m_main, m_app.settings());
+    const bool templateProblem =
+        options.format == MarkupFormat::Template &&
+        (options.unitTemplate.empty() || !core::ParseUnitTemplate(options.unitTemplate).ok());
+    m_stopProblemLabel->setVisible(!core::CheckGradientOptions(options).empty() &&
+                                   !templateProblem);
+    m_templateProblemLabel->setVisible(templateProblem);
+    if (templateProblem)
+        m_templateProblemLabel->setText(
+            options.unitTemplate.empty()
+                ? tr("テンプレートを入力してください。{c} が文字の場所です。")
+                : tr("テンプレートを読めません: %1")
+                      .arg(QString::fromStdU16String(
+                          core::ParseUnitTemplate(options.unitTemplate).error)));
     // Building the markup costs as much as Output: only while someone can see the number.
     if (!isVisible())
         return;
@@ -468,6 +580,15 @@ void GradientOptionsDialog::refresh() {
     m_lengthLabel->setText(tr("出力の長さ: タグを含めて %1 文字")
                                .arg(locale.toString(static_cast<qlonglong>(
                                    windowMarkupLength(m_main, m_app.settings())))));
+}
+
+void GradientOptionsDialog::showFormatControls() {
+    const MarkupFormat format = m_options.gradient().options.format;
+    const std::uint8_t styles = core::StylesOf(format);
+    for (std::size_t k = 0; k < m_styleChecks.size(); ++k)
+        m_styleChecks[k]->setEnabled((styles & core::Bit(core::kTextStyles[k])) != 0);
+    m_accessibleCheck->setEnabled(core::IsHtmlFormat(format));
+    m_templateBox->setVisible(format == MarkupFormat::Template);
 }
 
 void GradientOptionsDialog::showEvent(QShowEvent* event) {
@@ -497,7 +618,16 @@ void GradientOptionsDialog::placeOnFirstShow() {
     // The frame is not known before the window is mapped; the title bar is taken as the
     // difference the main window shows.
     const QSize decoration = m_main.frameGeometry().size() - m_main.size();
-    move(PlaceBeside(m_main.frameGeometry(), size() + decoration, screen->availableGeometry()));
+    const QPoint place =
+        PlaceBeside(m_main.frameGeometry(), size() + decoration, screen->availableGeometry());
+    move(place);
+    // Before it is mapped the window manager may take the place for the inside of the frame:
+    // the inside then goes where the main window's frame puts its own.
+    const QPoint inside = place + (m_main.geometry().topLeft() - m_main.frameGeometry().topLeft());
+    QTimer::singleShot(0, this, [this, inside] {
+        if (geometry().topLeft() != inside)
+            setGeometry(QRect(inside, size()));
+    });
 }
 
 void GradientOptionsDialog::moveEvent(QMoveEvent* event) {

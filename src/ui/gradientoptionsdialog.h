@@ -12,6 +12,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -72,6 +73,8 @@ private:
     void showSettings();
     // The end colours, the stop problem and the length line; the length only while shown.
     void refresh();
+    // The style boxes the format can write, the label switch and the template's fields.
+    void showFormatControls();
     // Keeps the list of stops as tall as its rows, as far as the screen has room.
     void fitToScreen();
     void placeOnFirstShow();
@@ -110,6 +113,16 @@ private:
     QCheckBox* m_skipSpacesCheck;
     QCheckBox* m_mergeCheck;
     QCheckBox* m_escapeCheck;
+    // The template format's fields, shown only when it is chosen.
+    QWidget* m_templateBox;
+    QLineEdit* m_templateEdit;
+    QLineEdit* m_prefixEdit;
+    QLineEdit* m_suffixEdit;
+    QLabel* m_templateProblemLabel;
+    // Bold, italic, underline, strike, obfuscated, in the order of core::kTextStyles; a style
+    // the chosen format cannot write is greyed out.
+    std::vector<QCheckBox*> m_styleChecks;
+    QCheckBox* m_accessibleCheck; // font and span only
     QLabel* m_lengthLabel;
     QPushButton* m_resetButton;
     QPushButton* m_outputButton;

@@ -43,18 +43,12 @@ private:
     bool m_afterHigh = false;
 };
 
-// Hands the markup for the window's current state to `sink`: the classic options through the
-// classic builder with the fields as they stand, any other options through the options builder.
+// Hands the markup for the window's current state to `sink`. The colour fields are read by the
+// field rule (ColorOfField), whose colour the classic builder writes as the field stands.
 void WriteWindowMarkup(const MainWindow& window, const settings::Settings& settings,
                        core::MarkupSink& sink) {
-    const core::GradientOptions options = windowGradientOptions(window, settings);
-    const core::OuterAttributes outer = windowOuterAttributes(window);
-    const std::u16string text = window.text().toStdU16String();
-    if (core::IsClassicMarkup(options))
-        core::WriteGradientMarkup(text, Text(*window.colorField(0)), Text(*window.colorField(1)),
-                                  outer.size, outer.face, outer.extra, sink);
-    else
-        core::WriteGradient(text, options, outer, sink);
+    core::WriteGradient(window.text().toStdU16String(), windowGradientOptions(window, settings),
+                        windowOuterAttributes(window), sink);
 }
 
 // Whether every colour of the gradient is so light that text in it can hardly be told from a
@@ -107,6 +101,8 @@ void runOutputCommand(MainWindow& window, Application& app) {
     const QString markup = QString::fromStdU16String(buildWindowMarkup(window, settings));
 
     if (window.outputsToClipboard()) {
+        // HTML on the clipboard only for the formats that are HTML: a rich editor would paste
+        // any other markup as plain text anyway.
         if (settings.clipboardHtml && core::IsHtmlFormat(settings.gradient.options.format)) {
             // One entry with both: a rich editor pastes the coloured text, a plain-text field
             // the markup itself.

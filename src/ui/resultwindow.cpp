@@ -290,8 +290,8 @@ void ResultWindow::setMarkupFormat(core::MarkupFormat format) {
     tabBar->setTabEnabled(kPreviewTab, html);
     tabBar->setTabToolTip(kPreviewTab,
                           html ? QStringLiteral("プレビューを表示します")
-                               : QStringLiteral("BBCode と MiniMessage の出力は HTML ではないため、"
-                                                "プレビューは表示できません"));
+                               : tr("この出力形式は HTML ではないため、ブラウザーでは正しく"
+                                    "表示できません。ソースだけを表示します"));
 }
 
 void ResultWindow::setSourceOnlyEnabled(bool enabled) {

@@ -169,6 +169,21 @@ TEST(Cli, ErrorsExitTwoWithOneLineAndNoOutput) {
         {{}, "\xFF\n", "line 1 of standard input is not valid UTF-8"},
         {{"\xC3"}, "", "argument 1 is not valid UTF-8"},
         {{"--extra", "\xC3"}, "", "the value of --extra is not valid UTF-8"},
+        {{"--format", "template", "--template", "{c}{HEX", "a"},
+         "",
+         "a { without its } in the template"},
+        {{"--format", "template", "--template", "{c}{rgb}", "a"},
+         "",
+         "unknown placeholder {rgb} in the template"},
+        {{"--format", "template", "a"}, "", "the format template needs a template"},
+        {{"--template", "{c}", "a"}, "", "--template works with --format template only"},
+        {{"--accessible", "--format", "bbcode", "a"},
+         "",
+         "accessible markup is for the formats font and span only"},
+        {{"--bold=yes", "a"}, "", "option '--bold' takes no value"},
+        {{"--format", "minimessage-gradient", "--unit", "grapheme", "a"},
+         "",
+         "minimessage-gradient colours every code point"},
     };
     for (const auto& c : cases) {
         const CliRun run = RunCli(c.args, c.input);
@@ -235,6 +250,86 @@ TEST(Cli, HelpAndVersion) {
           "      --format FORMAT", "      --unit UNIT", "      --spaces MODE", "      --merge",
           "      --escape", "      --preset NAME", "      --list-presets", "Exit status:"})
         EXPECT_NE(help.out.find(std::string("\n") + option), std::string::npos) << option;
+}
+
+// Every format with every style: written in the format's own form, or refused with status 2
+// naming the format and the style.
+TEST(Cli, EveryFormatWritesOrRefusesEveryStyle) {
+    struct Row {
+        const char* format;
+        const char* forms[5]; // bold, italic, underline, strike, obfuscated; nullptr: refused
+    };
+    const Row rows[] = {
+        {"font", {"<B>", "<I>", "<U>", "<S>", nullptr}},
+        {"span",
+         {"font-weight:bold", "font-style:italic", "text-decoration:underline",
+          "text-decoration:line-through", nullptr}},
+        {"bbcode", {"[b]", "[i]", "[u]", "[s]", nullptr}},
+        {"minimessage", {"<b>", "<i>", "<u>", "<st>", "<obf>"}},
+        {"minimessage-gradient", {"<b>", "<i>", "<u>", "<st>", "<obf>"}},
+        {"amp-hex", {"&#FF0000&la", "&#FF0000&oa", "&#FF0000&na", "&#FF0000&ma", "&#FF0000&ka"}},
+        {"amp-x", {"&0&0&la", "&0&0&oa", "&0&0&na", "&0&0&ma", "&0&0&ka"}},
+        {"section-x", {"\xC2\xA7l", "\xC2\xA7o", "\xC2\xA7n", "\xC2\xA7m", "\xC2\xA7k"}}, // §l ...
+        {"json",
+         {"\"bold\":true", "\"italic\":true", "\"underlined\":true", "\"strikethrough\":true",
+          "\"obfuscated\":true"}},
+        {"mfm", {"**$[", "<i>$[", nullptr, "~~$[", nullptr}},
+        {"ansi", {";0;0;1ma", ";0;0;3ma", ";0;0;4ma", ";0;0;9ma", nullptr}},
+        {"ansi256", {";196;1ma", ";196;3ma", ";196;4ma", ";196;9ma", nullptr}},
+        {"ansi16", {"[91;1ma", "[91;3ma", "[91;4ma", "[91;9ma", nullptr}},
+        {"discord", {"[31;1ma", nullptr, "[31;4ma", nullptr, nullptr}},
+        {"irc", {"\x02\x03", "\x1D\x03", "\x1F\x03", "\x1E\x03", nullptr}},
+        {"plain", {nullptr, nullptr, nullptr, nullptr, nullptr}},
+    };
+    const char* const styles[] = {"bold", "italic", "underline", "strike", "obfuscated"};
+    for (const Row& row : rows) {
+        for (int k = 0; k < 5; ++k) {
+            const CliRun run = RunCli({"--stops", "#FF0000,#0000FF", "--space", "srgb", "--format",
+                                       row.format, std::string("--") + styles[k], "ab"});
+            const std::string what = std::string(row.format) + " " + styles[k];
+            if (row.forms[k]) {
+                EXPECT_EQ(run.exitCode, 0) << what << ": " << run.err;
+                EXPECT_NE(run.out.find(row.forms[k]), std::string::npos) << what << ": " << run.out;
+            } else {
+                EXPECT_EQ(run.exitCode, 2) << what;
+                EXPECT_NE(run.err.find(std::string("the format ") + row.format + " cannot write " +
+                                       styles[k]),
+                          std::string::npos)
+                    << what << ": " << run.err;
+            }
+        }
+    }
+    // The template writes the & codes where it says {styles}; term follows the terminal.
+    const CliRun styled =
+        RunCli({"--stops", "#FF0000,#0000FF", "--space", "srgb", "--format", "template",
+                "--template", "<#{HEX}>{styles}{c}", "--bold", "--strike", "a"});
+    EXPECT_EQ(styled.out, "<#FF0000>&l&ma\n");
+}
+
+TEST(Cli, TermFollowsTheEnvironment) {
+    struct Case {
+        const char* env;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"COLORTERM=truecolor TERM=xterm", "\x1B[38;2;255;0;0ma\x1B[38;2;0;0;255mb\x1B[0m\n"},
+        {"COLORTERM= TERM=xterm-256color", "\x1B[38;5;196ma\x1B[38;5;21mb\x1B[0m\n"},
+        {"COLORTERM= TERM=vt100", "\x1B[91ma\x1B[34mb\x1B[0m\n"},
+        {"NO_COLOR=1 COLORTERM=truecolor TERM=xterm", "ab\n"},
+        {"COLORTERM=truecolor TERM=dumb", "ab\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string command = std::string("env -u NO_COLOR ") + c.env + " " + KIRUMEO_CLI +
+                                    " --stops '#FF0000,#0000FF' --space srgb --format term ab";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string out;
+        char buffer[256];
+        while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+            out.append(buffer, n);
+        EXPECT_EQ(::pclose(pipe), 0) << c.env;
+        EXPECT_EQ(out, c.out) << c.env;
+    }
 }
 
 TEST(Cli, GradientOptions) {

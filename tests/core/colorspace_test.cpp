@@ -76,7 +76,9 @@ TEST(Hsl, ConvertsBothWays) {
     EXPECT_NEAR(orange.h, 30.1176, 1e-3);
     EXPECT_DOUBLE_EQ(orange.s, 1.0);
     EXPECT_DOUBLE_EQ(orange.l, 0.5);
-    for (const ColorValue c : {0x000000, 0xFFFFFF, 0x0080FF, 0x563412, 0x7F7F7F, 0xC0FFEE}) {
+    for (const ColorValue c :
+         {Rgb(0, 0, 0), Rgb(0xFF, 0xFF, 0xFF), Rgb(0xFF, 0x80, 0), Rgb(0x12, 0x34, 0x56),
+          Rgb(0x7F, 0x7F, 0x7F), Rgb(0xEE, 0xFF, 0xC0)}) {
         const Hsl hsl = RgbToHsl(RedOf(c) / 255.0, GreenOf(c) / 255.0, BlueOf(c) / 255.0);
         double r, g, b;
         HslToRgb(hsl, r, g, b);
@@ -111,8 +113,13 @@ TEST(ClassicColorAt, GivesGradientColorAtsColours) {
 // checked at a finer step than the stretch's ends.
 TEST(ColorMixer, HoldsOnlyWhereEveryFractionBetweenHasTheColour) {
     const std::pair<ColorValue, ColorValue> pairs[] = {
-        {0x0000FF, 0xFF0000}, {0x00FFFF, 0xFF0000}, {0xFF00FF, 0x00FF00}, {0x996633, 0xAA6633},
-        {0xFFFFFF, 0x000000}, {0x808080, 0x0080FF}, {0x010101, 0xFEFEFE}};
+        {Rgb(0xFF, 0, 0), Rgb(0, 0, 0xFF)},
+        {Rgb(0xFF, 0xFF, 0), Rgb(0, 0, 0xFF)},
+        {Rgb(0xFF, 0, 0xFF), Rgb(0, 0xFF, 0)},
+        {Rgb(0x33, 0x66, 0x99), Rgb(0x33, 0x66, 0xAA)},
+        {Rgb(0xFF, 0xFF, 0xFF), Rgb(0, 0, 0)},
+        {Rgb(0x80, 0x80, 0x80), Rgb(0xFF, 0x80, 0)},
+        {Rgb(0x01, 0x01, 0x01), Rgb(0xFE, 0xFE, 0xFE)}};
     constexpr int kGrid = 2048;
     for (const ColorSpace space : {ColorSpace::Srgb, ColorSpace::Linear, ColorSpace::Oklab,
                                    ColorSpace::Oklch, ColorSpace::Hsl}) {

@@ -51,7 +51,7 @@ TEST(CommandOptions, PairsGiveWhatTheArgvGives) {
 
     const auto& gradient = fromPairs.options.gradient;
     ASSERT_EQ(gradient.stops.size(), 3u);
-    EXPECT_EQ(gradient.stops[0].color, 0x0000FF); // red is the low byte
+    EXPECT_EQ(gradient.stops[0].color, kirumeo::core::Rgb(0xFF, 0, 0));
     EXPECT_EQ(gradient.stops[1].position, 25.0);
     EXPECT_EQ(gradient.space, ColorSpace::Oklab);
     EXPECT_EQ(gradient.format, MarkupFormat::Span);

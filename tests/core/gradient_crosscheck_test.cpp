@@ -380,7 +380,9 @@ TEST_P(GradientCrossCheckStores, Utf8MarkupIsTheUtf8OfTheRule) {
                                     *kirumeo::utf8::ToUtf16(outer.extra)));
                 LendingSink sink(random);
                 WriteGradientMarkupUtf8(kirumeo::utf8::FromUtf16(text), ValueOf(pair.first),
-                                        ValueOf(pair.last), {outer.size, outer.face, outer.extra},
+                                        ValueOf(pair.last),
+                                        OuterAttributes{wide(outer.size), wide(outer.face),
+                                                        *kirumeo::utf8::ToUtf16(outer.extra)},
                                         sink);
                 const std::u16string first = Field(pair.first);
                 ASSERT_TRUE(SameMarkup(*kirumeo::utf8::ToUtf16(sink.text),

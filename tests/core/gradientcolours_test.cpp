@@ -225,8 +225,8 @@ TEST(ExactHalves, EveryUnitRoundsAsExactArithmeticDoes) {
             options.space = sweep.space;
             int floor = 0;
             for (std::size_t k = 0; k < m; ++k) {
-                const ColorValue c = MakeColor(byte(sweep.channelsBelow), byte(sweep.channelsBelow),
-                                               byte(sweep.channelsBelow));
+                const ColorValue c = Rgb(byte(sweep.channelsBelow), byte(sweep.channelsBelow),
+                                         byte(sweep.channelsBelow));
                 colours.push_back(c);
                 ColorStop stop{c, std::nullopt};
                 // Positions in every other round: whole and half percentages, some shared.
@@ -277,8 +277,8 @@ TEST(Greys, StayGreyInEverySpace) {
     for (const ColorSpace space : kColorSpaces) {
         for (int from = 0; from < 256; ++from) {
             for (int to = 0; to < 256; ++to) {
-                const ColorValue a = MakeColor(from, from, from);
-                const ColorValue b = MakeColor(to, to, to);
+                const ColorValue a = Rgb(from, from, from);
+                const ColorValue b = Rgb(to, to, to);
                 GradientOptions options;
                 options.stops = {{a, std::nullopt}, {b, std::nullopt}};
                 options.space = space;

@@ -18,12 +18,11 @@ namespace {
 // The markup written the plain way: each unit on its own, merged only by comparing colours.
 std::u16string ReferenceMarkup(std::u16string_view text, const GradientOptions& options,
                                const OuterAttributes& outer) {
-    const bool escape = options.escape && IsHtmlFormat(options.format);
     const std::u16string_view closing = UnitClosing(options.format);
     std::u16string markup = OuterOpening(options.format, outer);
     const auto putText = [&](std::u16string_view unit) {
         for (const char16_t c : unit) {
-            const std::u16string_view entity = escape ? EntityFor(c) : std::u16string_view();
+            const std::u16string_view entity = TextEscapeFor(options.format, options.escape, c);
             if (entity.empty())
                 markup += c;
             else
@@ -95,13 +94,18 @@ TEST(OptionsBuilder, AgreesWithThePlainReference) {
                 ColorStop stop;
                 // Close colours in some rounds, so runs of one colour are long.
                 stop.color = round % 2 ? static_cast<ColorValue>(random() & 0xFFFFFF)
-                                       : MakeColor(0x33, 0x66, 0x99 + static_cast<int>(pick(20)));
+                                       : Rgb(0x33, 0x66, 0x99 + static_cast<int>(pick(20)));
                 if (round % 3 == 2)
                     stop.position = 100.0 * static_cast<double>(k) / static_cast<double>(stops);
                 options.stops.push_back(stop);
             }
             options.space = kColorSpaces[pick(std::size(kColorSpaces))];
-            options.format = kMarkupFormats[pick(std::size(kMarkupFormats))];
+            // The formats of one element per unit with a fixed closing; the others have their
+            // own tests.
+            static constexpr MarkupFormat kFormats[] = {
+                MarkupFormat::Font, MarkupFormat::Span, MarkupFormat::Bbcode,
+                MarkupFormat::MiniMessage, MarkupFormat::Ansi};
+            options.format = kFormats[pick(std::size(kFormats))];
             options.unit = kTextUnits[pick(std::size(kTextUnits))];
             options.merge = pick(2) == 1;
             options.escape = pick(2) == 1;

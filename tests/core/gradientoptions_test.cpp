@@ -360,8 +360,8 @@ TEST(BuildGradient, MakesUnusableOptionsUsable) {
         ColorSpace space;
         std::vector<std::u16string> colours;
     };
-    const ColorValue red = 0x0000FF;
-    const ColorValue blue = 0xFF0000;
+    const ColorValue red = Rgb(0xFF, 0, 0);
+    const ColorValue blue = Rgb(0, 0, 0xFF);
     const Case cases[] = {
         {"NoStopIsWhite", {}, ColorSpace::Srgb, {u"#FFFFFF", u"#FFFFFF"}},
         {"OneStopIsBothEnds", {{red, std::nullopt}}, ColorSpace::Oklab, {u"#FF0000", u"#FF0000"}},
@@ -415,7 +415,7 @@ TEST(StopList, ReadsColoursAndPositions) {
         std::vector<ColorStop> stops;
         std::u16string formatted;
     };
-    const ColorValue red = 0x0000FF, green = 0x00FF00, blue = 0xFF0000;
+    const ColorValue red = Rgb(0xFF, 0, 0), green = Rgb(0, 0xFF, 0), blue = Rgb(0, 0, 0xFF);
     const Case cases[] = {
         {u"#FF0000,#00FF00@30%,#0000FF",
          {{red, std::nullopt}, {green, 30.0}, {blue, std::nullopt}},
@@ -425,7 +425,7 @@ TEST(StopList, ReadsColoursAndPositions) {
          {{red, std::nullopt}, {green, 12.5}, {blue, 100.0}},
          u"#FF0000,#00FF00@12.5%,#0000FF@100%"},
         // #F80 is #FF8800; equal positions make a hard edge.
-        {u"#F80@0%,#000@0%", {{0x0088FF, 0.0}, {0, 0.0}}, u"#FF8800@0%,#000000@0%"},
+        {u"#F80@0%,#000@0%", {{Rgb(0xFF, 0x88, 0), 0.0}, {0, 0.0}}, u"#FF8800@0%,#000000@0%"},
     };
     for (const auto& c : cases) {
         const StopListParse parsed = ParseStopList(c.text);
@@ -483,9 +483,33 @@ TEST(Names, AreTheLowerCaseWords) {
         words.emplace_back(NameOf(v));
         EXPECT_EQ(ParseTextUnit(NameOf(v)), v);
     }
-    EXPECT_EQ(words, (std::vector<std::string>{"classic", "srgb", "linear", "oklab", "oklch", "hsl",
-                                               "font", "span", "bbcode", "minimessage", "ansi",
-                                               "codeunit", "codepoint", "grapheme"}));
+    EXPECT_EQ(words, (std::vector<std::string>{"classic",
+                                               "srgb",
+                                               "linear",
+                                               "oklab",
+                                               "oklch",
+                                               "hsl",
+                                               "font",
+                                               "span",
+                                               "bbcode",
+                                               "minimessage",
+                                               "ansi",
+                                               "amp-hex",
+                                               "amp-x",
+                                               "section-x",
+                                               "json",
+                                               "mfm",
+                                               "ansi256",
+                                               "ansi16",
+                                               "discord",
+                                               "irc",
+                                               "template",
+                                               "term",
+                                               "minimessage-gradient",
+                                               "plain",
+                                               "codeunit",
+                                               "codepoint",
+                                               "grapheme"}));
     EXPECT_EQ(ParseColorSpace("OKLAB"), std::nullopt);
     EXPECT_EQ(ParseMarkupFormat("html"), std::nullopt);
     EXPECT_EQ(ParseTextUnit(""), std::nullopt);

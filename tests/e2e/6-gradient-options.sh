@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The gradient options from the settings file: a stop between the two colours, mixed in srgb,
 # written as span markup, through the real clipboard. Then the options dialog from the menu,
-# the live preview strip on white and, after a click, on black, and both kept at exit.
+# the format switched there to JSON and its output through the clipboard, the live preview
+# strip on white and, after a click, on black, and all of it kept at exit.
 source "$(dirname "$0")/lib.sh"
 e2e_start
 ini=$E2E_APP_DIR/velgrin.ini
@@ -34,8 +35,21 @@ e2e_menu v g
 options=$(e2e_wait_window グラデーションの詳細)
 sleep 0.5
 import -window "$options" "$E2E_ARTIFACTS/$E2E_NAME-options.png"
+# 出力形式(&F), and J for the chat text components: the next output is JSON.
+e2e_focus "$options"
+e2e_key alt+f
+e2e_key j
+sleep 0.2
 e2e_close_box "$options"
 e2e_wait_window_gone グラデーションの詳細
+e2e_focus "$main"
+e2e_click_source "$main"
+e2e_key Return
+e2e_expect_clipboard '["",{"text":"a","color":"#FF0000"},{"text":"b","color":"#00FF00"},{"text":"c","color":"#0000FF"}]'
+done_box=$(e2e_wait_window 完了)
+e2e_focus "$done_box"
+e2e_key Return
+e2e_wait_window_gone 完了
 
 # 表示(&V) > ライブプレビュー, the second item: the window grows by the strip.
 eval "$(xdotool getwindowgeometry --shell "$main")"
@@ -64,7 +78,7 @@ import -window "$main" "$E2E_ARTIFACTS/$E2E_NAME-live-black.png"
 e2e_menu v x
 e2e_wait_exit
 e2e_expect_line "$ini" "midstops=#00FF00"
-e2e_expect_line "$ini" "format=span"
+e2e_expect_line "$ini" "format=json"
 e2e_expect_line "$ini" "livepreview=1"
 e2e_expect_line "$ini" "previewdark=1"
 e2e_expect_line "$ini" "notvaluesize=1"

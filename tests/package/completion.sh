@@ -56,20 +56,21 @@ check "" kirumeo-cli ab
 # Each fixed set of values, whole and by its start.
 check "classic srgb linear oklab oklch hsl" kirumeo-cli --space ""
 check "oklab oklch" kirumeo-cli --space ok
-check "font span bbcode minimessage ansi" kirumeo-cli --format ""
+check "font span bbcode minimessage minimessage-gradient amp-hex amp-x section-x json mfm ansi ansi256 ansi16 discord irc term template plain" kirumeo-cli --format ""
 check "bbcode" kirumeo-cli --format b
 check "grapheme" kirumeo-cli --unit g
 check "color skip" kirumeo-cli --spaces ""
 check "1 2 3 4 5 6 7" kirumeo-cli --size ""
 # "--format=VALUE": bash splits it at "=" by default, and without "=" in COMP_WORDBREAKS it is
 # one word that the reply replaces whole.
-check "font span bbcode minimessage ansi" kirumeo-cli --format =
-check "minimessage" kirumeo-cli --format = m
-check "--format=span" kirumeo-cli --format=s
+check "font span bbcode minimessage minimessage-gradient amp-hex amp-x section-x json mfm ansi ansi256 ansi16 discord irc term template plain" kirumeo-cli --format =
+check "minimessage minimessage-gradient mfm" kirumeo-cli --format = m
+check "--format=span --format=section-x" kirumeo-cli --format=s
 # A colour, a face or a text value: nothing to offer, and no option list in its place.
 check "" kirumeo-cli --first ""
 check "" kirumeo-cli --stops --
 check "" kirumeo-cli --extra --s
+check "" kirumeo-cli --template ""
 # Presets from the program itself: the first word of each line, blank lines skipped; nothing,
 # and nothing printed, when it has no presets or cannot be run.
 check "rainbow sunset ocean" "$work/with-presets" --preset ""

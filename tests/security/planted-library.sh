@@ -34,8 +34,15 @@ done
 for file in "${elf_files[@]}"; do
     # ldd only resolves: nothing planted runs.
     resolved=$(cd "$planted" && ldd "$file") || fail "ldd $file failed"
-    if grep -F -- "$planted" <<<"$resolved" || grep -E -- '=> \./|=> [^/ ]' <<<"$resolved"; then
-        fail "$file takes a library from the working folder"
-    fi
+    # Each library found by an absolute path outside the working folder; one found through
+    # an empty search path entry shows with its bare name.
+    while read -r name arrow target _; do
+        [[ $name == linux-vdso.so.* ]] && continue
+        [ "$arrow" = "=>" ] || target=$name
+        if [[ $target != /* || $target == "$planted"/* ]]; then
+            echo "$resolved" >&2
+            fail "$file takes $name from '$target', not from the system's folders"
+        fi
+    done <<<"$resolved"
 done
 echo "no planted library was used by ${#elf_files[@]} programs and modules"

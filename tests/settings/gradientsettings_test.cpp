@@ -1,3 +1,4 @@
+#include "core/markupformat.h"
 #include "fakewindow.h"
 #include "printable.h"
 #include "settings/codepage.h"
@@ -193,6 +194,17 @@ const BadValueCase kBadValueCases[] = {
      })},
     // The key belongs to [PREF]: in [GRADIENT] it is not read.
     {"ClipboardHtmlInTheWrongSection", "[GRADIENT]\r\nclipboardhtml=1\r\n", {}},
+    // The styles, the label switch and the template's texts, each on its own.
+    {"StylesAndTemplate",
+     "[GRADIENT]\r\nformat=template\r\nbold=1\r\nitalic=yes\r\nobfuscated=1\r\n"
+     "accessible=2\r\ntemplate={{#{HEX}}}{c}\r\nprefix=/nick \r\n",
+     With([](Gradient& g) {
+         g.record.options.format = MarkupFormat::Template;
+         g.record.options.styles = kirumeo::core::Bit(kirumeo::core::TextStyle::Bold) |
+                                   kirumeo::core::Bit(kirumeo::core::TextStyle::Obfuscated);
+         g.record.options.unitTemplate = u"{{#{HEX}}}{c}";
+         g.record.options.prefix = u"/nick"; // the profile rules trim blanks outside quotes
+     })},
 };
 
 class HandEditedGradient : public testing::TestWithParam<BadValueCase> {};
@@ -208,6 +220,35 @@ TEST_P(HandEditedGradient, FallsBackKeyByKeyAndStillLoads) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, HandEditedGradient, testing::ValuesIn(kBadValueCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A file saved before the styles and the template holds none of their keys and keeps it so;
+// once set, each is written and read back.
+TEST(GradientSettings, LaterKeysAreWrittenOnlyWhenSetOrPresent) {
+    TempDir dir;
+    const auto path = dir / "velgrin.ini";
+    FakeWindow window;
+    Settings settings;
+    Put(Everything(), settings);
+    ASSERT_TRUE(SaveSettings(path, settings, window, kCp932));
+    for (const char* key : {"bold=", "italic=", "underline=", "strike=", "obfuscated=",
+                            "accessible=", "template=", "prefix=", "suffix="})
+        EXPECT_EQ(ReadBytes(path).find(key), std::string::npos) << key;
+    settings.gradient.options.format = MarkupFormat::Template;
+    settings.gradient.options.styles = kirumeo::core::Bit(kirumeo::core::TextStyle::Underline);
+    settings.gradient.options.accessible = true;
+    settings.gradient.options.unitTemplate = u"<##{HEX}>{c}";
+    settings.gradient.options.prefix = u"/nick ";
+    settings.gradient.options.suffix = u"\u3002\""; // 。"
+    ASSERT_TRUE(SaveSettings(path, settings, window, kCp932));
+    const std::string bytes = ReadBytes(path);
+    EXPECT_NE(bytes.find("underline=1\r\naccessible=1\r\ntemplate=\"<##{HEX}>{c}\"\r\n"
+                         "prefix=\"/nick \"\r\nsuffix=\"\x81\x42\"\"\r\n"), // 。 in CP932
+              std::string::npos)
+        << Printable(bytes);
+    Settings loaded;
+    ASSERT_EQ(LoadSettings(path, loaded, window, kCp932), 1);
+    EXPECT_EQ(Of(loaded), Of(settings));
+}
 
 TEST(GradientSettings, ClipboardHtmlIsReadFromPref) {
     EXPECT_TRUE(Load(kHead + "clipboardhtml=1\r\n").clipboardHtml);

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWidget>
 #include <memory>
@@ -254,7 +255,9 @@ void TestColorEntry::fieldsNotAColourCodeAreMarked() {
         QCOMPARE(field->toolTip(), QStringLiteral("own tip"));
     } else {
         QVERIFY(Qt::mightBeRichText(field->toolTip()));
-        QVERIFY2(field->toolTip().contains(
+        QString shown = field->toolTip();
+        shown.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        QVERIFY2(shown.contains(
                      QStringLiteral("#RRGGBB の形で入力してください（今は %1 として使います）")
                          .arg(used)),
                  qPrintable(field->toolTip()));

@@ -4,6 +4,7 @@
 
 #include "applicationfixture.h"
 #include "core/colorspace.h"
+#include "core/markupformat.h"
 #include "core/presets.h"
 #include "guitestmain.h"
 #include "platform/checkbox.h"
@@ -30,6 +31,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <memory>
+#include <type_traits>
 
 using kirumeo::core::ColorSpace;
 using kirumeo::core::ColorStop;
@@ -713,6 +715,91 @@ private slots:
         for (const QWidget* control : f.dialog->findChildren<QWidget*>())
             if (!control->toolTip().isEmpty())
                 QVERIFY2(Qt::mightBeRichText(control->toolTip()), qPrintable(control->toolTip()));
+        // A long one is cut into whole lines of at most 72 columns (a Japanese character is two)
+        // that together give the text back, "&" and "<" escaped.
+        const QString tip = escapeCheck(*f.dialog)->toolTip();
+        static const QRegularExpression kLines(
+            QStringLiteral("^<qt><p style=\"white-space:pre\">(.*)</p></qt>$"));
+        const QRegularExpressionMatch lineMatch = kLines.match(tip);
+        QVERIFY2(lineMatch.hasMatch(), qPrintable(tip));
+        QString joined;
+        int lines = 0;
+        for (QString line : lineMatch.captured(1).split(QStringLiteral("<br>"))) {
+            line.replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+                .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+                .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+                .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+            int columns = 0;
+            for (const QChar c : line)
+                columns += c.unicode() >= 0x1100 ? 2 : 1;
+            QVERIFY2(columns <= 72, qPrintable(line));
+            joined += line;
+            ++lines;
+        }
+        QVERIFY(lines >= 2);
+        QCOMPARE(joined.remove(u' '),
+                 QStringLiteral("&<>\"を&amp;などの文字参照に変えて、そのまま文字として表示される"
+                                "ようにします（FONTとspanのときだけ）"));
+    }
+
+    // Every format of the window in its list; the template's fields only with the template;
+    // the style boxes only where the format can write the style, each seen in the output.
+    void formatsTemplateAndStyles() {
+        Fixture f;
+        MainWindow& w = *f.main;
+        GradientOptionsDialog& d = *f.dialog;
+        const auto child = [&d](auto* type, const char* name) {
+            return d.findChild<std::remove_pointer_t<decltype(type)>*>(QString::fromLatin1(name));
+        };
+        QComboBox* formats = formatCombo(d);
+        QCOMPARE(formats->count(), static_cast<int>(std::size(kirumeo::settings::kWindowFormats)));
+        for (const MarkupFormat format : kirumeo::settings::kWindowFormats)
+            QVERIFY(formats->findData(static_cast<int>(format)) >= 0);
+        QWidget* templateBox = child(static_cast<QWidget*>(nullptr), "templateBox");
+        QLineEdit* templateEdit = child(static_cast<QLineEdit*>(nullptr), "templateEdit");
+        QLineEdit* prefixEdit = child(static_cast<QLineEdit*>(nullptr), "prefixEdit");
+        QLabel* problem = child(static_cast<QLabel*>(nullptr), "templateProblemLabel");
+        QCheckBox* bold = child(static_cast<QCheckBox*>(nullptr), "boldCheck");
+        QCheckBox* obfuscated = child(static_cast<QCheckBox*>(nullptr), "obfuscatedCheck");
+        QCheckBox* accessible = child(static_cast<QCheckBox*>(nullptr), "accessibleCheck");
+        QVERIFY(templateBox && templateEdit && prefixEdit && problem && bold && obfuscated &&
+                accessible);
+        QVERIFY(templateBox->isHidden());
+        QVERIFY(bold->isEnabled() && !obfuscated->isEnabled() && accessible->isEnabled());
+
+        Retype(colorEdits(w)[0], QStringLiteral("#FF0000"));
+        Retype(colorEdits(w)[1], QStringLiteral("#0000FF"));
+        sourceEdit(w)->setText(QStringLiteral("ab"));
+        Choose(formats, static_cast<int>(MarkupFormat::Template));
+        QVERIFY(!templateBox->isHidden());
+        QVERIFY(obfuscated->isEnabled() && !accessible->isEnabled());
+        Retype(templateEdit, QStringLiteral("{x}{c}"));
+        QVERIFY(!problem->isHidden());
+        QVERIFY(problem->text().contains(QStringLiteral("{x}")));
+        Retype(templateEdit, QStringLiteral("{{#{HEX}}}{styles}{c}"));
+        QVERIFY(problem->isHidden());
+        Retype(prefixEdit, QStringLiteral("/nick "));
+        Click(bold);
+        // The classic rule for two characters from red to blue: #7F007F, #0000FF.
+        QCOMPARE(f.output(), QStringLiteral("/nick {#7F007F}&la{#0000FF}&lb"));
+
+        // Styles and the label in span; the template's texts stay for later.
+        Choose(formats, static_cast<int>(MarkupFormat::Span));
+        QVERIFY(templateBox->isHidden() && !obfuscated->isEnabled());
+        Click(accessible);
+        QCOMPARE(
+            f.output(),
+            QStringLiteral("<span style=\"font-size:medium;font-weight:bold\" aria-label=\"ab\">"
+                           "<span style=\"color:#7F007F\" aria-hidden=\"true\">a</span>"
+                           "<span style=\"color:#0000FF\" aria-hidden=\"true\">b</span></span>"));
+        const kirumeo::core::GradientOptions& g = f.app->settings().gradient.options;
+        QCOMPARE(g.unitTemplate, std::u16string(u"{{#{HEX}}}{styles}{c}"));
+        QCOMPARE(g.prefix, std::u16string(u"/nick "));
+        QVERIFY(g.accessible);
+        QCOMPARE(g.styles, kirumeo::core::Bit(kirumeo::core::TextStyle::Bold));
+
+        Click(resetButton(d));
+        QVERIFY(!bold->isChecked() && !accessible->isChecked() && templateEdit->text().isEmpty());
     }
 
     void resetBringsBackTheClassicBehaviour() {

@@ -2,10 +2,9 @@
 // colours read back from a grab of the widget, its background switched by a click, and a line
 // of the longest length the input field takes.
 
+#include "applicationfixture.h"
 #include "guitestmain.h"
 #include "platform/checkbox.h"
-#include "scripteddialogs.h"
-#include "settings/codepage.h"
 #include "ui/application.h"
 #include "ui/livepreviewstrip.h"
 #include "ui/mainwindow.h"
@@ -15,9 +14,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
-#include <memory>
 
 using kirumeo::ui::Application;
 using kirumeo::ui::LivePreviewStrip;
@@ -31,24 +28,20 @@ const QChar kSquare(0x25A0);
 
 // The application with its main window shown, on a settings file in its own folder.
 struct Fixture {
+    // `settingsFile`: the settings file's content to start from; empty for none.
     explicit Fixture(const QByteArray& settingsFile = {}) {
-        const QString path = dir.filePath(QStringLiteral("velgrin.ini"));
         if (!settingsFile.isEmpty()) {
-            QFile file(path);
+            QFile file(files.settingsPath());
             if (!file.open(QIODevice::WriteOnly) || file.write(settingsFile) != settingsFile.size())
                 qFatal("cannot write the settings file");
         }
-        auto scripted = std::make_unique<ScriptedDialogs>();
-        dialogs = scripted.get();
-        app = std::make_unique<Application>(path.toStdU16String(), std::move(scripted),
-                                            kirumeo::settings::CodePage("UTF-8"));
+        app = &files.start();
         main = &app->mainWindow();
         main->show();
     }
 
-    QTemporaryDir dir;
-    ScriptedDialogs* dialogs = nullptr;
-    std::unique_ptr<Application> app;
+    ApplicationFixture files;
+    Application* app = nullptr;
     MainWindow* main = nullptr;
 };
 
@@ -224,8 +217,8 @@ private slots:
         QTest::addRow("combining mark") << QStringLiteral("\u25A0\u0301") << 2 << 1;
         // か and U+309A (combining semi-voiced mark).
         QTest::addRow("kana with its mark") << QStringLiteral("\u304B\u309A") << 2 << 1;
-        // 👨‍👩‍👧: three surrogate pairs (each one unit, a pair is never split) joined
-        // by two U+200D, five units.
+        // The family of three (man, woman, girl): three surrogate pairs, each one unit (a pair
+        // is never split), joined by two U+200D: five units.
         QTest::addRow("family") << QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467") << 5
                                 << 1;
         QTest::addRow("two squares") << QString(2, kSquare) << 2 << 2;

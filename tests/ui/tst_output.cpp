@@ -528,6 +528,11 @@ private slots:
                                 << false;
         QTest::addRow("minimessage") << QStringLiteral("minimessage")
                                      << QStringLiteral("<#FF0000>a<#00FF00>b<#0000FF>c") << false;
+        QTest::addRow("json") << QStringLiteral("json")
+                              << QStringLiteral("[\"\",{\"text\":\"a\",\"color\":\"#FF0000\"},"
+                                                "{\"text\":\"b\",\"color\":\"#00FF00\"},"
+                                                "{\"text\":\"c\",\"color\":\"#0000FF\"}]")
+                              << false;
     }
 
     void gradientOptionsInTheOutput() {
@@ -538,10 +543,11 @@ private slots:
         {
             QFile ini(dir.filePath(QStringLiteral("velgrin.ini")));
             QVERIFY(ini.open(QIODevice::WriteOnly));
-            const QByteArray text = "[FORM]\r\nnotvaluesize=1\r\n[PREF]\r\nclrbarshow=1\r\n"
-                                    "resdlghide=1\r\nresclear=0\r\n[GRADIENT]\r\n"
-                                    "midstops=#00FF00\r\nspace=srgb\r\nformat=" +
-                                    format.toLatin1() + "\r\n";
+            const QByteArray text =
+                "[FORM]\r\nnotvaluesize=1\r\n[PREF]\r\nclrbarshow=1\r\n"
+                "resdlghide=1\r\nresclear=0\r\nclipboardhtml=1\r\n[GRADIENT]\r\n"
+                "midstops=#00FF00\r\nspace=srgb\r\nformat=" +
+                format.toLatin1() + "\r\n";
             QVERIFY(ini.write(text) == text.size());
         }
         Application app(
@@ -555,6 +561,8 @@ private slots:
         sourceEdit(w)->setText(QStringLiteral("abc"));
         ClickOutput(w);
         QCOMPARE(ClipboardText(), markup);
+        // HTML goes on the clipboard only for the HTML formats.
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->hasHtml(), preview);
 
         // Into the result window, left on its preview tab by an earlier HTML delivery.
         QVERIFY(toClipboardCheck(w)->setValue(0));
@@ -571,8 +579,8 @@ private slots:
         QCOMPARE(copyAction(result)->isEnabled(), !preview);
         QCOMPARE(tabBar(result)->tabToolTip(1),
                  preview ? QStringLiteral("プレビューを表示します")
-                         : QStringLiteral("BBCode と MiniMessage の出力は HTML ではないため、"
-                                          "プレビューは表示できません"));
+                         : QStringLiteral("この出力形式は HTML ではないため、ブラウザーでは正しく"
+                                          "表示できません。ソースだけを表示します"));
     }
 
     void pageOnlyForHtml_data() {

@@ -6,7 +6,7 @@
 //
 //   node browser.test.mjs SITE-FOLDER KIRUMEO-CLI NODE-MODULES-PACKAGE-JSON
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
@@ -181,6 +181,13 @@ describe('the page in Chromium', () => {
     // The text stays text in the preview: no image, no element but the units' spans.
     assert.equal(await page.$$eval('#preview img', (e) => e.length), 0);
     assert.equal(await page.$eval('#preview', (e) => e.textContent), typed);
+    // The row of colours turned round, positions mirrored; and back.
+    await page.click('#swap-stops');
+    assert.equal(await value('#stops li:nth-child(1) .hex'), '#0000FF');
+    assert.equal(await value('#stops li:nth-child(2) .position'), '70');
+    assert.equal(await value('#stops li:nth-child(3) .hex'), '#FF0000');
+    await page.click('#swap-stops');
+    assert.equal(await value('#source'), expected);
   });
 
   it('shows the core\'s message for a wrong colour and keeps the last good markup', async () => {
@@ -191,6 +198,12 @@ describe('the page in Chromium', () => {
     assert.equal(await value('#source'), before);
     await retype('#stops li:nth-child(3) .hex', '#0000FF');
     assert.equal(await text('#problem'), '');
+    // An option without a field of its own goes to the core as it is, and so does its fault.
+    await retype('#further', '--bogus=1');
+    const refusal = spawnSync(cli, ['--bogus=1', 'x'], { encoding: 'utf8' }).stderr;
+    assert.equal(await text('#problem'), `設定に誤りがあります: ${/^kirumeo-cli: (.*) \(see kirumeo-cli --help\)\n$/.exec(refusal)[1]}`);
+    await retype('#further', '');
+    assert.equal(await value('#source'), before);
   });
 
   it('copies the markup as text and as HTML', async () => {
@@ -262,12 +275,14 @@ describe('the page in Chromium', () => {
         { name: '海', options: { preset: 'ocean', merge: true } },
         { name: '', options: {} },
         { options: { stops: '#000000,#FFFFFF' } },
+        { name: '海', options: { stops: '#000000,#FFFFFF' } },
+        { name: 'list', options: { stops: ['#000000', '#FFFFFF'] } },
       ],
     }));
     const input = await page.$('#favourite-file');
     await input.uploadFile(importFile);
     await page.waitForFunction(() => document.getElementById('status').textContent.includes('読み込みました'), patience);
-    assert.match(await text('#status'), /1 件を読み込みました。壊れた 2 件は飛ばしました。/);
+    assert.match(await text('#status'), /1 件を読み込みました。壊れた 4 件は飛ばしました。/);
     await page.select('#favourite-list', '海');
     await page.click('#favourite-apply');
     assert.equal(await value('#source'), cliMarkup(await value('#text'), ['--preset', 'ocean', '--merge']));

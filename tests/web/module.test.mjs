@@ -98,7 +98,14 @@ function everyName() {
     const stops = space === 'classic' ? '#FF8000,#0080FF' : '#FF8000,#00FF00@40%,#0080FF';
     rows.push([`space ${space}`, 'a gradient', { stops, space }]);
   }
-  for (const { name } of offer.formats) rows.push([`format ${name}`, 'a <b> & "c"', { stops: rgb, format: name, spaces: 'skip' }]);
+  for (const { name } of offer.formats) {
+    // term follows the terminal kirumeo-cli runs in, which a module has none of.
+    if (name === 'term') continue;
+    const own = name === 'template' ? { template: '<{HEX}>{c}' } : {};
+    // minimessage-gradient colours every code point, as MiniMessage does: no bare spaces.
+    const spaces = name === 'minimessage-gradient' ? {} : { spaces: 'skip' };
+    rows.push([`format ${name}`, 'a <b> & "c" [x] $[y] &l \u001b[5m', { stops: rgb, format: name, ...own, ...spaces }]);
+  }
   for (const unit of offer.units) rows.push([`unit ${unit}`, `${accented}${family}`, { stops: rgb, unit }]);
   return rows;
 }
@@ -191,13 +198,19 @@ describe('the module on its own', () => {
     assert.deepEqual(units, fromMarkup);
   });
 
-  it('reads a stop list as --stops does', () => {
+  it('reads a stop list as --stops does, and reverses one', () => {
     assert.deepEqual(kirumeo.parseStops(' #f80 , 00FF00@12.5%,#0000ff@100'), [
       { color: '#FF8800', position: null },
       { color: '#00FF00', position: 12.5 },
       { color: '#0000FF', position: 100 },
     ]);
     assert.throws(() => kirumeo.parseStops('#FF0000,blue'), { message: cliMessage({ stops: '#FF0000,blue' }) });
+    // Reversed, a position p comes back at 100 - p.
+    assert.deepEqual(kirumeo.reverseStops('#FF0000,#00FF00@30%,#0000FF@87.5'), [
+      { color: '#0000FF', position: 12.5 },
+      { color: '#00FF00', position: 70 },
+      { color: '#FF0000', position: null },
+    ]);
   });
 
   it('keeps a lone surrogate of the text as it is', () => {

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/gradientoptions.h"
+#include "core/markupformat.h"
+
+#include <string>
+#include <string_view>
+
+// MiniMessage's own gradient tag instead of a colour per unit: <gradient:#A:#B:...>text
+// </gradient> spreads its k colours evenly over the n units of its text, unit j taking
+// position p = j (k - 1) / (n - 1) and the colour lerp(p - floor(p)) between colours floor(p)
+// and ceil(p), each channel round(a + t (b - a)) in single precision.
+namespace kirumeo::core {
+
+// How far a unit's colour as MiniMessage works it out may lie from the gradient's own, per
+// channel.
+inline constexpr int kCompactTolerance = 2;
+
+// The longest stretch one tag covers and the most colours it takes.
+inline constexpr std::size_t kCompactMaxStretch = 256;
+inline constexpr std::size_t kCompactMaxColors = 16;
+
+// The markup of `text` as consecutive stretches, each either a <gradient> tag whose colours are
+// the gradient's own colours at units evenly spaced over the stretch, or a single <#RRGGBB>
+// unit where no tag pays. From the left, each step takes the stretch and colour count with the
+// fewest markup units per text unit among those that keep every unit within
+// kCompactTolerance; every tag but the last is closed, as an open one would count the units
+// after it too. The text is escaped as minimessage escapes it; every code point is one unit.
+std::u16string CompactMiniMessage(std::u16string_view text, const GradientOptions& options,
+                                  const FormatWriter& format);
+
+} // namespace kirumeo::core

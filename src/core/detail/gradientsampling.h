@@ -1,0 +1,265 @@
+#pragma once
+
+#include "core/colorspace.h"
+#include "core/gradient.h"
+#include "core/gradientoptions.h"
+#include "core/rational.h"
+#include "core/textunits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <numeric>
+#include <optional>
+#include <vector>
+
+// The builder's internals for sampling a gradient: where each unit lies along the stops, its
+// colour, and the colours of a block of units from few evaluations. Not part of the core's
+// interface; the builder and its tests use it.
+namespace kirumeo::core::detail {
+
+// The stops, the space and the mixers the builder uses, after making unusable options usable
+// (see BuildGradient).
+class Gradient {
+public:
+    explicit Gradient(const GradientOptions& options) {
+        std::vector<ColorStop> stops = options.stops;
+        if (stops.empty())
+            stops = {ColorStop{}, ColorStop{}};
+        if (stops.size() == 1)
+            stops.push_back(stops.front());
+        if (stops.size() > kMaxStops)
+            stops.resize(kMaxStops);
+        m_space = EffectiveSpace(stops, options.space);
+        m_even = std::none_of(stops.begin(), stops.end(),
+                              [](const ColorStop& s) { return s.position.has_value(); });
+        for (const ColorStop& stop : stops)
+            m_colors.push_back(stop.color);
+        m_monotone = m_space == ColorSpace::Classic || m_space == ColorSpace::Srgb ||
+                     m_space == ColorSpace::Linear;
+        if (m_space == ColorSpace::Classic)
+            return;
+
+        // Positions as exact fractions m_positions[k] / m_scale of the text: the given ones in
+        // millionths of a percent, clamped and never below an earlier one, the missing ones
+        // evenly between their neighbours, the ends at 0 and 1. m_scale is 10^8 times every
+        // count of steps between two given positions, so all of them are whole numbers.
+        const std::size_t m = stops.size();
+        std::vector<std::optional<std::int64_t>> given(m);
+        std::int64_t floor = 0;
+        for (std::size_t k = 0; k < m; ++k) {
+            if (stops[k].position) {
+                const double p = *stops[k].position;
+                const std::int64_t millionths =
+                    std::isnan(p) ? floor : std::llround(std::clamp(p, 0.0, 100.0) * kPercentScale);
+                given[k] = floor = std::clamp(millionths, floor, kWhole);
+            }
+        }
+        if (!given.front())
+            given.front() = 0;
+        if (!given.back())
+            given.back() = kWhole;
+        std::int64_t steps = 1; // the least common multiple of the gaps
+        for (std::size_t k = 1, known = 0; k < m; ++k) {
+            if (given[k]) {
+                steps = std::lcm(steps, static_cast<std::int64_t>(k - known));
+                known = k;
+            }
+        }
+        m_scale = Integer{kWhole} * steps;
+        m_positions.resize(m);
+        std::size_t known = 0;
+        m_positions[0] = Integer{*given[0]} * steps;
+        for (std::size_t k = 1; k < m; ++k) {
+            if (!given[k])
+                continue;
+            const Integer from = Integer{*given[known]} * steps;
+            const Integer to = Integer{*given[k]} * steps;
+            const auto gap = static_cast<std::int64_t>(k - known);
+            for (std::size_t j = known + 1; j < k; ++j)
+                m_positions[j] = from + (to - from) / gap * static_cast<std::int64_t>(j - known);
+            m_positions[k] = to;
+            known = k;
+        }
+        for (std::size_t k = 0; k + 1 < m; ++k)
+            m_mixers.emplace_back(m_colors[k], m_colors[k + 1], m_space);
+    }
+
+    // The colour of coloured unit `index` (1 .. count).
+    ColorValue At(std::int64_t index, std::int64_t count) {
+        if (m_space == ColorSpace::Classic)
+            return ClassicColorAt(m_colors[0], m_colors[1], count, index);
+        const Place place = Locate(index, count);
+        return m_mixers[place.segment].At(place.fraction);
+    }
+
+    // The colours of coloured units first .. first + n - 1 of count, into out[0 .. n - 1]:
+    // exactly At's colours, found with fewer evaluations where that is safe.
+    void Fill(std::int64_t first, std::size_t n, std::int64_t count, ColorValue* out) {
+        if (n == 0)
+            return;
+        if (n < 4) {
+            for (std::size_t j = 0; j < n; ++j)
+                out[j] = At(first + static_cast<std::int64_t>(j), count);
+            return;
+        }
+        const std::int64_t last = first + static_cast<std::int64_t>(n) - 1;
+        FillBetween(first, last, Probe(first, count), Probe(last, count), count, first, out);
+    }
+
+private:
+    // Where a unit lies: the mixer of its segment and the fraction along it. The ends and
+    // the stretches before the first and after the last position are the fractions 0 and 1 of
+    // the first and last mixer, which give exactly the first and last stop.
+    struct Place {
+        std::size_t segment;
+        MixFraction fraction;
+    };
+
+    Place Locate(std::int64_t index, std::int64_t count) {
+        const std::size_t segments = m_mixers.size();
+        if (m_even) {
+            // The ends: the first unit takes the first stop, the last unit the last one (a
+            // single unit is the first).
+            if (index <= 1)
+                return {0, {0.0, 0, 1}};
+            if (index >= count)
+                return {segments - 1, {1.0, 1, 1}};
+            // The stops at k / segments: x = (index - 1) * segments / (count - 1) from an exact
+            // integer product, so a unit that falls on a stop (or midway) does so exactly.
+            const std::int64_t numerator = (index - 1) * static_cast<std::int64_t>(segments);
+            const double x = static_cast<double>(numerator) / static_cast<double>(count - 1);
+            const auto k =
+                std::min(static_cast<std::size_t>(numerator / (count - 1)), segments - 1);
+            return {k,
+                    {x - static_cast<double>(k),
+                     numerator - static_cast<std::int64_t>(k) * (count - 1), count - 1}};
+        }
+        // Unit `index` lies at t = (index - 1) / (count - 1), compared with the positions
+        // exactly: t * scale against a position, both times count - 1.
+        const std::int64_t steps = count > 1 ? count - 1 : 1;
+        const Integer last = steps;
+        const Integer at = Integer{std::clamp<std::int64_t>(index - 1, 0, steps)} * m_scale;
+        const auto reached = [&](std::size_t k) { return m_positions[k] * last <= at; };
+        // Before the first position the first stop; from the last one on the last stop. Where
+        // stops share a position the colour changes there at once, and a unit exactly at it
+        // takes the last of them, as CSS gradients do.
+        if (!reached(0))
+            return {0, {0.0, 0, 1}};
+        if (reached(segments))
+            return {segments - 1, {1.0, 1, 1}};
+        if (m_segment >= segments || !reached(m_segment))
+            m_segment = 0;
+        while (reached(m_segment + 1))
+            ++m_segment;
+        // Here position[segment] <= t < position[segment + 1], so the width is not 0.
+        const Integer numerator = at - m_positions[m_segment] * last;
+        const Integer denominator = (m_positions[m_segment + 1] - m_positions[m_segment]) * last;
+        return {m_segment,
+                {static_cast<double>(numerator) / static_cast<double>(denominator), numerator,
+                 denominator}};
+    }
+
+    // A unit's colour and what decided it, and its segment.
+    struct Sample {
+        ColorMixer::Sample sample;
+        std::size_t segment;
+    };
+
+    Sample Probe(std::int64_t index, std::int64_t count) {
+        if (m_space == ColorSpace::Classic)
+            return {{0.0, ClassicColorAt(m_colors[0], m_colors[1], count, index), {}, {}}, 0};
+        const Place place = Locate(index, count);
+        return {m_mixers[place.segment].SampleAt(place.fraction), place.segment};
+    }
+
+    // Whether every unit between two units of one segment has their colour, from the two alone.
+    //
+    // In the classic, srgb and linear spaces each channel is a monotone function of the index
+    // within one segment: the fraction grows with the index, and every step after it (a product
+    // with a fixed factor, a sum, the clamp, the rounding, the encoding by a table of
+    // thresholds) keeps the order, in floating point too. So two units of one segment and one
+    // colour have that colour on every unit between them.
+    //
+    // In the other spaces a channel may rise and fall within a segment, so two units of one
+    // colour say nothing of those between them by themselves; the mixer's bound on how fast
+    // the channels change does (ColorMixer::Holds). The fractions of the units between two
+    // units of one segment lie between theirs, as Locate is monotone within a segment.
+    bool Holds(const Sample& a, const Sample& b) const {
+        if (a.segment != b.segment)
+            return false;
+        if (m_monotone)
+            return a.sample.color == b.sample.color;
+        return m_mixers[a.segment].Holds(a.sample, b.sample);
+    }
+
+    // The colours of units low .. high into out[i - first], a the sample of low and b of high:
+    // a stretch that holds is filled from its ends, any other one halved. So a run of one
+    // colour costs a few evaluations at its ends instead of one per unit.
+    void FillBetween(std::int64_t low, std::int64_t high, Sample a, Sample b, std::int64_t count,
+                     std::int64_t first, ColorValue* out) {
+        while (true) {
+            if (Holds(a, b)) {
+                std::fill(out + (low - first), out + (high - first) + 1, a.sample.color);
+                return;
+            }
+            if (high - low <= 1) {
+                out[low - first] = a.sample.color;
+                out[high - first] = b.sample.color;
+                return;
+            }
+            const std::int64_t middle = low + (high - low) / 2;
+            const Sample m = Probe(middle, count);
+            FillBetween(low, middle, a, m, count, first, out);
+            low = middle;
+            a = m;
+        }
+    }
+
+private:
+    using Integer = Rational::Integer;
+    // Positions are read in millionths of a percent; kWhole of them are the whole text.
+    static constexpr double kPercentScale = 1e6;
+    static constexpr std::int64_t kWhole = 100'000'000;
+
+    ColorSpace m_space;
+    bool m_even = true;
+    bool m_monotone = false;
+    std::vector<ColorValue> m_colors;
+    // position k is m_positions[k] / m_scale; m_scale is at most 10^8 * lcm(1 .. 15), below
+    // 2^45, so a position times a count below 2^63 fits in 128 bits with room for the mixer's
+    // products.
+    std::vector<Integer> m_positions;
+    Integer m_scale = 1;
+    std::vector<ColorMixer> m_mixers;
+    std::size_t m_segment = 0;
+};
+
+// Calls visit(start, length, color) for each unit of `text`, color nullopt for a white-space
+// unit that skipSpaces leaves bare. The builder and GradientUnits share it, so the preview
+// paints exactly the markup's colours.
+template <typename Visit>
+void ForEachUnit(std::u16string_view text, const GradientOptions& options, Visit&& visit) {
+    Gradient gradient(options);
+    std::int64_t count = 0;
+    if (!options.skipSpaces && options.unit != TextUnit::Grapheme) {
+        count = GradientCharacterCount(text);
+    } else {
+        TextUnitScanner counter(text, options.unit);
+        while (const std::size_t length = counter.Next())
+            if (!options.skipSpaces || !IsWhiteSpaceUnit(text.substr(counter.Position(), length)))
+                ++count;
+    }
+    TextUnitScanner scanner(text, options.unit);
+    std::int64_t index = 0;
+    while (const std::size_t length = scanner.Next()) {
+        const std::size_t start = scanner.Position();
+        if (options.skipSpaces && IsWhiteSpaceUnit(text.substr(start, length)))
+            visit(start, length, std::optional<ColorValue>());
+        else
+            visit(start, length, std::optional<ColorValue>(gradient.At(++index, count)));
+    }
+}
+
+} // namespace kirumeo::core::detail

@@ -1,0 +1,426 @@
+#include "core/compactminimessage.h"
+#include "core/detail/gradientsampling.h"
+#include "core/detail/markupout.h"
+#include "core/gradient.h"
+#include "core/gradientoptions.h"
+#include "core/markupformat.h"
+#include "core/textunits.h"
+#include "core/utf16.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace kirumeo::core {
+namespace detail {
+namespace {
+
+// Whether a unit is white space, without a call for the usual one-unit ASCII case.
+bool IsBareUnit(std::u16string_view text, std::size_t start, std::size_t length) {
+    const char16_t c = text[start];
+    if (length == 1 && c < 0x80)
+        return c == u' ' || (c >= 0x09 && c <= 0x0D);
+    return IsWhiteSpaceUnit(text.substr(start, length));
+}
+
+// The markup of one text, written block by block: the units of a block are found first, then
+// their colours (Gradient::Fill), then their elements. An unmerged element is a copy of a
+// template of its colour (opening, one unit, closing) with the unit filled in; the template
+// is made again only when the colour changes. What the elements look like and how the text
+// is kept text comes from the format's FormatWriter.
+class MarkupWriter {
+public:
+    MarkupWriter(std::u16string_view text, const GradientOptions& options,
+                 const FormatWriter& format, MarkupOut& out)
+        : m_text(text), m_options(options), m_format(format),
+          m_merge(options.merge || format.palette()), m_gradient(options), m_out(out) {}
+
+    void Write() {
+        if (m_options.unit != TextUnit::Grapheme && !m_options.skipSpaces &&
+            !utf16::HasSurrogate(m_text)) {
+            WriteCodeUnits();
+            return;
+        }
+        const std::int64_t count = CountColoredUnits();
+        std::optional<TextUnitScanner> graphemes;
+        if (m_options.unit == TextUnit::Grapheme && m_graphemeLengths.empty())
+            graphemes.emplace(m_text, TextUnit::Grapheme);
+        std::size_t nextLength = 0; // into m_graphemeLengths
+        std::size_t pos = 0;
+        std::int64_t index = 0; // coloured units so far
+        while (pos < m_text.size()) {
+            // The units of the block.
+            std::size_t n = 0;
+            std::size_t colored = 0;
+            while (n < kBlock && pos < m_text.size()) {
+                std::size_t length;
+                if (!m_graphemeLengths.empty()) {
+                    length = m_graphemeLengths[nextLength++];
+                } else if (graphemes) {
+                    length = graphemes->Next();
+                } else {
+                    length = utf16::CharacterLength(m_text, pos);
+                }
+                m_start[n] = pos;
+                m_length[n] = static_cast<std::uint32_t>(length);
+                m_bare[n] = m_options.skipSpaces && IsBareUnit(m_text, pos, length);
+                colored += m_bare[n] ? 0 : 1;
+                pos += length;
+                ++n;
+            }
+            m_gradient.Fill(index + 1, colored, count, m_colors);
+            ToPalette(m_colors, colored);
+            index += static_cast<std::int64_t>(colored);
+            WriteBlock(n);
+        }
+        if (m_open)
+            m_out.Put(m_closing);
+        if (index > 0)
+            m_out.Put(m_format.coloredEnd());
+    }
+
+private:
+    static constexpr std::size_t kBlock = 256;
+
+    // The usual case, every code unit one coloured unit: the colours of a long block at once,
+    // then each run of one colour as one piece of text (merged) or as copies of its template.
+    void WriteCodeUnits() {
+        const auto count = static_cast<std::int64_t>(m_text.size());
+        std::size_t pos = 0;
+        while (pos < m_text.size()) {
+            const std::size_t n = std::min(kCodeUnitBlock, m_text.size() - pos);
+            m_gradient.Fill(static_cast<std::int64_t>(pos) + 1, n, count, m_runColors.get());
+            ToPalette(m_runColors.get(), n);
+            for (std::size_t j = 0; j < n;) {
+                const ColorValue color = m_runColors[j];
+                std::size_t end = j + 1;
+                while (end < n && m_runColors[end] == color)
+                    ++end;
+                WriteRun(color, m_text.substr(pos + j, end - j));
+                j = end;
+            }
+            pos += n;
+        }
+        if (m_open)
+            m_out.Put(m_closing);
+        if (!m_text.empty())
+            m_out.Put(m_format.coloredEnd());
+    }
+
+    // A palette format's colours become the codes of their nearest palette entries, so that
+    // neighbours of one entry form one run.
+    void ToPalette(ColorValue* colors, std::size_t n) {
+        if (!m_format.palette())
+            return;
+        for (std::size_t j = 0; j < n; ++j) {
+            if (!m_paletteReady || colors[j] != m_paletteFrom) {
+                m_paletteFrom = colors[j];
+                m_paletteCode = PaletteCode(m_options.format, colors[j]);
+                m_paletteReady = true;
+            }
+            colors[j] = m_paletteCode;
+        }
+    }
+
+    void Open(ColorValue color) {
+        m_scratch.clear();
+        m_format.AppendOpening(color, m_scratch);
+        m_out.Put(m_scratch);
+        m_closing.clear();
+        m_format.AppendClosing(color, m_closing);
+        m_open = true;
+        m_openColor = color;
+        m_justOpened = true;
+        m_breakPending = false;
+    }
+
+    // The closing and opening again of the element in force, after a character that could
+    // begin a code of the format (FormatWriter::BreaksAfter).
+    void Reopen() {
+        m_out.Put(m_closing);
+        Open(m_openColor);
+    }
+
+    // `text` inside the element in force: each unit as the format writes it.
+    void PutText(std::u16string_view text) {
+        if (text.empty())
+            return;
+        if (m_breakPending)
+            Reopen();
+        if (m_justOpened) {
+            m_out.Put(m_format.openingGuard(text.front()));
+            m_justOpened = false;
+        }
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i];
+            const std::u16string_view escaped = m_format.Escape(c);
+            const bool breaks = m_format.BreaksAfter(c);
+            if (escaped.empty() && !breaks)
+                continue;
+            m_out.Put(text.substr(from, i - from));
+            if (escaped.empty())
+                m_out.Put(text.substr(i, 1));
+            else
+                m_out.Put(escaped);
+            from = i + 1;
+            if (breaks) {
+                if (i + 1 < text.size())
+                    Reopen();
+                else
+                    m_breakPending = m_open;
+            }
+        }
+        m_out.Put(text.substr(from));
+    }
+
+    // A white-space unit outside any element; a colour without a closing stays in force.
+    void PutBare(std::u16string_view unit) {
+        if (m_open && !m_closing.empty()) {
+            m_out.Put(m_closing);
+            m_open = false;
+        }
+        m_out.Put(m_format.bareOpening());
+        // White space holds no character that breaks an element, only some to escape.
+        for (std::size_t i = 0; i < unit.size(); ++i) {
+            const std::u16string_view escaped = m_format.Escape(unit[i]);
+            m_out.Put(escaped.empty() ? unit.substr(i, 1) : escaped);
+        }
+        m_out.Put(m_format.bareClosing());
+        m_justOpened = false;
+        m_breakPending = false;
+    }
+
+    // `text` in colour `color` with merging on: inside the element already open for that
+    // colour, else in a new one (closing the one before).
+    void PutMerged(ColorValue color, std::u16string_view text) {
+        if (!(m_open && color == m_openColor)) {
+            if (m_open)
+                m_out.Put(m_closing);
+            Open(color);
+        }
+        PutText(text);
+    }
+
+    // One unit in its own element.
+    void PutUnit(ColorValue color, std::u16string_view unit) {
+        if (m_open)
+            m_out.Put(m_closing);
+        Open(color);
+        PutText(unit);
+        m_breakPending = false;
+        m_out.Put(m_closing);
+        m_open = false;
+    }
+
+    // Units of one colour, one code unit each.
+    void WriteRun(ColorValue color, std::u16string_view units) {
+        if (m_merge) {
+            PutMerged(color, units);
+            return;
+        }
+        MakeTemplate(color);
+        if (!m_templateFits) {
+            for (std::size_t k = 0; k < units.size(); ++k)
+                PutUnit(color, units.substr(k, 1));
+            return;
+        }
+        // Locals, so the loop keeps them in registers instead of reading them back after
+        // every store.
+        const std::size_t length = m_templateLength;
+        const std::size_t unitAt = m_unitAt;
+        const std::array<char16_t, kTemplateUnits> element = m_template;
+        while (!units.empty()) {
+            const std::size_t n = std::min(units.size(), kRunChunk);
+            char16_t* out = m_out.Room(n * length + kTemplateUnits);
+            for (std::size_t k = 0; k < n; ++k) {
+                const char16_t unit = units[k];
+                if (!m_format.Escape(unit).empty()) {
+                    m_out.Advance(out);
+                    PutUnit(color, units.substr(k, 1));
+                    out = m_out.Room((n - k) * length + kTemplateUnits);
+                    continue;
+                }
+                std::memcpy(out, element.data(), sizeof element);
+                out[unitAt] = unit;
+                out += length;
+            }
+            m_out.Advance(out);
+            units.remove_prefix(n);
+        }
+    }
+
+    // Colours worked out at once in WriteCodeUnits, and the units of a run written with one
+    // check for room.
+    static constexpr std::size_t kCodeUnitBlock = 4096;
+    static constexpr std::size_t kRunChunk = 128;
+
+    // Texts up to this many code units keep the grapheme lengths found while counting, so the
+    // segmentation runs once; the lengths take at most twice the text's own memory.
+    static constexpr std::size_t kKeptGraphemeUnits = std::size_t{1} << 20;
+
+    std::int64_t CountColoredUnits() {
+        if (!m_options.skipSpaces && m_options.unit != TextUnit::Grapheme)
+            return GradientCharacterCount(m_text);
+        std::int64_t count = 0;
+        if (m_options.unit == TextUnit::Grapheme) {
+            const bool keep = m_text.size() <= kKeptGraphemeUnits;
+            TextUnitScanner counter(m_text, m_options.unit);
+            while (const std::size_t length = counter.Next()) {
+                if (keep)
+                    m_graphemeLengths.push_back(static_cast<std::uint32_t>(length));
+                if (!m_options.skipSpaces || !IsBareUnit(m_text, counter.Position(), length))
+                    ++count;
+            }
+            return count;
+        }
+        for (std::size_t pos = 0; pos < m_text.size();) {
+            const std::size_t length = utf16::CharacterLength(m_text, pos);
+            count += IsBareUnit(m_text, pos, length) ? 0 : 1;
+            pos += length;
+        }
+        return count;
+    }
+
+    void WriteBlock(std::size_t n) {
+        std::size_t c = 0; // the next colour of the block
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::u16string_view unit = m_text.substr(m_start[j], m_length[j]);
+            if (m_bare[j]) {
+                PutBare(unit);
+                continue;
+            }
+            const ColorValue color = m_colors[c++];
+            if (m_merge) {
+                PutMerged(color, unit);
+                continue;
+            }
+            if (!m_templateReady || color != m_templateColor)
+                MakeTemplate(color);
+            if (m_templateFits && unit.size() == 1 && m_format.Escape(unit[0]).empty()) {
+                char16_t* out = m_out.Room(kTemplateUnits);
+                std::memcpy(out, m_template.data(), sizeof m_template);
+                out[m_unitAt] = unit[0];
+                m_out.Advance(m_templateLength);
+                continue;
+            }
+            PutUnit(color, unit);
+        }
+    }
+
+    void MakeTemplate(ColorValue color) {
+        m_scratch.clear();
+        m_format.AppendOpening(color, m_scratch);
+        m_unitAt = m_scratch.size();
+        m_scratch += u' ';
+        m_format.AppendClosing(color, m_scratch);
+        m_templateFits = m_scratch.size() <= kTemplateUnits;
+        if (m_templateFits)
+            std::copy(m_scratch.begin(), m_scratch.end(), m_template.begin());
+        m_templateLength = m_scratch.size();
+        m_templateColor = color;
+        m_templateReady = true;
+    }
+
+    // Room for the longest opening, one unit and the longest closing of most formats; copied
+    // whole, so the copy is a few fixed-size stores. Longer elements take the plain way.
+    static constexpr std::size_t kTemplateUnits = 48;
+
+    std::u16string_view m_text;
+    const GradientOptions& m_options;
+    const FormatWriter& m_format;
+    bool m_merge;
+    Gradient m_gradient;
+    MarkupOut& m_out;
+
+    bool m_open = false; // an element (or, without closings, a colour) is in force
+    ColorValue m_openColor = 0;
+    std::u16string m_closing;    // the closing of the element in force
+    bool m_justOpened = false;   // nothing written since its opening
+    bool m_breakPending = false; // its text ended with a character that breaks it
+    std::u16string m_scratch;
+
+    std::array<char16_t, kTemplateUnits> m_template{};
+    std::size_t m_unitAt = 0;
+    std::size_t m_templateLength = 0;
+    ColorValue m_templateColor = 0;
+    bool m_templateReady = false;
+    bool m_templateFits = false;
+
+    bool m_paletteReady = false;
+    ColorValue m_paletteFrom = 0;
+    ColorValue m_paletteCode = 0;
+
+    std::vector<std::uint32_t> m_graphemeLengths; // see kKeptGraphemeUnits
+    std::size_t m_start[kBlock];
+    std::uint32_t m_length[kBlock];
+    bool m_bare[kBlock];
+    ColorValue m_colors[kBlock];
+    std::unique_ptr<ColorValue[]> m_runColors =
+        std::make_unique_for_overwrite<ColorValue[]>(kCodeUnitBlock);
+};
+
+} // namespace
+
+void WriteUnits(std::u16string_view text, const GradientOptions& options, MarkupOut& out) {
+    const FormatWriter format(options, {}, text);
+    MarkupWriter(text, options, format, out).Write();
+}
+
+} // namespace detail
+
+namespace {
+
+void WriteOptionsMarkup(std::u16string_view text, const GradientOptions& options,
+                        const OuterAttributes& outer, detail::MarkupOut& out) {
+    const FormatWriter format(options, outer, text);
+    out.Put(format.lineOpening());
+    if (options.format == MarkupFormat::MiniMessageGradient)
+        out.Put(CompactMiniMessage(text, options, format));
+    else
+        detail::MarkupWriter(text, options, format, out).Write();
+    out.Put(format.lineClosing());
+    out.Finish();
+}
+
+} // namespace
+
+std::u16string BuildGradient(std::u16string_view text, const GradientOptions& options,
+                             const OuterAttributes& outer) {
+    if (IsClassicMarkup(options))
+        return BuildGradientMarkup(text, ColorToHtmlCode(options.stops[0].color, 1),
+                                   ColorToHtmlCode(options.stops[1].color, 1), outer.size,
+                                   outer.face, outer.extra);
+    // Room for one element per code unit up front (the most a text without escapes needs), so
+    // a long markup is not copied again and again as it grows; merged markup is mostly text.
+    // Besides: the outer element and the line end as they are, and the room the writer asks for
+    // past its last element (at most a template's 48 units), or the string would be moved, the
+    // whole markup copied, for room it never fills.
+    std::u16string markup;
+    const std::size_t element =
+        WriteUnitOpening(options.format, 0, std::array<char16_t, kMaxUnitOpening>().data()) +
+        UnitClosing(options.format).size();
+    const std::size_t around = OuterOpening(options.format, outer).size() +
+                               OuterClosing(options.format, outer).size() +
+                               LineEnd(options.format).size();
+    markup.reserve(text.size() * (options.merge ? 2 : element + 1) + around + 64);
+    detail::MarkupOut out(markup);
+    WriteOptionsMarkup(text, options, outer, out);
+    return markup;
+}
+
+void WriteGradient(std::u16string_view text, const GradientOptions& options,
+                   const OuterAttributes& outer, MarkupSink& sink) {
+    if (IsClassicMarkup(options)) {
+        WriteGradientMarkup(text, ColorToHtmlCode(options.stops[0].color, 1),
+                            ColorToHtmlCode(options.stops[1].color, 1), outer.size, outer.face,
+                            outer.extra, sink);
+        return;
+    }
+    detail::MarkupOut out(sink);
+    WriteOptionsMarkup(text, options, outer, out);
+}
+
+} // namespace kirumeo::core

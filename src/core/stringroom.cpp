@@ -1,0 +1,17 @@
+#include "core/stringroom.h"
+
+namespace kirumeo::core {
+
+void GrowUnfilled(std::u16string& text, std::size_t size) {
+    if (size <= text.size()) {
+        text.resize(size);
+        return;
+    }
+#if defined(__cpp_lib_string_resize_and_overwrite)
+    text.resize_and_overwrite(size, [](char16_t*, std::size_t n) { return n; });
+#else
+    text.resize(size);
+#endif
+}
+
+} // namespace kirumeo::core
