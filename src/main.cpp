@@ -175,9 +175,9 @@ int main(int argc, char** argv) {
     // Outlives the application object: a private folder made for the preview page goes with it,
     // after the result window has deleted the page.
     const kirumeo::platform::FileLocations locations(QCoreApplication::applicationDirPath());
-    kirumeo::ui::Application app(locations.settingsPath(),
-                                 std::make_unique<kirumeo::platform::QtSystemDialogs>(),
-                                 kirumeo::codec::CodePage::System(), locations.previewPagePath());
+    kirumeo::ui::Application app(
+        locations.settingsPath(), std::make_unique<kirumeo::platform::QtSystemDialogs>(),
+        kirumeo::settings::CodePage::System(), locations.previewPagePath());
     // Creating the main window loads the settings; closing it saves them and ends the program.
     app.mainWindow().show();
     return qtApp.exec();

@@ -14,7 +14,7 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace kirumeo::files {
+namespace kirumeo::settings {
 namespace {
 
 namespace fs = std::filesystem;
@@ -341,4 +341,4 @@ void RemoveStaleTemporaries(const fs::path& target, std::chrono::seconds age) {
     }
 }
 
-} // namespace kirumeo::files
+} // namespace kirumeo::settings

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <sys/types.h>
 
-namespace kirumeo::files {
+namespace kirumeo::settings {
 
 // What a write does when the name it is given is a symbolic link.
 enum class LinkAtTarget {
@@ -42,4 +42,4 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 void RemoveStaleTemporaries(const std::filesystem::path& target,
                             std::chrono::seconds age = std::chrono::minutes(1));
 
-} // namespace kirumeo::files
+} // namespace kirumeo::settings

@@ -29,7 +29,7 @@
 #include <QWebEngineView>
 #include <memory>
 
-using kirumeo::codec::CodePage;
+using kirumeo::settings::CodePage;
 using kirumeo::ui::ResultWindow;
 
 namespace {
@@ -605,7 +605,7 @@ private slots:
         f.window->setSourceText(
             QStringLiteral("<p>shown</p><iframe src=\"%1\"></iframe><iframe src=\"%2\"></iframe>")
                 .arg(QUrl::fromLocalFile(secret).toString(),
-                     kirumeo::platform::PreviewUrl(secret).toString()));
+                     kirumeo::preview::PreviewUrl(secret).toString()));
         QVERIFY(ShowPreview(*f.window));
         // Opening the secret file directly in the view is refused too.
         QSignalSpy loaded(WebView(*f.window), &QWebEngineView::loadFinished);
