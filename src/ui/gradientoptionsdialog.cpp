@@ -324,7 +324,7 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
     }
     stylesRow->addStretch();
     layout->addLayout(stylesRow);
-    m_accessibleCheck = new QCheckBox(QStringLiteral("読み上げ対応 (aria-label)"), this);
+    m_accessibleCheck = new QCheckBox(tr("読み上げ対応 (aria-label)"), this);
     m_accessibleCheck->setToolTip(WrappedToolTip(
         tr("外側の要素に文字全体を aria-label として付け、色を付けた 1 文字ずつの要素は読み上げ"
            "ないようにします。スクリーンリーダーが 1 文字ずつではなく言葉として読みます"
