@@ -12,7 +12,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QMimeData>
 #include <cmath>
 #include <optional>
