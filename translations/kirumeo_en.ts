@@ -490,11 +490,11 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>サイズ属性：</source>
-        <translation>Size attribute:</translation>
+        <translation>Size:</translation>
     </message>
     <message>
         <source>サイズ属性は結果に含めない</source>
-        <translation>Leave the size attribute out</translation>
+        <translation>Omit the size</translation>
     </message>
     <message>
         <source>フォントの種類：</source>
