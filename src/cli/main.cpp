@@ -4,6 +4,7 @@
 #include "core/gradient.h"
 #include "core/gradientoptions.h"
 #include "core/presets.h"
+#include "core/shaping.h"
 #include "core/utf8.h"
 #include "settings/versiontext.h"
 
@@ -50,6 +51,14 @@ constexpr std::string_view kUsage =
     "                       hsl; default classic for two colours without positions,\n"
     "                       srgb otherwise\n"
     "                       e.g. --space oklab\n"
+    "      --hue METHOD     oklch and hsl: which way round the hue circle, as CSS\n"
+    "                       does it: shorter (default), longer, increasing, decreasing\n"
+    "                       e.g. --space hsl --hue longer\n"
+    "      --reverse        the stops in the opposite order, positions mirrored\n"
+    "      --random         a random gradient of 2 to 4 colours (mixed in oklch), its\n"
+    "                       seed written to standard error; instead of --stops\n"
+    "      --seed N         with --random: the same N gives the same gradient\n"
+    "                       e.g. --random --seed 42\n"
     "\n"
     "Markup:\n"
     "      --format FORMAT  what each coloured character becomes; default font:\n"
@@ -410,12 +419,15 @@ std::optional<std::u16string> ToUtf16Releasing(LineBuffer& line) {
 
 int Run(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
-    core::CommandParse parsed = core::ParseCommandLine(args);
+    core::CommandParse parsed = core::ParseCommandLine(args, core::NewRandomSeed);
     if (!parsed.ok()) {
         std::fprintf(stderr, "kirumeo-cli: %s (see kirumeo-cli --help)\n", parsed.error.c_str());
         return 2;
     }
     Options options = std::move(parsed.options);
+    if (options.randomSeed)
+        std::fprintf(stderr, "kirumeo-cli: random gradient, seed %llu\n",
+                     static_cast<unsigned long long>(*options.randomSeed));
     if (options.gradient.format == core::MarkupFormat::Term)
         options.gradient.format = core::TerminalFormat(
             std::getenv("NO_COLOR"), std::getenv("COLORTERM"), std::getenv("TERM"));

@@ -3,9 +3,11 @@
 #include "core/colorcode.h"
 #include "core/messagequote.h"
 #include "core/presets.h"
+#include "core/shaping.h"
 #include "core/utf8.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <utility>
 
@@ -23,6 +25,9 @@ struct Given {
     std::optional<ColorSpace> space;
     bool escape = false;
     bool unitTemplate = false;
+    bool reverse = false;
+    bool random = false;
+    std::optional<std::uint64_t> seed;
 };
 
 // The style options and the style each sets.
@@ -37,6 +42,8 @@ constexpr std::pair<std::string_view, TextStyle> kStyleOptions[] = {
 // step after it returns false. No exceptions, so the same code runs where they are switched off.
 class Reader {
 public:
+    explicit Reader(SeedSource newSeed) : m_newSeed(newSeed) {}
+
     CommandParse result;
 
     bool Word(std::string_view arg, std::size_t position) {
@@ -54,11 +61,13 @@ public:
     bool Option(std::string_view name, std::optional<std::string_view> value, NextValue&& next) {
         CommandOptions& options = result.options;
         if (name == "--help" || name == "--version" || name == "--list-presets" ||
-            name == "--merge" || name == "--escape") {
+            name == "--merge" || name == "--escape" || name == "--reverse" || name == "--random") {
             if (value)
                 return Fail("option " + QuoteValue(name) + " takes no value");
             (name == "--merge"          ? options.gradient.merge
              : name == "--escape"       ? m_given.escape
+             : name == "--reverse"      ? m_given.reverse
+             : name == "--random"       ? m_given.random
              : name == "--list-presets" ? options.listPresets
              : name == "--help"         ? options.help
                                         : options.version) = true;
@@ -79,8 +88,9 @@ public:
             return true;
         }
         static constexpr std::string_view kValued[] = {
-            "--first",  "--last", "--size",   "--face",   "--extra",    "--stops",  "--space",
-            "--format", "--unit", "--spaces", "--preset", "--template", "--prefix", "--suffix"};
+            "--first",  "--last",   "--size", "--face",   "--extra",  "--stops",
+            "--space",  "--format", "--unit", "--spaces", "--preset", "--template",
+            "--prefix", "--suffix", "--hue",  "--seed"};
         if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued))
             return Fail("unknown option " + QuoteValue(name) + std::string(kPutDashes));
         if (!value) {
@@ -128,6 +138,16 @@ public:
             return Choose(name, *value, kMarkupFormats, ParseMarkupFormat, options.gradient.format);
         if (name == "--unit")
             return Choose(name, *value, kTextUnits, ParseTextUnit, options.gradient.unit);
+        if (name == "--hue")
+            return Choose(name, *value, kHueMethods, ParseHueMethod, options.gradient.hue);
+        if (name == "--seed") {
+            const std::optional<std::uint64_t> seed = ParseSeed(*value);
+            if (!seed)
+                return Fail("--seed: " + QuoteValue(*value) +
+                            " is not a whole number from 0 to 18446744073709551615");
+            m_given.seed = seed;
+            return true;
+        }
         // --spaces
         if (*value != "color" && *value != "skip")
             return Fail("--spaces: " + QuoteValue(*value) + " is not one of color, skip");
@@ -173,9 +193,33 @@ private:
         return Fail(std::string(option) + ": " + QuoteValue(value) + " is not one of " + allowed);
     }
 
+    // A seed in decimal digits alone, at most 2^64 - 1.
+    static std::optional<std::uint64_t> ParseSeed(std::string_view digits) {
+        if (digits.empty() || digits.size() > 20)
+            return std::nullopt;
+        std::uint64_t seed = 0;
+        for (const char c : digits) {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            const auto digit = static_cast<std::uint64_t>(c - '0');
+            if (seed > (UINT64_MAX - digit) / 10)
+                return std::nullopt;
+            seed = seed * 10 + digit;
+        }
+        return seed;
+    }
+
     void Combine() {
         GradientOptions& gradient = result.options.gradient;
         const Given& given = m_given;
+        if (given.seed && !given.random) {
+            Fail("--seed works with --random only");
+            return;
+        }
+        if (given.random && (given.stops || given.first || given.last || given.preset)) {
+            Fail("--random takes the place of --stops, --first, --last and --preset");
+            return;
+        }
         if (given.stops && (given.first || given.last)) {
             Fail("--stops takes the place of --first and --last: give one or the other");
             return;
@@ -205,6 +249,15 @@ private:
                 return;
             }
             ApplyPreset(*preset, gradient);
+        } else if (given.random) {
+            if (!given.seed && m_newSeed == nullptr) {
+                Fail("--random needs --seed here");
+                return;
+            }
+            const std::uint64_t seed = given.seed ? *given.seed : m_newSeed();
+            result.options.randomSeed = seed;
+            gradient.stops = RandomGradient(seed);
+            gradient.space = ColorSpace::Oklch;
         } else {
             // The classic colour fields keep the field rule: six digits alone, or the text
             // without its first character read by the pair rule.
@@ -216,6 +269,8 @@ private:
         }
         if (given.space)
             gradient.space = *given.space;
+        if (given.reverse)
+            gradient.stops = ReversedStops(gradient.stops);
         if (given.escape && !IsHtmlFormat(gradient.format)) {
             Fail("--escape works with --format font or span only");
             return;
@@ -228,13 +283,14 @@ private:
             Fail(utf8::FromUtf16(problem));
     }
 
+    SeedSource m_newSeed;
     Given m_given;
 };
 
 } // namespace
 
-CommandParse ParseCommandLine(std::span<const std::string_view> args) {
-    Reader reader;
+CommandParse ParseCommandLine(std::span<const std::string_view> args, SeedSource newSeed) {
+    Reader reader(newSeed);
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -273,8 +329,8 @@ CommandParse ParseCommandLine(std::span<const std::string_view> args) {
     return std::move(reader.result);
 }
 
-CommandParse ParseCommandOptions(std::span<const CommandOption> options) {
-    Reader reader;
+CommandParse ParseCommandOptions(std::span<const CommandOption> options, SeedSource newSeed) {
+    Reader reader(newSeed);
     for (const CommandOption& option : options) {
         if (!reader.Option(option.name, option.value,
                            [] { return std::optional<std::string_view>(); }))

@@ -2,6 +2,7 @@
 
 #include "core/gradientoptions.h"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,6 +22,9 @@ struct CommandOptions {
     bool help = false;
     bool version = false;
     bool listPresets = false;
+    // --random: the seed of the random gradient that replaced the stops (to be shown to the
+    // user, who can get the same gradient back with --seed).
+    std::optional<std::uint64_t> randomSeed;
 };
 
 // The options read, or the message for the first wrong one (without the program's name).
@@ -38,11 +42,15 @@ struct CommandOption {
     std::optional<std::string_view> value;
 };
 
+// Where --random without --seed gets its seed; nullptr: nowhere, and such a --random is an error.
+using SeedSource = std::uint64_t (*)();
+
 // The arguments after the program's name. "--name VALUE" and "--name=VALUE"; -h, -V; "--"
 // ends the options; any other argument is a word of the text. Values and words are UTF-8.
-CommandParse ParseCommandLine(std::span<const std::string_view> args);
+CommandParse ParseCommandLine(std::span<const std::string_view> args, SeedSource newSeed = nullptr);
 
 // The same options as pairs, read as the command line reads them; no words.
-CommandParse ParseCommandOptions(std::span<const CommandOption> options);
+CommandParse ParseCommandOptions(std::span<const CommandOption> options,
+                                 SeedSource newSeed = nullptr);
 
 } // namespace kirumeo::core

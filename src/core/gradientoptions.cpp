@@ -44,6 +44,10 @@ std::u16string CheckGradientOptions(const GradientOptions& options) {
     if (options.space == ColorSpace::Classic &&
         EffectiveSpace(stops, ColorSpace::Classic) != ColorSpace::Classic)
         return u"the classic space takes exactly two colours without positions";
+    if (options.hue != HueMethod::Shorter && options.space != ColorSpace::Oklch &&
+        options.space != ColorSpace::Hsl)
+        return u"the hue method " + Widen(NameOf(options.hue)) +
+               u" takes the space oklch or hsl, which have a hue";
     const std::u16string format = Widen(NameOf(options.format));
     for (const TextStyle style : kTextStyles)
         if ((options.styles & Bit(style)) && !(StylesOf(options.format) & Bit(style)))

@@ -83,7 +83,7 @@ public:
             known = k;
         }
         for (std::size_t k = 0; k + 1 < m; ++k)
-            m_mixers.emplace_back(m_colors[k], m_colors[k + 1], m_space);
+            m_mixers.emplace_back(m_colors[k], m_colors[k + 1], m_space, options.hue);
     }
 
     // The colour of coloured unit `index` (1 .. count).
