@@ -81,10 +81,10 @@ struct Program {
     explicit Program(std::int64_t length)
         : app(std::filesystem::path(
                   QFile::encodeName(dir.filePath(QStringLiteral("velgrin.ini"))).toStdString()),
-              std::make_unique<NullDialogs>(), kirumeo::codec::CodePage("CP932")),
+              std::make_unique<NullDialogs>(), kirumeo::settings::CodePage("CP932")),
           main(app.mainWindow()) {
-        app.settings().HideResultDialog = 0;       // the message is shown (and answered at once)
-        app.settings().ClearSourceAfterOutput = 0; // the text stays for the next run
+        app.settings().hideClipboardMessage = 0;   // the message is shown (and answered at once)
+        app.settings().clearSourceAfterOutput = 0; // the text stays for the next run
         colorEdits(main)[0]->setText(QStringLiteral("#FF0000"));
         colorEdits(main)[1]->setText(QStringLiteral("#0000FF"));
         sourceEdit(main)->setText(QString::fromStdU16String(Text(length)));
@@ -138,9 +138,9 @@ BENCHMARK(BM_OutputToResultWindow)
 // in OKLab between three stops, the costliest mixing the window offers.
 void BM_LiveStripKeyPress(benchmark::State& state) {
     Program program(state.range(0));
-    kirumeo::settings::GradientSettings& gradient = program.app.settings().Gradient;
-    gradient.midStops = {{0x00FF00, std::nullopt}};
-    gradient.space = kirumeo::core::ColorSpace::Oklab;
+    kirumeo::settings::GradientSettings& gradient = program.app.settings().gradient;
+    gradient.setMidStops(std::vector<kirumeo::core::ColorStop>{{0x00FF00, std::nullopt}});
+    gradient.options.space = kirumeo::core::ColorSpace::Oklab;
     if (state.range(1) >= 1)
         livePreviewAction(program.main)->trigger();
     if (state.range(1) >= 2)

@@ -32,6 +32,6 @@ int main(int argc, char** argv) {
     const kirumeo::platform::FileLocations locations(QString::fromLocal8Bit(argv[1]));
     kirumeo::ui::Application program(locations.settingsPath(),
                                      std::make_unique<kirumeo::platform::QtSystemDialogs>(),
-                                     kirumeo::codec::CodePage::System());
+                                     kirumeo::settings::CodePage::System());
     return kirumeo::bench::ShowAndReport(program.mainWindow());
 }

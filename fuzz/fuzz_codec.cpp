@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-using kirumeo::codec::CodePage;
+using kirumeo::settings::CodePage;
 using kirumeo::fuzz::Check;
 
 namespace {

@@ -13,6 +13,7 @@
 #include "core/markupformat.h"
 #include "fuzzcheck.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +44,10 @@ std::u16string_view Prefix(core::MarkupFormat format) {
         return u"<";
     case core::MarkupFormat::Ansi:
         return u"\x1B[38;2;";
+    default:
+        // The later formats have worked examples and read-back tests of their own; this
+        // fuzzer draws only the five above.
+        break;
     }
     return {};
 }
@@ -190,7 +195,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(next == text.size(), "the units end with the text");
     Check(colors == unitColors, "the markup's colours are the units' colours");
     if (!colors.empty() && options.space != core::ColorSpace::Classic) {
-        Check(colors.front() == options.stops.front().color, "the first unit takes the first stop");
+        // Stops that share the 0% position change the colour there at once, so the first unit
+        // takes the last of them (as CSS does); otherwise the first stop.
+        std::size_t atStart = 0;
+        for (std::size_t k = 1; k < options.stops.size(); ++k) {
+            const auto& position = options.stops[k].position;
+            if (position && *position > 1e-6)
+                break;
+            if (position)
+                atStart = k;
+        }
+        bool takesAStartStop = false;
+        for (std::size_t k = 0; k <= atStart; ++k)
+            takesAStartStop = takesAStartStop || colors.front() == options.stops[k].color;
+        Check(atStart > 0 ? takesAStartStop : colors.front() == options.stops.front().color,
+              "the first unit takes the first stop, or the last of those at 0%");
         // A single unit is the first one.
         Check(colors.size() == 1 || colors.back() == options.stops.back().color,
               "the last unit takes the last stop");

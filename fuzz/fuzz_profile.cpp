@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-using kirumeo::codec::CodePage;
+using kirumeo::settings::CodePage;
 using kirumeo::fuzz::Check;
-using kirumeo::profile::ProfileFile;
-namespace profile = kirumeo::profile;
+using kirumeo::settings::ProfileFile;
+namespace profile = kirumeo::settings;
 
 namespace {
 
@@ -115,20 +115,20 @@ void CheckReads(const ProfileFile& file, const Name& name) {
         Check(value->find_first_of("\r\n") == std::string_view::npos,
               "a value lies within one line");
     }
-    const std::u16string whole = value ? kirumeo::profile::TrimAtNul(codePage.Decode(*value)) : u"";
+    const std::u16string whole = value ? kirumeo::settings::TrimAtNul(codePage.Decode(*value)) : u"";
     // Without one pair of the same quotation marks around it, as numbers are read.
     std::string_view unquoted = value.value_or(std::string_view());
     if (unquoted.size() >= 2 && unquoted.front() == unquoted.back() &&
         (unquoted.front() == '"' || unquoted.front() == '\''))
         unquoted = unquoted.substr(1, unquoted.size() - 2);
-    const std::u16string wholeUnquoted = kirumeo::profile::TrimAtNul(codePage.Decode(unquoted));
+    const std::u16string wholeUnquoted = kirumeo::settings::TrimAtNul(codePage.Decode(unquoted));
     for (const std::int32_t size : kSizes) {
-        const std::u16string stripped = kirumeo::profile::ReadIniValue(
-            name.section, name.key, size, file, kirumeo::profile::Quotes::StripOnePair);
+        const std::u16string stripped = kirumeo::settings::ReadIniValue(
+            name.section, name.key, size, file, kirumeo::settings::Quotes::StripOnePair);
         Check(std::u16string_view(wholeUnquoted).substr(0, stripped.size()) == stripped,
               "a read without quotation marks is the start of the value inside them");
         const std::u16string read =
-            kirumeo::profile::ReadIniValue(name.section, name.key, size, file);
+            kirumeo::settings::ReadIniValue(name.section, name.key, size, file);
         Check(value || read.empty(), "a missing key reads as the empty text");
         Check(size >= 1 || read.empty(), "a buffer without room reads as the empty text");
         Check(std::u16string_view(whole).substr(0, read.size()) == read,

@@ -69,12 +69,22 @@ _kirumeo_cli() {
         mapfile -t presets < <(_kirumeo_cli_presets "${COMP_WORDS[0]}")
         _kirumeo_cli_offer "${presets[@]}"
         ;;
+    --file)
+        compopt -o filenames 2>/dev/null || true
+        mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+        [[ - == "$cur"* ]] && COMPREPLY+=(-)
+        ;;
+    --encoding)
+        local -a encodings
+        mapfile -t encodings < <(iconv -l 2>/dev/null | tr -s ', ' '\n' | sed 's,//$,,' | grep . | LC_ALL=C sort -u)
+        _kirumeo_cli_offer "${encodings[@]}"
+        ;;
     --first | --last | --stops | --face | --extra | --template | --prefix | --suffix) ;;
     *)
         [[ $cur == -* ]] && _kirumeo_cli_offer --first --last --stops --space --format \
             --unit --spaces --merge --escape --preset --list-presets --size --face --extra \
             --template --prefix --suffix --bold --italic --underline --strike --obfuscated \
-            --accessible --help --version -h -V --
+            --accessible --file --encoding --help --version -h -V --
         ;;
     esac
     return 0

@@ -1,32 +1,42 @@
-# Shared by scripts/run and scripts/test: install what is missing, then configure and build.
-# Sourced, not run.
+# Shared by scripts/run, scripts/test, scripts/package and scripts/fuzz: install what is
+# missing, then configure and build through the presets of CMakePresets.json. Sourced, not run.
 
 KIRUMEO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# Every Debian package the project needs to build, test and run.
+# The Debian packages that building and running the two programs need (scripts/run).
 KIRUMEO_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-webengine-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
-    libgtest-dev libgmock-dev libbenchmark-dev libicu-dev libgmp-dev
+    qt6-base-dev qt6-webengine-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev libicu-dev
+    fonts-ipafont-gothic
+    nlohmann-json3-dev qt6-l10n-tools qt6-tools-dev
+)
+# What the tests need beyond those (scripts/test): the test frameworks and benchmarks, clang
+# and its tools, the X server and its clients for the end-to-end scenarios, the package
+# checks, the fonts a desktop has, and the browser and compiler of the web page's tests.
+KIRUMEO_TEST_PACKAGES=(
+    libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
     clang libclang-rt-14-dev clang-format clang-tidy
     xvfb xauth xdotool xclip x11-utils imagemagick python3-xlib libxcb-damage0-dev openbox
-    fonts-ipafont-gothic
-    help2man dpkg-dev file lintian appstream desktop-file-utils man-db
-    nlohmann-json3-dev qt6-l10n-tools qt6-tools-dev fonts-urw-base35
+    dpkg-dev file lintian appstream desktop-file-utils man-db mandoc
+    fonts-urw-base35
     chromium emscripten binaryen
 )
 
+# kirumeo_missing_packages PACKAGE...: those of the packages that are not installed.
 kirumeo_missing_packages() {
     local pkg status
-    for pkg in "${KIRUMEO_PACKAGES[@]}"; do
+    for pkg in "$@"; do
         status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
         [ "$status" = installed ] || printf '%s\n' "$pkg"
     done
 }
 
+# kirumeo_install [--tests]: installs what is missing of KIRUMEO_PACKAGES, and with --tests of
+# KIRUMEO_TEST_PACKAGES too.
 kirumeo_install() {
-    local missing
-    mapfile -t missing < <(kirumeo_missing_packages)
+    local wanted=("${KIRUMEO_PACKAGES[@]}") missing
+    [ "${1:-}" = --tests ] && wanted+=("${KIRUMEO_TEST_PACKAGES[@]}")
+    mapfile -t missing < <(kirumeo_missing_packages "${wanted[@]}")
     [ ${#missing[@]} -eq 0 ] && return 0
 
     echo "Installing: ${missing[*]}"
@@ -46,42 +56,35 @@ kirumeo_install() {
         "${missing[@]}" || return 1
 }
 
-# kirumeo_configure DIR [cmake options...]: configure DIR once; later calls leave it as it is.
+# The dates that the manual pages, the metadata and the changelog carry: the last commit's
+# time, so the same sources give the same files.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ] && epoch=$(git -C "$KIRUMEO_ROOT" log -1 --format=%ct 2>/dev/null) &&
+    [ -n "$epoch" ]; then
+    export SOURCE_DATE_EPOCH=$epoch
+fi
+
+# kirumeo_configure PRESET [cmake options...]: configures the tree of a preset of
+# CMakePresets.json (dev: build/, asan: build-asan/, package: build-package/); under CI=true
+# warnings are errors. Run every time: it is quick when nothing changed, and keeps the tree as
+# the preset describes it.
 kirumeo_configure() {
-    local dir=$1
+    local preset=$1
     shift
-    local options=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-    [ "${CI:-}" = true ] && options+=(-DKIRUMEO_WERROR=ON)
-    if [ ! -f "$dir/build.ninja" ]; then
-        cmake -S "$KIRUMEO_ROOT" -B "$dir" "${options[@]}" "$@" || return 1
-    fi
-}
-
-# kirumeo_build DIR [cmake options...]: configure once, then build everything incrementally.
-kirumeo_build() {
-    local dir=$1
-    kirumeo_configure "$@" || return 1
-    cmake --build "$dir" --parallel "$(nproc)" || return 1
-}
-
-# kirumeo_build_targets DIR TARGET...: configure once, then build only the targets named.
-kirumeo_build_targets() {
-    local dir=$1
-    shift
-    kirumeo_configure "$dir" || return 1
-    cmake --build "$dir" --parallel "$(nproc)" --target "$@" || return 1
-}
-
-# kirumeo_build_preset PRESET DIR: configure the preset (whose binaryDir is DIR) once, then
-# build incrementally.
-kirumeo_build_preset() {
-    local preset=$1 dir=$2
     local options=()
     [ "${CI:-}" = true ] && options+=(-DKIRUMEO_WERROR=ON)
-    if [ ! -f "$KIRUMEO_ROOT/$dir/build.ninja" ]; then
-        (cd "$KIRUMEO_ROOT" && cmake --preset "$preset" "${options[@]}") || return 1
-    fi
-    (cd "$KIRUMEO_ROOT" && cmake --build --preset "$preset" --parallel "$(nproc)") || return 1
+    (cd "$KIRUMEO_ROOT" && cmake --preset "$preset" "${options[@]}" "$@" >/dev/null) || return 1
+}
+
+# kirumeo_build PRESET [TARGET...]: configures the preset's tree and builds it incrementally,
+# everything or the targets named.
+kirumeo_build() {
+    local preset=$1
+    shift
+    kirumeo_configure "$preset" || return 1
+    local targets=()
+    [ $# -gt 0 ] && targets=(--target "$@")
+    (cd "$KIRUMEO_ROOT" && cmake --build --preset "$preset" --parallel "$(nproc)" "${targets[@]}") ||
+        return 1
 }
 
 # kirumeo_node_modules: install the pinned node packages of tests/node (parsers, colour

@@ -34,6 +34,16 @@ const strings = {
     skipSpaces: '空白には色を付けない',
     merge: '同じ色の文字をまとめる',
     escape: 'HTML の特殊文字を変換する（FONT と span のときだけ）',
+    styles: '文字の飾りと書き方',
+    bold: '太字',
+    italic: '斜体',
+    underline: '下線',
+    strike: '取り消し線',
+    obfuscated: '難読化（ゲームのチャット形式のみ）',
+    accessible: '読み上げ用に文字全体を aria-label に入れる（FONT と span）',
+    template: 'テンプレート（template 形式）',
+    prefix: '各行の前に',
+    suffix: '各行の後に',
     outer: '外側の要素',
     size: 'サイズ（1〜7）',
     face: 'フォント名',
@@ -115,6 +125,16 @@ const strings = {
     skipSpaces: 'Leave blanks uncoloured',
     merge: 'Merge neighbours of one colour',
     escape: 'Write HTML special characters as entities (FONT and span only)',
+    styles: 'Styles and wrapping',
+    bold: 'Bold',
+    italic: 'Italic',
+    underline: 'Underline',
+    strike: 'Strike through',
+    obfuscated: 'Obfuscated (game-chat formats only)',
+    accessible: 'The whole text as aria-label for screen readers (FONT and span)',
+    template: 'Template (template format)',
+    prefix: 'Before each line',
+    suffix: 'After each line',
     outer: 'Outer element',
     size: 'Size (1 to 7)',
     face: 'Font face',
@@ -283,6 +303,12 @@ function currentOptions() {
   if (controls.skipSpaces.checked) options.spaces = 'skip';
   if (controls.merge.checked) options.merge = true;
   if (controls.escape.checked && isHtmlFormat(controls.format.value)) options.escape = true;
+  for (const box of document.querySelectorAll('[data-flag]')) {
+    if (box.checked) options[box.dataset.flag] = true;
+  }
+  for (const field of document.querySelectorAll('[data-value]')) {
+    if (field.value !== '') options[field.dataset.value] = field.value;
+  }
   for (const key of ['size', 'face', 'extra']) {
     if (controls[key].value !== '') options[key] = controls[key].value;
   }
@@ -326,6 +352,15 @@ function applyOptions(options) {
   controls.escape.checked = rest.escape === true;
   for (const key of ['size', 'face', 'extra']) {
     controls[key].value = rest[key] === undefined || rest[key] === null ? '' : String(rest[key]);
+  }
+  for (const box of document.querySelectorAll('[data-flag]')) {
+    box.checked = rest[box.dataset.flag] === true;
+    delete rest[box.dataset.flag];
+  }
+  for (const field of document.querySelectorAll('[data-value]')) {
+    const v = rest[field.dataset.value];
+    field.value = v === undefined || v === null ? '' : String(v);
+    delete rest[field.dataset.value];
   }
   for (const key of ['space', 'format', 'unit', 'spaces', 'merge', 'escape', 'size', 'face', 'extra']) {
     delete rest[key];
@@ -706,6 +741,8 @@ function start() {
   for (const element of [controls.space, controls.format, controls.unit, controls.skipSpaces, controls.merge, controls.escape]) {
     element.addEventListener('change', update);
   }
+  for (const box of document.querySelectorAll('[data-flag]')) box.addEventListener('change', update);
+  for (const field of document.querySelectorAll('[data-value]')) field.addEventListener('input', update);
   controls.preset.addEventListener('change', () => {
     const preset = offer.presets.find((p) => p.name === controls.preset.value);
     if (!preset) return;

@@ -1,12 +1,14 @@
-// kirumeo-cli: the gradient markup for scripts. One markup line per input line, in UTF-8.
+// kirumeo-cli: the gradient markup for scripts. One markup line per input line, in UTF-8 or
+// the encoding --encoding names.
 
 #include "core/commandoptions.h"
 #include "core/gradient.h"
 #include "core/gradientoptions.h"
+#include "core/messagequote.h"
 #include "core/presets.h"
 #include "core/shaping.h"
 #include "core/utf8.h"
-#include "settings/versiontext.h"
+#include "kirumeo/version.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <iconv.h>
 #include <memory>
 #include <new>
 #include <optional>
@@ -32,33 +36,25 @@ namespace core = kirumeo::core;
 
 constexpr std::string_view kUsage =
     "Usage: kirumeo-cli [OPTION]... [TEXT]...\n"
-    "Write TEXT, or each line of standard input, as markup in which the characters run\n"
-    "through a colour gradient: by default every character in its own <FONT color>,\n"
-    "stepping from the first colour to the last.\n"
+    "  or:  kirumeo-cli [OPTION]... --file FILE...\n"
+    "Write TEXT, or each line of standard input or of each FILE, as markup in which\n"
+    "the characters run through a colour gradient: by default every character in its\n"
+    "own <FONT color>, stepping from the first colour to the last.\n"
     "\n"
-    "Colours:\n"
-    "      --first COLOR    colour of the first character, as the colour field holds it\n"
-    "                       (\"#FF8000\" or six digits alone); default #FFFFFF\n"
-    "                       e.g. --first '#FF0000'\n"
-    "      --last COLOR     colour of the last character; default #FFFFFF\n"
-    "                       e.g. --last '#0000FF'\n"
-    "      --stops LIST     2 to 16 colours (#RRGGBB, RRGGBB or #RGB), each optionally at\n"
-    "                       a position in percent; instead of --first and --last\n"
-    "                       e.g. --stops '#FF0000,#FFFF00@30%,#0000FF'\n"
-    "      --preset NAME    the stops and space of a named gradient (see --list-presets)\n"
-    "                       e.g. --preset ocean\n"
-    "      --space SPACE    how colours are mixed: classic, srgb, linear, oklab, oklch or\n"
-    "                       hsl; default classic for two colours without positions,\n"
-    "                       srgb otherwise\n"
-    "                       e.g. --space oklab\n"
-    "      --hue METHOD     oklch and hsl: which way round the hue circle, as CSS\n"
-    "                       does it: shorter (default), longer, increasing, decreasing\n"
-    "                       e.g. --space hsl --hue longer\n"
+    "Colours are written #RRGGBB, RRGGBB or #RGB; anything else is an error.\n"
+    "      --first COLOR    the first colour (default #FFFFFF)\n"
+    "      --last COLOR     the last colour (default #FFFFFF)\n"
+    "      --stops LIST     2 to 16 colours instead of --first and --last, each\n"
+    "                       optionally at a position: #FF0000,#FFFF00@30%,#0000FF\n"
+    "      --preset NAME    the stops and space of a named gradient (--list-presets)\n"
+    "      --space SPACE    how colours are mixed: classic, srgb, linear, oklab,\n"
+    "                       oklch or hsl\n"
+    "      --hue METHOD     oklch and hsl: which way round the hue circle, as in\n"
+    "                       CSS: shorter (default), longer, increasing, decreasing\n"
     "      --reverse        the stops in the opposite order, positions mirrored\n"
-    "      --random         a random gradient of 2 to 4 colours (mixed in oklch), its\n"
-    "                       seed written to standard error; instead of --stops\n"
+    "      --random         a random gradient of 2 to 4 colours, mixed in oklch,\n"
+    "                       instead of --stops; its seed goes to standard error\n"
     "      --seed N         with --random: the same N gives the same gradient\n"
-    "                       e.g. --random --seed 42\n"
     "\n"
     "Markup:\n"
     "      --format FORMAT  what each coloured character becomes; default font:\n"
@@ -67,8 +63,9 @@ constexpr std::string_view kUsage =
     "                         bbcode       [color=#RRGGBB]c[/color]\n"
     "                         minimessage  <#RRGGBB>c\n"
     "                         minimessage-gradient\n"
-    "                                      <gradient:#A:#B>text</gradient> stretches,\n"
-    "                                      each unit within 2 of its colour\n"
+    "                                      <gradient:#A:#B>text</gradient>\n"
+    "                                      stretches, each unit within 2 of its\n"
+    "                                      colour\n"
     "                         amp-hex      &#RRGGBBc\n"
     "                         amp-x        &x&R&R&G&G&B&Bc\n"
     "                         section-x    the same with \u00a7 (U+00A7)\n"
@@ -84,49 +81,52 @@ constexpr std::string_view kUsage =
     "                                      NO_COLOR or TERM=dumb\n"
     "                         template     --template for each character\n"
     "                         plain        the text alone\n"
-    "                       e.g. --format span\n"
     "      --template T     for --format template: {c} the text, {HEX} {hex}\n"
     "                       the colour, {r} {g} {b} its channels, {R1}..{R6}\n"
     "                       its digits one by one, {styles} the style codes\n"
     "                       (&l&o&n&m&k), {{ and }} braces\n"
-    "                       e.g. --template '{{#{HEX}}}{c}'\n"
     "      --prefix TEXT    written before each line, as it is\n"
-    "                       e.g. --prefix '/nick '\n"
     "      --suffix TEXT    written after each line, as it is\n"
     "      --bold, --italic, --underline, --strike, --obfuscated\n"
     "                       text styles in the form of the format; a style\n"
     "                       the format cannot write is an error (obfuscated:\n"
     "                       the game-chat formats only)\n"
-    "                       e.g. --bold\n"
     "      --accessible     font and span: the whole text as aria-label of\n"
     "                       the outer element and each coloured element\n"
     "                       aria-hidden, so a screen reader reads the word\n"
-    "                       e.g. --accessible\n"
-    "      --unit UNIT      what takes one colour: codeunit, codepoint or grapheme;\n"
-    "                       default codeunit\n"
-    "                       e.g. --unit grapheme\n"
-    "      --spaces MODE    color (default), or skip: white space stays bare and uncoloured\n"
-    "                       e.g. --spaces skip\n"
+    "      --unit UNIT      what takes one colour: codeunit (default), codepoint or\n"
+    "                       grapheme; codeunit and codepoint give the same markup,\n"
+    "                       as a character above U+FFFF stays whole in both\n"
+    "      --spaces MODE    color (default), or skip: white space stays uncoloured\n"
     "      --merge          neighbouring characters of one colour share one element\n"
-    "                       e.g. --merge\n"
     "      --escape         write & < > \" of the text as entities (font and span)\n"
-    "                       e.g. --escape\n"
-    "      --size TEXT      size of the outer element (given empty, it is written empty)\n"
-    "                       e.g. --size 5\n"
+    "      --size TEXT      size of the outer element (given empty, written empty)\n"
     "      --face NAME      typeface of the outer element\n"
-    "                       e.g. --face 'IPAGothic'\n"
-    "      --extra TEXT     further attributes of the outer element, written as they are\n"
-    "                       e.g. --extra 'class=title'\n"
+    "      --extra TEXT     further attributes of the outer element, as they are\n"
     "\n"
-    "Other:\n"
+    "Input and output:\n"
+    "      --file FILE      colour each line of FILE (- for standard input); may be\n"
+    "                       given more than once, the files then follow each other\n"
+    "      --encoding NAME  encoding of the input and the output, any name that\n"
+    "                       iconv knows (CP932, EUC-JP, UTF-16); default UTF-8\n"
     "      --list-presets   list the presets, one a line: name, space and stops\n"
     "  -h, --help           show this text and exit\n"
     "  -V, --version        show the version and exit\n"
     "\n"
+    "Which colour a character takes:\n"
+    "  The classic rule applies to two colours without positions (--first and\n"
+    "  --last, or two stops) unless --space says otherwise: of N characters the\n"
+    "  i-th takes first + (last - first) * i / N, each channel rounded down, so the\n"
+    "  first character is already one step on and only the last one takes the last\n"
+    "  colour exactly. In every other case (more stops, positions, another --space)\n"
+    "  the first character takes the first colour and the last one the last colour,\n"
+    "  the others mixed in between, rounded to the nearest value.\n"
+    "\n"
     "With TEXT, the words are joined with single blanks and one line is written.\n"
-    "Without TEXT, every line of standard input gives one line of markup. Input and\n"
-    "output are UTF-8; a byte-order mark at the start of the input is skipped. Put --\n"
-    "before a TEXT that starts with -.\n"
+    "Otherwise every line of standard input, or of the files, gives one line of\n"
+    "markup; a byte-order mark at the start of the input is skipped. Option names\n"
+    "may be shortened where only one option starts so. Put -- before a TEXT that\n"
+    "starts with -. Arguments are UTF-8 whatever --encoding says.\n"
     "\n"
     "The text always stays text: each format writes the characters that would\n"
     "begin one of its codes in a form that cannot (minimessage: \\\\ and \\<;\n"
@@ -137,13 +137,69 @@ constexpr std::string_view kUsage =
     "\n"
     "Examples:\n"
     "  kirumeo-cli --first '#FF0000' --last '#0000FF' ab\n"
-    "  kirumeo-cli --stops '#FF0000,#00FF00,#0000FF' --space srgb --format span abc\n"
-    "  kirumeo-cli --preset rainbow --format ansi --unit grapheme < notes.txt\n"
+    "  kirumeo-cli --stops '#F00,#0F0,#00F' --space oklab --format span abc\n"
+    "  kirumeo-cli --preset rainbow --format ansi --unit grapheme --file notes.txt\n"
+    "  kirumeo-cli --encoding CP932 --size 5 < sjis.txt > out.html\n"
     "\n"
     "Exit status:\n"
     "  0  the markup was written\n"
-    "  1  the output could not be written, the input could not be read, or memory ran out\n"
-    "  2  an unknown option, a wrong value or colour, or input that is not UTF-8\n";
+    "  1  the output could not be written, an input could not be read, or memory\n"
+    "     ran out\n"
+    "  2  an unknown option, a wrong value or colour, or input that is not valid in\n"
+    "     its encoding\n";
+
+// The name of the encoding the input is read in and the output written in.
+std::string g_encodingName = "UTF-8";
+
+// Input that is not valid in its encoding, or output that the encoding cannot hold.
+struct EncodingError {
+    std::string message;
+};
+
+// iconv_t that closes itself. Converts between `to` and `from`.
+class Converter final {
+public:
+    Converter(const std::string& to, const std::string& from)
+        : m_cd(::iconv_open(to.c_str(), from.c_str())) {}
+    ~Converter() {
+        if (ok())
+            ::iconv_close(m_cd);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool ok() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts as much of `in` as fits into `out`; both are advanced. The errno of iconv(3) on
+    // a stop (E2BIG: out is full; EINVAL: in ends inside a character; EILSEQ: an invalid
+    // sequence at `in`), 0 once all is converted.
+    int Convert(const char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft) {
+        char* source = const_cast<char*>(in);
+        const std::size_t result = ::iconv(m_cd, &source, &inLeft, &out, &outLeft);
+        in = source;
+        return result == static_cast<std::size_t>(-1) ? errno : 0;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+bool IsUtf8Name(std::string_view name) {
+    std::string upper;
+    for (const char c : name)
+        upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return upper == "UTF-8" || upper == "UTF8";
+}
+
+// The code point of the valid UTF-8 sequence at the start of `bytes`, and its length.
+std::pair<char32_t, std::size_t> CodePointAt(std::string_view bytes) {
+    const auto lead = static_cast<unsigned char>(bytes.front());
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length && i < bytes.size(); ++i)
+        c = (c << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
+    return {c, std::min(length, bytes.size())};
+}
 
 // A failed write of standard output, with its errno.
 struct WriteError {
@@ -157,12 +213,14 @@ struct WriteError {
 class Output final : public core::ByteSink {
 public:
     static constexpr std::size_t kCapacity = std::size_t{1} << 18;
+    // Beyond kCapacity, room for the start of a character that a conversion keeps back.
+    static constexpr std::size_t kSize = kCapacity + 4;
 
-    Output() : m_buffer(std::make_unique_for_overwrite<char[]>(kCapacity)) {}
+    Output() : m_buffer(std::make_unique_for_overwrite<char[]>(kSize)) {}
 
     // Room for `bytes` (at most kCapacity) at the returned place; Commit says how many.
     char* Reserve(std::size_t bytes) {
-        if (m_used + bytes > kCapacity)
+        if (m_used + bytes > kSize)
             Flush();
         return m_buffer.get() + m_used;
     }
@@ -170,9 +228,9 @@ public:
 
     // All the room left, at least `bytes` (at most kCapacity).
     std::span<char> Room(std::size_t bytes) override {
-        if (kCapacity - m_used < bytes)
+        if (kSize - m_used < bytes)
             Flush();
-        return {m_buffer.get() + m_used, kCapacity - m_used};
+        return {m_buffer.get() + m_used, kSize - m_used};
     }
 
     void Put(std::string_view bytes) {
@@ -184,22 +242,79 @@ public:
         }
     }
 
+    // The output from here on in `encoding` (converted from UTF-8 with `converter`).
+    // `characterReferences`: a character the encoding cannot hold is written as an HTML
+    // numeric character reference (&#128512;), else it ends the run.
+    void ConvertWith(Converter& converter, bool characterReferences) {
+        m_converter = &converter;
+        m_characterReferences = characterReferences;
+        m_converted = std::make_unique_for_overwrite<char[]>(kCapacity);
+    }
+
     void Flush() {
+        if (!m_converter) {
+            WriteAll(m_buffer.get(), m_used);
+            m_used = 0;
+            return;
+        }
+        const char* in = m_buffer.get();
+        std::size_t inLeft = m_used;
+        while (true) {
+            char* out = m_converted.get();
+            std::size_t outLeft = kCapacity;
+            const int error = m_converter->Convert(in, inLeft, out, outLeft);
+            WriteAll(m_converted.get(), kCapacity - outLeft);
+            if (error == E2BIG)
+                continue;
+            if (error == EILSEQ) {
+                const auto [codePoint, length] = CodePointAt(std::string_view(in, inLeft));
+                if (!m_characterReferences) {
+                    Discard();
+                    char name[16];
+                    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(codePoint));
+                    throw EncodingError{"the markup holds " + std::string(name) + ", which " +
+                                        g_encodingName + " cannot hold"};
+                }
+                // ASCII in every encoding iconv converts to here.
+                const std::string reference = "&#" + std::to_string(codePoint) + ";";
+                const char* refIn = reference.data();
+                std::size_t refLeft = reference.size();
+                out = m_converted.get();
+                outLeft = kCapacity;
+                m_converter->Convert(refIn, refLeft, out, outLeft);
+                WriteAll(m_converted.get(), kCapacity - outLeft);
+                in += length;
+                inLeft -= length;
+                continue;
+            }
+            break; // all converted, or a character cut at the buffer's end (EINVAL)
+        }
+        // The start of a character cut at the end waits for the rest of it.
+        std::memmove(m_buffer.get(), in, inLeft);
+        m_used = inLeft;
+    }
+
+    // Forgets what is not written yet.
+    void Discard() { m_used = 0; }
+
+private:
+    static void WriteAll(const char* bytes, std::size_t size) {
         std::size_t done = 0;
-        while (done < m_used) {
-            const ssize_t n = ::write(STDOUT_FILENO, m_buffer.get() + done, m_used - done);
+        while (done < size) {
+            const ssize_t n = ::write(STDOUT_FILENO, bytes + done, size - done);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
                 throw WriteError{n < 0 ? errno : EIO};
             done += static_cast<std::size_t>(n);
         }
-        m_used = 0;
     }
 
-private:
     std::unique_ptr<char[]> m_buffer;
     std::size_t m_used = 0;
+    Converter* m_converter = nullptr;
+    bool m_characterReferences = false;
+    std::unique_ptr<char[]> m_converted;
 };
 
 // Markup pieces straight into the output as UTF-8.
@@ -311,38 +426,54 @@ private:
     std::size_t m_capacity = 0;
 };
 
-// The lines of standard input, read in blocks: LF ends a line and a CR before it is dropped;
-// a last line without LF still counts. A UTF-8 byte-order mark at the very start is skipped.
+// The lines of one input, read in blocks: LF ends a line and a CR before it is dropped; a last
+// line without LF still counts. A UTF-8 byte-order mark at the very start is skipped. In
+// another encoding the input is converted to UTF-8 first, so the lines are found in UTF-8.
 class LineReader {
 public:
-    LineReader() : m_block(std::make_unique_for_overwrite<char[]>(kBlock)) {}
+    enum class Result { Line, End, Invalid };
 
-    // The next line into `line`; false at the end of the input.
-    bool Next(LineBuffer& line) {
+    LineReader(int fd, std::string name, Converter* converter)
+        : m_fd(fd), m_name(std::move(name)), m_converter(converter),
+          m_block(std::make_unique_for_overwrite<char[]>(kBlock)) {
+        if (m_converter)
+            m_raw = std::make_unique_for_overwrite<char[]>(kBlock);
+    }
+
+    const std::string& name() const { return m_name; }
+
+    // The next line into `line`. Invalid: the line holds a sequence that is not valid in the
+    // input's encoding (only found here when the input is converted).
+    Result Next(LineBuffer& line) {
         line.Clear();
-        if (!NextLine(line))
-            return false;
+        const Result result = NextLine(line);
+        if (result != Result::Line)
+            return result;
         if (m_firstLine && line.View().starts_with("\xEF\xBB\xBF"))
             line.DropFront(3);
         m_firstLine = false;
-        return true;
+        return result;
     }
 
 private:
     static constexpr std::size_t kBlock = std::size_t{1} << 16;
 
-    bool NextLine(LineBuffer& line) {
+    Result NextLine(LineBuffer& line) {
+        bool any = false;
         while (true) {
             if (m_at == m_size) {
+                if (m_invalid)
+                    return Result::Invalid;
                 if (m_eof) {
                     // A text after the last LF is a line too.
-                    if (line.Size() == 0)
-                        return false;
+                    if (!any)
+                        return Result::End;
                     break;
                 }
                 Fill();
                 continue;
             }
+            any = true;
             const char* start = m_block.get() + m_at;
             const auto* lf = static_cast<const char*>(std::memchr(start, '\n', m_size - m_at));
             if (!lf) {
@@ -356,27 +487,77 @@ private:
         }
         if (line.View().ends_with('\r'))
             line.DropBack(1);
-        return true;
+        return Result::Line;
+    }
+
+    // Reads into `buffer`; 0 at the end of the input.
+    std::size_t Read(char* buffer, std::size_t size) {
+        ssize_t n;
+        do
+            n = ::read(m_fd, buffer, size);
+        while (n < 0 && errno == EINTR);
+        if (n < 0)
+            throw std::runtime_error("cannot read " + m_name + ": " + std::strerror(errno));
+        return static_cast<std::size_t>(n);
     }
 
     void Fill() {
-        ssize_t n;
-        do
-            n = ::read(STDIN_FILENO, m_block.get(), kBlock);
-        while (n < 0 && errno == EINTR);
-        if (n < 0)
-            throw std::runtime_error(std::string("cannot read standard input: ") +
-                                     std::strerror(errno));
         m_at = 0;
-        m_size = static_cast<std::size_t>(n);
-        m_eof = n == 0;
+        if (!m_converter) {
+            m_size = Read(m_block.get(), kBlock);
+            m_eof = m_size == 0;
+            return;
+        }
+        // Raw bytes in m_raw (m_rawUsed of them kept from the last read: a character cut at
+        // the block's end), converted into m_block.
+        m_size = 0;
+        while (m_size == 0 && !m_eof && !m_invalid) {
+            const std::size_t n = Read(m_raw.get() + m_rawUsed, kBlock - m_rawUsed);
+            m_rawUsed += n;
+            const char* in = m_raw.get();
+            std::size_t inLeft = m_rawUsed;
+            char* out = m_block.get();
+            std::size_t outLeft = kBlock;
+            const int error = m_converter->Convert(in, inLeft, out, outLeft);
+            m_size = kBlock - outLeft;
+            if (error == EILSEQ || (error == EINVAL && n == 0))
+                m_invalid = true; // the bytes before it are lines still
+            m_eof = n == 0 && inLeft == 0;
+            std::memmove(m_raw.get(), in, inLeft);
+            m_rawUsed = inLeft;
+        }
     }
 
+    int m_fd;
+    std::string m_name;
+    Converter* m_converter;
     std::unique_ptr<char[]> m_block;
+    std::unique_ptr<char[]> m_raw;
+    std::size_t m_rawUsed = 0;
     std::size_t m_at = 0;
     std::size_t m_size = 0;
     bool m_eof = false;
+    bool m_invalid = false;
     bool m_firstLine = true;
+};
+
+// An input file, opened once and closed with its reader.
+class InputFile final {
+public:
+    explicit InputFile(const std::string& path)
+        : m_fd(path == "-" ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)) {
+    }
+    ~InputFile() {
+        if (m_fd > STDIN_FILENO)
+            ::close(m_fd);
+    }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
 };
 
 // The UTF-16 form of a line, or nullopt when it is not valid UTF-8, made a megabyte at a time:
@@ -417,13 +598,65 @@ std::optional<std::u16string> ToUtf16Releasing(LineBuffer& line) {
     return text;
 }
 
+// Writes the markup of every line of `reader`; 2 at a line that is not valid in its encoding,
+// else 0. A line already written stays written when a later line turns out to be invalid.
+int ConvertLines(const Options& options, LineReader& reader, Output& output) {
+    // One line at a time, so memory stays bounded by the longest line.
+    LineBuffer line;
+    std::uint64_t lineNumber = 0;
+    const bool classic = core::IsClassicMarkup(options.gradient);
+    while (true) {
+        const LineReader::Result result = reader.Next(line);
+        if (result == LineReader::Result::End)
+            return 0;
+        ++lineNumber;
+        const auto invalid = [&] {
+            output.Flush();
+            std::fprintf(stderr,
+                         "kirumeo-cli: line %llu of %s is not valid %s; give its encoding with "
+                         "--encoding\n",
+                         static_cast<unsigned long long>(lineNumber), reader.name().c_str(),
+                         g_encodingName.c_str());
+            return 2;
+        };
+        if (result == LineReader::Result::Invalid)
+            return invalid();
+        if (classic) {
+            // The classic markup is made from the UTF-8 line as it is: its template is
+            // ASCII, so only the characters themselves are multi-byte.
+            if (!kirumeo::utf8::IsValid(line.View()))
+                return invalid();
+            core::WriteGradientMarkupUtf8(line.View(), options.gradient.stops[0].color,
+                                          options.gradient.stops[1].color, options.outer, output);
+            *output.Reserve(1) = '\n';
+            output.Commit(1);
+            continue;
+        }
+        // A long line's bytes go as they are converted, before its markup is made.
+        std::optional<std::u16string> text = ToUtf16Releasing(line);
+        if (!text)
+            return invalid();
+        WriteLine(options, *text, output);
+    }
+}
+
+void WriteVersion(Output& output) {
+    output.Put(std::string("kirumeo-cli (Kirumeo) ") + kirumeo::kVersion + "\n" + "Copyright (C) " +
+               kirumeo::kCopyright + "\n" +
+               "License MIT: <https://opensource.org/licenses/MIT>.\n"
+               "This is free software: you are free to change and redistribute it.\n"
+               "There is NO WARRANTY, to the extent permitted by law.\n");
+}
+
 int Run(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
     core::CommandParse parsed = core::ParseCommandLine(args, core::NewRandomSeed);
-    if (!parsed.ok()) {
-        std::fprintf(stderr, "kirumeo-cli: %s (see kirumeo-cli --help)\n", parsed.error.c_str());
+    const auto usageError = [](const std::string& message) {
+        std::fprintf(stderr, "kirumeo-cli: %s (see kirumeo-cli --help)\n", message.c_str());
         return 2;
-    }
+    };
+    if (!parsed.ok())
+        return usageError(parsed.error);
     Options options = std::move(parsed.options);
     if (options.randomSeed)
         std::fprintf(stderr, "kirumeo-cli: random gradient, seed %llu\n",
@@ -431,12 +664,27 @@ int Run(int argc, char** argv) {
     if (options.gradient.format == core::MarkupFormat::Term)
         options.gradient.format = core::TerminalFormat(
             std::getenv("NO_COLOR"), std::getenv("COLORTERM"), std::getenv("TERM"));
+
     Output output;
+    std::unique_ptr<Converter> toUtf8;
+    std::unique_ptr<Converter> fromUtf8;
+    if (options.encoding && !IsUtf8Name(*options.encoding)) {
+        g_encodingName = *options.encoding;
+        toUtf8 = std::make_unique<Converter>("UTF-8", g_encodingName);
+        fromUtf8 = std::make_unique<Converter>(g_encodingName, "UTF-8");
+        if (!toUtf8->ok() || !fromUtf8->ok())
+            return usageError("--encoding: " + core::QuoteValue(g_encodingName) +
+                              " is not an encoding that iconv knows (iconv -l lists them)");
+        output.ConvertWith(*fromUtf8, core::IsHtmlFormat(options.gradient.format));
+    }
+
+    int status = 0;
     if (options.help) {
         output.Put(kUsage);
+        output.Put(std::string("\nReport bugs to: ") + kirumeo::kBugAddress +
+                   "\nKirumeo home page: <" + kirumeo::kHomepage + ">\n");
     } else if (options.version) {
-        output.Put("kirumeo-cli " +
-                   kirumeo::utf8::FromUtf16(kirumeo::settings::BuildVersionText()) + "\n");
+        WriteVersion(output);
     } else if (options.listPresets) {
         ListPresets(output);
     } else if (!options.words.empty()) {
@@ -447,43 +695,28 @@ int Run(int argc, char** argv) {
             text += word;
         }
         WriteLine(options, text, output);
+    } else if (options.files.empty()) {
+        LineReader reader(STDIN_FILENO, "standard input", toUtf8.get());
+        status = ConvertLines(options, reader, output);
     } else {
-        // One line at a time, so memory stays bounded by the longest line. A line already
-        // written stays written when a later line turns out to be invalid.
-        LineReader reader;
-        LineBuffer line;
-        std::uint64_t lineNumber = 0;
-        const bool classic = core::IsClassicMarkup(options.gradient);
-        while (reader.Next(line)) {
-            ++lineNumber;
-            const auto invalid = [&] {
+        // As cat does: a file that cannot be opened is reported and the others still follow;
+        // a line that is not valid ends the run.
+        for (const std::string& path : options.files) {
+            const InputFile file(path);
+            if (file.fd() < 0) {
                 output.Flush();
-                std::fprintf(stderr,
-                             "kirumeo-cli: line %llu of standard input is not valid UTF-8\n",
-                             static_cast<unsigned long long>(lineNumber));
-                return 2;
-            };
-            if (classic) {
-                // The classic markup is made from the UTF-8 line as it is: its template is
-                // ASCII, so only the characters themselves are multi-byte.
-                if (!kirumeo::utf8::IsValid(line.View()))
-                    return invalid();
-                core::WriteGradientMarkupUtf8(line.View(), options.gradient.stops[0].color,
-                                              options.gradient.stops[1].color, options.outer,
-                                              output);
-                *output.Reserve(1) = '\n';
-                output.Commit(1);
+                std::fprintf(stderr, "kirumeo-cli: cannot read %s: %s\n", path.c_str(),
+                             std::strerror(errno));
+                status = 1;
                 continue;
             }
-            // A long line's bytes go as they are converted, before its markup is made.
-            std::optional<std::u16string> text = ToUtf16Releasing(line);
-            if (!text)
-                return invalid();
-            WriteLine(options, *text, output);
+            LineReader reader(file.fd(), path == "-" ? "standard input" : path, toUtf8.get());
+            if (ConvertLines(options, reader, output) == 2)
+                return 2;
         }
     }
     output.Flush();
-    return 0;
+    return status;
 }
 
 } // namespace
@@ -494,6 +727,9 @@ int main(int argc, char** argv) {
     } catch (const WriteError& error) {
         std::fprintf(stderr, "kirumeo-cli: cannot write standard output: %s\n",
                      std::strerror(error.error));
+    } catch (const EncodingError& error) {
+        std::fprintf(stderr, "kirumeo-cli: %s\n", error.message.c_str());
+        return 2;
     } catch (const std::bad_alloc&) {
         std::fprintf(stderr, "kirumeo-cli: out of memory\n");
     } catch (const std::length_error&) {

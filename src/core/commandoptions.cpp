@@ -1,25 +1,45 @@
 #include "core/commandoptions.h"
 
-#include "core/colorcode.h"
 #include "core/messagequote.h"
 #include "core/presets.h"
 #include "core/shaping.h"
 #include "core/utf8.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <utility>
 
 namespace kirumeo::core {
 namespace {
 
-constexpr std::string_view kPutDashes = " (put -- before a text that starts with -)";
+constexpr ColorValue kWhite = 0xFFFFFF;
+
+constexpr std::string_view kPutDashes = "; put -- before a text that starts with -";
+
+struct LongOption {
+    std::string_view name;
+    bool takesValue;
+};
+
+// In the order --help lists them, which is also the order an ambiguous prefix's names are
+// listed in.
+constexpr LongOption kLongOptions[] = {
+    {"--first", true},       {"--last", true},          {"--stops", true},
+    {"--preset", true},      {"--space", true},         {"--format", true},
+    {"--unit", true},        {"--spaces", true},        {"--merge", false},
+    {"--escape", false},     {"--size", true},          {"--face", true},
+    {"--extra", true},       {"--template", true},      {"--prefix", true},
+    {"--suffix", true},      {"--bold", false},         {"--italic", false},
+    {"--underline", false},  {"--strike", false},       {"--obfuscated", false},
+    {"--accessible", false}, {"--file", true},          {"--encoding", true},
+    {"--hue", true},         {"--reverse", false},      {"--random", false},
+    {"--seed", true},        {"--list-presets", false}, {"--help", false},
+    {"--version", false},
+};
 
 // The values of the options as given, checked together once all are read.
 struct Given {
-    std::optional<std::u16string> first;
-    std::optional<std::u16string> last;
+    std::optional<ColorValue> first;
+    std::optional<ColorValue> last;
     std::optional<std::string> stops;
     std::optional<std::string> preset;
     std::optional<ColorSpace> space;
@@ -58,13 +78,23 @@ public:
     // `next` gives the following argument as the value when one is needed and none was
     // given (nullopt at the end).
     template <typename NextValue>
-    bool Option(std::string_view name, std::optional<std::string_view> value, NextValue&& next) {
+    bool Option(std::string_view given, std::optional<std::string_view> value, NextValue&& next) {
         CommandOptions& options = result.options;
-        if (name == "--help" || name == "--version" || name == "--list-presets" ||
-            name == "--merge" || name == "--escape" || name == "--reverse" || name == "--random") {
+        const LongOption* option = Resolve(given);
+        if (!option)
+            return false;
+        const std::string_view name = option->name;
+        if (!option->takesValue) {
             if (value)
                 return Fail("option " + QuoteValue(name) + " takes no value");
+            for (const auto& [styleName, style] : kStyleOptions) {
+                if (name == styleName) {
+                    options.gradient.styles |= Bit(style);
+                    return true;
+                }
+            }
             (name == "--merge"          ? options.gradient.merge
+             : name == "--accessible"   ? options.gradient.accessible
              : name == "--escape"       ? m_given.escape
              : name == "--reverse"      ? m_given.reverse
              : name == "--random"       ? m_given.random
@@ -73,26 +103,6 @@ public:
                                         : options.version) = true;
             return true;
         }
-        if (name == "--accessible") {
-            if (value)
-                return Fail("option '" + std::string(name) + "' takes no value");
-            options.gradient.accessible = true;
-            return true;
-        }
-        for (const auto& [option, style] : kStyleOptions) {
-            if (name != option)
-                continue;
-            if (value)
-                return Fail("option '" + std::string(name) + "' takes no value");
-            options.gradient.styles |= Bit(style);
-            return true;
-        }
-        static constexpr std::string_view kValued[] = {
-            "--first",  "--last",   "--size", "--face",   "--extra",  "--stops",
-            "--space",  "--format", "--unit", "--spaces", "--preset", "--template",
-            "--prefix", "--suffix", "--hue",  "--seed"};
-        if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued))
-            return Fail("unknown option " + QuoteValue(name) + std::string(kPutDashes));
         if (!value) {
             value = next();
             if (!value)
@@ -107,9 +117,17 @@ public:
             return true;
         };
         if (name == "--first")
-            return text(m_given.first);
+            return Color(name, *value, m_given.first);
         if (name == "--last")
-            return text(m_given.last);
+            return Color(name, *value, m_given.last);
+        if (name == "--file") {
+            options.files.emplace_back(*value);
+            return true;
+        }
+        if (name == "--encoding") {
+            options.encoding = std::string(*value);
+            return true;
+        }
         if (name == "--size")
             return text(options.outer.size);
         if (name == "--face")
@@ -168,6 +186,40 @@ public:
     }
 
 private:
+    // The option that `given` names: itself, or the one option it is a prefix of.
+    const LongOption* Resolve(std::string_view given) {
+        const LongOption* found = nullptr;
+        std::string candidates;
+        for (const LongOption& option : kLongOptions)
+            if (option.name == given)
+                return &option;
+        for (const LongOption& option : kLongOptions) {
+            if (given.size() > 2 && option.name.starts_with(given)) {
+                found = found ? nullptr : &option;
+                candidates += (candidates.empty() ? "" : ", ") + std::string(option.name);
+            }
+        }
+        if (candidates.find(',') != std::string::npos) {
+            Fail("option " + QuoteValue(given) + " is ambiguous: " + candidates);
+            return nullptr;
+        }
+        if (!found)
+            Fail("unknown option " + QuoteValue(given) + std::string(kPutDashes));
+        return found;
+    }
+
+    bool Color(std::string_view option, std::string_view value, std::optional<ColorValue>& target) {
+        const std::optional<std::u16string> text =
+            Decode(value, "the value of " + std::string(option));
+        if (!text)
+            return false;
+        target = ParseColorText(*text);
+        if (!target)
+            return Fail(std::string(option) + ": " + QuoteValue(value) +
+                        " is not a colour (#RRGGBB, RRGGBB or #RGB)");
+        return true;
+    }
+
     bool Fail(std::string message) {
         result.error = std::move(message);
         return false;
@@ -259,18 +311,17 @@ private:
             gradient.stops = RandomGradient(seed);
             gradient.space = ColorSpace::Oklch;
         } else {
-            // The classic colour fields keep the field rule: six digits alone, or the text
-            // without its first character read by the pair rule.
-            const auto field = [](const std::optional<std::u16string>& text) {
-                return HexToColor(ColorFieldDigits(text ? *text : u"#FFFFFF"));
-            };
-            gradient.stops = {{field(given.first), std::nullopt},
-                              {field(given.last), std::nullopt}};
+            gradient.stops = {{given.first.value_or(kWhite), std::nullopt},
+                              {given.last.value_or(kWhite), std::nullopt}};
         }
         if (given.space)
             gradient.space = *given.space;
         if (given.reverse)
             gradient.stops = ReversedStops(gradient.stops);
+        if (!result.options.files.empty() && !result.options.words.empty()) {
+            Fail("TEXT and --file: give one or the other");
+            return;
+        }
         if (given.escape && !IsHtmlFormat(gradient.format)) {
             Fail("--escape works with --format font or span only");
             return;

@@ -18,7 +18,9 @@ namespace kirumeo::core {
 struct CommandOptions {
     GradientOptions gradient;
     OuterAttributes outer;
-    std::vector<std::u16string> words; // the TEXT arguments, in order
+    std::vector<std::u16string> words;   // the TEXT arguments, in order
+    std::vector<std::string> files;      // --file, in order; "-" is standard input
+    std::optional<std::string> encoding; // --encoding: of the input and the output
     bool help = false;
     bool version = false;
     bool listPresets = false;
@@ -45,8 +47,10 @@ struct CommandOption {
 // Where --random without --seed gets its seed; nullptr: nowhere, and such a --random is an error.
 using SeedSource = std::uint64_t (*)();
 
-// The arguments after the program's name. "--name VALUE" and "--name=VALUE"; -h, -V; "--"
+// The arguments after the program's name. "--name VALUE" and "--name=VALUE", where the name
+// may be cut to any prefix that names one option only ("--fir" for "--first"); -h, -V; "--"
 // ends the options; any other argument is a word of the text. Values and words are UTF-8.
+// --first and --last take "#RRGGBB", "RRGGBB" or "#RGB", as the stops do.
 CommandParse ParseCommandLine(std::span<const std::string_view> args, SeedSource newSeed = nullptr);
 
 // The same options as pairs, read as the command line reads them; no words.

@@ -26,14 +26,14 @@ const QString kPreviewPageFileName = QStringLiteral("temp.html");
 const QString kRuntimeSubfolder = QStringLiteral("kirumeo");
 
 // The per-user configuration folder, when it is the user's: reached through folders and links
-// of the user's own or root's (files::IsReachedThroughOwnFolders) and owned by the user, so
+// of the user's own or root's (settings::IsReachedThroughOwnFolders) and owned by the user, so
 // that root run with another user's HOME never writes into that user's folders. Created with
 // mode 0700 when it is missing; one that is there already keeps the mode the user gave it.
 // Empty when there is none.
 QString ConfigFolder() {
     const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     const fs::path path = PathFromText(config);
-    if (config.isEmpty() || !files::IsReachedThroughOwnFolders(path))
+    if (config.isEmpty() || !settings::IsReachedThroughOwnFolders(path))
         return {};
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0) {
@@ -50,20 +50,20 @@ QString ConfigFolder() {
 
 // A velgrin.ini in the program's folder becomes the per-user file's first content when there
 // is no per-user file yet; saves go to the per-user file from then on. It is read from the
-// file that was checked (files::OpenTrustedFile), and the copy is the user's alone (0600): a
+// file that was checked (settings::OpenTrustedFile), and the copy is the user's alone (0600): a
 // prepared file may hold what others should not read.
 void StartFrom(const fs::path& prepared, const fs::path& perUser) {
     struct stat st {};
     if (lstat(perUser.c_str(), &st) == 0 || errno != ENOENT)
         return;
-    const int fd = files::OpenTrustedFile(prepared);
+    const int fd = settings::OpenTrustedFile(prepared);
     if (fd < 0)
         return;
     // The descriptor's entry opens the same file again, whatever happens to its name.
-    profile::FileBytes file = profile::ReadFileBytes("/proc/self/fd/" + std::to_string(fd));
+    settings::FileBytes file = settings::ReadFileBytes("/proc/self/fd/" + std::to_string(fd));
     close(fd);
-    if (file.status == profile::ReadStatus::Read)
-        files::WriteFileAtomically(perUser, file.bytes, files::LinkAtTarget::FollowOwn, 0600);
+    if (file.status == settings::ReadStatus::Read)
+        settings::WriteFileAtomically(perUser, file.bytes, settings::LinkAtTarget::FollowOwn, 0600);
 }
 
 } // namespace
@@ -82,7 +82,7 @@ fs::path FileBeside(const QString& directory, const QString& name) {
 }
 
 FileLocations::FileLocations(const QString& executableDir)
-    : m_besideProgram(files::KeepsFilesBesideItself(PathFromText(executableDir))) {
+    : m_besideProgram(settings::KeepsFilesBesideItself(PathFromText(executableDir))) {
     if (m_besideProgram) {
         m_settingsPath = FileBeside(executableDir, kSettingsFileName);
         m_previewPagePath = FileBeside(executableDir, kPreviewPageFileName);
@@ -102,8 +102,8 @@ FileLocations::FileLocations(const QString& executableDir)
         StartFrom(FileBeside(executableDir, kSettingsFileName), m_settingsPath);
         m_previewPagePath = ChoosePreviewPagePath(config);
     }
-    files::RemoveStaleTemporaries(m_settingsPath);
-    files::RemoveStaleTemporaries(m_previewPagePath);
+    settings::RemoveStaleTemporaries(m_settingsPath);
+    settings::RemoveStaleTemporaries(m_previewPagePath);
 }
 
 FileLocations::~FileLocations() {
@@ -117,13 +117,13 @@ fs::path FileLocations::ChoosePreviewPagePath(const QString& configFolder) {
     // Qt gives the runtime folder only when it is the user's with mode 0700; it is checked
     // here all the same, with the folders above it.
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!runtime.isEmpty() && files::IsOwnFolder(PathFromText(runtime))) {
+    if (!runtime.isEmpty() && settings::IsOwnFolder(PathFromText(runtime))) {
         const QString folder = QDir(runtime).filePath(kRuntimeSubfolder);
-        if (files::MakeOwnFolder(PathFromText(folder)))
+        if (settings::MakeOwnFolder(PathFromText(folder)))
             return FileBeside(folder, kPreviewPageFileName);
     }
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (!cache.isEmpty() && files::MakeOwnFolder(PathFromText(cache)))
+    if (!cache.isEmpty() && settings::MakeOwnFolder(PathFromText(cache)))
         return FileBeside(cache, kPreviewPageFileName);
     const fs::path temporary = TemporaryFolder();
     if (!temporary.empty())

@@ -18,8 +18,8 @@ std::filesystem::path FileBeside(const QString& directory, const QString& name);
 // Where the settings file and the preview page go for a program in `executableDir`, chosen
 // once at start:
 // - beside the program, for a build folder or an unpacked copy of its own: a folder that is
-//   not an installed layout (files::IsInstalledLayout), that the user owns and that nobody
-//   else can write (files::KeepsFilesBesideItself);
+//   not an installed layout (settings::IsInstalledLayout), that the user owns and that nobody
+//   else can write (settings::KeepsFilesBesideItself);
 // - otherwise the settings in the per-user configuration folder (created with mode 0700 when
 //   missing; when it is not the user's own, as for root run with another user's HOME, in a
 //   private temporary folder for this run only), starting from a velgrin.ini that the

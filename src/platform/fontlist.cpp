@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <iterator>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace kirumeo::platform {
 
 bool IsGenericFamily(const QString& family) {
@@ -21,6 +23,15 @@ bool IsGenericFamily(const QString& family) {
         });
 }
 
+QString FamilyName(const QString& family) {
+    // Qt tells apart families that several foundries make as "C059 [UKWN]"; a page names the
+    // family alone.
+    const qsizetype tag = family.lastIndexOf(u" ["_s);
+    if (tag > 0 && family.endsWith(u']'))
+        return family.left(tag);
+    return family;
+}
+
 QStringList InstalledFontFaces(const QLocale& locale) {
     QStringList faces;
     const QStringList families = QFontDatabase::families();
@@ -28,8 +39,11 @@ QStringList InstalledFontFaces(const QLocale& locale) {
         // Private families are the system's own user-interface fonts, not for documents; a
         // generic name stands for whichever face the font configuration picks, and a page's
         // reader may have none of that name.
-        if (!QFontDatabase::isPrivateFamily(family) && !IsGenericFamily(family))
-            faces << family;
+        if (QFontDatabase::isPrivateFamily(family) || IsGenericFamily(family))
+            continue;
+        const QString name = FamilyName(family);
+        if (!faces.contains(name))
+            faces << name;
     }
     return SortFontFaces(std::move(faces), locale);
 }

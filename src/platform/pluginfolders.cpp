@@ -19,7 +19,7 @@ void UseTrustedPluginFolders() {
     if (error)
         return;
     const std::filesystem::path programFolder = executable.parent_path();
-    if (files::IsOwnFolder(programFolder))
+    if (settings::IsOwnFolder(programFolder))
         return;
     const QString programPath = TextFromPath(programFolder);
 

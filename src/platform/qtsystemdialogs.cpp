@@ -135,9 +135,10 @@ std::optional<QString> QtSystemDialogs::chooseSaveFile(QWidget* owner,
 
 void QtSystemDialogs::showMessage(QWidget* owner, const QString& text, const QString& title,
                                   MessageIcon icon) {
-    QMessageBox box(icon == MessageIcon::Information ? QMessageBox::Information
-                                                     : QMessageBox::NoIcon,
-                    title, text, QMessageBox::Ok, owner);
+    const QMessageBox::Icon shown = icon == MessageIcon::Information ? QMessageBox::Information
+                                    : icon == MessageIcon::Warning   ? QMessageBox::Warning
+                                                                     : QMessageBox::NoIcon;
+    QMessageBox box(shown, title, text, QMessageBox::Ok, owner);
     box.exec();
 }
 

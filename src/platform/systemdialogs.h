@@ -17,7 +17,7 @@ namespace kirumeo::platform {
 using core::ColorValue;
 
 // The icon of a message box; every box has one OK button.
-enum class MessageIcon { None, Information };
+enum class MessageIcon { None, Information, Warning };
 
 // One choice of a save dialog's file-type list.
 struct FileFilter {

@@ -26,6 +26,9 @@ UpDownControl::UpDownControl(QLineEdit* buddy, int lower, int upper, int positio
     // A step happens when the arrow goes down, as with a held key, and again on each repeat.
     connect(m_up, &QToolButton::pressed, this, [this] { step(+1); });
     connect(m_down, &QToolButton::pressed, this, [this] { step(-1); });
+    // Named for screen readers; the arrows have no text.
+    m_up->setAccessibleName(tr("1 増やす"));
+    m_down->setAccessibleName(tr("1 減らす"));
 
     const QRect field = buddy->geometry();
     const int width = std::min(kWidth, field.width());

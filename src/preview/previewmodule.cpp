@@ -9,7 +9,7 @@
 
 extern "C" Q_DECL_EXPORT kirumeo::platform::PreviewView*
 kirumeo_preview_create_v1(const QString& pagePath, const QByteArray& charset, QWidget* parent) {
-    return kirumeo::platform::CreateWebPreviewView(pagePath, charset, parent);
+    return kirumeo::preview::CreateWebPreviewView(pagePath, charset, parent);
 }
 
 // The entry point has the name and the type the program looks for.

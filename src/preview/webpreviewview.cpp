@@ -12,7 +12,7 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <algorithm>
 
-namespace kirumeo::platform {
+namespace kirumeo::preview {
 
 // Answers the preview scheme: the page file, read from disk at each request, with its charset.
 class PreviewPageServer final : public QWebEngineUrlSchemeHandler {
@@ -162,10 +162,10 @@ void WebPreviewView::navigate(const QString& path) {
     load(PreviewUrl(path));
 }
 
-PreviewView* CreateWebPreviewView(const QString& pagePath, const QByteArray& charset,
-                                  QWidget* parent) {
+platform::PreviewView* CreateWebPreviewView(const QString& pagePath, const QByteArray& charset,
+                                            QWidget* parent) {
     RegisterPreviewScheme();
     return new WebPreviewView(pagePath, charset, parent);
 }
 
-} // namespace kirumeo::platform
+} // namespace kirumeo::preview

@@ -9,7 +9,7 @@
 
 class QWebEngineProfile;
 
-namespace kirumeo::platform {
+namespace kirumeo::preview {
 
 class PreviewPageGuard;
 class PreviewPageServer;
@@ -32,7 +32,7 @@ bool FitsInOnePiece(qsizetype percentEncodedSize, const QByteArray& contentType)
 // from disk on every load and declared with the charset given, because the file itself names
 // none and the engine's guess for such a page is unreliable. A page that fits the engine's
 // limit goes to it in one piece; a longer one through a URL scheme handler of its own.
-class WebPreviewView final : public QWebEngineView, public PreviewView {
+class WebPreviewView final : public QWebEngineView, public platform::PreviewView {
     Q_OBJECT
 public:
     // `pagePath` is the one file the view shows; `charset` a label from WebCharsetName.
@@ -54,7 +54,7 @@ private:
 // A PreviewViewFactory that makes a WebPreviewView. The first call registers the preview
 // scheme; the engine takes registrations until it has started, which it does with the first
 // view's profile.
-PreviewView* CreateWebPreviewView(const QString& pagePath, const QByteArray& charset,
-                                  QWidget* parent);
+platform::PreviewView* CreateWebPreviewView(const QString& pagePath, const QByteArray& charset,
+                                            QWidget* parent);
 
-} // namespace kirumeo::platform
+} // namespace kirumeo::preview

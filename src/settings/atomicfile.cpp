@@ -14,7 +14,7 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace kirumeo::files {
+namespace kirumeo::settings {
 namespace {
 
 namespace fs = std::filesystem;
@@ -68,14 +68,19 @@ std::optional<fs::path> ResolveTarget(const fs::path& path, LinkAtTarget link) {
         struct stat st {};
         if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
             return current;
-        if (st.st_uid != geteuid())
+        if (st.st_uid != geteuid()) {
+            errno = EPERM;
             return std::nullopt;
+        }
         std::error_code error;
         const fs::path next = fs::read_symlink(current, error);
-        if (error)
+        if (error) {
+            errno = error.value();
             return std::nullopt;
+        }
         current = next.is_absolute() ? next : DirectoryOf(current) / next;
     }
+    errno = ELOOP;
     return std::nullopt;
 }
 
@@ -154,8 +159,9 @@ void KeepOwner(int fd, const struct stat& old) {
     struct stat now {};
     if (fstat(fd, &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid))
         return;
-    if (fchown(fd, old.st_uid, old.st_gid) != 0)
-        static_cast<void>(fchown(fd, static_cast<uid_t>(-1), old.st_gid));
+    if (fchown(fd, old.st_uid, old.st_gid) != 0 &&
+        fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0)
+        return; // neither: the file keeps the owner and group the system gave it
 }
 
 // Makes the rename itself durable; a directory that cannot be synced is no failure of the
@@ -248,13 +254,18 @@ bool RewriteInPlace(const fs::path& target, std::string_view bytes) {
             ok = ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && fsync(fd) == 0;
         } else {
             // Nothing of the new content may stay: the old bytes back, at their length.
+            const int writeError = errno;
             if (old)
                 static_cast<void>(PwriteAll(fd, *old, 0));
             static_cast<void>(ftruncate(fd, st.st_size));
+            errno = writeError;
             ok = false;
         }
     }
+    const int error = ok ? 0 : errno;
     ok = (close(fd) == 0) && ok;
+    if (error != 0)
+        errno = error;
     return ok;
 }
 
@@ -272,9 +283,14 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes, LinkAtTar
     // replaced counts as no file at all.
     struct stat old {};
     const bool exists = lstat(target.c_str(), &old) == 0 && !S_ISLNK(old.st_mode);
-    if (exists &&
-        (!S_ISREG(old.st_mode) || (old.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0))
+    if (exists && !S_ISREG(old.st_mode)) {
+        errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
         return false;
+    }
+    if (exists && ((old.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0)) {
+        errno = EACCES;
+        return false;
+    }
 
     int createError = 0;
     Temporary temporary = CreateTemporary(target, newFileMode, createError);
@@ -282,6 +298,7 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes, LinkAtTar
         // A folder that takes no new file, around a file that may be written.
         if (exists && (createError == EACCES || createError == EPERM || createError == EROFS))
             return RewriteInPlace(target, bytes);
+        errno = createError;
         return false;
     }
     bool ok = true;
@@ -292,11 +309,15 @@ bool WriteFileAtomically(const fs::path& path, std::string_view bytes, LinkAtTar
     }
     ok = ok && WriteAll(temporary.fd, bytes) && fsync(temporary.fd) == 0;
     ok = ok && GiveName(temporary, target);
+    int error = ok ? 0 : errno;
     ok = (close(temporary.fd) == 0) && ok;
     ok = ok && rename(temporary.name.c_str(), target.c_str()) == 0;
     if (!ok) {
+        if (error == 0)
+            error = errno;
         if (!temporary.name.empty())
             unlink(temporary.name.c_str());
+        errno = error;
         return false;
     }
     SyncDirectory(target);
@@ -320,4 +341,4 @@ void RemoveStaleTemporaries(const fs::path& target, std::chrono::seconds age) {
     }
 }
 
-} // namespace kirumeo::files
+} // namespace kirumeo::settings

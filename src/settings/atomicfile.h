@@ -5,7 +5,7 @@
 #include <string_view>
 #include <sys/types.h>
 
-namespace kirumeo::files {
+namespace kirumeo::settings {
 
 // What a write does when the name it is given is a symbolic link.
 enum class LinkAtTarget {
@@ -29,7 +29,9 @@ enum class LinkAtTarget {
 // with one write and the file is cut to its length at once. A process killed between that
 // write and the cut leaves the new content followed by blanks (a shorter content is padded to
 // the old length), which a reader of the settings file skips as a blank line.
-// Returns whether the new content is in place.
+// Returns whether the new content is in place; when not, errno says why (EISDIR for a folder
+// at `path`, EACCES for a file that may not be written, ENOENT for a missing folder, ENOSPC
+// for a full disk, ...).
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          LinkAtTarget link = LinkAtTarget::FollowOwn, mode_t newFileMode = 0666);
 
@@ -40,4 +42,4 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 void RemoveStaleTemporaries(const std::filesystem::path& target,
                             std::chrono::seconds age = std::chrono::minutes(1));
 
-} // namespace kirumeo::files
+} // namespace kirumeo::settings

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace kirumeo::codec {
+namespace kirumeo::settings {
 namespace {
 
 // UTF-16 in a fixed byte order, without a byte-order mark.
@@ -337,4 +337,4 @@ std::size_t CodePage::CutLength(std::string_view bytes, std::size_t maxBytes) co
     return maxBytes;
 }
 
-} // namespace kirumeo::codec
+} // namespace kirumeo::settings

@@ -8,7 +8,7 @@
 #include <string_view>
 
 // Text in files is written in the system's narrow code page; in memory it is UTF-16.
-namespace kirumeo::codec {
+namespace kirumeo::settings {
 
 class CodePage final {
 public:
@@ -60,4 +60,4 @@ private:
     std::array<ByteKind, 256> m_byteKinds{};
 };
 
-} // namespace kirumeo::codec
+} // namespace kirumeo::settings

@@ -327,7 +327,7 @@ std::string FavouritesFile::save() const {
         return m_path.string() +
                ": not written, because it could not be read as it was (see the messages when "
                "it was read); move it away to start a new one";
-    if (!files::WriteFileAtomically(m_path, FavouritesJson(m_document)))
+    if (!WriteFileAtomically(m_path, FavouritesJson(m_document)))
         return m_path.string() + ": could not be written; it is as it was";
     return {};
 }

@@ -3,39 +3,26 @@
 #include "core/colorcode.h"
 #include "core/gradientoptions.h"
 
-#include <cstdint>
-#include <string>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
-namespace kirumeo::profile {
-class ProfileFile;
-} // namespace kirumeo::profile
-
 namespace kirumeo::settings {
 
-// What the window offers beyond the classic two-colour rule: the colours between the main
-// window's first and last colour, how they are mixed and written, and the live preview. Kept in
-// the section [GRADIENT] of the settings file; the HTML clipboard switch is a preference and
-// lives in [PREF]. The defaults give exactly the classic markup and the window as it always was.
+// What the window offers beyond the classic two-colour rule, kept in the section [GRADIENT] of
+// the settings file. `options.stops` is the whole gradient: its first and last stop are the main
+// window's first and last colour (which the window keeps up to date), the ones between are the
+// options window's. `options.space` is the space the user chose; EffectiveSpace says which one
+// the builder mixes in. The defaults give exactly the classic markup.
 struct GradientSettings {
-    // The stops between the first and the last colour (at most kMaxStops - 2).
-    std::vector<core::ColorStop> midStops;
-    // The space the user chose. Classic with mid stops mixes in srgb (EffectiveSpace).
-    core::ColorSpace space = core::ColorSpace::Classic;
-    core::MarkupFormat format = core::MarkupFormat::Font;
-    core::TextUnit unit = core::TextUnit::CodeUnit;
-    bool skipSpaces = false;
-    bool merge = false;
-    bool escape = false;
-    std::uint8_t styles = 0;     // core::TextStyle bits
-    bool accessible = false;     // font and span: aria-label on the outer element
-    std::u16string unitTemplate; // the template format's text
-    std::u16string prefix;       // before the markup, with the template format
-    std::u16string suffix;       // after it
-    bool livePreview = false;
-    bool previewDark = false;
-    bool clipboardHtml = false; // [PREF] clipboardhtml
+    core::GradientOptions options;
+
+    // The stops between the first and the last colour (at most kMaxMidStops).
+    std::span<const core::ColorStop> midStops() const;
+    bool hasMidStops() const { return options.stops.size() > 2; }
+    // Replaces the stops between the ends, keeping the ends.
+    void setMidStops(std::span<const core::ColorStop> stops);
 
     bool operator==(const GradientSettings&) const = default;
 };
@@ -65,9 +52,8 @@ inline constexpr core::MarkupFormat kWindowFormats[] = {core::MarkupFormat::Font
                                                         core::MarkupFormat::Irc,
                                                         core::MarkupFormat::Template};
 
-// The builder's options for a first and a last colour and the stops of `gradient` between them.
-core::GradientOptions GradientOptionsFor(const GradientSettings& gradient, core::ColorValue first,
-                                         core::ColorValue last);
+// The builder's options: the record's, mixed in the effective space.
+core::GradientOptions BuilderOptions(const GradientSettings& gradient);
 
 // The colour a colour field stands for, by the field rule (ColorFieldDigits, then the pair
 // rule): the colour its markup gets.
@@ -76,16 +62,6 @@ core::ColorValue ColorOfField(std::u16string_view field);
 // The mid stops as the settings file holds them: "#RRGGBB" or "#RRGGBB@P%" separated by commas,
 // empty for none; nullopt when the text is no such list (or holds too many stops).
 std::optional<std::vector<core::ColorStop>> ParseMidStops(std::u16string_view text);
-std::u16string FormatMidStops(const std::vector<core::ColorStop>& stops);
-
-// Reads [GRADIENT] and PREF clipboardhtml from `file`. A missing or unknown value leaves that
-// field at its default; a missing space is classic, or srgb when there are mid stops. Nothing
-// here can make the load fail.
-void ReadGradientSettings(const profile::ProfileFile& file, GradientSettings& gradient);
-
-// Writes the keys back, so that a file that never had them stays as it is: [GRADIENT] (every
-// key) only when the file already holds one of its keys or a value differs from its default,
-// clipboardhtml only when the file holds it or it is on.
-void WriteGradientSettings(const GradientSettings& gradient, profile::ProfileFile& file);
+std::u16string FormatMidStops(std::span<const core::ColorStop> stops);
 
 } // namespace kirumeo::settings

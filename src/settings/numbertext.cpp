@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-namespace kirumeo::numbers {
+namespace kirumeo::settings {
 namespace {
 
 bool IsBlank(char16_t unit) {
@@ -99,4 +99,4 @@ std::u16string SingleText(float value) {
     return Widen(text);
 }
 
-} // namespace kirumeo::numbers
+} // namespace kirumeo::settings

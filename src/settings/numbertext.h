@@ -6,7 +6,7 @@
 #include <string_view>
 
 // Numbers in the settings file.
-namespace kirumeo::numbers {
+namespace kirumeo::settings {
 
 // A decimal number with an optional sign ("+" or "-") and an optional fractional part after
 // a ".", blanks (spaces, tabs) before and after ignored, rounded to the nearest integer with a
@@ -24,4 +24,4 @@ std::u16string DecimalText(std::int64_t value);
 // magnitudes (1E+07). Independent of the locale. Not a number or infinite gives "0".
 std::u16string SingleText(float value);
 
-} // namespace kirumeo::numbers
+} // namespace kirumeo::settings

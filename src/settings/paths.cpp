@@ -8,7 +8,7 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace kirumeo::files {
+namespace kirumeo::settings {
 namespace {
 
 namespace fs = std::filesystem;
@@ -142,4 +142,4 @@ bool MakeOwnFolder(const fs::path& directory) {
     return IsOwnFolder(directory) && IsReachedThroughOwnFolders(directory);
 }
 
-} // namespace kirumeo::files
+} // namespace kirumeo::settings

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 // Rules for the folders that the settings file and the preview page may go to.
-namespace kirumeo::files {
+namespace kirumeo::settings {
 
 // Whether a new file can be created in `directory` (and removed again): tried, not guessed
 // from permission bits, so read-only mounts and root's rights count as they are.
@@ -45,4 +45,4 @@ bool KeepsFilesBesideItself(const std::filesystem::path& executableDir);
 // is made in another user's folders; returns whether it then is an own folder reached so.
 bool MakeOwnFolder(const std::filesystem::path& directory);
 
-} // namespace kirumeo::files
+} // namespace kirumeo::settings

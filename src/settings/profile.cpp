@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace kirumeo::profile {
+namespace kirumeo::settings {
 namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
@@ -46,7 +46,7 @@ template <typename Text> bool EqualIgnoringAsciiCase(const Text& a, const Text& 
            });
 }
 
-bool IsUtf8(const codec::CodePage& codePage) {
+bool IsUtf8(const CodePage& codePage) {
     std::string name = codePage.name();
     std::transform(name.begin(), name.end(), name.begin(), [](char c) { return FoldAscii(c); });
     return name == "utf-8" || name == "utf8";
@@ -59,7 +59,7 @@ struct Name {
     std::string bytes;
 };
 
-Name StoredName(std::u16string_view name, const codec::CodePage& codePage) {
+Name StoredName(std::u16string_view name, const CodePage& codePage) {
     Name stored;
     stored.bytes = codePage.Encode(TrimUnits(name));
     stored.text = codePage.Decode(stored.bytes);
@@ -122,7 +122,7 @@ FileBytes ReadFileBytes(const std::filesystem::path& path) {
     return file;
 }
 
-ProfileFile::ProfileFile(std::string bytes, codec::CodePage codePage)
+ProfileFile::ProfileFile(std::string bytes, CodePage codePage)
     : m_bytes(std::move(bytes)), m_codePage(std::move(codePage)) {
     Index();
 }
@@ -327,13 +327,13 @@ std::u16string ReadIniValue(std::u16string_view section, std::u16string_view key
     if (quotes == Quotes::StripOnePair && value->size() >= 2 && value->front() == value->back() &&
         (value->front() == '"' || value->front() == '\''))
         value = value->substr(1, value->size() - 2);
-    const codec::CodePage& codePage = file.codePage();
+    const CodePage& codePage = file.codePage();
     const std::size_t length = codePage.CutLength(*value, static_cast<std::size_t>(size) - 1);
     return TrimAtNul(codePage.Decode(value->substr(0, length)));
 }
 
 std::u16string ReadIniValue(std::u16string_view section, std::u16string_view key, std::int32_t size,
-                            const std::filesystem::path& path, const codec::CodePage& codePage,
+                            const std::filesystem::path& path, const CodePage& codePage,
                             Quotes quotes) {
     FileBytes file = ReadFileBytes(path);
     if (file.status != ReadStatus::Read)
@@ -341,4 +341,4 @@ std::u16string ReadIniValue(std::u16string_view section, std::u16string_view key
     return ReadIniValue(section, key, size, ProfileFile(std::move(file.bytes), codePage), quotes);
 }
 
-} // namespace kirumeo::profile
+} // namespace kirumeo::settings

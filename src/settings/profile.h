@@ -22,7 +22,7 @@
 // the case of ASCII letters. Where a name appears twice the first one counts: a later section
 // of the same name is never read or written, a later key is shadowed. A value is taken as it
 // stands: quotation marks around it are kept, unless a read asks for them to go.
-namespace kirumeo::profile {
+namespace kirumeo::settings {
 
 enum class ReadStatus { Read, Missing, Unreadable };
 
@@ -39,10 +39,10 @@ FileBytes ReadFileBytes(const std::filesystem::path& path);
 class ProfileFile final {
 public:
     // `bytes` is the file's content in `codePage`; an empty text stands for a missing file.
-    ProfileFile(std::string bytes, codec::CodePage codePage);
+    ProfileFile(std::string bytes, CodePage codePage);
 
     const std::string& bytes() const { return m_bytes; }
-    const codec::CodePage& codePage() const { return m_codePage; }
+    const CodePage& codePage() const { return m_codePage; }
 
     // The value bytes of `key` in `section`, blanks around them trimmed; nullopt when the
     // section or the key is missing.
@@ -78,7 +78,7 @@ private:
     std::optional<std::size_t> FindKey(std::size_t section, std::u16string_view name) const;
 
     std::string m_bytes;
-    codec::CodePage m_codePage;
+    CodePage m_codePage;
     std::vector<Line> m_lines;
     std::vector<std::u16string> m_sectionNames;
     std::vector<std::size_t> m_sectionLines; // the line of each name in m_sectionNames
@@ -106,7 +106,7 @@ std::u16string ReadIniValue(std::u16string_view section, std::u16string_view key
 // The same, read from the file at `path` in `codePage`; empty as well when the file is missing
 // or cannot be read.
 std::u16string ReadIniValue(std::u16string_view section, std::u16string_view key, std::int32_t size,
-                            const std::filesystem::path& path, const codec::CodePage& codePage,
+                            const std::filesystem::path& path, const CodePage& codePage,
                             Quotes quotes = Quotes::Keep);
 
-} // namespace kirumeo::profile
+} // namespace kirumeo::settings

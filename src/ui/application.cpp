@@ -11,13 +11,13 @@
 namespace kirumeo::ui {
 
 Application::Application(std::filesystem::path settingsPath,
-                         std::unique_ptr<platform::SystemDialogs> dialogs, codec::CodePage codePage,
-                         std::filesystem::path previewPagePath)
+                         std::unique_ptr<platform::SystemDialogs> dialogs,
+                         settings::CodePage codePage, std::filesystem::path previewPagePath)
     : m_versionText(settings::BuildVersionText()), m_settingsPath(std::move(settingsPath)),
       m_previewPagePath(previewPagePath.empty() ? m_settingsPath.parent_path() / "temp.html"
                                                 : std::move(previewPagePath)),
       m_codePage(std::move(codePage)), m_dialogs(std::move(dialogs)),
-      m_gradientOptionsModel(std::make_unique<GradientOptionsModel>(m_settings.Gradient)) {}
+      m_gradientOptionsModel(std::make_unique<GradientOptionsModel>(m_settings.gradient)) {}
 
 Application::~Application() {
     // The result window and the fine-tuning bar first, as at shutdown; the main window takes

@@ -31,7 +31,7 @@ public:
     // empty puts it beside the settings file. The program takes both from
     // platform::FileLocations.
     Application(std::filesystem::path settingsPath,
-                std::unique_ptr<platform::SystemDialogs> dialogs, codec::CodePage codePage,
+                std::unique_ptr<platform::SystemDialogs> dialogs, settings::CodePage codePage,
                 std::filesystem::path previewPagePath = {});
     ~Application();
     Q_DISABLE_COPY_MOVE(Application)
@@ -43,7 +43,7 @@ public:
     const std::u16string& versionText() const { return m_versionText; }
     const std::filesystem::path& settingsPath() const { return m_settingsPath; }
     const std::filesystem::path& previewPagePath() const { return m_previewPagePath; }
-    const codec::CodePage& codePage() const { return m_codePage; }
+    const settings::CodePage& codePage() const { return m_codePage; }
     platform::SystemDialogs& dialogs() { return *m_dialogs; }
     // The gradient options in the settings record, shared by the main window, the options
     // window and the live strip, with a signal for each change.
@@ -90,7 +90,7 @@ private:
     std::u16string m_versionText;
     std::filesystem::path m_settingsPath;
     std::filesystem::path m_previewPagePath;
-    codec::CodePage m_codePage;
+    settings::CodePage m_codePage;
     std::unique_ptr<platform::SystemDialogs> m_dialogs;
     std::unique_ptr<GradientOptionsModel> m_gradientOptionsModel;
 

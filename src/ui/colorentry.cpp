@@ -127,13 +127,13 @@ void ColorEntry::getColor() {
     // The dialog starts from the swatch, which holds the field's last accepted colour even
     // while the field text is in no accepted form.
     core::ColorValue color = m_swatch->color();
-    std::array<core::ColorValue, 16> customColors = m_settings.CustomColors;
+    std::array<core::ColorValue, 16> customColors = m_settings.customColors;
     if (!m_dialogs.chooseColor(m_owner, color, customColors))
         return;
     m_swatch->setColor(color);
     // Raises fieldChanged, which sets the swatch once more to the same colour.
     m_edit->setText(u'#' + QString::fromStdU16String(core::ColorToHex(color)));
-    m_settings.CustomColors = customColors;
+    m_settings.customColors = customColors;
 }
 
 } // namespace kirumeo::ui

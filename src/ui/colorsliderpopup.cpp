@@ -174,7 +174,7 @@ void openColorSliders(Qt::MouseButton button, std::int16_t index,
                       const settings::Settings& settings, const QWidget& client,
                       const QWidget& swatch, const QWidget& colorEdit,
                       const std::function<ColorSliderPopup&()>& popup) {
-    if (button != Qt::RightButton || settings.ShowColorBar == 0)
+    if (button != Qt::RightButton || !settings.colorSlidersOn())
         return;
     ColorSliderPopup& bar = popup();
     bar.fieldIndex = index;
@@ -193,7 +193,7 @@ void openColorSliders(Qt::MouseButton button, std::int16_t index,
                        tw(swatch.width());
     bar.move(twips::ToPixels(left), bar.y());
 
-    if (settings.SmoothColorBar == 1) {
+    if (settings.colorSlidersSmooth()) {
         unrollColorSliders(bar);
     } else {
         SetWidthTwips(bar, ColorSliderPopup::kWidth);

@@ -63,9 +63,9 @@ private:
 };
 
 // The press of mouse button `button` on colour swatch `index` of the main window. Only a right
-// press with settings.ShowColorBar nonzero opens the popup: `popup` gives it (creating it on
+// press with settings.showColorSliders nonzero opens the popup: `popup` gives it (creating it on
 // first use), it edits field `index`, is shown and activated, placed beside the swatch and
-// sized, smoothly when settings.SmoothColorBar is exactly 1.
+// sized, smoothly when settings.smoothColorSliders is exactly 1.
 //
 // `client` is the main window's client area (below its menu bar, holding the colour frame);
 // its window() is the main window. `swatch` and `colorEdit` are the swatch and the field of

@@ -357,40 +357,41 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
     // A choice in the open list, by a click or by Enter; keys on the closed box only move.
     connect(m_presetCombo, &QComboBox::activated, this, &GradientOptionsDialog::applyPreset);
     connect(m_spaceCombo, &QComboBox::currentIndexChanged, this, [this] {
-        m_options.edit([this](auto& g) { g.space = Selected<ColorSpace>(m_spaceCombo); });
+        m_options.edit([this](auto& g) { g.options.space = Selected<ColorSpace>(m_spaceCombo); });
     });
     connect(m_formatCombo, &QComboBox::currentIndexChanged, this, [this] {
-        m_options.edit([this](auto& g) { g.format = Selected<MarkupFormat>(m_formatCombo); });
+        m_options.edit(
+            [this](auto& g) { g.options.format = Selected<MarkupFormat>(m_formatCombo); });
         showFormatControls();
     });
     connect(m_unitCombo, &QComboBox::currentIndexChanged, this, [this] {
-        m_options.edit([this](auto& g) { g.unit = Selected<TextUnit>(m_unitCombo); });
+        m_options.edit([this](auto& g) { g.options.unit = Selected<TextUnit>(m_unitCombo); });
     });
-    const auto bindCheck = [this](QCheckBox* check, bool settings::GradientSettings::*flag) {
+    const auto bindCheck = [this](QCheckBox* check, bool core::GradientOptions::*flag) {
         connect(check, &QCheckBox::toggled, this,
-                [this, flag](bool on) { m_options.edit([&](auto& g) { g.*flag = on; }); });
+                [this, flag](bool on) { m_options.edit([&](auto& g) { g.options.*flag = on; }); });
     };
-    bindCheck(m_skipSpacesCheck, &settings::GradientSettings::skipSpaces);
-    bindCheck(m_mergeCheck, &settings::GradientSettings::merge);
-    bindCheck(m_escapeCheck, &settings::GradientSettings::escape);
-    bindCheck(m_accessibleCheck, &settings::GradientSettings::accessible);
+    bindCheck(m_skipSpacesCheck, &core::GradientOptions::skipSpaces);
+    bindCheck(m_mergeCheck, &core::GradientOptions::merge);
+    bindCheck(m_escapeCheck, &core::GradientOptions::escape);
+    bindCheck(m_accessibleCheck, &core::GradientOptions::accessible);
     for (std::size_t k = 0; k < m_styleChecks.size(); ++k) {
         connect(m_styleChecks[k], &QCheckBox::toggled, this, [this, k](bool on) {
             m_options.edit([k, on](settings::GradientSettings& g) {
                 const std::uint8_t bit = core::Bit(core::kTextStyles[k]);
-                g.styles = static_cast<std::uint8_t>(on ? g.styles | bit : g.styles & ~bit);
+                g.options.styles = static_cast<std::uint8_t>(on ? g.options.styles | bit
+                                                                : g.options.styles & ~bit);
             });
         });
     }
-    const auto bindText = [this](QLineEdit* edit,
-                                 std::u16string settings::GradientSettings::*text) {
+    const auto bindText = [this](QLineEdit* edit, std::u16string core::GradientOptions::*text) {
         connect(edit, &QLineEdit::textChanged, this, [this, text](const QString& value) {
-            m_options.edit([&](auto& g) { g.*text = value.toStdU16String(); });
+            m_options.edit([&](auto& g) { g.options.*text = value.toStdU16String(); });
         });
     };
-    bindText(m_templateEdit, &settings::GradientSettings::unitTemplate);
-    bindText(m_prefixEdit, &settings::GradientSettings::prefix);
-    bindText(m_suffixEdit, &settings::GradientSettings::suffix);
+    bindText(m_templateEdit, &core::GradientOptions::unitTemplate);
+    bindText(m_prefixEdit, &core::GradientOptions::prefix);
+    bindText(m_suffixEdit, &core::GradientOptions::suffix);
     connect(m_resetButton, &QPushButton::clicked, this, &GradientOptionsDialog::resetToClassic);
     connect(m_outputButton, &QPushButton::clicked, this,
             [this] { runOutputCommand(m_main, m_app); });
@@ -453,7 +454,7 @@ QComboBox* GradientOptionsDialog::addCombo(const QString& accessibleName, const 
 }
 
 void GradientOptionsDialog::showSettings() {
-    const settings::GradientSettings& g = m_options.gradient();
+    const core::GradientOptions& g = m_options.gradient().options;
     Select(m_spaceCombo, static_cast<int>(g.space));
     Select(m_formatCombo, static_cast<int>(g.format));
     Select(m_unitCombo, static_cast<int>(g.unit));
@@ -488,7 +489,7 @@ void GradientOptionsDialog::rebuildStopRows() {
     }
     m_stopRows.clear();
 
-    const std::vector<core::ColorStop>& stops = m_options.gradient().midStops;
+    const std::span<const core::ColorStop> stops = m_options.gradient().midStops();
     for (std::size_t i = 0; i < stops.size(); ++i) {
         auto* row = new StopRow(stops[i], i, stops.size(), m_app.settings(), m_app.dialogs(), this,
                                 m_stops);
@@ -497,10 +498,10 @@ void GradientOptionsDialog::rebuildStopRows() {
         // with it.
         row->show();
         connect(row, &StopRow::colorChanged, this, [this, i](core::ColorValue color) {
-            m_options.edit([&](auto& g) { g.midStops[i].color = color; });
+            m_options.edit([&](auto& g) { g.options.stops[i + 1].color = color; });
         });
         connect(row, &StopRow::positionChanged, this, [this, i](std::optional<double> position) {
-            m_options.edit([&](auto& g) { g.midStops[i].position = position; });
+            m_options.edit([&](auto& g) { g.options.stops[i + 1].position = position; });
         });
         connect(row, &StopRow::moveRequested, this, [this, i](int step) { moveStop(i, step); });
         connect(row, &StopRow::removeRequested, this, [this, i] { removeStop(i); });
@@ -582,7 +583,7 @@ void GradientOptionsDialog::refresh() {
 }
 
 void GradientOptionsDialog::showFormatControls() {
-    const MarkupFormat format = m_options.gradient().format;
+    const MarkupFormat format = m_options.gradient().options.format;
     const std::uint8_t styles = core::StylesOf(format);
     for (std::size_t k = 0; k < m_styleChecks.size(); ++k)
         m_styleChecks[k]->setEnabled((styles & core::Bit(core::kTextStyles[k])) != 0);
@@ -602,9 +603,9 @@ void GradientOptionsDialog::showEvent(QShowEvent* event) {
 
 void GradientOptionsDialog::placeOnFirstShow() {
     const settings::Settings& s = m_app.settings();
-    if (s.OptionsWindowTop && s.OptionsWindowLeft) {
-        const QPoint stored(platform::twips::ToPixels(*s.OptionsWindowLeft),
-                            platform::twips::ToPixels(*s.OptionsWindowTop));
+    if (s.optionsWindowTop && s.optionsWindowLeft) {
+        const QPoint stored(platform::twips::ToPixels(*s.optionsWindowLeft),
+                            platform::twips::ToPixels(*s.optionsWindowTop));
         // Where it was left, unless no screen shows that place any more.
         if (platform::window::IsReachable(QRect(stored, size()))) {
             move(stored);
@@ -635,8 +636,8 @@ void GradientOptionsDialog::moveEvent(QMoveEvent* event) {
         return;
     // Kept as the main window's place is: the outer frame's top left corner in twips.
     settings::Settings& s = m_app.settings();
-    s.OptionsWindowLeft = platform::twips::FromPixels(pos().x());
-    s.OptionsWindowTop = platform::twips::FromPixels(pos().y());
+    s.optionsWindowLeft = platform::twips::FromPixels(pos().x());
+    s.optionsWindowTop = platform::twips::FromPixels(pos().y());
 }
 
 bool GradientOptionsDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -684,7 +685,7 @@ bool GradientOptionsDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void GradientOptionsDialog::addStop() {
-    const std::vector<core::ColorStop>& mids = m_options.gradient().midStops;
+    const std::span<const core::ColorStop> mids = m_options.gradient().midStops();
     if (mids.size() >= settings::kMaxMidStops)
         return;
     // The whole list with the ends, as the builder sees it.
@@ -709,8 +710,9 @@ void GradientOptionsDialog::addStop() {
     const std::optional<double> position =
         anyPinned ? std::optional<double>((at[widest] + at[widest + 1]) / 2) : std::nullopt;
     m_options.edit([&](settings::GradientSettings& g) {
-        g.midStops.insert(g.midStops.begin() + static_cast<std::ptrdiff_t>(widest),
-                          core::ColorStop{color, position});
+        // After the stop at `widest` in the whole list, the main window's first colour first.
+        g.options.stops.insert(g.options.stops.begin() + 1 + static_cast<std::ptrdiff_t>(widest),
+                               core::ColorStop{color, position});
     });
     rebuildStopRows();
     m_stopRows[widest]->focusColorField();
@@ -718,22 +720,23 @@ void GradientOptionsDialog::addStop() {
 }
 
 void GradientOptionsDialog::removeStop(std::size_t index) {
-    if (index >= m_options.gradient().midStops.size())
+    if (index >= m_options.gradient().midStops().size())
         return;
     m_options.edit([index](settings::GradientSettings& g) {
-        g.midStops.erase(g.midStops.begin() + static_cast<std::ptrdiff_t>(index));
+        g.options.stops.erase(g.options.stops.begin() + 1 + static_cast<std::ptrdiff_t>(index));
     });
     rebuildStopRows();
     m_addStopButton->setFocus();
 }
 
 void GradientOptionsDialog::moveStop(std::size_t index, int step) {
-    const std::size_t count = m_options.gradient().midStops.size();
+    const std::size_t count = m_options.gradient().midStops().size();
     const std::size_t to = step < 0 ? index - 1 : index + 1;
     if (index >= count || to >= count)
         return;
-    m_options.edit(
-        [&](settings::GradientSettings& g) { std::swap(g.midStops[index], g.midStops[to]); });
+    m_options.edit([&](settings::GradientSettings& g) {
+        std::swap(g.options.stops[index + 1], g.options.stops[to + 1]);
+    });
     rebuildStopRows();
     // The focus stays on the row that moved.
     m_stopRows[to]->focusMoveButton(step < 0);
@@ -759,10 +762,12 @@ void GradientOptionsDialog::reverseGradient() {
     takeSnapshot();
     // The whole list end to end: the last colour first, a stop at p% at (100 - p)%.
     m_options.edit([](settings::GradientSettings& g) {
-        std::reverse(g.midStops.begin(), g.midStops.end());
-        for (core::ColorStop& stop : g.midStops)
-            if (stop.position)
-                stop.position = 100.0 - *stop.position;
+        // The mid stops here; the ends change places through the main window's fields.
+        std::vector<core::ColorStop>& stops = g.options.stops;
+        std::reverse(stops.begin() + 1, stops.end() - 1);
+        for (auto stop = stops.begin() + 1; stop != stops.end() - 1; ++stop)
+            if (stop->position)
+                stop->position = 100.0 - *stop->position;
     });
     const QString first = m_main.colorField(0)->text();
     m_main.colorField(0)->setText(m_main.colorField(1)->text());
@@ -778,8 +783,9 @@ void GradientOptionsDialog::applyPreset(int entry) {
     core::GradientOptions options;
     core::ApplyPreset(presets[static_cast<std::size_t>(entry)], options);
     m_options.edit([&](settings::GradientSettings& g) {
-        g.midStops.assign(options.stops.begin() + 1, options.stops.end() - 1);
-        g.space = options.space;
+        g.setMidStops(
+            std::span<const core::ColorStop>(options.stops).subspan(1, options.stops.size() - 2));
+        g.options.space = options.space;
     });
     // The ends go into the main window's fields, which raise their own change notices.
     m_main.colorField(0)->setText(Code(options.stops.front().color));
@@ -790,10 +796,8 @@ void GradientOptionsDialog::applyPreset(int entry) {
 void GradientOptionsDialog::resetToClassic() {
     m_options.edit([](settings::GradientSettings& g) {
         settings::GradientSettings classic;
-        // What the window shows and the preferences keep their state.
-        classic.livePreview = g.livePreview;
-        classic.previewDark = g.previewDark;
-        classic.clipboardHtml = g.clipboardHtml;
+        // The ends stay the main window's colours.
+        classic.options.stops = {g.options.stops.front(), g.options.stops.back()};
         g = classic;
     });
     showSettings();

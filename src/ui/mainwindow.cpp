@@ -41,6 +41,17 @@ using platform::twips::Rect;
 const QColor kBlue(0, 0, 255);
 const QString kNoFace = QStringLiteral("(指定無し)");
 
+// The face the combo box names: its text, none for "(指定無し)" or an empty text.
+QString FaceName(const QComboBox& combo) {
+    const QString text = combo.currentText().trimmed();
+    return text == kNoFace ? QString() : text;
+}
+
+// "#RRGGBB" of a colour value (red in the low byte), as a colour field holds it.
+QString ColorCode(core::ColorValue colour) {
+    return QString::fromStdU16String(core::ColorToHtmlCode(colour, 1));
+}
+
 // The input field's limit in UTF-16 code units.
 constexpr int kSourceMaxLength = 32766;
 
@@ -107,13 +118,15 @@ MainWindow::MainWindow(Application& app) : QMainWindow(nullptr), m_app(app) {
     layout()->activate();
 
     startUp();
-    livePreviewStrip->setDark(m_app.settings().Gradient.previewDark);
-    livePreviewAction->setChecked(m_app.settings().Gradient.livePreview);
+    livePreviewStrip->setDark(m_app.settings().previewDark);
+    livePreviewAction->setChecked(m_app.settings().livePreview);
 }
 
 MainWindow::~MainWindow() = default;
 
 void MainWindow::nameControls() {
+    nameForAssistiveTools();
+
     const std::pair<QObject*, const char*> named[] = {
         {colorGroup, "colorGroup"},
         {firstColorLabel, "firstColorLabel"},
@@ -160,18 +173,51 @@ void MainWindow::clearText() {
 
 core::OuterAttributes MainWindow::outerAttributes() const {
     // The size only while "leave the size out" is unchecked (0; checked and grayed leave it
-    // out); the face unless the list is on its first entry, "(指定無し)".
+    // out); the face the list names, none for its first entry "(指定無し)" or an empty text.
     core::OuterAttributes outer;
     if (omitSizeCheck->value() == 0)
         outer.size = sizeEdit->text().toStdU16String();
-    if (const int face = faceCombo->currentIndex(); face > 0)
-        outer.face = faceCombo->itemText(face).toStdU16String();
+    if (const QString face = faceName(); !face.isEmpty())
+        outer.face = face.toStdU16String();
     outer.extra = extraAttributesEdit->text().toStdU16String();
     return outer;
 }
 
 bool MainWindow::outputsToClipboard() const {
     return toClipboardCheck->value() == 1;
+}
+
+void MainWindow::nameForAssistiveTools() {
+    // Each control's own name and what it does, for screen readers; the labels beside the
+    // fields are their buddies, so a reader names a field after its label.
+    const QString ends[2] = {QStringLiteral("最初の文字色"), QStringLiteral("最後の文字色")};
+    const QLabel* labels[2] = {firstColorLabel, lastColorLabel};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const_cast<QLabel*>(labels[i])->setBuddy(colorEdits[i]);
+        colorEdits[i]->setAccessibleName(ends[i]);
+        colorEdits[i]->setAccessibleDescription(QStringLiteral("#RRGGBB の形の色コード"));
+        swatches[i]->setAccessibleName(ends[i] + QStringLiteral("の色見本"));
+        swatches[i]->setAccessibleDescription(
+            QStringLiteral("ダブルクリックで色の設定、右クリックで色微調整バーを開きます"));
+        pickButtons[i]->setAccessibleName(ends[i] + QStringLiteral("を選ぶ"));
+        pickButtons[i]->setAccessibleDescription(QStringLiteral("色の設定ダイアログを開きます"));
+    }
+    sizeLabel->setBuddy(sizeEdit);
+    sizeEdit->setAccessibleName(QStringLiteral("サイズ属性"));
+    sizeEdit->setAccessibleDescription(QStringLiteral("1 から 7 の数字"));
+    omitSizeCheck->setAccessibleDescription(QStringLiteral("出力にサイズ属性を書きません"));
+    faceLabel->setBuddy(faceCombo);
+    faceCombo->setAccessibleName(QStringLiteral("フォントの種類"));
+    faceCombo->setAccessibleDescription(QStringLiteral("一覧から選ぶか、名前を入力します"));
+    faceCombo->lineEdit()->setAccessibleName(QStringLiteral("フォントの種類"));
+    extraAttributesLabel->setBuddy(extraAttributesEdit);
+    extraAttributesEdit->setAccessibleName(QStringLiteral("その他の属性"));
+    extraAttributesEdit->setAccessibleDescription(QStringLiteral("外側の要素にそのまま書く属性"));
+    sourceLabel->setBuddy(sourceEdit);
+    sourceEdit->setAccessibleName(QStringLiteral("グラデーションさせる文字"));
+    sourceEdit->setAccessibleDescription(QStringLiteral("色を付ける文字を入力します"));
+    outputButton->setAccessibleDescription(QStringLiteral("タグを作って出力します"));
+    toClipboardCheck->setAccessibleDescription(QStringLiteral("外すと結果ウィンドウに出力します"));
 }
 
 void MainWindow::createControls() {
@@ -232,7 +278,9 @@ void MainWindow::createControls() {
     faceLabel = MakeLabel(fontGroup, QStringLiteral("フォントの種類："), Rect(120, 600, 1575, 255));
     faceCombo = new QComboBox(fontGroup);
     faceCombo->setGeometry(Rect(1440, 600, 2295, 300));
-    faceCombo->setEditable(false);
+    // A face may be typed as well: pages name fonts that are not installed here.
+    faceCombo->setEditable(true);
+    faceCombo->setInsertPolicy(QComboBox::NoInsert);
     extraAttributesLabel =
         MakeLabel(fontGroup, QStringLiteral("その他："), Rect(120, 960, 855, 255));
     extraAttributesEdit = MakeField(fontGroup, QString(), Rect(1200, 960, 3615, 270));
@@ -268,6 +316,13 @@ void MainWindow::connectColorEntries() {
     for (std::size_t i = 0; i < 2; ++i) {
         new ColorEntry(colorEdits[i], swatches[i], pickButtons[i], this, m_app.settings(),
                        m_app.dialogs(), this);
+        // The gradient's ends are these fields' colours; kept up to date before anyone hears
+        // of the change.
+        connect(colorEdits[i], &QLineEdit::textChanged, this, [this, i](const QString& text) {
+            std::vector<core::ColorStop>& stops = m_app.settings().gradient.options.stops;
+            (i == 0 ? stops.front() : stops.back()).color =
+                settings::ColorOfField(text.toStdU16String());
+        });
         connect(swatches[i], &platform::ColorSwatch::mousePressed, this,
                 [this, i](Qt::MouseButton button) {
                     openColorSliders(
@@ -299,7 +354,7 @@ void MainWindow::createMenu() {
         dialog.activateWindow();
     });
     connect(livePreviewAction, &QAction::toggled, this, [this](bool on) {
-        m_app.settings().Gradient.livePreview = on;
+        m_app.settings().livePreview = on;
         setLivePreviewShown(on);
     });
 }
@@ -309,7 +364,7 @@ void MainWindow::createLivePreview() {
     livePreviewStrip = new LivePreviewStrip(centralWidget());
     livePreviewStrip->hide();
     connect(livePreviewStrip, &LivePreviewStrip::darkToggled, this,
-            [this](bool dark) { m_app.settings().Gradient.previewDark = dark; });
+            [this](bool dark) { m_app.settings().previewDark = dark; });
 
     // Everything the markup is built from reports through gradientInputsChanged.
     for (QLineEdit* field :
@@ -317,7 +372,7 @@ void MainWindow::createLivePreview() {
         connect(field, &QLineEdit::textChanged, this, &MainWindow::gradientInputsChanged);
     connect(omitSizeCheck, &platform::CheckBox::valueChanged, this,
             &MainWindow::gradientInputsChanged);
-    connect(faceCombo, &QComboBox::currentIndexChanged, this, &MainWindow::gradientInputsChanged);
+    connect(faceCombo, &QComboBox::currentTextChanged, this, &MainWindow::gradientInputsChanged);
     connect(this, &MainWindow::gradientInputsChanged, this, &MainWindow::refreshLivePreview);
     connect(&m_app.gradientOptionsModel(), &GradientOptionsModel::changed, this,
             &MainWindow::refreshLivePreview);
@@ -357,12 +412,49 @@ void MainWindow::startUp() {
     if (settings::LoadSettings(m_app.settingsPath(), settings, *this, m_app.codePage()) == 0)
         settings::WriteDefaultSettings(m_app.settingsPath(), settings, m_app.versionText(),
                                        std::chrono::system_clock::now(), m_app.codePage());
-    extraAttributesEdit->setText(QString::fromStdU16String(settings.OtherDefault));
+    extraAttributesEdit->setText(QString::fromStdU16String(settings.extraAttributesDefault));
+    restoreFields();
 
     // A stored position that no screen shows any more (a screen was removed, or the file was
     // edited by hand) would open the window out of reach: it opens centred instead.
     if (testAttribute(Qt::WA_Moved) && !platform::window::IsReachable(frameGeometry()))
         platform::window::CentreOnScreen(*this);
+}
+
+void MainWindow::restoreFields() {
+    settings::Settings& settings = m_app.settings();
+    std::vector<core::ColorStop>& stops = settings.gradient.options.stops;
+    if (settings.gradient.hasMidStops()) {
+        // The ends saved with the mid stops they frame.
+        colorEdits[0]->setText(ColorCode(stops.front().color));
+        colorEdits[1]->setText(ColorCode(stops.back().color));
+    }
+    if (settings.keepColorsAndSize) {
+        const settings::KeptFields& kept = settings.keptFields;
+        if (!kept.firstColor.empty())
+            colorEdits[0]->setText(QString::fromStdU16String(kept.firstColor));
+        if (!kept.lastColor.empty())
+            colorEdits[1]->setText(QString::fromStdU16String(kept.lastColor));
+        if (!kept.size.empty())
+            sizeEdit->setText(QString::fromStdU16String(kept.size));
+        // A face that is not installed here comes back as typed.
+        if (kept.face.empty())
+            faceCombo->setCurrentIndex(0);
+        else
+            faceCombo->setCurrentText(QString::fromStdU16String(kept.face));
+    }
+    // Whatever the fields hold now is the gradient's ends.
+    stops.front().color = settings::ColorOfField(colorEdits[0]->text().toStdU16String());
+    stops.back().color = settings::ColorOfField(colorEdits[1]->text().toStdU16String());
+}
+
+void MainWindow::keepFields() {
+    settings::Settings& settings = m_app.settings();
+    if (!settings.keepColorsAndSize)
+        return;
+    settings.keptFields = {colorEdits[0]->text().toStdU16String(),
+                           colorEdits[1]->text().toStdU16String(),
+                           sizeEdit->text().toStdU16String(), faceName().toStdU16String()};
 }
 
 void MainWindow::fillFontList() {
@@ -376,6 +468,7 @@ void MainWindow::shutDown() {
     m_app.destroyResultWindowIfExists();
     m_app.destroyColorSlidersIfExists();
     delete m_sizeSpin.data();
+    keepFields();
     // Still reads the window's position and check boxes.
     settings::SaveSettings(m_app.settingsPath(), m_app.settings(), *this, m_app.codePage());
 }
@@ -447,19 +540,23 @@ void MainWindow::setLeft(std::int32_t twips) {
     move(platform::twips::ToPixels(twips), pos().y());
 }
 
-std::int16_t MainWindow::outClipState() const {
+QString MainWindow::faceName() const {
+    return FaceName(*faceCombo);
+}
+
+std::int16_t MainWindow::toClipboardState() const {
     return toClipboardCheck->value();
 }
 
-bool MainWindow::setOutClipState(std::int16_t state) {
+bool MainWindow::setToClipboardState(std::int16_t state) {
     return toClipboardCheck->setValue(state);
 }
 
-std::int16_t MainWindow::valueSizeState() const {
+std::int16_t MainWindow::omitSizeState() const {
     return omitSizeCheck->value();
 }
 
-bool MainWindow::setValueSizeState(std::int16_t state) {
+bool MainWindow::setOmitSizeState(std::int16_t state) {
     // A change of state runs updateSizeEditEnabled, as a click does.
     return omitSizeCheck->setValue(state);
 }

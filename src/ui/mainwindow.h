@@ -46,8 +46,10 @@ public:
     // popup and the options window write into it; its text goes through the field rule.
     QLineEdit* colorField(std::size_t index) const { return colorEdits.at(index); }
     // The outer element's parts: the size unless "leave the size out" is set (any state but
-    // 0), the face unless the list is on its first entry, "(指定無し)", the extra attributes.
+    // 0), the face (faceName) unless it is empty, the extra attributes.
     core::OuterAttributes outerAttributes() const;
+    // The face the face list names: its text, empty for "(指定無し)" or a blank text.
+    QString faceName() const;
     // The field of the extra attributes, which the preferences dialog's OK overwrites.
     QLineEdit& extraAttributesField() const { return *extraAttributesEdit; }
     // Whether Output goes to the clipboard (the check box checked) or to the result window.
@@ -62,10 +64,10 @@ public:
     void setTop(std::int32_t twips) override;
     float left() const override;
     void setLeft(std::int32_t twips) override;
-    std::int16_t outClipState() const override;
-    bool setOutClipState(std::int16_t state) override;
-    std::int16_t valueSizeState() const override;
-    bool setValueSizeState(std::int16_t state) override;
+    std::int16_t toClipboardState() const override;
+    bool setToClipboardState(std::int16_t state) override;
+    std::int16_t omitSizeState() const override;
+    bool setOmitSizeState(std::int16_t state) override;
 
 signals:
     // Whenever something of this window that the markup is built from changes: the text, a
@@ -86,6 +88,13 @@ private:
     void startUp();
     void shutDown();
     void fillFontList();
+    // Accessible names and descriptions of the controls.
+    void nameForAssistiveTools();
+    // After loading: the colour fields take the saved ends of a gradient with mid stops, and
+    // every field its kept text while 「色とサイズを次回も使う」 is on.
+    void restoreFields();
+    // Before saving: the fields' texts into the record while that preference is on.
+    void keepFields();
     void updateSizeEditEnabled();
     // Opens the preferences dialog modally, on its version page when `versionPage` is set.
     void showPreferences(bool versionPage);

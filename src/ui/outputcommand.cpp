@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -50,13 +51,32 @@ void WriteWindowMarkup(const MainWindow& window, const settings::Settings& setti
                         windowOuterAttributes(window), sink);
 }
 
+// Whether every colour of the gradient is so light that text in it can hardly be told from a
+// white page: a contrast ratio below 1.5 : 1 against white, with the relative luminance of
+// sRGB (channels linearised, weighted 0.2126, 0.7152, 0.0722).
+bool NearlyInvisibleOnWhite(const core::GradientOptions& options) {
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    for (const core::ColorStop& stop : options.stops) {
+        const int red = stop.color & 0xFF;
+        const int green = (stop.color >> 8) & 0xFF;
+        const int blue = (stop.color >> 16) & 0xFF;
+        const double luminance =
+            0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue);
+        if ((1.0 + 0.05) / (luminance + 0.05) >= 1.5)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
-core::GradientOptions windowGradientOptions(const MainWindow& window,
+core::GradientOptions windowGradientOptions(const MainWindow& /*window*/,
                                             const settings::Settings& settings) {
-    return settings::GradientOptionsFor(settings.Gradient,
-                                        settings::ColorOfField(Text(*window.colorField(0))),
-                                        settings::ColorOfField(Text(*window.colorField(1))));
+    // The window keeps the record's ends at its colour fields.
+    return settings::BuilderOptions(settings.gradient);
 }
 
 core::OuterAttributes windowOuterAttributes(const MainWindow& window) {
@@ -83,7 +103,7 @@ void runOutputCommand(MainWindow& window, Application& app) {
     if (window.outputsToClipboard()) {
         // HTML on the clipboard only for the formats that are HTML: a rich editor would paste
         // any other markup as plain text anyway.
-        if (settings.Gradient.clipboardHtml && core::IsHtmlFormat(settings.Gradient.format)) {
+        if (settings.clipboardHtml && core::IsHtmlFormat(settings.gradient.options.format)) {
             // One entry with both: a rich editor pastes the coloured text, a plain-text field
             // the markup itself.
             auto* data = new QMimeData;
@@ -93,7 +113,7 @@ void runOutputCommand(MainWindow& window, Application& app) {
         } else {
             QGuiApplication::clipboard()->setText(markup);
         }
-        if (settings.HideResultDialog == 0)
+        if (settings.clipboardMessageShown())
             app.dialogs().showMessage(
                 &window,
                 QStringLiteral("クリップボードへ出力しました。\r\n"
@@ -103,14 +123,16 @@ void runOutputCommand(MainWindow& window, Application& app) {
         // The page is written and loaded whatever tab the window is on, so source and preview
         // both show the new markup.
         ResultWindow& result = app.resultWindow();
-        result.setMarkupFormat(settings.Gradient.format);
+        result.setMarkupFormat(settings.gradient.options.format);
+        result.setLowContrastNotice(
+            NearlyInvisibleOnWhite(windowGradientOptions(window, settings)));
         result.setSourceText(markup);
         result.writePreviewPage();
         result.loadPreviewPage();
         result.showResult();
     }
 
-    if (settings.ClearSourceAfterOutput == 1)
+    if (settings.clearSourceAfterOutput == 1)
         window.clearText();
 }
 

@@ -6,7 +6,10 @@
 #include "platform/windowfont.h"
 #include "platform/windowplacement.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QCursor>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -15,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QUrl>
 
 // The four texts of the version page that name people and addresses come from the build
 // configuration: the CMake cache variables of the same names.
@@ -22,6 +26,8 @@
     !defined(KIRUMEO_AUTHOR_LINE) || !defined(KIRUMEO_ICON_CREDIT)
 #error "the version page's texts are defined by src/ui/CMakeLists.txt"
 #endif
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace kirumeo::ui {
 namespace {
@@ -109,9 +115,10 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, settings::Settings& setting
     pageTabs->setGeometry(Rect(0, 120, 4695, 4335));
     pageTabs->addTab(QStringLiteral("ソフトウェアの設定"));
     pageTabs->addTab(QStringLiteral("バージョン情報"));
+    pageTabs->addTab(QStringLiteral("追加の設定"));
     // The pages lie over the strip's display area; made after the strip, they are drawn on
     // top of it. Without a border or a background of their own, the strip's frame shows.
-    for (QFrame** page : {&preferencesPage, &versionPage}) {
+    for (QFrame** page : {&preferencesPage, &versionPage, &extraPage}) {
         *page = new QFrame(this);
         (*page)->setFrameShape(QFrame::NoFrame);
         (*page)->setGeometry(Rect(120, 480, 4455, 3855));
@@ -140,12 +147,31 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, settings::Settings& setting
     extraDefaultEdit = new QLineEdit(extraDefaultGroup);
     extraDefaultEdit->setGeometry(Rect(120, 600, 3975, 270));
     // Below the extra-attribute default, where the page has room left.
-    htmlClipboardCheck = MakeCheckBox(page1, QStringLiteral("クリップボードに HTML 形式も入れる"),
-                                      Rect(120, 3480, 4215, 255));
+    htmlClipboardCheck =
+        MakeCheckBox(page1, QStringLiteral("クリップボードに HTML 形式も入れる(&H)"),
+                     Rect(120, 3480, 4215, 255));
     htmlClipboardCheck->setToolTip(
         QStringLiteral("出力をテキストと HTML の両方でクリップボードに入れます。メールや"
                        "ワープロなどに貼り付けると色の付いた文字になり、テキスト欄には今までどおり"
                        "タグが貼り付けられます"));
+
+    // Page 3: what this program adds to the original's preferences.
+    keepFieldsCheck = MakeCheckBox(extraPage, QStringLiteral("色とサイズを次回も使う(&K)"),
+                                   Rect(120, 360, 4215, 255));
+    keepFieldsCheck->setToolTip(
+        QStringLiteral("終了したときの最初と最後の文字色、サイズ属性、フォントの種類を次の起動で"
+                       "元に戻します"));
+    languageLabel =
+        MakeLabel(extraPage, QStringLiteral("表示言語(&G)："), Rect(120, 840, 1455, 255));
+    languageCombo = new QComboBox(extraPage);
+    languageCombo->setGeometry(Rect(1560, 800, 1815, 330));
+    languageCombo->addItem(QStringLiteral("自動"), int(settings::InterfaceLanguage::Automatic));
+    languageCombo->addItem(QStringLiteral("日本語"), int(settings::InterfaceLanguage::Japanese));
+    languageCombo->addItem(QStringLiteral("English"), int(settings::InterfaceLanguage::English));
+    languageLabel->setBuddy(languageCombo);
+    languageHint = MakeLabel(extraPage, QStringLiteral("表示言語は次の起動から切り替わります。"),
+                             Rect(240, 1260, 4095, 255));
+    languageHint->setFont(smallFont);
 
     QFrame* page2 = versionPage;
     titlePanel = new QFrame(page2);
@@ -192,26 +218,32 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, settings::Settings& setting
     // 1. Centred on the screen of the owner.
     platform::window::CentreOnScreen(*this, owner ? owner->screen() : nullptr);
     // 2. The page-1 values.
-    showSlidersCheck->setValue(FlagState(m_settings.ShowColorBar, true));
-    smoothSlidersCheck->setValue(FlagState(m_settings.SmoothColorBar, false));
-    hideClipboardMessageCheck->setValue(FlagState(m_settings.HideResultDialog, true));
-    clearAfterOutputCheck->setValue(FlagState(m_settings.ClearSourceAfterOutput, false));
-    extraDefaultEdit->setText(QString::fromStdU16String(m_settings.OtherDefault));
-    htmlClipboardCheck->setValue(m_settings.Gradient.clipboardHtml ? 1 : 0);
+    showSlidersCheck->setValue(FlagState(m_settings.showColorSliders, true));
+    smoothSlidersCheck->setValue(FlagState(m_settings.smoothColorSliders, false));
+    hideClipboardMessageCheck->setValue(FlagState(m_settings.hideClipboardMessage, true));
+    clearAfterOutputCheck->setValue(FlagState(m_settings.clearSourceAfterOutput, false));
+    extraDefaultEdit->setText(QString::fromStdU16String(m_settings.extraAttributesDefault));
+    htmlClipboardCheck->setValue(m_settings.clipboardHtml ? 1 : 0);
+    keepFieldsCheck->setValue(m_settings.keepColorsAndSize ? 1 : 0);
+    languageCombo->setCurrentIndex(languageCombo->findData(int(m_settings.interfaceLanguage)));
     // 3. The links show a pointing hand.
     emailLink->setCursor(LinkCursor());
     homepageLink->setCursor(LinkCursor());
     // 4. Page 1 shows.
     preferencesPage->show();
     versionPage->hide();
+    extraPage->hide();
     // 5. The title picture.
     titlePicture->setPixmap(QPixmap(QStringLiteral(":/kirumeo/title.png")));
     titlePicture->adjustSize();
-    // 6. The description and the version. The label breaks the line at "\n".
-    descriptionLabel->setText(
-        QStringLiteral("このソフトウェアは、HTML上で文字をグラデーションさせる文字コ"
-                       "ードを出力するソフトです。\n"
-                       "使い方などは同梱の「readme.txt」を参照してください。"));
+    // 6. The description and the version. The name of the guide is a link that opens it; the
+    // link takes the palette's link colour.
+    descriptionLabel->setTextFormat(Qt::RichText);
+    descriptionLabel->setText(QStringLiteral(
+        "このソフトウェアは、HTML上で文字をグラデーションさせる文字コ"
+        "ードを出力するソフトです。<br>\n"
+        "使い方などは同梱の「<a href=\"readme\">readme.txt</a>」を参照してください。"));
+    connect(descriptionLabel, &QLabel::linkActivated, this, &PreferencesDialog::openReadme);
     versionLabel->setText(QStringLiteral("Ver ") + versionText);
     versionLabel->adjustSize();
     // 7. The smoothness setting only counts while the colour bar is on.
@@ -236,6 +268,11 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, settings::Settings& setting
         {hideClipboardMessageCheck, "hideClipboardMessageCheck"},
         {clearAfterOutputCheck, "clearAfterOutputCheck"},
         {htmlClipboardCheck, "htmlClipboardCheck"},
+        {extraPage, "extraPage"},
+        {keepFieldsCheck, "keepFieldsCheck"},
+        {languageLabel, "languageLabel"},
+        {languageCombo, "languageCombo"},
+        {languageHint, "languageHint"},
         {extraDefaultGroup, "extraDefaultGroup"},
         {extraDefaultHint, "extraDefaultHint"},
         {extraDefaultEdit, "extraDefaultEdit"},
@@ -252,6 +289,26 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, settings::Settings& setting
         control->setObjectName(QString::fromLatin1(name));
 }
 
+QStringList PreferencesDialog::readmeCandidates(const QString& executableDir) {
+    // Beside the program (a build, a portable copy), then the installed documentation folder.
+    return {executableDir + u"/readme.txt"_s,
+            executableDir + u"/../share/doc/kirumeo/readme.txt"_s};
+}
+
+void PreferencesDialog::openReadme() {
+    for (const QString& path : readmeCandidates(QCoreApplication::applicationDirPath())) {
+        if (QFileInfo(path).isFile()) {
+            if (!m_dialogs.openUrl(
+                    QUrl::fromLocalFile(QFileInfo(path).canonicalFilePath()).toString()))
+                m_dialogs.showMessage(this, u"「readme.txt」を開けませんでした。"_s, u"設定"_s,
+                                      platform::MessageIcon::Information);
+            return;
+        }
+    }
+    m_dialogs.showMessage(this, u"「readme.txt」が見つかりません。"_s, u"設定"_s,
+                          platform::MessageIcon::Information);
+}
+
 void PreferencesDialog::showVersionPage() {
     pageTabs->setSelectedIndex(2);
 }
@@ -263,23 +320,24 @@ void PreferencesDialog::updateSmoothEnabled() {
 }
 
 void PreferencesDialog::showPage(int index) {
-    if (index == 1) {
-        preferencesPage->show();
-        versionPage->hide();
-    } else if (index == 2) {
-        preferencesPage->hide();
-        versionPage->show();
-    }
+    if (index < 1 || index > 3)
+        return;
+    preferencesPage->setVisible(index == 1);
+    versionPage->setVisible(index == 2);
+    extraPage->setVisible(index == 3);
 }
 
 void PreferencesDialog::applyAndClose() {
-    m_settings.ShowColorBar = showSlidersCheck->value();
-    m_settings.SmoothColorBar = smoothSlidersCheck->value();
-    m_settings.HideResultDialog = hideClipboardMessageCheck->value();
-    m_settings.ClearSourceAfterOutput = clearAfterOutputCheck->value();
-    m_settings.OtherDefault = extraDefaultEdit->text().toStdU16String();
-    m_settings.Gradient.clipboardHtml = htmlClipboardCheck->value() == 1;
-    m_mainExtraField.setText(QString::fromStdU16String(m_settings.OtherDefault));
+    m_settings.showColorSliders = showSlidersCheck->value();
+    m_settings.smoothColorSliders = smoothSlidersCheck->value();
+    m_settings.hideClipboardMessage = hideClipboardMessageCheck->value();
+    m_settings.clearSourceAfterOutput = clearAfterOutputCheck->value();
+    m_settings.extraAttributesDefault = extraDefaultEdit->text().toStdU16String();
+    m_settings.clipboardHtml = htmlClipboardCheck->value() == 1;
+    m_settings.keepColorsAndSize = keepFieldsCheck->value() == 1;
+    m_settings.interfaceLanguage =
+        static_cast<settings::InterfaceLanguage>(languageCombo->currentData().toInt());
+    m_mainExtraField.setText(QString::fromStdU16String(m_settings.extraAttributesDefault));
     accept();
 }
 
@@ -324,9 +382,9 @@ bool PreferencesDialog::eventFilter(QObject* watched, QEvent* event) {
 void PreferencesDialog::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Escape:
-        // Escape does not close the dialog (nor press キャンセル): only the buttons and the
-        // close box end it.
+        // Escape is キャンセル: it stores nothing.
         event->accept();
+        reject();
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -4,8 +4,10 @@
 #include "settings/settings.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <array>
 
+class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -19,8 +21,9 @@ class TabStrip;
 
 namespace kirumeo::ui {
 
-// The preferences and version dialog: page 1 edits the four preference flags and the default
-// of the main window's extra-attribute field, page 2 shows the version and two links. It is
+// The preferences and version dialog: page 1 edits the four preference flags, the default of
+// the main window's extra-attribute field and the HTML clipboard, page 2 shows the version and
+// two links, page 3 holds this program's own preferences (the kept fields, the language). It is
 // made for one showing: the constructor reads the settings, OK writes them back (to memory;
 // the file is written at exit), OK, Cancel and the close box end the showing.
 class PreferencesDialog final : public QDialog {
@@ -37,6 +40,9 @@ public:
     // The targets the two links open.
     static QString emailTarget();
     static QString homepageTarget();
+    // Where the guide named on the version page may lie for a program in `executableDir`, in
+    // the order tried.
+    static QStringList readmeCandidates(const QString& executableDir);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,6 +52,8 @@ private:
     void updateSmoothEnabled();
     void showPage(int index);
     void applyAndClose();
+    // Opens the guide in the desktop's viewer, or says that it cannot.
+    void openReadme();
     // Pointer moved over `widget`, the deepest one under it.
     void mouseMovedOver(const QWidget* widget);
     void setLinkLook(QLabel* link, bool hovered);
@@ -56,6 +64,7 @@ private:
     platform::TabStrip* pageTabs;
     QFrame* preferencesPage;
     QFrame* versionPage;
+    QFrame* extraPage;
     QPushButton* okButton;
     QPushButton* cancelButton;
 
@@ -69,6 +78,12 @@ private:
     QGroupBox* extraDefaultGroup;
     QLabel* extraDefaultHint;
     QLineEdit* extraDefaultEdit;
+
+    // Page 3.
+    platform::CheckBox* keepFieldsCheck;
+    QLabel* languageLabel;
+    QComboBox* languageCombo;
+    QLabel* languageHint;
 
     // Page 2.
     QFrame* titlePanel;

@@ -10,8 +10,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -20,6 +22,9 @@
 #include <QTabBar>
 #include <QTextDocument>
 #include <QToolBar>
+#include <QToolButton>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 namespace kirumeo::ui {
@@ -67,13 +72,36 @@ std::filesystem::path ToPath(const QString& fileName) {
     return std::filesystem::path(QFile::encodeName(fileName).toStdString());
 }
 
+// Why a file could not be written, in a few words for the message box.
+QString WriteFailureReason(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("書き込みが許可されていません。");
+    case EISDIR:
+        return QStringLiteral("同じ名前のフォルダがあります。");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("保存先のフォルダが見つかりません。");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("ディスクの空き容量が足りません。");
+    case EROFS:
+        return QStringLiteral("読み取り専用の場所です。");
+    default:
+        return QStringLiteral("%1 (%2)")
+            .arg(QString::fromLocal8Bit(std::strerror(error)))
+            .arg(error);
+    }
+}
+
 QString FromPath(const std::filesystem::path& path) {
     return QFile::decodeName(QByteArray::fromStdString(path.native()));
 }
 
 } // namespace
 
-ResultWindow::ResultWindow(platform::SystemDialogs& dialogs, codec::CodePage codePage,
+ResultWindow::ResultWindow(platform::SystemDialogs& dialogs, settings::CodePage codePage,
                            std::filesystem::path previewPagePath)
     : QMainWindow(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowCloseButtonHint),
@@ -91,6 +119,7 @@ ResultWindow::ResultWindow(platform::SystemDialogs& dialogs, codec::CodePage cod
     escapeButton->setGeometry(twips::Rect(1080, 1560, 1215, 495));
     escapeButton->setFocusPolicy(Qt::NoFocus);
     escapeButton->hide();
+    escapeButton->setAccessibleName(QStringLiteral("閉じる"));
     connect(escapeButton, &QPushButton::clicked, this, &ResultWindow::closeWindow);
     // Escape presses the cancel button wherever the focus is in the window.
     auto* escape = new QAction(this);
@@ -109,6 +138,8 @@ ResultWindow::ResultWindow(platform::SystemDialogs& dialogs, codec::CodePage cod
     toolbar->setGeometry(twips::Rect(1920, 0, 4155, 390));
 
     sourceView = new QPlainTextEdit(m_client);
+    sourceView->setAccessibleName(QStringLiteral("ソース"));
+    sourceView->setAccessibleDescription(QStringLiteral("出力したタグ"));
     sourceView->setGeometry(twips::Rect(0, kBandHeight, 4695, 2415));
     sourceView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     sourceView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -119,6 +150,17 @@ ResultWindow::ResultWindow(platform::SystemDialogs& dialogs, codec::CodePage cod
     m_previewView = platform::CreatePreviewView(
         FromPath(m_previewPagePath), platform::WebCharsetName(m_codePage.name()), m_client);
     m_previewView->widget()->setGeometry(twips::Rect(0, kBandHeight, 4695, 2535));
+    // Over the preview while the text's colours are too close to its white page to be seen.
+    m_lowContrastNotice = new QLabel(
+        QStringLiteral("文字の色が白に近いため、白い背景のプレビューではほとんど見えません。"),
+        m_client);
+    m_lowContrastNotice->setObjectName(QStringLiteral("lowContrastNotice"));
+    m_lowContrastNotice->setWordWrap(true);
+    m_lowContrastNotice->setAutoFillBackground(true);
+    m_lowContrastNotice->setBackgroundRole(QPalette::ToolTipBase);
+    m_lowContrastNotice->setForegroundRole(QPalette::ToolTipText);
+    m_lowContrastNotice->setMargin(3);
+    m_lowContrastNotice->hide();
 
     // The commands, each shared by its menu item and its toolbar button. The toolbar shows
     // the picture and the tooltip; the menu shows the caption without a picture.
@@ -199,6 +241,10 @@ void ResultWindow::createToolbar() {
     toolbar->addAction(copyAllAction);
     toolbar->addSeparator();
     toolbar->addAction(closeAction);
+    // The toolbar's own button for what does not fit has no text of its own.
+    for (QToolButton* button : toolbar->findChildren<QToolButton*>())
+        if (button->objectName() == QStringLiteral("qt_toolbar_ext_button"))
+            button->setAccessibleName(QStringLiteral("ほかのボタン"));
 }
 
 void ResultWindow::centreOnScreen() {
@@ -227,6 +273,17 @@ void ResultWindow::layoutViews() {
         const int viewHeight = height >= 0 ? height : twips::FromPixels(view->height());
         view->resize(twips::Size(width, viewHeight));
     }
+    // The notice lies across the top of the preview.
+    m_lowContrastNotice->setGeometry(
+        m_previewView->widget()->x(), m_previewView->widget()->y(),
+        m_previewView->widget()->width(),
+        m_lowContrastNotice->heightForWidth(m_previewView->widget()->width()));
+}
+
+void ResultWindow::setLowContrastNotice(bool shown) {
+    m_lowContrast = shown;
+    m_lowContrastNotice->setVisible(shown && m_previewView->widget()->isVisibleTo(this));
+    m_lowContrastNotice->raise();
 }
 
 bool ResultWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -239,10 +296,12 @@ void ResultWindow::onTabSelected(int index) {
     if (index == kSourceTab) {
         sourceView->show();
         m_previewView->widget()->hide();
+        m_lowContrastNotice->hide();
         setSourceOnlyEnabled(true);
     } else if (index == kPreviewTab) {
         sourceView->hide();
         m_previewView->widget()->show();
+        setLowContrastNotice(m_lowContrast);
         writePreviewPage();
         loadPreviewPage();
         setSourceOnlyEnabled(false);
@@ -288,8 +347,8 @@ void ResultWindow::writePreviewPage() {
     page += u"\r\n"
             u"\r\n"
             u"</BODY></HTML>\r\n";
-    files::WriteFileAtomically(m_previewPagePath, m_codePage.Encode(page),
-                               files::LinkAtTarget::Replace);
+    settings::WriteFileAtomically(m_previewPagePath, m_codePage.Encode(page),
+                                  settings::LinkAtTarget::Replace);
 }
 
 void ResultWindow::loadPreviewPage() {
@@ -312,10 +371,18 @@ void ResultWindow::saveSource() {
     if (!platform::showSaveDialog(this, request, m_dialogs))
         return;
     // Read only now: the file gets what the source view holds when the dialog has closed.
-    // A failed write (a read-only file, a folder, a full disk) leaves an existing file whole
-    // and is reported to nobody.
-    files::WriteFileAtomically(ToPath(request.FileName),
-                               m_codePage.Encode(FileText(sourceText()) + u"\r\n"));
+    // A failed write (a read-only file, a folder, a full disk) leaves an existing file whole;
+    // the box says which file and why.
+    errno = 0;
+    if (settings::WriteFileAtomically(ToPath(request.FileName),
+                                   m_codePage.Encode(FileText(sourceText()) + u"\r\n")))
+        return;
+    const int error = errno != 0 ? errno : EIO;
+    m_dialogs.showMessage(
+        this,
+        QStringLiteral("「%1」を保存できませんでした。\n%2")
+            .arg(QDir::toNativeSeparators(request.FileName), WriteFailureReason(error)),
+        QStringLiteral("保存できません"), platform::MessageIcon::Warning);
 }
 
 void ResultWindow::copySelection() {

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -31,7 +32,7 @@ class ResultWindow final : public QMainWindow {
 public:
     // `previewPagePath` is the page file that the preview shows; the window writes it and
     // deletes it when it is destroyed. `codePage` encodes that file and saved sources.
-    ResultWindow(platform::SystemDialogs& dialogs, codec::CodePage codePage,
+    ResultWindow(platform::SystemDialogs& dialogs, settings::CodePage codePage,
                  std::filesystem::path previewPagePath);
     ~ResultWindow() override;
     Q_DISABLE_COPY_MOVE(ResultWindow)
@@ -55,6 +56,8 @@ public:
 
     // Shows the window modeless on the tab selected last, and brings it to the front.
     void showResult();
+    // Whether the preview tells that the text is almost white on its white page.
+    void setLowContrastNotice(bool shown);
 
     const std::filesystem::path& previewPagePath() const { return m_previewPagePath; }
 
@@ -67,6 +70,7 @@ protected:
 private:
     void createToolbar();
     void layoutViews();
+    bool m_lowContrast = false;
     void centreOnScreen();
     void onTabSelected(int index);
     void setSourceOnlyEnabled(bool enabled);
@@ -91,9 +95,10 @@ private:
     QAction* copyAction;
     QAction* copyAllAction;
     platform::PreviewView* m_previewView;
+    QLabel* m_lowContrastNotice;
 
     platform::SystemDialogs& m_dialogs;
-    codec::CodePage m_codePage;
+    settings::CodePage m_codePage;
     std::filesystem::path m_previewPagePath;
     bool m_htmlMarkup = true; // whether the markup shown is HTML, which the preview renders
     QWidget* m_client;

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <tuple>
 
 namespace kirumeo::ui {
 namespace {

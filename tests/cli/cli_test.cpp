@@ -100,7 +100,7 @@ TEST(Cli, StandardInputGivesTheMarkupOfTheSameText) {
         // é (2 bytes), ぁ (3), U+1F600 (4), a byte-order mark inside the line.
         {{"--first", "000000", "--last", "#FFFFFF"}, "Ã©ãðxï»¿ð"},
         {{"--size", "", "--face", "ï¼­ï¼³", "--extra", "class=Ã©", "--first", "#12AB34", "--last",
-          "zz"},
+          "#F0a"},
          "ãã"},
         {{"--first", "#808080", "--last", "#808080"}, std::string(300, 'q') + "ð"},
         {{"--merge"}, "Ã©Ã©x"}, // not the classic markup: the other way for both
@@ -121,7 +121,8 @@ TEST(Cli, LinesBeforeAnInvalidLineStayWritten) {
         RunCli({"--first", "#FF0000", "--last", "#0000FF"}, "ab\nab\n\xE3\x81\nab\n");
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, kAb + "\n" + kAb + "\n");
-    EXPECT_EQ(run.err, "kirumeo-cli: line 3 of standard input is not valid UTF-8\n");
+    EXPECT_EQ(run.err, "kirumeo-cli: line 3 of standard input is not valid UTF-8; give its "
+                       "encoding with --encoding\n");
 }
 
 TEST(Cli, ErrorsExitTwoWithOneLineAndNoOutput) {
@@ -133,8 +134,17 @@ TEST(Cli, ErrorsExitTwoWithOneLineAndNoOutput) {
     const Case cases[] = {
         {{"--colour", "x"},
          "",
-         "unknown option '--colour' (put -- before a text that starts with -)"},
-        {{"-x"}, "", "unknown option '-x' (put -- before a text that starts with -)"},
+         "unknown option '--colour'; put -- before a text that starts with -"},
+        {{"-x"}, "", "unknown option '-x'; put -- before a text that starts with -"},
+        {{"--f", "x"}, "", "option '--f' is ambiguous: --first, --format, --face, --file"},
+        {{"--sp", "x"}, "", "option '--sp' is ambiguous: --space, --spaces"},
+        {{"--first", "red", "a"}, "", "--first: 'red' is not a colour (#RRGGBB, RRGGBB or #RGB)"},
+        {{"--last=#GG0000", "a"}, "", "--last: '#GG0000' is not a colour"},
+        {{"--first", "", "a"}, "", "--first: '' is not a colour"},
+        {{"--first", "zzzzzz", "a"}, "", "--first: 'zzzzzz' is not a colour"},
+        {{"--first", "#FF00", "a"}, "", "--first: '#FF00' is not a colour"},
+        {{"--file", "x", "a"}, "", "TEXT and --file: give one or the other"},
+        {{"--encoding", "NO-SUCH-CODE", "a"}, "", "--encoding: 'NO-SUCH-CODE' is not an encoding"},
         {{"--help=1"}, "", "option '--help' takes no value"},
         {{"--merge=yes", "a"}, "", "option '--merge' takes no value"},
         {{"--stops", "#FF0000,red", "a"},
@@ -166,7 +176,9 @@ TEST(Cli, ErrorsExitTwoWithOneLineAndNoOutput) {
          "the classic space takes exactly two colours without positions"},
         {{"--first"}, "", "option '--first' needs a value"},
         {{"--face"}, "", "option '--face' needs a value"},
-        {{}, "\xFF\n", "line 1 of standard input is not valid UTF-8"},
+        {{},
+         "\xFF\n",
+         "line 1 of standard input is not valid UTF-8; give its encoding with --encoding"},
         {{"\xC3"}, "", "argument 1 is not valid UTF-8"},
         {{"--extra", "\xC3"}, "", "the value of --extra is not valid UTF-8"},
         {{"--format", "template", "--template", "{c}{HEX", "a"},
@@ -251,16 +263,24 @@ TEST(Cli, HelpAndVersion) {
     EXPECT_EQ(help.out.rfind("Usage: kirumeo-cli", 0), 0U);
     const CliRun version = RunCli({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, "kirumeo-cli 1.02\n");
+    // The package's name and the release, then copyright and licence.
+    EXPECT_EQ(version.out.substr(0, version.out.find('\n')),
+              "kirumeo-cli (Kirumeo) " + std::string(KIRUMEO_VERSION));
+    EXPECT_NE(version.out.find("\nCopyright (C) 2"), std::string::npos) << version.out;
+    EXPECT_NE(version.out.find("\nLicense MIT: "), std::string::npos) << version.out;
     // The short forms, and either one wins over the text.
     EXPECT_EQ(RunCli({"-h", "x"}).out, help.out);
     EXPECT_EQ(RunCli({"-V"}).out, version.out);
-    // help2man reads the option list from lines that start with blanks and a dash.
+    // The option list: each option at the start of a line, after blanks.
     for (const char* option :
          {"  -h, --help", "  -V, --version", "      --stops LIST", "      --space SPACE",
           "      --format FORMAT", "      --unit UNIT", "      --spaces MODE", "      --merge",
-          "      --escape", "      --preset NAME", "      --list-presets", "Exit status:"})
+          "      --escape", "      --preset NAME", "      --list-presets", "      --file FILE",
+          "      --encoding NAME", "Exit status:", "Report bugs to: "})
         EXPECT_NE(help.out.find(std::string("\n") + option), std::string::npos) << option;
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), 79U) << line;
 }
 
 // Every format with every style: written in the format's own form, or refused with status 2
@@ -418,6 +438,131 @@ TEST(Cli, ReverseAndRandomGradients) {
               RunCli({"--random", "--seed", "8", "--format", "amp-hex", "abcdefgh"}).out);
 }
 
+TEST(Cli, ColoursAndShortenedNames) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const Case cases[] = {
+        // #RGB doubles each digit, either case, as in --stops.
+        {{"--first", "#F00", "--last", "#00f", "ab"}, kAb + "\n"},
+        {{"--first", "ff0000", "--last", "0000FF", "ab"}, kAb + "\n"},
+        // Any prefix that names one option only; --space is whole although --spaces exists.
+        {{"--fir=#FF0000", "--la", "#0000FF", "ab"}, kAb + "\n"},
+        {{"--stops", "#FF0000,#0000FF", "--space", "srgb", "--form", "span", "ab"},
+         "<span style=\"color:#FF0000\">a</span><span style=\"color:#0000FF\">b</span>\n"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = RunCli(c.args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, c.out) << c.args[1];
+    }
+}
+
+TEST(Cli, FilesFollowEachOther) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("kirumeo-cli-files-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "one", std::ios::binary) << "ab\r\nab";
+    std::ofstream(dir / "two", std::ios::binary) << "ab\n";
+    const std::string one = (dir / "one").string();
+    const std::string two = (dir / "two").string();
+    const std::vector<std::string> colours = {"--first", "#FF0000", "--last", "#0000FF"};
+    auto args = colours;
+    args.insert(args.end(), {"--file", one, "--file=-", "--file", two});
+    CliRun run = RunCli(args, "ab\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, kAb + "\n" + kAb + "\n" + kAb + "\n" + kAb + "\n");
+
+    // A missing file is reported, the others still follow, and the status says it.
+    args = colours;
+    args.insert(args.end(), {"--file", (dir / "missing").string(), "--file", two});
+    run = RunCli(args);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, kAb + "\n");
+    EXPECT_EQ(run.err, "kirumeo-cli: cannot read " + (dir / "missing").string() +
+                           ": No such file or directory\n");
+
+    // A line that is not UTF-8 names its file and ends the run.
+    std::ofstream(dir / "bad", std::ios::binary) << "ab\n\xFF\n";
+    args = colours;
+    args.insert(args.end(), {"--file", (dir / "bad").string(), "--file", two});
+    run = RunCli(args);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, kAb + "\n");
+    EXPECT_EQ(run.err, "kirumeo-cli: line 2 of " + (dir / "bad").string() +
+                           " is not valid UTF-8; give its encoding with --encoding\n");
+    std::filesystem::remove_all(dir);
+}
+
+// Each byte of an ASCII text followed by a zero byte: its UTF-16LE form.
+std::string Utf16Le(const std::string& ascii) {
+    std::string wide;
+    for (const char c : ascii)
+        wide += std::string{c, '\0'};
+    return wide;
+}
+
+TEST(Cli, EncodingOfInputAndOutput) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        int exitCode;
+        std::string out;
+        std::string err;
+    };
+    const std::string aiCp932 = "\x82\xA0\x82\xA2"; // あい in CP932
+    const std::string aiEucJp = "\xA4\xA2\xA4\xA4"; // あい in EUC-JP
+    const std::string classicAi = "<FONT color=\"#7F7F7F\">\x82\xA0</FONT>"
+                                  "<FONT color=\"#FFFFFF\">\x82\xA2</FONT>\n";
+    const std::vector<std::string> grey = {"--first", "#000000", "--last", "#FFFFFF"};
+    const auto with = [&](std::vector<std::string> more) {
+        more.insert(more.begin(), grey.begin(), grey.end());
+        return more;
+    };
+    const Case cases[] = {
+        // Both ways of the program: the classic markup, and the options' builder (--merge).
+        {with({"--encoding", "CP932"}), aiCp932 + "\r\n", 0, classicAi, ""},
+        {with({"--encoding", "cp932", "--merge"}), aiCp932 + "\n", 0, classicAi, ""},
+        {with({"--encoding", "EUC-JP"}), aiEucJp + "\n", 0,
+         "<FONT color=\"#7F7F7F\">\xA4\xA2</FONT><FONT color=\"#FFFFFF\">\xA4\xA4</FONT>\n", ""},
+        {with({"--encoding", "UTF-16LE"}), Utf16Le("ab\n"), 0,
+         Utf16Le("<FONT color=\"#7F7F7F\">a</FONT><FONT color=\"#FFFFFF\">b</FONT>\n"), ""},
+        // A character the encoding cannot hold: a character reference in HTML, else an error.
+        {with({"--encoding", "CP932", "--", "\xF0\x9F\x98\x80"}), "", 0,
+         "<FONT color=\"#FFFFFF\">&#128512;</FONT>\n", ""},
+        // What came before it is written.
+        {with({"--encoding", "CP932", "--format", "ansi", "--", "\xF0\x9F\x98\x80"}), "", 2,
+         "\x1B[38;2;255;255;255m",
+         "kirumeo-cli: the markup holds U+1F600, which CP932 cannot hold\n"},
+        // A line that is not CP932 (0x82 0xFF), and one cut inside a character at the end.
+        {with({"--encoding", "CP932"}), aiCp932 + "\n\x82\xFF\n" + aiCp932 + "\n", 2, classicAi,
+         "kirumeo-cli: line 2 of standard input is not valid CP932; give its encoding with "
+         "--encoding\n"},
+        {with({"--encoding", "EUC-JP"}), "ab\n\xA4", 2,
+         "<FONT color=\"#7F7F7F\">a</FONT><FONT color=\"#FFFFFF\">b</FONT>\n",
+         "kirumeo-cli: line 2 of standard input is not valid EUC-JP; give its encoding with "
+         "--encoding\n"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = RunCli(c.args, c.input);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_EQ(run.out, c.out) << c.args[5];
+        EXPECT_EQ(run.err, c.err);
+    }
+    // A long input crosses the reading blocks, which then cut characters.
+    std::string many = "x";
+    std::string expected;
+    for (int i = 0; i < 30000; ++i) {
+        many += aiCp932 + "\n";
+        expected += classicAi;
+    }
+    const CliRun run = RunCli(with({"--encoding", "CP932"}), many);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::size_t firstEnd = run.out.find('\n') + 1;
+    EXPECT_EQ(run.out.substr(firstEnd), expected.substr(expected.find('\n') + 1));
+}
+
 TEST(Cli, ListPresetsStartsEachLineWithAName) {
     const CliRun run = RunCli({"--list-presets"});
     EXPECT_EQ(run.exitCode, 0);
@@ -526,7 +671,8 @@ TEST(Cli, LongLineIsReadWholeAcrossItsPieces) {
     const std::string broken = std::string((1 << 20) - 1, 'a') + "\xE3\x81" + "aaaa";
     const CliRun run = RunCli({"--space", "srgb"}, "ab\n" + broken + "\n");
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.err, "kirumeo-cli: line 2 of standard input is not valid UTF-8\n");
+    EXPECT_EQ(run.err, "kirumeo-cli: line 2 of standard input is not valid UTF-8; give its "
+                       "encoding with --encoding\n");
 }
 
 TEST(Cli, ManyLinesStream) {

@@ -66,7 +66,7 @@ TEST(CommandOptions, WrongOptionsGiveTheCommandLinesMessage) {
         std::string error;
     };
     const Case cases[] = {
-        {{{"--frist", "x"}}, "unknown option '--frist' (put -- before a text that starts with -)"},
+        {{{"--frist", "x"}}, "unknown option '--frist'; put -- before a text that starts with -"},
         {{{"--merge", "1"}}, "option '--merge' takes no value"},
         {{{"--first", std::nullopt}}, "option '--first' needs a value"},
         {{{"--space", "lab"}},

@@ -2,6 +2,7 @@
 // up, and two greys give greys.
 #include "core/colorcode.h"
 #include "core/colorspace.h"
+#include "core/detail/gradientsampling.h"
 #include "core/gradientoptions.h"
 #include "core/presets.h"
 
@@ -271,29 +272,24 @@ bool IsGrey(ColorValue c) {
 }
 
 TEST(Greys, StayGreyInEverySpace) {
-    // Every pair of greys, in every space over 5 units; in OKLab and OKLCH, whose matrices
-    // do not keep greys exactly grey by themselves, over 248 units through the builder's runs
-    // too (the length at which #3B3B3B to #FFFFFF gave #E1E1E0 in oklab).
+    // Every pair of greys, in every space over 5 units one at a time; in OKLab and OKLCH, whose
+    // matrices do not keep greys exactly grey by themselves, over 248 units through the
+    // builder's runs too (the length at which #3B3B3B to #FFFFFF gave #E1E1E0 in oklab).
     for (const ColorSpace space : kColorSpaces) {
         for (int from = 0; from < 256; ++from) {
             for (int to = 0; to < 256; ++to) {
-                const ColorValue a = Rgb(from, from, from);
-                const ColorValue b = Rgb(to, to, to);
                 GradientOptions options;
-                options.stops = {{a, std::nullopt}, {b, std::nullopt}};
+                options.stops = {{Rgb(from, from, from), std::nullopt},
+                                 {Rgb(to, to, to), std::nullopt}};
                 options.space = space;
                 for (const ColorValue c : UnitColours(options, 5))
                     ASSERT_TRUE(IsGrey(c)) << NameOf(space) << " " << from << " to " << to;
                 if (space != ColorSpace::Oklab && space != ColorSpace::Oklch)
                     continue;
-                options.merge = true;
-                const std::u16string markup = BuildGradient(std::u16string(248, u'x'), options, {});
-                for (std::size_t at = markup.find(u'#'); at != std::u16string::npos;
-                     at = markup.find(u'#', at + 1))
-                    ASSERT_TRUE(markup.compare(at + 1, 2, markup, at + 3, 2) == 0 &&
-                                markup.compare(at + 1, 2, markup, at + 5, 2) == 0)
-                        << NameOf(space) << " " << from << " to " << to << ": "
-                        << Narrow(markup.substr(at, 7));
+                ColorValue colours[248];
+                detail::Gradient(options).Fill(1, std::size(colours), 248, colours);
+                for (const ColorValue c : colours)
+                    ASSERT_TRUE(IsGrey(c)) << NameOf(space) << " " << from << " to " << to;
             }
         }
     }

@@ -12,14 +12,7 @@ printf '\r\n[GRADIENT]\r\nmidstops=#00FF00\r\nspace=srgb\r\nformat=span\r\n' >>"
 e2e_launch
 main=$(e2e_wait_window Kirumeo)
 
-# The two colour fields: 81 x 18 pixels, their tops 236 pixels above the client's bottom,
-# at 64 and 232 pixels from the left.
-e2e_click_from_bottom "$main" 100 227
-e2e_key ctrl+a
-e2e_type "#FF0000"
-e2e_click_from_bottom "$main" 268 227
-e2e_key ctrl+a
-e2e_type "#0000FF"
+e2e_type_colors "$main" "#FF0000" "#0000FF"
 e2e_click_source "$main"
 e2e_type "abc"
 e2e_key Return

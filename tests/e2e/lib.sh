@@ -12,15 +12,20 @@ E2E_TIMEOUT=${E2E_TIMEOUT:-30} # seconds to wait for a window or a file
 
 e2e_log() { printf '[%s] %s\n' "$E2E_NAME" "$*"; }
 
-# Ends the program and the X server whatever happened; on failure keeps a screenshot.
+# Ends the program and the X server whatever happened; on failure keeps a screenshot, the
+# program's output and the X server's log in E2E_ARTIFACTS and prints both logs.
 e2e_cleanup() {
     local status=$?
     set +e
-    if [ "$status" -ne 0 ] && [ -n "${DISPLAY:-}" ]; then
+    if [ "$status" -ne 0 ]; then
         mkdir -p "$E2E_ARTIFACTS"
-        local shot="$E2E_ARTIFACTS/$E2E_NAME-failure.png"
-        import -display "$DISPLAY" -window root "$shot" 2>/dev/null &&
-            e2e_log "screenshot of the display: $shot"
+        if [ -n "${DISPLAY:-}" ] && [ -n "${E2E_XVFB_PID:-}" ]; then
+            local shot="$E2E_ARTIFACTS/$E2E_NAME-failure.png"
+            import -display "$DISPLAY" -window root "$shot" 2>/dev/null &&
+                e2e_log "screenshot of the display: $shot"
+        fi
+        e2e_show_log "program output" "${E2E_APP_LOG:-}" app
+        e2e_show_log "Xvfb log" "${E2E_XVFB_LOG:-}" xvfb
     fi
     [ -n "${E2E_APP_PID:-}" ] && kill "$E2E_APP_PID" 2>/dev/null
     [ -n "${E2E_APP_PID:-}" ] && wait "$E2E_APP_PID" 2>/dev/null
@@ -28,6 +33,15 @@ e2e_cleanup() {
     [ -n "${E2E_XVFB_PID:-}" ] && wait "$E2E_XVFB_PID" 2>/dev/null
     [ -n "${E2E_DIR:-}" ] && [ "${E2E_KEEP:-}" != 1 ] && rm -rf "$E2E_DIR"
     exit "$status"
+}
+
+# e2e_show_log TITLE FILE NAME: prints FILE under TITLE and keeps a copy as
+# E2E_ARTIFACTS/<scenario>-NAME.log.
+e2e_show_log() {
+    [ -n "$2" ] && [ -f "$2" ] || return 0
+    cp "$2" "$E2E_ARTIFACTS/$E2E_NAME-$3.log"
+    e2e_log "$1 (kept as $E2E_ARTIFACTS/$E2E_NAME-$3.log):"
+    sed 's/^/    /' "$2" >&2
 }
 
 e2e_fail() {
@@ -50,20 +64,37 @@ e2e_start() {
     export XDG_CONFIG_HOME=$E2E_DIR/config XDG_RUNTIME_DIR=$E2E_DIR/runtime
     mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-    local fifo=$E2E_DIR/displayfd
-    mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -ac 3>"$fifo" \
-        >"$E2E_DIR/xvfb.log" 2>&1 &
-    E2E_XVFB_PID=$!
-    local number
-    read -r -t "$E2E_TIMEOUT" number <"$fifo" || e2e_fail "Xvfb did not start"
-    export DISPLAY=:$number
+    e2e_start_xvfb
     e2e_log "Xvfb on $DISPLAY, program in $E2E_APP_DIR"
+}
+
+# Starts Xvfb on a free display under E2E_DIR and sets DISPLAY once the server answers a
+# client. -noreset: by default the server resets itself whenever its last client disconnects,
+# and a client that connects during that reset (a program started again right after the
+# previous one ended, or after the last xdotool call) has its connection dropped: Qt then
+# aborts with "could not connect to display".
+e2e_start_xvfb() {
+    local fifo=$E2E_DIR/displayfd number
+    E2E_XVFB_LOG=$E2E_DIR/xvfb.log
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp -ac 3>"$fifo" \
+        >"$E2E_XVFB_LOG" 2>&1 &
+    E2E_XVFB_PID=$!
+    read -r -t "$E2E_TIMEOUT" number <"$fifo" || e2e_fail "Xvfb did not start"
+    rm -f "$fifo"
+    local deadline=$((SECONDS + E2E_TIMEOUT))
+    until xdpyinfo -display ":$number" >/dev/null 2>&1; do
+        kill -0 "$E2E_XVFB_PID" 2>/dev/null || e2e_fail "Xvfb on :$number ended"
+        [ $SECONDS -lt $deadline ] || e2e_fail "Xvfb on :$number did not answer within ${E2E_TIMEOUT}s"
+        sleep 0.1
+    done
+    export DISPLAY=:$number
 }
 
 # Starts the program copy (extra arguments go to it); its output goes to app.log.
 e2e_launch() {
-    (cd "$E2E_APP_DIR" && exec "${E2E_RUNNER[@]}" ./kirumeo "$@") >"$E2E_DIR/app.log" 2>&1 &
+    E2E_APP_LOG=$E2E_DIR/app.log
+    (cd "$E2E_APP_DIR" && exec "${E2E_RUNNER[@]}" ./kirumeo "$@") >"$E2E_APP_LOG" 2>&1 &
     E2E_APP_PID=$!
 }
 E2E_RUNNER=()
@@ -98,8 +129,6 @@ e2e_check_alive() {
         local status=0
         wait "$E2E_APP_PID" || status=$?
         E2E_APP_PID=
-        e2e_log "program output:"
-        sed 's/^/    /' "$E2E_DIR/app.log" >&2 || true
         e2e_fail "the program ended unexpectedly (status $status)"
     fi
 }
@@ -190,6 +219,18 @@ e2e_click_source() {
     eval "$(xdotool getwindowgeometry --shell "$1")"
     xdotool mousemove --window "$1" 60 $((HEIGHT - 52 + 9)) click 1
     sleep 0.2
+}
+
+# Types $2 into the first colour field of main window $1 and $3 into the last, each replacing
+# what the field held. The fields are 81 x 18 pixels, their tops 236 pixels above the client's
+# bottom, at 64 and 232 pixels from the left.
+e2e_type_colors() {
+    e2e_click_from_bottom "$1" 100 227
+    e2e_key ctrl+a
+    e2e_type "$2"
+    e2e_click_from_bottom "$1" 268 227
+    e2e_key ctrl+a
+    e2e_type "$3"
 }
 
 # Closes window $1 as its title-bar close box would.

@@ -80,6 +80,11 @@ check "" "$work/without-presets" --preset ""
 check "" "$work/missing" --preset ""
 # A redirection takes a file name.
 check "out.html" kirumeo-cli --size 5 ">" o
+# --file takes a file name or "-"; --encoding the names that iconv lists.
+check "out.html" kirumeo-cli --file o
+check "-" kirumeo-cli --file -
+check "CP932" kirumeo-cli --encoding CP932
+check "EUC-JP EUC-JP-MS" kirumeo-cli --encoding EUC-JP
 
 # Every option that kirumeo-cli --help names is offered.
 help=$("$KIRUMEO_CLI" --help)

@@ -21,6 +21,7 @@
 #include <vector>
 
 using namespace kirumeo;
+using namespace kirumeo::settings;
 using kirumeo::testing::OtherUser;
 using kirumeo::testing::ReadBytes;
 using kirumeo::testing::RunAs;
@@ -43,11 +44,11 @@ TEST(WriteFileAtomically, CreatesOrReplacesAndLeavesNoTemporaryFile) {
     const TempDir dir;
     const fs::path file = dir / "velgrin.ini";
     const std::string content("a\r\n\0b", 5);
-    ASSERT_TRUE(files::WriteFileAtomically(file, content));
+    ASSERT_TRUE(WriteFileAtomically(file, content));
     EXPECT_EQ(ReadBytes(file), content);
-    ASSERT_TRUE(files::WriteFileAtomically(file, "new"));
+    ASSERT_TRUE(WriteFileAtomically(file, "new"));
     EXPECT_EQ(ReadBytes(file), "new");
-    ASSERT_TRUE(files::WriteFileAtomically(file, ""));
+    ASSERT_TRUE(WriteFileAtomically(file, ""));
     EXPECT_EQ(ReadBytes(file), "");
     EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"velgrin.ini"});
 }
@@ -57,7 +58,7 @@ TEST(WriteFileAtomically, KeepsTheModeOfTheFileItReplaces) {
     const fs::path file = dir / "velgrin.ini";
     WriteBytes(file, "old");
     ASSERT_EQ(chmod(file.c_str(), 0640), 0);
-    ASSERT_TRUE(files::WriteFileAtomically(file, "new"));
+    ASSERT_TRUE(WriteFileAtomically(file, "new"));
     struct stat st {};
     ASSERT_EQ(stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -68,7 +69,7 @@ TEST(WriteFileAtomically, ReplacesTheFileBehindALink) {
     fs::create_directory(dir / "real");
     WriteBytes(dir / "real" / "velgrin.ini", "old");
     fs::create_symlink("real/velgrin.ini", dir / "velgrin.ini");
-    ASSERT_TRUE(files::WriteFileAtomically(dir / "velgrin.ini", "new"));
+    ASSERT_TRUE(WriteFileAtomically(dir / "velgrin.ini", "new"));
     EXPECT_TRUE(fs::is_symlink(dir / "velgrin.ini"));
     EXPECT_EQ(ReadBytes(dir / "real" / "velgrin.ini"), "new");
 }
@@ -79,16 +80,16 @@ TEST(WriteFileAtomically, FailsWithoutTouchingWhatIsThere) {
     const fs::path readOnly = dir / "readonly.ini";
     WriteBytes(readOnly, "old");
     ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
-    EXPECT_FALSE(files::WriteFileAtomically(readOnly, "new"));
+    EXPECT_FALSE(WriteFileAtomically(readOnly, "new"));
     EXPECT_EQ(ReadBytes(readOnly), "old");
 
     // A directory of that name, and a folder that is a file or does not exist.
     fs::create_directory(dir / "folder.ini");
-    EXPECT_FALSE(files::WriteFileAtomically(dir / "folder.ini", "new"));
+    EXPECT_FALSE(WriteFileAtomically(dir / "folder.ini", "new"));
     EXPECT_TRUE(fs::is_directory(dir / "folder.ini"));
     WriteBytes(dir / "plain", "x");
-    EXPECT_FALSE(files::WriteFileAtomically(dir / "plain" / "velgrin.ini", "new"));
-    EXPECT_FALSE(files::WriteFileAtomically(dir / "missing" / "velgrin.ini", "new"));
+    EXPECT_FALSE(WriteFileAtomically(dir / "plain" / "velgrin.ini", "new"));
+    EXPECT_FALSE(WriteFileAtomically(dir / "missing" / "velgrin.ini", "new"));
 
     EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"folder.ini", "plain", "readonly.ini"}));
 }
@@ -98,7 +99,7 @@ TEST(WriteFileAtomically, FailsWithoutTouchingWhatIsThere) {
 // and replaced itself, whoever owns it, where the caller says so (the preview page).
 struct LinkCase {
     const char* name;
-    files::LinkAtTarget policy;
+    LinkAtTarget policy;
     bool foreignLink;
     bool written;
     const char* linkedFile; // what the file the link names holds afterwards
@@ -109,10 +110,10 @@ void PrintTo(const LinkCase& c, std::ostream* os) {
 }
 
 const LinkCase kLinkCases[] = {
-    {"OwnLinkFollowed", files::LinkAtTarget::FollowOwn, false, true, "new"},
-    {"ForeignLinkRefused", files::LinkAtTarget::FollowOwn, true, false, "precious"},
-    {"OwnLinkReplaced", files::LinkAtTarget::Replace, false, true, "precious"},
-    {"ForeignLinkReplaced", files::LinkAtTarget::Replace, true, true, "precious"},
+    {"OwnLinkFollowed", LinkAtTarget::FollowOwn, false, true, "new"},
+    {"ForeignLinkRefused", LinkAtTarget::FollowOwn, true, false, "precious"},
+    {"OwnLinkReplaced", LinkAtTarget::Replace, false, true, "precious"},
+    {"ForeignLinkReplaced", LinkAtTarget::Replace, true, true, "precious"},
 };
 
 class WriteThroughLink : public ::testing::TestWithParam<LinkCase> {};
@@ -129,9 +130,9 @@ TEST_P(WriteThroughLink, FollowsOnlyWhatItMay) {
         ASSERT_EQ(lchown((dir / "temp.html").c_str(), other->uid, other->gid), 0);
     }
 
-    EXPECT_EQ(files::WriteFileAtomically(dir / "temp.html", "new", c.policy), c.written);
+    EXPECT_EQ(WriteFileAtomically(dir / "temp.html", "new", c.policy), c.written);
     EXPECT_EQ(ReadBytes(dir / "precious.txt"), c.linkedFile);
-    const bool replaced = c.policy == files::LinkAtTarget::Replace;
+    const bool replaced = c.policy == LinkAtTarget::Replace;
     EXPECT_EQ(fs::is_symlink(dir / "temp.html"), !replaced);
     if (replaced) {
         EXPECT_EQ(ReadBytes(dir / "temp.html"), "new");
@@ -151,7 +152,7 @@ TEST(WriteFileAtomically, KeepsTheOwnerOfAnotherUsersFile) {
     WriteBytes(file, "old");
     ASSERT_EQ(chown(file.c_str(), other->uid, other->gid), 0);
     ASSERT_EQ(chmod(file.c_str(), 0640), 0);
-    ASSERT_TRUE(files::WriteFileAtomically(file, "new"));
+    ASSERT_TRUE(WriteFileAtomically(file, "new"));
     struct stat st {};
     ASSERT_EQ(stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, other->uid);
@@ -172,13 +173,12 @@ TEST(WriteFileAtomically, RewritesInPlaceWhereTheFolderTakesNoNewFile) {
     ASSERT_EQ(chmod((folder / "readonly.txt").c_str(), 0444), 0);
     fs::create_symlink("writable.txt", folder / "link.txt");
     const auto body = [&folder] {
-        return !files::IsDirectoryWritable(folder) &&
-               files::WriteFileAtomically(folder / "writable.txt", "new") &&
-               !files::WriteFileAtomically(folder / "readonly.txt", "new") &&
-               !files::WriteFileAtomically(folder / "missing.txt", "new") &&
+        return !IsDirectoryWritable(folder) &&
+               WriteFileAtomically(folder / "writable.txt", "new") &&
+               !WriteFileAtomically(folder / "readonly.txt", "new") &&
+               !WriteFileAtomically(folder / "missing.txt", "new") &&
                // The preview page is never written through a link, not even in place.
-               !files::WriteFileAtomically(folder / "link.txt", "linked",
-                                           files::LinkAtTarget::Replace);
+               !WriteFileAtomically(folder / "link.txt", "linked", LinkAtTarget::Replace);
     };
     if (const std::optional<OtherUser> other = SecondUser()) {
         ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
@@ -245,7 +245,7 @@ TEST(WriteFileAtomically, FullDiskLeavesAFileRewrittenInPlaceAsItWas) {
     WriteBytes(file, old);
     ASSERT_EQ(chown(file.c_str(), other->uid, other->gid), 0);
     const auto writes = [&](const std::string& bytes) {
-        return RunAs(*other, [&] { return files::WriteFileAtomically(file, bytes); });
+        return RunAs(*other, [&] { return WriteFileAtomically(file, bytes); });
     };
 
     ASSERT_TRUE(FillUp(small / "filler"));
@@ -286,7 +286,7 @@ TEST(WriteFileAtomically, KilledWriteLeavesNothingBehind) {
     for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
         const pid_t child = fork();
         if (child == 0)
-            _exit(files::WriteFileAtomically(dir / "velgrin.ini", bytes) ? 0 : 1);
+            _exit(WriteFileAtomically(dir / "velgrin.ini", bytes) ? 0 : 1);
         ASSERT_GT(child, 0);
         // Killed as soon as it holds the new file open, before the rename.
         int status = 0;
@@ -364,7 +364,7 @@ TEST(RemoveStaleTemporaries, RemovesOnlyTemporariesOfOurOwnThatNoProcessWrites) 
         Age(dir / others, seconds(120));
     }
 
-    files::RemoveStaleTemporaries(dir / "velgrin.ini");
+    RemoveStaleTemporaries(dir / "velgrin.ini");
 
     std::vector<std::string> kept = {".velgrin.ini.tmp-7-7", ".velgrin.ini.tmp-8-8"};
     if (other)

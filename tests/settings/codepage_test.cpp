@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-using kirumeo::codec::CodePage;
+using kirumeo::settings::CodePage;
 
 namespace {
 

@@ -22,15 +22,15 @@ public:
     void setTop(std::int32_t twips) override { topTwips = twips; }
     float left() const override { return static_cast<float>(leftTwips); }
     void setLeft(std::int32_t twips) override { leftTwips = twips; }
-    std::int16_t outClipState() const override { return outClip; }
-    bool setOutClipState(std::int16_t state) override {
+    std::int16_t toClipboardState() const override { return outClip; }
+    bool setToClipboardState(std::int16_t state) override {
         if (state < 0 || state > 2)
             return false;
         outClip = state;
         return true;
     }
-    std::int16_t valueSizeState() const override { return valueSize; }
-    bool setValueSizeState(std::int16_t state) override {
+    std::int16_t omitSizeState() const override { return valueSize; }
+    bool setOmitSizeState(std::int16_t state) override {
         if (state < 0 || state > 2)
             return false;
         if (state != valueSize) {

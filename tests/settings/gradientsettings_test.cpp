@@ -11,7 +11,6 @@
 #include <string>
 
 using namespace kirumeo::settings;
-using kirumeo::codec::CodePage;
 using kirumeo::core::ColorSpace;
 using kirumeo::core::ColorStop;
 using kirumeo::core::MarkupFormat;
@@ -22,19 +21,41 @@ using kirumeo::testing::ReadBytes;
 using kirumeo::testing::TempDir;
 using kirumeo::testing::WriteBytes;
 
-namespace kirumeo::settings {
+namespace {
 
-void PrintTo(const GradientSettings& g, std::ostream* os) {
-    *os << "{midstops \"";
-    for (const char16_t unit : FormatMidStops(g.midStops))
+// What these tests look at: the gradient record and the switches kept beside it.
+struct Gradient {
+    GradientSettings record;
+    bool livePreview = false;
+    bool previewDark = false;
+    bool clipboardHtml = false;
+
+    bool operator==(const Gradient&) const = default;
+};
+
+[[maybe_unused]] void PrintTo(const Gradient& g, std::ostream* os) {
+    const kirumeo::core::GradientOptions& o = g.record.options;
+    *os << "{stops \"";
+    for (const char16_t unit : kirumeo::core::FormatStopList(o.stops))
         *os << static_cast<char>(unit);
-    *os << "\", " << core::NameOf(g.space) << " " << core::NameOf(g.format) << " "
-        << core::NameOf(g.unit) << ", skip " << g.skipSpaces << " merge " << g.merge << " escape "
-        << g.escape << " live " << g.livePreview << " dark " << g.previewDark << " html "
-        << g.clipboardHtml << "}";
+    *os << "\", " << kirumeo::core::NameOf(o.space) << " " << kirumeo::core::NameOf(o.format) << " "
+        << kirumeo::core::NameOf(o.unit) << ", skip " << o.skipSpaces << " merge " << o.merge
+        << " escape " << o.escape << " live " << g.livePreview << " dark " << g.previewDark
+        << " html " << g.clipboardHtml << "}";
 }
 
-} // namespace kirumeo::settings
+Gradient Of(const Settings& s) {
+    return {s.gradient, s.livePreview, s.previewDark, s.clipboardHtml};
+}
+
+void Put(const Gradient& g, Settings& s) {
+    s.gradient = g.record;
+    s.livePreview = g.livePreview;
+    s.previewDark = g.previewDark;
+    s.clipboardHtml = g.clipboardHtml;
+}
+
+} // namespace
 
 namespace {
 
@@ -48,7 +69,7 @@ constexpr kirumeo::core::ColorValue kGreen = 0x00FF00;
 // file to count at all.
 const std::string kHead = "[PREF]\r\nclrbarshow=1\r\n";
 
-GradientSettings Load(const std::string& bytes, std::int16_t* result = nullptr) {
+Gradient Load(const std::string& bytes, std::int16_t* result = nullptr) {
     TempDir dir;
     WriteBytes(dir / "velgrin.ini", bytes);
     Settings settings;
@@ -56,16 +77,18 @@ GradientSettings Load(const std::string& bytes, std::int16_t* result = nullptr) 
     const std::int16_t loaded = LoadSettings(dir / "velgrin.ini", settings, window, kCp932);
     if (result != nullptr)
         *result = loaded;
-    return settings.Gradient;
+    return Of(settings);
 }
 
-GradientSettings Everything() {
-    GradientSettings g;
-    g.midStops = {{kGreen, std::nullopt}, {kRed, 62.5}};
-    g.space = ColorSpace::Oklch;
-    g.format = MarkupFormat::MiniMessage;
-    g.unit = TextUnit::Grapheme;
-    g.skipSpaces = g.merge = g.escape = g.livePreview = g.previewDark = g.clipboardHtml = true;
+Gradient Everything() {
+    Gradient g;
+    g.record.options.stops = {
+        {kRed, std::nullopt}, {kGreen, std::nullopt}, {kRed, 62.5}, {kGreen, std::nullopt}};
+    kirumeo::core::GradientOptions& o = g.record.options;
+    o.space = ColorSpace::Oklch;
+    o.format = MarkupFormat::MiniMessage;
+    o.unit = TextUnit::Grapheme;
+    o.skipSpaces = o.merge = o.escape = g.livePreview = g.previewDark = g.clipboardHtml = true;
     return g;
 }
 
@@ -73,20 +96,20 @@ TEST(GradientSettings, EveryKeyRoundTrips) {
     TempDir dir;
     const auto path = dir / "velgrin.ini";
     Settings saved;
-    saved.Gradient = Everything();
+    Put(Everything(), saved);
     FakeWindow window;
     ASSERT_TRUE(SaveSettings(path, saved, window, kCp932));
     const std::string bytes = ReadBytes(path);
     for (const char* line :
          {"[GRADIENT]\r\nmidstops=#00FF00,#FF0000@62.5%\r\nspace=oklch\r\nformat=minimessage\r\n"
           "unit=grapheme\r\nskipspaces=1\r\nmerge=1\r\nescape=1\r\nlivepreview=1\r\n"
-          "previewdark=1\r\n",
+          "previewdark=1\r\nfirst=#FF0000\r\nlast=#00FF00\r\n",
           "clipboardhtml=1\r\n"})
         EXPECT_NE(bytes.find(line), std::string::npos) << line << " in\n" << Printable(bytes);
 
     Settings loaded;
     ASSERT_EQ(LoadSettings(path, loaded, window, kCp932), 1);
-    EXPECT_EQ(loaded.Gradient, saved.Gradient);
+    EXPECT_EQ(Of(loaded), Of(saved));
 }
 
 // A user who never touches the new options keeps a file without their keys; one whose file
@@ -104,9 +127,9 @@ TEST(GradientSettings, KeysAreWrittenOnlyWhenPresentOrChanged) {
     ASSERT_TRUE(SaveSettings(path, settings, window, kCp932));
     EXPECT_EQ(Printable(ReadBytes(path)), Printable(classic));
 
-    settings.Gradient.merge = true;
+    settings.gradient.options.merge = true;
     ASSERT_TRUE(SaveSettings(path, settings, window, kCp932));
-    settings.Gradient.merge = false;
+    settings.gradient.options.merge = false;
     ASSERT_TRUE(SaveSettings(path, settings, window, kCp932));
     const std::string back = ReadBytes(path);
     EXPECT_NE(back.find("[GRADIENT]\r\nmidstops=\r\nspace=classic\r\nformat=font\r\n"
@@ -115,9 +138,9 @@ TEST(GradientSettings, KeysAreWrittenOnlyWhenPresentOrChanged) {
         << Printable(back);
 
     // clipboardhtml on its own rule: written when on, kept once there.
-    settings.Gradient.clipboardHtml = true;
+    settings.clipboardHtml = true;
     ASSERT_TRUE(SaveSettings(path, settings, window, kCp932));
-    settings.Gradient.clipboardHtml = false;
+    settings.clipboardHtml = false;
     ASSERT_TRUE(SaveSettings(path, settings, window, kCp932));
     EXPECT_NE(ReadBytes(path).find("clipboardhtml=0\r\n"), std::string::npos);
 }
@@ -125,11 +148,11 @@ TEST(GradientSettings, KeysAreWrittenOnlyWhenPresentOrChanged) {
 struct BadValueCase {
     const char* name;
     std::string section; // the [GRADIENT] lines
-    GradientSettings expected;
+    Gradient expected;
 };
 
-GradientSettings With(void (*change)(GradientSettings&)) {
-    GradientSettings g;
+Gradient With(void (*change)(Gradient&)) {
+    Gradient g;
     change(g);
     return g;
 }
@@ -139,15 +162,15 @@ const BadValueCase kBadValueCases[] = {
     {"EmptySection", "[GRADIENT]\r\n", {}},
     // Each bad value falls back to its own default; its neighbours still load.
     {"UnknownWords", "[GRADIENT]\r\nspace=purple\r\nformat=ansi\r\nunit=word\r\nmerge=1\r\n",
-     With([](GradientSettings& g) { g.merge = true; })},
+     With([](Gradient& g) { g.record.options.merge = true; })},
     {"WordsInCapitals", "[GRADIENT]\r\nspace=OKLAB\r\nformat=Span\r\nescape=1\r\n",
-     With([](GradientSettings& g) { g.escape = true; })},
+     With([](Gradient& g) { g.record.options.escape = true; })},
     {"FlagsOtherThanZeroAndOne",
      "[GRADIENT]\r\nskipspaces=2\r\nmerge=yes\r\nescape=-1\r\nlivepreview=10\r\n"
      "previewdark=\r\nunit=codepoint\r\n",
-     With([](GradientSettings& g) { g.unit = TextUnit::CodePoint; })},
+     With([](Gradient& g) { g.record.options.unit = TextUnit::CodePoint; })},
     {"StopThatIsNoColour", "[GRADIENT]\r\nmidstops=#00FF00,#GG0000\r\nformat=bbcode\r\n",
-     With([](GradientSettings& g) { g.format = MarkupFormat::Bbcode; })},
+     With([](Gradient& g) { g.record.options.format = MarkupFormat::Bbcode; })},
     {"PositionsGoingBack", "[GRADIENT]\r\nmidstops=#00FF00@60%,#FF0000@40%\r\n", {}},
     {"PositionOver100", "[GRADIENT]\r\nmidstops=#00FF00@150%\r\n", {}},
     // 15 stops between the two ends make 17 colours, one more than a gradient takes.
@@ -156,19 +179,18 @@ const BadValueCase kBadValueCases[] = {
      "#000008,#000009,#00000A,#00000B,#00000C,#00000D,#00000E,#00000F\r\n",
      {}},
     // Stops without a space mix in srgb; with a space, that one.
-    {"StopsWithoutSpace", "[GRADIENT]\r\nmidstops= #00ff00 \r\n", With([](GradientSettings& g) {
-         g.midStops = {{kGreen, std::nullopt}};
-         g.space = ColorSpace::Srgb;
+    {"StopsWithoutSpace", "[GRADIENT]\r\nmidstops= #00ff00 \r\n", With([](Gradient& g) {
+         g.record.setMidStops(std::vector<ColorStop>{{kGreen, std::nullopt}});
+         g.record.options.space = ColorSpace::Srgb;
      })},
     {"StopsWithUnknownSpace", "[GRADIENT]\r\nmidstops=#0F0@25\r\nspace=cmyk\r\n",
-     With([](GradientSettings& g) {
-         g.midStops = {{kGreen, 25.0}};
-         g.space = ColorSpace::Srgb;
+     With([](Gradient& g) {
+         g.record.setMidStops(std::vector<ColorStop>{{kGreen, 25.0}});
+         g.record.options.space = ColorSpace::Srgb;
      })},
-    {"StopsWithSpace", "[GRADIENT]\r\nmidstops=#00FF00\r\nspace=hsl\r\n",
-     With([](GradientSettings& g) {
-         g.midStops = {{kGreen, std::nullopt}};
-         g.space = ColorSpace::Hsl;
+    {"StopsWithSpace", "[GRADIENT]\r\nmidstops=#00FF00\r\nspace=hsl\r\n", With([](Gradient& g) {
+         g.record.setMidStops(std::vector<ColorStop>{{kGreen, std::nullopt}});
+         g.record.options.space = ColorSpace::Hsl;
      })},
     // The key belongs to [PREF]: in [GRADIENT] it is not read.
     {"ClipboardHtmlInTheWrongSection", "[GRADIENT]\r\nclipboardhtml=1\r\n", {}},
@@ -176,12 +198,12 @@ const BadValueCase kBadValueCases[] = {
     {"StylesAndTemplate",
      "[GRADIENT]\r\nformat=template\r\nbold=1\r\nitalic=yes\r\nobfuscated=1\r\n"
      "accessible=2\r\ntemplate={{#{HEX}}}{c}\r\nprefix=/nick \r\n",
-     With([](GradientSettings& g) {
-         g.format = MarkupFormat::Template;
-         g.styles = kirumeo::core::Bit(kirumeo::core::TextStyle::Bold) |
-                    kirumeo::core::Bit(kirumeo::core::TextStyle::Obfuscated);
-         g.unitTemplate = u"{{#{HEX}}}{c}";
-         g.prefix = u"/nick"; // the profile rules trim blanks outside quotes
+     With([](Gradient& g) {
+         g.record.options.format = MarkupFormat::Template;
+         g.record.options.styles = kirumeo::core::Bit(kirumeo::core::TextStyle::Bold) |
+                                   kirumeo::core::Bit(kirumeo::core::TextStyle::Obfuscated);
+         g.record.options.unitTemplate = u"{{#{HEX}}}{c}";
+         g.record.options.prefix = u"/nick"; // the profile rules trim blanks outside quotes
      })},
 };
 
@@ -190,7 +212,7 @@ class HandEditedGradient : public testing::TestWithParam<BadValueCase> {};
 TEST_P(HandEditedGradient, FallsBackKeyByKeyAndStillLoads) {
     const BadValueCase& c = GetParam();
     std::int16_t result = 0;
-    const GradientSettings loaded =
+    const Gradient loaded =
         Load(kHead + "resclear=0\r\n\r\n" + c.section + "[FORM]\r\noutclip=0\r\n", &result);
     EXPECT_EQ(result, 1) << "the file must not be reset";
     EXPECT_EQ(loaded, c.expected);
@@ -206,17 +228,17 @@ TEST(GradientSettings, LaterKeysAreWrittenOnlyWhenSetOrPresent) {
     const auto path = dir / "velgrin.ini";
     FakeWindow window;
     Settings settings;
-    settings.Gradient = Everything();
+    Put(Everything(), settings);
     ASSERT_TRUE(SaveSettings(path, settings, window, kCp932));
     for (const char* key : {"bold=", "italic=", "underline=", "strike=", "obfuscated=",
                             "accessible=", "template=", "prefix=", "suffix="})
         EXPECT_EQ(ReadBytes(path).find(key), std::string::npos) << key;
-    settings.Gradient.format = MarkupFormat::Template;
-    settings.Gradient.styles = kirumeo::core::Bit(kirumeo::core::TextStyle::Underline);
-    settings.Gradient.accessible = true;
-    settings.Gradient.unitTemplate = u"<##{HEX}>{c}";
-    settings.Gradient.prefix = u"/nick ";
-    settings.Gradient.suffix = u"\u3002\""; // 。"
+    settings.gradient.options.format = MarkupFormat::Template;
+    settings.gradient.options.styles = kirumeo::core::Bit(kirumeo::core::TextStyle::Underline);
+    settings.gradient.options.accessible = true;
+    settings.gradient.options.unitTemplate = u"<##{HEX}>{c}";
+    settings.gradient.options.prefix = u"/nick ";
+    settings.gradient.options.suffix = u"\u3002\""; // 。"
     ASSERT_TRUE(SaveSettings(path, settings, window, kCp932));
     const std::string bytes = ReadBytes(path);
     EXPECT_NE(bytes.find("underline=1\r\naccessible=1\r\ntemplate=\"<##{HEX}>{c}\"\r\n"
@@ -225,7 +247,7 @@ TEST(GradientSettings, LaterKeysAreWrittenOnlyWhenSetOrPresent) {
         << Printable(bytes);
     Settings loaded;
     ASSERT_EQ(LoadSettings(path, loaded, window, kCp932), 1);
-    EXPECT_EQ(loaded.Gradient, settings.Gradient);
+    EXPECT_EQ(Of(loaded), Of(settings));
 }
 
 TEST(GradientSettings, ClipboardHtmlIsReadFromPref) {
@@ -233,22 +255,24 @@ TEST(GradientSettings, ClipboardHtmlIsReadFromPref) {
     EXPECT_FALSE(Load(kHead + "clipboardhtml=on\r\n").clipboardHtml);
 }
 
-// The builder's options: the first and last colour around the mid stops; the defaults are the
-// classic markup, and the classic choice gives way to srgb once there are mid stops.
+// The builder's options: the defaults are the classic markup, and the classic choice gives way
+// to srgb once there are mid stops.
 TEST(GradientSettings, OptionsForTheBuilder) {
-    const GradientSettings classic;
-    const auto options = GradientOptionsFor(classic, kRed, kGreen);
+    GradientSettings classic;
+    classic.options.stops = {{kRed, std::nullopt}, {kGreen, std::nullopt}};
+    const auto options = BuilderOptions(classic);
     EXPECT_TRUE(kirumeo::core::IsClassicMarkup(options));
     EXPECT_EQ(options.stops,
               (std::vector<ColorStop>{{kRed, std::nullopt}, {kGreen, std::nullopt}}));
 
     GradientSettings three;
-    three.midStops = {{kGreen, 30.0}};
-    const auto mixed = GradientOptionsFor(three, kRed, kRed);
+    three.setMidStops(std::vector<ColorStop>{{kGreen, 30.0}});
+    const auto mixed = BuilderOptions(three);
     EXPECT_EQ(mixed.space, ColorSpace::Srgb);
     EXPECT_EQ(mixed.stops.size(), 3u);
     EXPECT_EQ(mixed.stops[1], (ColorStop{kGreen, 30.0}));
     EXPECT_TRUE(kirumeo::core::CheckGradientOptions(mixed).empty());
+    EXPECT_EQ(three.midStops().size(), 1u);
 
     // The field rule: six digits alone stand for themselves, anything else loses its first
     // character.

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace numbers = kirumeo::numbers;
+using namespace kirumeo::settings;
 
 namespace {
 
@@ -72,9 +72,9 @@ class ParseNumber : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseNumber, RoundsIntoTheTargetRange) {
     const auto& c = GetParam();
-    const auto int16 = numbers::ParseInt16(c.text);
+    const auto int16 = ParseInt16(c.text);
     EXPECT_EQ(int16 ? std::optional<std::int32_t>(*int16) : std::nullopt, c.int16);
-    EXPECT_EQ(numbers::ParseInt32(c.text), c.int32);
+    EXPECT_EQ(ParseInt32(c.text), c.int32);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseNumber, testing::ValuesIn(kParseCases),
@@ -108,7 +108,7 @@ class SingleText : public testing::TestWithParam<SingleCase> {};
 
 TEST_P(SingleText, WritesUpToSevenSignificantDigits) {
     const auto& c = GetParam();
-    EXPECT_EQ(numbers::SingleText(c.value), c.text);
+    EXPECT_EQ(kirumeo::settings::SingleText(c.value), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SingleText, testing::ValuesIn(kSingleCases),

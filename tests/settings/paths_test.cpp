@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 using namespace kirumeo;
+using namespace kirumeo::settings;
 using kirumeo::testing::OtherUser;
 using kirumeo::testing::SecondUser;
 using kirumeo::testing::TempDir;
@@ -20,11 +21,11 @@ namespace {
 
 TEST(IsDirectoryWritable, TriesACreation) {
     const TempDir dir;
-    EXPECT_TRUE(files::IsDirectoryWritable(dir.path()));
+    EXPECT_TRUE(IsDirectoryWritable(dir.path()));
     EXPECT_TRUE(fs::is_empty(dir.path()));
-    EXPECT_FALSE(files::IsDirectoryWritable(dir / "missing"));
+    EXPECT_FALSE(IsDirectoryWritable(dir / "missing"));
     WriteBytes(dir / "plain", "x");
-    EXPECT_FALSE(files::IsDirectoryWritable(dir / "plain"));
+    EXPECT_FALSE(IsDirectoryWritable(dir / "plain"));
 }
 
 // A folder below a fresh temporary folder (mode 0700, ours), made as the row says.
@@ -74,11 +75,11 @@ TEST_P(OwnFolder, IsWritableByNobodyElse) {
     }
     ASSERT_EQ(chmod(parent.c_str(), c.parentMode), 0);
 
-    EXPECT_EQ(files::IsOwnFolder(folder), c.own);
+    EXPECT_EQ(IsOwnFolder(folder), c.own);
     // The same folder through a link of ours, and given with a trailing separator.
     fs::create_symlink(folder, dir / "link");
-    EXPECT_EQ(files::IsOwnFolder(dir / "link"), c.own);
-    EXPECT_EQ(files::IsOwnFolder(folder.string() + "/"), c.own);
+    EXPECT_EQ(IsOwnFolder(dir / "link"), c.own);
+    EXPECT_EQ(IsOwnFolder(folder.string() + "/"), c.own);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OwnFolder, ::testing::ValuesIn(kFolderCases),
@@ -87,8 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, OwnFolder, ::testing::ValuesIn(kFolderCases),
 TEST(IsOwnFolder, AFileIsNoFolder) {
     const TempDir dir;
     WriteBytes(dir / "plain", "x");
-    EXPECT_FALSE(files::IsOwnFolder(dir / "plain"));
-    EXPECT_TRUE(files::IsOwnFolder(dir.path()));
+    EXPECT_FALSE(IsOwnFolder(dir / "plain"));
+    EXPECT_TRUE(IsOwnFolder(dir.path()));
 }
 
 struct LayoutCase {
@@ -129,9 +130,9 @@ TEST_P(InstalledLayout, IsABinFolderBesideShareKirumeo) {
         fs::create_directories(dir / made);
     }
     umask(oldMask);
-    EXPECT_EQ(files::IsInstalledLayout(dir / c.folder), c.installed);
+    EXPECT_EQ(IsInstalledLayout(dir / c.folder), c.installed);
     // An installed program keeps nothing beside itself, even in a folder it may write.
-    EXPECT_EQ(files::KeepsFilesBesideItself(dir / c.folder), !c.installed);
+    EXPECT_EQ(KeepsFilesBesideItself(dir / c.folder), !c.installed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InstalledLayout, ::testing::ValuesIn(kLayoutCases),
@@ -139,27 +140,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, InstalledLayout, ::testing::ValuesIn(kLayoutCase
 
 TEST(KeepsFilesBesideItself, OnlyInAnOwnFolderThatCanBeWritten) {
     const TempDir dir;
-    EXPECT_TRUE(files::KeepsFilesBesideItself(dir.path()));
+    EXPECT_TRUE(KeepsFilesBesideItself(dir.path()));
     ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
-    EXPECT_FALSE(files::KeepsFilesBesideItself(dir.path()));
-    EXPECT_FALSE(files::KeepsFilesBesideItself(dir / "missing"));
+    EXPECT_FALSE(KeepsFilesBesideItself(dir.path()));
+    EXPECT_FALSE(KeepsFilesBesideItself(dir / "missing"));
 }
 
 TEST(MakeOwnFolder, CreatesAPrivateFolderOrChecksTheOneThere) {
     const TempDir dir;
     const fs::path made = dir / "cache" / "kirumeo";
-    ASSERT_TRUE(files::MakeOwnFolder(made));
+    ASSERT_TRUE(MakeOwnFolder(made));
     struct stat st {};
     ASSERT_EQ(stat(made.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u);
-    EXPECT_TRUE(files::MakeOwnFolder(made));
+    EXPECT_TRUE(MakeOwnFolder(made));
 
     ASSERT_EQ(mkdir((dir / "open").c_str(), 0700), 0);
     ASSERT_EQ(chmod((dir / "open").c_str(), 0777), 0);
-    EXPECT_FALSE(files::MakeOwnFolder(dir / "open"));
+    EXPECT_FALSE(MakeOwnFolder(dir / "open"));
     WriteBytes(dir / "plain", "x");
-    EXPECT_FALSE(files::MakeOwnFolder(dir / "plain"));
-    EXPECT_FALSE(files::MakeOwnFolder(dir / "plain" / "below"));
+    EXPECT_FALSE(MakeOwnFolder(dir / "plain"));
+    EXPECT_FALSE(MakeOwnFolder(dir / "plain" / "below"));
 }
 
 } // namespace

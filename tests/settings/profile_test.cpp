@@ -1,18 +1,15 @@
 #include "printable.h"
 #include "settings/profile.h"
+#include "smalladdressspace.h"
 #include "tempdir.h"
 
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-using kirumeo::codec::CodePage;
-using kirumeo::profile::ProfileFile;
-namespace profile = kirumeo::profile;
+using namespace kirumeo::settings;
 
 namespace {
 
@@ -191,22 +188,22 @@ TEST(ProfileSet, RefusesNamesThatCannotStandInTheFile) {
 TEST(ReadFileBytes, TellsMissingFromUnreadable) {
     const kirumeo::testing::TempDir dir;
     kirumeo::testing::WriteBytes(dir / "file.ini", "[A]\r\n");
-    EXPECT_EQ(profile::ReadFileBytes(dir / "file.ini").status, profile::ReadStatus::Read);
-    EXPECT_EQ(profile::ReadFileBytes(dir / "file.ini").bytes, "[A]\r\n");
-    EXPECT_EQ(profile::ReadFileBytes(dir / "none.ini").status, profile::ReadStatus::Missing);
-    EXPECT_EQ(profile::ReadFileBytes(dir / "file.ini" / "x").status, profile::ReadStatus::Missing);
+    EXPECT_EQ(ReadFileBytes(dir / "file.ini").status, ReadStatus::Read);
+    EXPECT_EQ(ReadFileBytes(dir / "file.ini").bytes, "[A]\r\n");
+    EXPECT_EQ(ReadFileBytes(dir / "none.ini").status, ReadStatus::Missing);
+    EXPECT_EQ(ReadFileBytes(dir / "file.ini" / "x").status, ReadStatus::Missing);
 
     // A pipe is not opened for reading (that would wait for a writer), nor is a folder.
     ASSERT_EQ(mkfifo((dir / "pipe.ini").c_str(), 0600), 0);
-    EXPECT_EQ(profile::ReadFileBytes(dir / "pipe.ini").status, profile::ReadStatus::Unreadable);
+    EXPECT_EQ(ReadFileBytes(dir / "pipe.ini").status, ReadStatus::Unreadable);
     std::filesystem::create_directory(dir / "folder.ini");
-    EXPECT_EQ(profile::ReadFileBytes(dir / "folder.ini").status, profile::ReadStatus::Unreadable);
+    EXPECT_EQ(ReadFileBytes(dir / "folder.ini").status, ReadStatus::Unreadable);
 
     // A file of any size is read whole: one far beyond a settings file's usual hundred bytes.
     const std::string big = "[A]\r\n" + std::string((4u << 20) + 3, 'x');
     kirumeo::testing::WriteBytes(dir / "big.ini", big);
-    const profile::FileBytes read = profile::ReadFileBytes(dir / "big.ini");
-    EXPECT_EQ(read.status, profile::ReadStatus::Read);
+    const FileBytes read = ReadFileBytes(dir / "big.ini");
+    EXPECT_EQ(read.status, ReadStatus::Read);
     EXPECT_TRUE(read.bytes == big);
 }
 
@@ -216,19 +213,9 @@ TEST(ReadFileBytes, FileLargerThanTheMemoryIsUnreadable) {
     // A sparse file of 1 GiB, read by a process that may have 256 MiB of address space.
     const kirumeo::testing::TempDir dir;
     const auto path = dir / "huge.ini";
-    kirumeo::testing::WriteBytes(path, "[PREF]\r\nclrbarshow=1\r\n");
-    ASSERT_EQ(truncate(path.c_str(), 1 << 30), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        const rlimit limit = {256u << 20, 256u << 20};
-        if (setrlimit(RLIMIT_AS, &limit) != 0)
-            _exit(2);
-        _exit(profile::ReadFileBytes(path).status == profile::ReadStatus::Unreadable ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    kirumeo::testing::WriteHugeFile(path, "[PREF]\r\nclrbarshow=1\r\n");
+    EXPECT_TRUE(kirumeo::testing::TrueInSmallAddressSpace(
+        [&] { return ReadFileBytes(path).status == ReadStatus::Unreadable; }));
 }
 
 } // namespace

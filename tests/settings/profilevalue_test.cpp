@@ -6,21 +6,20 @@
 #include <sys/stat.h>
 #include <vector>
 
-using kirumeo::codec::CodePage;
 using kirumeo::testing::ReadBytes;
 using kirumeo::testing::TempDir;
 using kirumeo::testing::WriteBytes;
-namespace profile = kirumeo::profile;
+using namespace kirumeo::settings;
 
 namespace {
 
 const CodePage kCp932("CP932");
 
 TEST(TrimAtNul, CutsBeforeTheFirstNul) {
-    EXPECT_EQ(profile::TrimAtNul(std::u16string(u"ab\0c\0", 5)), u"ab");
-    EXPECT_EQ(profile::TrimAtNul(std::u16string(u"\0x", 2)), u"");
-    EXPECT_EQ(profile::TrimAtNul(u"abc"), u"abc");
-    EXPECT_EQ(profile::TrimAtNul(u""), u"");
+    EXPECT_EQ(TrimAtNul(std::u16string(u"ab\0c\0", 5)), u"ab");
+    EXPECT_EQ(TrimAtNul(std::u16string(u"\0x", 2)), u"");
+    EXPECT_EQ(TrimAtNul(u"abc"), u"abc");
+    EXPECT_EQ(TrimAtNul(u""), u"");
 }
 
 TEST(ReadIniValue, CutsToOneByteLessThanTheBuffer) {
@@ -39,20 +38,20 @@ TEST(ReadIniValue, CutsToOneByteLessThanTheBuffer) {
                                                 u"\u3042\u3044xyz",
                                                 u"\u3042\u3044xyz"};
     for (std::size_t size = 0; size < bySize.size(); ++size)
-        EXPECT_EQ(profile::ReadIniValue(u"PREF", u"otrdefstr", static_cast<std::int32_t>(size),
-                                        path, kCp932),
-                  bySize[size])
+        EXPECT_EQ(
+            ReadIniValue(u"PREF", u"otrdefstr", static_cast<std::int32_t>(size), path, kCp932),
+            bySize[size])
             << "size " << size;
-    EXPECT_EQ(profile::ReadIniValue(u"PREF", u"otrdefstr", -1, path, kCp932), u"");
+    EXPECT_EQ(ReadIniValue(u"PREF", u"otrdefstr", -1, path, kCp932), u"");
 }
 
 TEST(ReadIniValue, GivesEmptyTextForWhatIsMissing) {
     const TempDir dir;
     WriteBytes(dir / "velgrin.ini", std::string("[PREF]\r\na=1\r\nnul=x\0y\r\n", 22));
-    EXPECT_EQ(profile::ReadIniValue(u"PREF", u"a", 10, dir / "none.ini", kCp932), u"");
-    EXPECT_EQ(profile::ReadIniValue(u"FORM", u"a", 10, dir / "velgrin.ini", kCp932), u"");
-    EXPECT_EQ(profile::ReadIniValue(u"PREF", u"b", 10, dir / "velgrin.ini", kCp932), u"");
-    EXPECT_EQ(profile::ReadIniValue(u"PREF", u"nul", 10, dir / "velgrin.ini", kCp932), u"x");
+    EXPECT_EQ(ReadIniValue(u"PREF", u"a", 10, dir / "none.ini", kCp932), u"");
+    EXPECT_EQ(ReadIniValue(u"FORM", u"a", 10, dir / "velgrin.ini", kCp932), u"");
+    EXPECT_EQ(ReadIniValue(u"PREF", u"b", 10, dir / "velgrin.ini", kCp932), u"");
+    EXPECT_EQ(ReadIniValue(u"PREF", u"nul", 10, dir / "velgrin.ini", kCp932), u"x");
 }
 
 struct QuoteCase {
@@ -89,10 +88,9 @@ TEST_P(ReadQuotedValue, StripsOnePairOnlyWhenAsked) {
     const TempDir dir;
     const auto path = dir / "velgrin.ini";
     WriteBytes(path, std::string("[PREF]\r\nkey=") + c.value + "\r\n");
-    EXPECT_EQ(profile::ReadIniValue(u"PREF", u"key", c.size, path, kCp932), c.kept);
-    EXPECT_EQ(
-        profile::ReadIniValue(u"PREF", u"key", c.size, path, kCp932, profile::Quotes::StripOnePair),
-        c.stripped);
+    EXPECT_EQ(ReadIniValue(u"PREF", u"key", c.size, path, kCp932), c.kept);
+    EXPECT_EQ(ReadIniValue(u"PREF", u"key", c.size, path, kCp932, Quotes::StripOnePair),
+              c.stripped);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadQuotedValue, testing::ValuesIn(kQuoteCases),

@@ -3,6 +3,7 @@
 #include "printable.h"
 #include "settings/codepage.h"
 #include "settings/settings.h"
+#include "smalladdressspace.h"
 #include "tempdir.h"
 
 #include <chrono>
@@ -14,13 +15,10 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace kirumeo::settings;
-using kirumeo::codec::CodePage;
 using kirumeo::core::ColorValue;
 using kirumeo::testing::FakeWindow;
 using kirumeo::testing::ReadBytes;
@@ -30,12 +28,13 @@ using kirumeo::testing::WriteBytes;
 namespace kirumeo::settings {
 
 void PrintTo(const Settings& s, std::ostream* os) {
-    *os << "{flags " << s.ShowColorBar << " " << s.SmoothColorBar << " " << s.HideResultDialog
-        << " " << s.ClearSourceAfterOutput << ", other (" << s.OtherDefault.size() << " units):";
-    for (const char16_t unit : s.OtherDefault)
+    *os << "{flags " << s.showColorSliders << " " << s.smoothColorSliders << " "
+        << s.hideClipboardMessage << " " << s.clearSourceAfterOutput << ", other ("
+        << s.extraAttributesDefault.size() << " units):";
+    for (const char16_t unit : s.extraAttributesDefault)
         *os << " " << std::hex << static_cast<unsigned>(unit) << std::dec;
     *os << ", colours";
-    for (const core::ColorValue colour : s.CustomColors)
+    for (const core::ColorValue colour : s.customColors)
         *os << " " << colour;
     *os << "}";
 }
@@ -78,13 +77,13 @@ const std::string kGood = "'notes\r\n"
 
 Settings GoodSettings() {
     Settings s;
-    s.ShowColorBar = 0;
-    s.SmoothColorBar = 1;
-    s.HideResultDialog = 1;
-    s.ClearSourceAfterOutput = 0;
-    s.OtherDefault = u"class=\"x\"";
+    s.showColorSliders = 0;
+    s.smoothColorSliders = 1;
+    s.hideClipboardMessage = 1;
+    s.clearSourceAfterOutput = 0;
+    s.extraAttributesDefault = u"class=\"x\"";
     for (std::size_t i = 0; i < 16; ++i)
-        s.CustomColors[i] = static_cast<ColorValue>(i + 1);
+        s.customColors[i] = static_cast<ColorValue>(i + 1);
     return s;
 }
 
@@ -144,14 +143,14 @@ const LoadCase kLoadCases[] = {
     {"FirstValueCamelCase", Edited(kGood, "clrbarshow=0", "clrBarShow=0"), 1},
     // Buffer 2: "10" reads as "1".
     {"FlagReadFromFirstCharacter", Edited(kGood, "resclear=0", "resclear=10"), 1,
-     [](Settings& s, FakeWindow&) { s.ClearSourceAfterOutput = 1; }},
+     [](Settings& s, FakeWindow&) { s.clearSourceAfterOutput = 1; }},
     // A flag is stored as read; only the check boxes refuse.
     {"FlagThreeStoredAsRead", Edited(kGood, "barsmooth=1", "barsmooth=3"), 1,
-     [](Settings& s, FakeWindow&) { s.SmoothColorBar = 3; }},
+     [](Settings& s, FakeWindow&) { s.smoothColorSliders = 3; }},
     {"FlagNoNumberSkipped", Edited(kGood, "resdlghide=1", "resdlghide=y"), 1,
-     [](Settings& s, FakeWindow&) { s.HideResultDialog = 0; }},
+     [](Settings& s, FakeWindow&) { s.hideClipboardMessage = 0; }},
     {"BlanksAroundKeyAndValue", Edited(kGood, "barsmooth=1", "  barsmooth =\t0 "), 1,
-     [](Settings& s, FakeWindow&) { s.SmoothColorBar = 0; }},
+     [](Settings& s, FakeWindow&) { s.smoothColorSliders = 0; }},
     {"PositionLetters", Edited(kGood, "main_top=1500", "main_top=abc"), 1,
      [](Settings&, FakeWindow& w) { w.topTwips = 111; }},
     // Buffer 6: the first five characters, "12345".
@@ -176,35 +175,35 @@ const LoadCase kLoadCases[] = {
      [](Settings&, FakeWindow& w) { w.valueSize = 0, w.valueSizeClicks = 0; }},
     // Buffer 200: 199 bytes.
     {"OtherDefaultCut", Edited(kGood, "class=\"x\"", std::string(250, 'a')), 1,
-     [](Settings& s, FakeWindow&) { s.OtherDefault = std::u16string(199, u'a'); }},
+     [](Settings& s, FakeWindow&) { s.extraAttributesDefault = std::u16string(199, u'a'); }},
     // 198 bytes, then あ across the 199-byte limit: it goes whole.
     {"OtherDefaultCutBeforeCharacter",
      Edited(kGood, "class=\"x\"", std::string(198, 'a') + "\x82\xa0"), 1,
-     [](Settings& s, FakeWindow&) { s.OtherDefault = std::u16string(198, u'a'); }},
+     [](Settings& s, FakeWindow&) { s.extraAttributesDefault = std::u16string(198, u'a'); }},
     // 設定 in CP932; invalid bytes 80 and FF read as U+FFFD.
     {"OtherDefaultInCodePage", Edited(kGood, "class=\"x\"", "\x90\xdd\x92\xe8\x80\xff"), 1,
-     [](Settings& s, FakeWindow&) { s.OtherDefault = u"\u8a2d\u5b9a\ufffd\ufffd"; }},
+     [](Settings& s, FakeWindow&) { s.extraAttributesDefault = u"\u8a2d\u5b9a\ufffd\ufffd"; }},
     {"OtherDefaultQuotesKept", Edited(kGood, "class=\"x\"", "\"a\" b=\"c\""), 1,
-     [](Settings& s, FakeWindow&) { s.OtherDefault = u"\"a\" b=\"c\""; }},
+     [](Settings& s, FakeWindow&) { s.extraAttributesDefault = u"\"a\" b=\"c\""; }},
     {"OtherDefaultMissing", Edited(kGood, "otrdefstr=class=\"x\"\r\n", ""), 1,
-     [](Settings& s, FakeWindow&) { s.OtherDefault.clear(); }},
+     [](Settings& s, FakeWindow&) { s.extraAttributesDefault.clear(); }},
     {"ColourMissing", Edited(kGood, "col7=8\r\n", ""), 1,
-     [](Settings& s, FakeWindow&) { s.CustomColors[7] = 0; }},
+     [](Settings& s, FakeWindow&) { s.customColors[7] = 0; }},
     {"ColourNoNumber", Edited(kGood, "col7=8", "col7=red"), 1,
-     [](Settings& s, FakeWindow&) { s.CustomColors[7] = 0; }},
+     [](Settings& s, FakeWindow&) { s.customColors[7] = 0; }},
     // 32-bit signed: negative values load, 2147483648 does not fit.
     {"ColourRange",
      Edited(Edited(kGood, "col3=4", "col3=-2147483648"), "col4=5", "col4=2147483648"), 1,
-     [](Settings& s, FakeWindow&) { s.CustomColors[3] = -2147483647 - 1, s.CustomColors[4] = 0; }},
+     [](Settings& s, FakeWindow&) { s.customColors[3] = -2147483647 - 1, s.customColors[4] = 0; }},
     // Buffer 12: eleven characters, "00000000025".
     {"ColourCutToElevenCharacters", Edited(kGood, "col0=1", "col0=000000000255"), 1,
-     [](Settings& s, FakeWindow&) { s.CustomColors[0] = 25; }},
+     [](Settings& s, FakeWindow&) { s.customColors[0] = 25; }},
     {"AllColoursZeroBecomeWhite", AllColours(kGood, "0"), 1,
-     [](Settings& s, FakeWindow&) { s.CustomColors.fill(16777215); }},
+     [](Settings& s, FakeWindow&) { s.customColors.fill(16777215); }},
     {"AllColoursUnreadableBecomeWhite", AllColours(kGood, "x"), 1,
-     [](Settings& s, FakeWindow&) { s.CustomColors.fill(16777215); }},
+     [](Settings& s, FakeWindow&) { s.customColors.fill(16777215); }},
     {"OneColourNotBlackKeepsAll", Edited(AllColours(kGood, "0"), "col15=0", "col15=1"), 1,
-     [](Settings& s, FakeWindow&) { s.CustomColors.fill(0), s.CustomColors[15] = 1; }},
+     [](Settings& s, FakeWindow&) { s.customColors.fill(0), s.customColors[15] = 1; }},
     // Only the first of two sections counts, and the first of two keys.
     // Numbers in one pair of quotation marks, as other programs write them.
     {"QuotedNumbers",
@@ -215,9 +214,9 @@ const LoadCase kLoadCases[] = {
      1},
     // Cut after the pair is gone: "10" in a buffer of 2 reads as 1.
     {"QuotedNumberCut", Edited(kGood, "resclear=0", "resclear=\"10\""), 1,
-     [](Settings& s, FakeWindow&) { s.ClearSourceAfterOutput = 1; }},
+     [](Settings& s, FakeWindow&) { s.clearSourceAfterOutput = 1; }},
     {"OtherDefaultInQuotesKeepsThem", Edited(kGood, "class=\"x\"", "\"x\""), 1,
-     [](Settings& s, FakeWindow&) { s.OtherDefault = u"\"x\""; }},
+     [](Settings& s, FakeWindow&) { s.extraAttributesDefault = u"\"x\""; }},
     {"BlanksInsideSectionBrackets",
      Edited(Edited(kGood, "[FORM]", "[ FORM ]"), "[PREF]", "[\tPREF ]"), 1},
     // A valid file far larger than a settings file usually is (a big pasted header).
@@ -225,7 +224,7 @@ const LoadCase kLoadCases[] = {
     {"DuplicateKeyAndSection",
      Edited(kGood, "resdlghide=1\r\n", "resdlghide=0\r\nresdlghide=1\r\n") +
          "[FORM]\r\noutclip=2\r\n",
-     1, [](Settings& s, FakeWindow&) { s.HideResultDialog = 0; }},
+     1, [](Settings& s, FakeWindow&) { s.hideClipboardMessage = 0; }},
 };
 
 class LoadSettingsFile : public testing::TestWithParam<LoadCase> {};
@@ -260,17 +259,17 @@ TEST(LoadSettings, ValuesNotReadKeepWhatTheyHeld) {
     const TempDir dir;
     WriteBytes(dir / "velgrin.ini", "[PREF]\r\nclrbarshow=1\r\n");
     Settings settings;
-    settings.SmoothColorBar = 7;
-    settings.OtherDefault = u"before";
-    settings.CustomColors[2] = 99;
+    settings.smoothColorSliders = 7;
+    settings.extraAttributesDefault = u"before";
+    settings.customColors[2] = 99;
     FakeWindow window = StartWindow();
     ASSERT_EQ(LoadSettings(dir / "velgrin.ini", settings, window, kCp932), 1);
     Settings expected;
-    expected.ShowColorBar = 1;
-    expected.SmoothColorBar = 7;
+    expected.showColorSliders = 1;
+    expected.smoothColorSliders = 7;
     // The text step cannot fail: a missing key gives the empty text.
-    expected.OtherDefault = u"";
-    expected.CustomColors[2] = 99;
+    expected.extraAttributesDefault = u"";
+    expected.customColors[2] = 99;
     EXPECT_EQ(settings, expected);
     EXPECT_EQ(window, StartWindow());
 }
@@ -306,11 +305,11 @@ TEST_F(DefaultFile, SetsTheDefaultsWhichLoadingReadsBack) {
     Settings written = GoodSettings();
     ASSERT_TRUE(WriteDefaultSettings(path, written, u"1.02", Now(), kCp932));
     Settings defaults;
-    defaults.ShowColorBar = 1;
-    defaults.SmoothColorBar = 1;
-    defaults.HideResultDialog = 0;
-    defaults.ClearSourceAfterOutput = 1;
-    defaults.CustomColors.fill(16777215);
+    defaults.showColorSliders = 1;
+    defaults.smoothColorSliders = 1;
+    defaults.hideClipboardMessage = 0;
+    defaults.clearSourceAfterOutput = 1;
+    defaults.customColors.fill(16777215);
     EXPECT_EQ(written, defaults);
 
     Settings loaded;
@@ -329,8 +328,8 @@ TEST_F(DefaultFile, UnwritablePlaceStillGivesTheDefaults) {
     for (const auto& path : {dir / "missing" / "velgrin.ini", dir / "velgrin.ini"}) {
         Settings settings;
         EXPECT_FALSE(WriteDefaultSettings(path, settings, u"1.02", Now(), kCp932));
-        EXPECT_EQ(settings.ShowColorBar, 1);
-        EXPECT_EQ(settings.CustomColors[15], 16777215);
+        EXPECT_EQ(settings.showColorSliders, 1);
+        EXPECT_EQ(settings.customColors[15], 16777215);
     }
 }
 
@@ -369,8 +368,8 @@ TEST(SaveSettings, RewritesOnlyItsKeysInAHandEditedFile) {
     const auto path = dir / "velgrin.ini";
     WriteBytes(path, kHandEdited);
     Settings settings = GoodSettings();
-    settings.OtherDefault = u"\"a\" \u8a2d"; // "a" 設
-    settings.CustomColors[3] = -5;
+    settings.extraAttributesDefault = u"\"a\" \u8a2d"; // "a" 設
+    settings.customColors[3] = -5;
     FakeWindow window;
     window.topTwips = -1500;
     window.leftTwips = 123456;
@@ -409,7 +408,7 @@ TEST(SaveSettings, CreatesAMissingFile) {
     const TempDir dir;
     const auto path = dir / "velgrin.ini";
     Settings settings;
-    settings.CustomColors.fill(16777215);
+    settings.customColors.fill(16777215);
     FakeWindow window;
     window.topTwips = 15;
     ASSERT_TRUE(SaveSettings(path, settings, window, kCp932));
@@ -431,9 +430,9 @@ TEST(SaveSettings, RoundTripsThroughTheDefaultFile) {
 
     settings = GoodSettings();
     // ～ and 設定 fit CP932; 😀 does not and is kept as its reference.
-    settings.OtherDefault = u"face=\"\uff5e\u8a2d\u5b9a\" \U0001F600";
-    settings.CustomColors[0] = 16777215;
-    settings.CustomColors[9] = -1;
+    settings.extraAttributesDefault = u"face=\"\uff5e\u8a2d\u5b9a\" \U0001F600";
+    settings.customColors[0] = 16777215;
+    settings.customColors[9] = -1;
     FakeWindow window = GoodWindow();
     window.topTwips = -15;
     window.leftTwips = 99990;
@@ -444,7 +443,7 @@ TEST(SaveSettings, RoundTripsThroughTheDefaultFile) {
     FakeWindow loadedWindow = StartWindow();
     ASSERT_EQ(LoadSettings(path, loaded, loadedWindow, kCp932), 1);
     Settings expected = settings;
-    expected.OtherDefault = u"face=\"\uff5e\u8a2d\u5b9a\" &#128512;";
+    expected.extraAttributesDefault = u"face=\"\uff5e\u8a2d\u5b9a\" &#128512;";
     EXPECT_EQ(loaded, expected);
     EXPECT_EQ(loadedWindow.topTwips, -15);
     EXPECT_EQ(loadedWindow.leftTwips, 99990);
@@ -524,7 +523,7 @@ TEST(SaveSettings, ChangesOnlyTheLinesOfChangedValues) {
     Settings settings;
     FakeWindow window = StartWindow();
     ASSERT_EQ(LoadSettings(path, settings, window, kCp932), 1);
-    settings.ShowColorBar = 1;
+    settings.showColorSliders = 1;
     window.topTwips = 30;
     ASSERT_TRUE(SaveSettings(path, settings, window, kCp932));
     EXPECT_EQ(Printable(ReadBytes(path)),
@@ -547,7 +546,7 @@ TEST(WriteDefaultSettings, LeavesAFileThatCannotBeReadAlone) {
         const bool written =
             WriteDefaultSettings(path, settings, u"1.02", std::chrono::system_clock::now(), kCp932);
         const bool saved = SaveSettings(path, settings, window, kCp932);
-        return !loaded && !written && settings.ShowColorBar == 1 && !saved;
+        return !loaded && !written && settings.showColorSliders == 1 && !saved;
     };
     if (const auto other = kirumeo::testing::SecondUser()) {
         ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
@@ -567,25 +566,16 @@ TEST(WriteDefaultSettings, LeavesAFileTooLargeForMemoryAlone) {
     // 1 GiB (sparse) for a process that may have 256 MiB of address space.
     const TempDir dir;
     const auto path = dir / "velgrin.ini";
-    WriteBytes(path, kGood);
-    ASSERT_EQ(truncate(path.c_str(), 1 << 30), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        const rlimit limit = {256u << 20, 256u << 20};
-        if (setrlimit(RLIMIT_AS, &limit) != 0)
-            _exit(2);
+    kirumeo::testing::WriteHugeFile(path, kGood);
+    EXPECT_TRUE(kirumeo::testing::TrueInSmallAddressSpace([&] {
         Settings settings;
         FakeWindow window = StartWindow();
         const bool loaded = LoadSettings(path, settings, window, kCp932) == 1;
         const bool written =
             WriteDefaultSettings(path, settings, u"1.02", std::chrono::system_clock::now(), kCp932);
-        _exit(!loaded && !written && settings.ShowColorBar == 1 ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(std::filesystem::file_size(path), 1u << 30);
+        return !loaded && !written && settings.showColorSliders == 1;
+    }));
+    EXPECT_EQ(std::filesystem::file_size(path), kirumeo::testing::kHugeFileSize);
     std::ifstream in(path, std::ios::binary);
     std::string start(kGood.size(), '\0');
     in.read(start.data(), static_cast<std::streamsize>(start.size()));
@@ -668,7 +658,7 @@ TEST(GarbageFile, PipeOrFolderInThePlaceDoesNotStopTheStart) {
         EXPECT_EQ(LoadSettings(path, settings, window, kCp932), 0);
         EXPECT_FALSE(WriteDefaultSettings(path, settings, u"1.02", std::chrono::system_clock::now(),
                                           kCp932));
-        EXPECT_EQ(settings.ShowColorBar, 1);
+        EXPECT_EQ(settings.showColorSliders, 1);
         EXPECT_FALSE(SaveSettings(path, settings, window, kCp932));
     }
 }

@@ -33,6 +33,6 @@ kirumeo::ui::Application& ApplicationFixture::start() {
     if (!m_app)
         m_app = std::make_unique<kirumeo::ui::Application>(LocalPath(settingsPath()),
                                                            std::move(m_ownDialogs),
-                                                           kirumeo::codec::CodePage(m_codePage));
+                                                           kirumeo::settings::CodePage(m_codePage));
     return *m_app;
 }

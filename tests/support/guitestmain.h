@@ -32,4 +32,4 @@ void PrepareWindowTest(BrowserEngine engine);
 #define KIRUMEO_BROWSER_TEST_MAIN(TestClass)                                                       \
     KIRUMEO_WINDOW_TEST_MAIN(                                                                      \
         TestClass, BrowserEngine::Used,                                                            \
-        kirumeo::platform::UsePreviewViewFactory(&kirumeo::platform::CreateWebPreviewView))
+        kirumeo::platform::UsePreviewViewFactory(&kirumeo::preview::CreateWebPreviewView))

@@ -180,7 +180,7 @@ void TestApplication::fileLocations() {
     const fs::path page = locations.previewPagePath();
     QCOMPARE(page.filename(), fs::path("temp.html"));
     QVERIFY(!Text(page).startsWith(dir.path()));
-    QVERIFY(kirumeo::files::IsOwnFolder(page.parent_path()));
+    QVERIFY(kirumeo::settings::IsOwnFolder(page.parent_path()));
 }
 
 // The runtime folder and the cache folder are used only when nobody else can change them;
@@ -362,8 +362,8 @@ void TestApplication::anotherUsersHomeIsNeverWrittenInto() {
         const FileLocations locations(dir.filePath(u"missing"_s));
         const fs::path settings = locations.settingsPath();
         QVERIFY(!Text(settings).startsWith(home));
-        QVERIFY(kirumeo::files::WriteFileAtomically(settings, "[PREF]\r\n"));
-        QVERIFY(kirumeo::files::IsOwnFolder(settings.parent_path()));
+        QVERIFY(kirumeo::settings::WriteFileAtomically(settings, "[PREF]\r\n"));
+        QVERIFY(kirumeo::settings::IsOwnFolder(settings.parent_path()));
         QVERIFY(!Text(locations.previewPagePath()).startsWith(home));
         QCOMPARE(contents(), before);
     }
@@ -373,7 +373,7 @@ void TestApplication::anotherUsersHomeIsNeverWrittenInto() {
 void TestApplication::windowsAreMadeOnFirstReference() {
     QTemporaryDir folder;
     Application app(folder.filePath(u"velgrin.ini"_s).toStdU16String(),
-                    std::make_unique<ScriptedDialogs>(), kirumeo::codec::CodePage("UTF-8"));
+                    std::make_unique<ScriptedDialogs>(), kirumeo::settings::CodePage("UTF-8"));
     QVERIFY(!app.hasMainWindow());
     QVERIFY(!app.hasPreferences());
 

@@ -43,7 +43,7 @@ struct Entries {
     std::array<std::unique_ptr<ColorEntry>, 2> entries;
 
     Entries() {
-        settings.CustomColors = NumberedColors(1000);
+        settings.customColors = NumberedColors(1000);
         for (int i = 0; i < 2; ++i) {
             colorEdits[i] = new QLineEdit(QStringLiteral("#FFFFFF"), &owner);
             swatches[i] = new ColorSwatch(&owner);
@@ -157,7 +157,7 @@ void TestColorEntry::getCommand() {
     for (const QString& text : fieldTexts)
         e.colorEdits[index]->setText(text);
     const QString fieldBefore = e.colorEdits[index]->text();
-    const std::array<ColorValue, 16> before = e.settings.CustomColors;
+    const std::array<ColorValue, 16> before = e.settings.customColors;
     const std::array<ColorValue, 16> edited = NumberedColors(5000);
 
     // Red 0xFC, green 0x0B, blue 0x0A.
@@ -174,11 +174,11 @@ void TestColorEntry::getCommand() {
     if (ok) {
         QCOMPARE(e.swatches[index]->color(), chosen);
         QCOMPARE(e.colorEdits[index]->text(), QStringLiteral("#FC0B0A"));
-        QVERIFY(e.settings.CustomColors == edited);
+        QVERIFY(e.settings.customColors == edited);
     } else {
         QCOMPARE(e.swatches[index]->color(), start);
         QCOMPARE(e.colorEdits[index]->text(), fieldBefore);
-        QVERIFY(e.settings.CustomColors == before);
+        QVERIFY(e.settings.customColors == before);
     }
     QCOMPARE(e.colorEdits[other]->text(), QStringLiteral("#123456"));
     QCOMPARE(e.swatches[other]->color(), kUntouched);

@@ -50,7 +50,7 @@ struct MainWindow {
     int created = 0;
 
     MainWindow() {
-        settings.ShowColorBar = 1;
+        settings.showColorSliders = 1;
         window.menuBar()->addMenu(QStringLiteral("&View"));
         window.setCentralWidget(client);
         client->setFixedSize(twips::Size(5220, 4380));
@@ -188,7 +188,7 @@ void TestColorSliderPopup::opening() {
     QFETCH(int, index);
     QFETCH(bool, opens);
     MainWindow m;
-    m.settings.ShowColorBar = static_cast<std::int16_t>(showColorBar);
+    m.settings.showColorSliders = static_cast<std::int16_t>(showColorBar);
     QTest::mousePress(m.swatches[index], button);
     QTest::mouseRelease(m.swatches[index], button);
 
@@ -354,7 +354,7 @@ void TestColorSliderPopup::sizing_data() {
 void TestColorSliderPopup::sizing() {
     QFETCH(int, smoothColorBar);
     MainWindow m;
-    m.settings.SmoothColorBar = static_cast<std::int16_t>(smoothColorBar);
+    m.settings.smoothColorSliders = static_cast<std::int16_t>(smoothColorBar);
     m.rightPress(0); // creates the bar
     SizeRecorder recorder(m.bar.get());
     m.clickElsewhere();
@@ -386,7 +386,7 @@ void TestColorSliderPopup::sizing() {
 
 void TestColorSliderPopup::secondOpeningDuringUnrollWins() {
     MainWindow m;
-    m.settings.SmoothColorBar = 1;
+    m.settings.smoothColorSliders = 1;
     m.colorEdits[1]->setText(QStringLiteral("#102030"));
     m.rightPress(0);
     QVERIFY(QTest::qWaitForWindowActive(m.bar.get()));
@@ -415,7 +415,7 @@ void TestColorSliderPopup::secondOpeningDuringUnrollWins() {
 void TestColorSliderPopup::destroyedDuringUnroll() {
     // The main window may go (and take the bar with it) while the unrolling processes events.
     MainWindow m;
-    m.settings.SmoothColorBar = 1;
+    m.settings.smoothColorSliders = 1;
     m.rightPress(0);
     QVERIFY(QTest::qWaitForWindowActive(m.bar.get()));
     m.clickElsewhere();

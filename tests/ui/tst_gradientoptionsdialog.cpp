@@ -60,8 +60,8 @@ struct Fixture {
         app = &files.start();
         main = &app->mainWindow();
         main->show();
-        app->settings().HideResultDialog = 1;
-        app->settings().ClearSourceAfterOutput = 0;
+        app->settings().hideClipboardMessage = 1;
+        app->settings().clearSourceAfterOutput = 0;
         gradientOptionsAction(*main)->trigger();
         dialog = &app->gradientOptions();
     }
@@ -110,7 +110,7 @@ QString Length(qsizetype characters) {
     return QStringLiteral("出力の長さ: タグを含めて %1 文字").arg(digits);
 }
 
-QString Codes(const std::vector<ColorStop>& stops) {
+QString Codes(std::span<const ColorStop> stops) {
     return QString::fromStdU16String(kirumeo::settings::FormatMidStops(stops));
 }
 
@@ -264,7 +264,7 @@ private slots:
         Fixture f;
         MainWindow& w = *f.main;
         GradientOptionsDialog& d = *f.dialog;
-        const std::vector<ColorStop>& stops = f.app->settings().Gradient.midStops;
+        const auto stops = [&f] { return f.app->settings().gradient.midStops(); };
         Retype(colorEdits(w)[0], QStringLiteral("#FF0000"));
         Retype(colorEdits(w)[1], QStringLiteral("#0000FF"));
         QCOMPARE(firstCodeLabel(d)->text(), QStringLiteral("#FF0000"));
@@ -274,22 +274,22 @@ private slots:
         Click(addStopButton(d));
         QCOMPARE(stopRows(d).size(), std::size_t{1});
         QCOMPARE(stopRows(d)[0].colorEdit->text(), QStringLiteral("#800080"));
-        QCOMPARE(Codes(stops), QStringLiteral("#800080"));
+        QCOMPARE(Codes(stops()), QStringLiteral("#800080"));
 
         // The field follows the main window's rules: lower case accepted, at most 7 typed.
         Retype(stopRows(d)[0].colorEdit, QStringLiteral("#00ff00ff"));
         QCOMPARE(stopRows(d)[0].colorEdit->text(), QStringLiteral("#00ff00"));
         QCOMPARE(stopRows(d)[0].swatch->color(), kGreen);
-        QCOMPARE(Codes(stops), QStringLiteral("#00FF00"));
+        QCOMPARE(Codes(stops()), QStringLiteral("#00FF00"));
         // A text the swatch does not follow still gives the stop the field's colour, as Output
         // reads the main window's fields: "#0" loses its "#", and 0 by the pair rule is black.
         Retype(stopRows(d)[0].colorEdit, QStringLiteral("#0"));
         QCOMPARE(stopRows(d)[0].swatch->color(), kGreen);
-        QCOMPARE(Codes(stops), QStringLiteral("#000000"));
+        QCOMPARE(Codes(stops()), QStringLiteral("#000000"));
         Retype(stopRows(d)[0].colorEdit, QStringLiteral("00FF00"));
         // "#RGB" is a full colour in a stop, as on the command line: no mark, #00FF00.
         Retype(stopRows(d)[0].colorEdit, QStringLiteral("#0F0"));
-        QCOMPARE(Codes(stops), QStringLiteral("#00FF00"));
+        QCOMPARE(Codes(stops()), QStringLiteral("#00FF00"));
         QCOMPARE(stopRows(d)[0].swatch->color(), kGreen);
         QVERIFY(!stopRows(d)[0]
                      .colorEdit->findChild<QWidget*>(QStringLiteral("colorFieldMark"))
@@ -297,32 +297,32 @@ private slots:
 
         // Halfway between green and blue: 0, 128, 128.
         Click(addStopButton(d));
-        QCOMPARE(Codes(stops), QStringLiteral("#00FF00,#008080"));
+        QCOMPARE(Codes(stops()), QStringLiteral("#00FF00,#008080"));
         QVERIFY(!stopRows(d)[0].upButton->isEnabled());
         QVERIFY(!stopRows(d)[1].downButton->isEnabled());
 
         // Positions: typed in percent, at most 100, empty for evenly placed.
         QTest::keyClicks(stopRows(d)[1].positionEdit, QStringLiteral("150"));
         QCOMPARE(stopRows(d)[1].positionEdit->text(), QStringLiteral("15"));
-        QCOMPARE(Codes(stops), QStringLiteral("#00FF00,#008080@15%"));
+        QCOMPARE(Codes(stops()), QStringLiteral("#00FF00,#008080@15%"));
         QVERIFY(!stopProblemLabel(d)->isVisible());
         QTest::keyClicks(stopRows(d)[0].positionEdit, QStringLiteral("62.5"));
-        QCOMPARE(Codes(stops), QStringLiteral("#00FF00@62.5%,#008080@15%"));
+        QCOMPARE(Codes(stops()), QStringLiteral("#00FF00@62.5%,#008080@15%"));
         // 15% after 62.5% goes back: said, and the builder raises it.
         QVERIFY(stopProblemLabel(d)->isVisible());
 
         // Moving a stop takes its position with it.
         Click(stopRows(d)[1].upButton);
-        QCOMPARE(Codes(stops), QStringLiteral("#008080@15%,#00FF00@62.5%"));
+        QCOMPARE(Codes(stops()), QStringLiteral("#008080@15%,#00FF00@62.5%"));
         QCOMPARE(stopRows(d)[0].positionEdit->text(), QStringLiteral("15"));
         QVERIFY(!stopProblemLabel(d)->isVisible());
         Click(stopRows(d)[0].downButton);
-        QCOMPARE(Codes(stops), QStringLiteral("#00FF00@62.5%,#008080@15%"));
+        QCOMPARE(Codes(stops()), QStringLiteral("#00FF00@62.5%,#008080@15%"));
         stopRows(d)[1].positionEdit->clear();
-        QCOMPARE(Codes(stops), QStringLiteral("#00FF00@62.5%,#008080"));
+        QCOMPARE(Codes(stops()), QStringLiteral("#00FF00@62.5%,#008080"));
 
         Click(stopRows(d)[0].removeButton);
-        QCOMPARE(Codes(stops), QStringLiteral("#008080"));
+        QCOMPARE(Codes(stops()), QStringLiteral("#008080"));
         QCOMPARE(stopRows(d).size(), std::size_t{1});
 
         // Get opens the colour dialog on the swatch with the sixteen custom colours and keeps
@@ -334,13 +334,13 @@ private slots:
         QCOMPARE(f.dialogs->colorCalls.size(), std::size_t{1});
         QCOMPARE(f.dialogs->colorCalls[0].color, 0x808000); // #008080
         QCOMPARE(stopRows(d)[0].colorEdit->text(), QStringLiteral("#FFFF00"));
-        QCOMPARE(Codes(stops), QStringLiteral("#FFFF00"));
-        QCOMPARE(f.app->settings().CustomColors, custom);
+        QCOMPARE(Codes(stops()), QStringLiteral("#FFFF00"));
+        QCOMPARE(f.app->settings().customColors, custom);
 
         // Sixteen colours in all: the first, fourteen between, the last.
         while (addStopButton(d)->isEnabled())
             Click(addStopButton(d));
-        QCOMPARE(stops.size(), kirumeo::settings::kMaxMidStops);
+        QCOMPARE(stops().size(), kirumeo::settings::kMaxMidStops);
 
         // The swap exchanges the main window's two fields as they stand.
         Retype(colorEdits(w)[0], QStringLiteral("abc"));
@@ -399,7 +399,7 @@ private slots:
         for (const auto& row : stopRows(d))
             between << row.colorEdit->text();
         QCOMPARE(between, codes.mid(1, codes.size() - 2));
-        QCOMPARE(f.app->settings().Gradient.space, preset.space);
+        QCOMPARE(f.app->settings().gradient.options.space, preset.space);
         QCOMPARE(spaceCombo(d)->currentData().toInt(), static_cast<int>(preset.space));
         QCOMPARE(presetCombo(d)->currentIndex(), entry);
     }
@@ -413,7 +413,7 @@ private slots:
         Retype(colorEdits(w)[0], QStringLiteral("#FF0000"));
         Retype(colorEdits(w)[1], QStringLiteral("#0000FF"));
         Click(addStopButton(d));
-        const GradientSettings before = f.app->settings().Gradient;
+        const GradientSettings before = f.app->settings().gradient;
         QComboBox* presets = presetCombo(d);
         presets->setFocus();
         QTest::keyClick(presets, Qt::Key_Down);
@@ -423,15 +423,15 @@ private slots:
         QTest::keyClick(presets, Qt::Key_Up);
         const int shown = presets->currentIndex();
         QCOMPARE(shown, presets->count() - 2);
-        QCOMPARE(f.app->settings().Gradient, before);
+        QCOMPARE(f.app->settings().gradient, before);
         QCOMPARE(colorEdits(w)[0]->text(), QStringLiteral("#FF0000"));
 
         QTest::keyClick(presets, Qt::Key_Return);
         const auto& preset = kirumeo::core::GradientPresets()[static_cast<std::size_t>(shown)];
-        QCOMPARE(f.app->settings().Gradient.space, preset.space);
+        QCOMPARE(f.app->settings().gradient.options.space, preset.space);
         QCOMPARE(colorEdits(w)[0]->text(), QString::fromStdU16String(kirumeo::core::ColorToHtmlCode(
                                                preset.stops.front().color, 1)));
-        const GradientSettings afterPreset = f.app->settings().Gradient;
+        const GradientSettings afterPreset = f.app->settings().gradient;
         const QString presetFirst = colorEdits(w)[0]->text();
 
         // The reversal, then two undos: the preset's gradient, then the one before it. The
@@ -439,19 +439,19 @@ private slots:
         Click(swapButton(d));
         d.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&d));
-        QVERIFY(f.app->settings().Gradient != afterPreset);
+        QVERIFY(f.app->settings().gradient != afterPreset);
         presets->setFocus();
         QTest::keyClick(presets, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(f.app->settings().Gradient, afterPreset);
+        QCOMPARE(f.app->settings().gradient, afterPreset);
         QCOMPARE(colorEdits(w)[0]->text(), presetFirst);
         QTest::keyClick(presets, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(f.app->settings().Gradient, before);
+        QCOMPARE(f.app->settings().gradient, before);
         QCOMPARE(colorEdits(w)[0]->text(), QStringLiteral("#FF0000"));
         QCOMPARE(colorEdits(w)[1]->text(), QStringLiteral("#0000FF"));
         QCOMPARE(stopRows(d).size(), std::size_t{1});
         // Nothing left to take back: nothing changes.
         QTest::keyClick(presets, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(f.app->settings().Gradient, before);
+        QCOMPARE(f.app->settings().gradient, before);
     }
 
     // The reversal turns the whole list end to end: colours in the opposite order and a stop
@@ -460,7 +460,7 @@ private slots:
         Fixture f;
         MainWindow& w = *f.main;
         GradientOptionsDialog& d = *f.dialog;
-        const std::vector<ColorStop>& stops = f.app->settings().Gradient.midStops;
+        const auto stops = [&f] { return f.app->settings().gradient.midStops(); };
         Retype(colorEdits(w)[0], QStringLiteral("#FF0000"));
         Retype(colorEdits(w)[1], QStringLiteral("#0000FF"));
         Click(addStopButton(d));
@@ -468,7 +468,7 @@ private slots:
         Retype(stopRows(d)[0].colorEdit, QStringLiteral("#00FF00"));
         Retype(stopRows(d)[0].positionEdit, QStringLiteral("20"));
         Retype(stopRows(d)[1].colorEdit, QStringLiteral("#FFFF00"));
-        QCOMPARE(Codes(stops), QStringLiteral("#00FF00@20%,#FFFF00"));
+        QCOMPARE(Codes(stops()), QStringLiteral("#00FF00@20%,#FFFF00"));
         Choose(spaceCombo(d), static_cast<int>(ColorSpace::Srgb));
         sourceEdit(w)->insert(QStringLiteral("abcdefghijk"));
         const QString forward = f.output();
@@ -476,7 +476,7 @@ private slots:
         Click(swapButton(d));
         QCOMPARE(colorEdits(w)[0]->text(), QStringLiteral("#0000FF"));
         QCOMPARE(colorEdits(w)[1]->text(), QStringLiteral("#FF0000"));
-        QCOMPARE(Codes(stops), QStringLiteral("#FFFF00,#00FF00@80%"));
+        QCOMPARE(Codes(stops()), QStringLiteral("#FFFF00,#00FF00@80%"));
         QCOMPARE(stopRows(d)[1].positionEdit->text(), QStringLiteral("80"));
         sourceEdit(w)->setText(QStringLiteral("kjihgfedcba"));
         // Each element of the reversed output holds the letter the forward one held at the
@@ -530,9 +530,9 @@ private slots:
         GradientOptionsDialog& d = *f.dialog;
         Retype(colorEdits(w)[0], QStringLiteral("#000000"));
         Retype(colorEdits(w)[1], QStringLiteral("#FFFFFF"));
-        QCOMPARE(Codes(f.app->settings().Gradient.midStops), before);
+        QCOMPARE(Codes(f.app->settings().gradient.midStops()), before);
         Click(addStopButton(d));
-        QCOMPARE(Codes(f.app->settings().Gradient.midStops), after);
+        QCOMPARE(Codes(f.app->settings().gradient.midStops()), after);
 
         // From no colour between, eight more: each one new.
         Click(resetButton(d));
@@ -792,7 +792,7 @@ private slots:
             QStringLiteral("<span style=\"font-size:medium;font-weight:bold\" aria-label=\"ab\">"
                            "<span style=\"color:#7F007F\" aria-hidden=\"true\">a</span>"
                            "<span style=\"color:#0000FF\" aria-hidden=\"true\">b</span></span>"));
-        const GradientSettings& g = f.app->settings().Gradient;
+        const kirumeo::core::GradientOptions& g = f.app->settings().gradient.options;
         QCOMPARE(g.unitTemplate, std::u16string(u"{{#{HEX}}}{styles}{c}"));
         QCOMPARE(g.prefix, std::u16string(u"/nick "));
         QVERIFY(g.accessible);
@@ -818,9 +818,11 @@ private slots:
         sourceEdit(w)->insert(QStringLiteral("a b"));
 
         Click(resetButton(d));
+        // The ends stay the main window's colours; what the window shows stays as it is.
         GradientSettings expected;
-        expected.livePreview = true; // what the window shows stays as it is
-        QCOMPARE(f.app->settings().Gradient, expected);
+        expected.options.stops.front().color = 0x0000FF;
+        QCOMPARE(f.app->settings().gradient, expected);
+        QVERIFY(f.app->settings().livePreview);
         QVERIFY(stopRows(d).empty());
         QCOMPARE(spaceCombo(d)->currentData().toInt(), static_cast<int>(ColorSpace::Classic));
         QCOMPARE(formatCombo(d)->currentData().toInt(), static_cast<int>(MarkupFormat::Font));

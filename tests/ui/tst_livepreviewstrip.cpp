@@ -72,13 +72,13 @@ private slots:
         QTRY_COMPARE(w.size(), before + QSize(0, band));
         QCOMPARE(livePreviewStrip(w)->geometry().top(), 292); // 4380 twips, below the controls
         QCOMPARE(livePreviewStrip(w)->width(), w.centralWidget()->width());
-        QVERIFY(f.app->settings().Gradient.livePreview);
+        QVERIFY(f.app->settings().livePreview);
 
         livePreviewAction(w)->trigger();
         QVERIFY(!livePreviewStrip(w)->isVisible());
         QTRY_COMPARE(w.size(), before);
         QCOMPARE(w.centralWidget()->size(), QSize(348, 292));
-        QVERIFY(!f.app->settings().Gradient.livePreview);
+        QVERIFY(!f.app->settings().livePreview);
     }
 
     // Started with livepreview=1 and previewdark=1, the strip shows at once on black.
@@ -134,7 +134,7 @@ private slots:
         if (strip.isDark() != dark)
             QTest::mouseClick(&strip, Qt::LeftButton, {}, strip.boxRect().center());
         QCOMPARE(strip.isDark(), dark);
-        QCOMPARE(f.app->settings().Gradient.previewDark, dark);
+        QCOMPARE(f.app->settings().previewDark, dark);
         colorEdits(w)[0]->selectAll();
         QTest::keyClicks(colorEdits(w)[0], first);
         colorEdits(w)[1]->selectAll();

@@ -13,6 +13,7 @@
 #include "platform/updowncontrol.h"
 #include "platform/windowplacement.h"
 #include "scripteddialogs.h"
+#include "settings/gradientsettings.h"
 #include "ui/application.h"
 #include "ui/mainwindow.h"
 #include "ui/preferencesdialog.h"
@@ -72,6 +73,8 @@ private slots:
     void startUpRewritesABrokenFile();
     void shutdownWritesTheFinalState_data();
     void shutdownWritesTheFinalState();
+    void fieldsAcrossARestart_data();
+    void fieldsAcrossARestart();
 
 private:
     QString SettingsFile() const { return m_fixture->settingsPath(); }
@@ -170,7 +173,8 @@ void TestMainWindow::firstStart() {
     // The face list: "(指定無し)" selected, then every installed face once, in order.
     QCOMPARE(faceCombo(main)->currentIndex(), 0);
     QCOMPARE(faceCombo(main)->itemText(0), u"(\u6307\u5B9A\u7121\u3057)"_s); // (指定無し)
-    QVERIFY(!faceCombo(main)->isEditable());
+    // A face may be typed too (pages name fonts that are not installed here).
+    QVERIFY(faceCombo(main)->isEditable());
     QStringList faces;
     for (int i = 1; i < faceCombo(main)->count(); ++i)
         faces << faceCombo(main)->itemText(i);
@@ -200,10 +204,10 @@ void TestMainWindow::firstStart() {
     QVERIFY(QFile::exists(SettingsFile()));
     QCOMPARE(StoredValue(u"clrbarshow"_s), u"1"_s);
     const kirumeo::settings::Settings& settings = m_app->settings();
-    QCOMPARE(settings.ShowColorBar, 1);
-    QCOMPARE(settings.SmoothColorBar, 1);
-    QCOMPARE(settings.HideResultDialog, 0);
-    QCOMPARE(settings.ClearSourceAfterOutput, 1);
+    QCOMPARE(settings.showColorSliders, 1);
+    QCOMPARE(settings.smoothColorSliders, 1);
+    QCOMPARE(settings.hideClipboardMessage, 0);
+    QCOMPARE(settings.clearSourceAfterOutput, 1);
     // The system places the window: no position was given.
     QVERIFY(!main.testAttribute(Qt::WA_Moved));
 }
@@ -472,11 +476,11 @@ void TestMainWindow::sizeExclusion() {
                               QPoint(6, omitSizeCheck(main)->height() / 2));
         } else {
             const auto value = static_cast<std::int16_t>(step.digitValue());
-            QCOMPARE(main.setValueSizeState(value), value <= 2);
+            QCOMPARE(main.setOmitSizeState(value), value <= 2);
         }
     }
 
-    QCOMPARE(main.valueSizeState(), state);
+    QCOMPARE(main.omitSizeState(), state);
     QCOMPARE(sizeEdit(main)->isEnabled(), fieldEnabled);
     // Only the field's enabled state: its text and the spin control stay.
     QCOMPARE(sizeEdit(main)->text(), u"6"_s);
@@ -577,7 +581,7 @@ void TestMainWindow::preferencesOkReachesTheMainWindow() {
                     QTest::mouseClick(okButton(pref), Qt::LeftButton);
                 });
     QCOMPARE(extraAttributesEdit(main)->text(), u"style=\"a\""_s);
-    QCOMPARE(m_app->settings().ClearSourceAfterOutput, 0);
+    QCOMPARE(m_app->settings().clearSourceAfterOutput, 0);
 
     AnswerModal([&] { preferencesAction(main)->trigger(); },
                 [&](PreferencesDialog& pref) {
@@ -632,15 +636,15 @@ void TestMainWindow::startUpFromASettingsFile() {
         QVERIFY(kirumeo::platform::window::IsReachable(main.frameGeometry()));
     else
         QCOMPARE(main.pos(), position);
-    QCOMPARE(main.outClipState(), outClip);
-    QCOMPARE(main.valueSizeState(), valueSize);
+    QCOMPARE(main.toClipboardState(), outClip);
+    QCOMPARE(main.omitSizeState(), valueSize);
     QCOMPARE(sizeEdit(main)->isEnabled(), sizeEnabled);
     QCOMPARE(extraAttributesEdit(main)->text(), u"class=\"big\""_s);
     const kirumeo::settings::Settings& settings = m_app->settings();
-    QCOMPARE(settings.ShowColorBar, 0);
-    QCOMPARE(settings.HideResultDialog, 1);
-    QCOMPARE(settings.ClearSourceAfterOutput, 0);
-    QCOMPARE(settings.CustomColors[3], 255);
+    QCOMPARE(settings.showColorSliders, 0);
+    QCOMPARE(settings.hideClipboardMessage, 1);
+    QCOMPARE(settings.clearSourceAfterOutput, 0);
+    QCOMPARE(settings.customColors[3], 255);
 }
 
 void TestMainWindow::startUpRewritesABrokenFile() {
@@ -651,10 +655,10 @@ void TestMainWindow::startUpRewritesABrokenFile() {
     QCOMPARE(StoredValue(u"clrbarshow"_s), u"1"_s);
     QCOMPARE(StoredValue(u"notvaluesize"_s), u"0"_s);
     // Nothing of the broken file was taken: the window keeps its starting states.
-    QCOMPARE(main.valueSizeState(), 0);
+    QCOMPARE(main.omitSizeState(), 0);
     QVERIFY(sizeEdit(main)->isEnabled());
     QVERIFY(!main.testAttribute(Qt::WA_Moved));
-    QCOMPARE(m_app->settings().ShowColorBar, 1);
+    QCOMPARE(m_app->settings().showColorSliders, 1);
 }
 
 void TestMainWindow::shutdownWritesTheFinalState_data() {
@@ -676,7 +680,7 @@ void TestMainWindow::shutdownWritesTheFinalState() {
                       QPoint(6, toClipboardCheck(main)->height() / 2));
     QTest::mouseClick(omitSizeCheck(main), Qt::LeftButton, {},
                       QPoint(6, omitSizeCheck(main)->height() / 2));
-    m_app->settings().OtherDefault = u"id=\"x\"";
+    m_app->settings().extraAttributesDefault = u"id=\"x\"";
 
     if (byMenu)
         closeAction(main)->trigger();
@@ -696,6 +700,59 @@ void TestMainWindow::shutdownWritesTheFinalState() {
             std::none_of(QApplication::topLevelWidgets().begin(),
                          QApplication::topLevelWidgets().end(),
                          [](const QWidget* w) { return w->isVisible(); }));
+}
+
+void TestMainWindow::fieldsAcrossARestart_data() {
+    QTest::addColumn<bool>("keep");            // 「色とサイズを次回も使う」
+    QTest::addColumn<bool>("midStops");        // a stop between the ends
+    QTest::addColumn<QStringList>("restored"); // first colour, last colour, size, face
+    const QStringList typed{u"#FF0000"_s, u"F00"_s, u"5"_s, u"Noto Sans"_s};
+    const QStringList start{u"#FFFFFF"_s, u"#FFFFFF"_s, u"3"_s, u"(\u6307\u5B9A\u7121\u3057)"_s};
+    // The original's start: nothing of the fields is kept.
+    QTest::addRow("classic") << false << false << start;
+    // The ends are saved with the stops they frame, as the colour codes they stood for ("F00"
+    // is #000000 by the field rule: the first character goes, "00" is red 0, the rest missing).
+    QTest::addRow("mid stops keep their ends")
+        << false << true << QStringList{u"#FF0000"_s, u"#000000"_s, u"3"_s, start[3]};
+    // Kept, every field comes back as it was typed.
+    QTest::addRow("kept fields") << true << false << typed;
+    QTest::addRow("kept fields beside mid stops") << true << true << typed;
+}
+
+void TestMainWindow::fieldsAcrossARestart() {
+    QFETCH(bool, keep);
+    QFETCH(bool, midStops);
+    QFETCH(QStringList, restored);
+
+    MainWindow& main = Start();
+    colorEdits(main)[0]->setText(u"#FF0000"_s);
+    colorEdits(main)[1]->setText(u"F00"_s);
+    sizeEdit(main)->setText(u"5"_s);
+    faceCombo(main)->setCurrentText(u"Noto Sans"_s);
+    if (midStops)
+        m_app->settings().gradient.setMidStops(
+            std::vector<kirumeo::core::ColorStop>{{0x00FF00, std::nullopt}});
+    m_app->settings().keepColorsAndSize = keep;
+    QVERIFY(main.close());
+    QCOMPARE(StoredValue(u"firstcolor"_s), keep ? u"#FF0000"_s : u"(no key)"_s);
+    QCOMPARE(StoredValue(u"first"_s), midStops ? u"#FF0000"_s : u"(no key)"_s);
+
+    // A fresh program over the same file.
+    QFile file(SettingsFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    cleanup();
+    init();
+    WriteSettingsFile(saved);
+    MainWindow& again = Start();
+    QCOMPARE((QStringList{colorEdits(again)[0]->text(), colorEdits(again)[1]->text(),
+                          sizeEdit(again)->text(), faceCombo(again)->currentText()}),
+             restored);
+    const std::vector<kirumeo::core::ColorStop>& stops = m_app->settings().gradient.options.stops;
+    QCOMPARE(stops.size(), midStops ? std::size_t{3} : std::size_t{2});
+    // The gradient's ends are the fields' colours.
+    QCOMPARE(stops.front().color, kirumeo::settings::ColorOfField(restored[0].toStdU16String()));
+    QCOMPARE(stops.back().color, kirumeo::settings::ColorOfField(restored[1].toStdU16String()));
 }
 
 KIRUMEO_GUI_TEST_MAIN(TestMainWindow)

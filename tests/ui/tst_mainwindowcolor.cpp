@@ -59,8 +59,8 @@ void TestMainWindowColor::cleanup() {
 MainWindow& TestMainWindowColor::Start() {
     m_app = &m_fixture->start();
     MainWindow& main = m_app->mainWindow();
-    m_app->settings().ShowColorBar = 1;
-    m_app->settings().SmoothColorBar = 0;
+    m_app->settings().showColorSliders = 1;
+    m_app->settings().smoothColorSliders = 0;
     main.move(150, 120);
     main.show();
     main.activateWindow();
@@ -96,7 +96,7 @@ void TestMainWindowColor::getAndDoubleClick() {
     QCOMPARE(m_dialogs->colorCalls[0].color, 33023); // the swatch: ff8000
     QCOMPARE(colorEdits(main)[index]->text(), QStringLiteral("#ABCDEF"));
     QCOMPARE(swatches(main)[index]->color(), 0xAB + 256 * 0xCD + 65536 * 0xEF);
-    QVERIFY(m_app->settings().CustomColors == edited);
+    QVERIFY(m_app->settings().customColors == edited);
     QCOMPARE(colorEdits(main)[1 - index]->text(), QStringLiteral("#FFFFFF"));
     QCOMPARE(swatches(main)[1 - index]->color(), kirumeo::core::kWhite);
     QVERIFY(!m_app->hasColorSliders());
@@ -172,7 +172,7 @@ void TestMainWindowColor::barGoesWithTheMainWindow_data() {
 void TestMainWindowColor::barGoesWithTheMainWindow() {
     QFETCH(bool, duringUnrolling);
     MainWindow& main = Start();
-    m_app->settings().SmoothColorBar = duringUnrolling ? 1 : 0;
+    m_app->settings().smoothColorSliders = duringUnrolling ? 1 : 0;
     QPointer<MainWindow> alive(&main);
     QPointer<ColorSliderPopup> bar;
     bool closed = false;

@@ -32,6 +32,7 @@
 #include <QWebEngineView>
 #include <memory>
 
+using namespace Qt::Literals::StringLiterals;
 using kirumeo::ui::Application;
 using kirumeo::ui::MainWindow;
 using kirumeo::ui::ResultWindow;
@@ -189,8 +190,8 @@ private slots:
         colorEdits(w)[0]->setText(colour);
         colorEdits(w)[1]->setText(colour);
         sourceEdit(w)->setText(text);
-        f.app.settings().HideResultDialog = static_cast<std::int16_t>(hideResultDialog);
-        f.app.settings().ClearSourceAfterOutput = static_cast<std::int16_t>(clearSource);
+        f.app.settings().hideClipboardMessage = static_cast<std::int16_t>(hideResultDialog);
+        f.app.settings().clearSourceAfterOutput = static_cast<std::int16_t>(clearSource);
         const QString expected = face ? markup.arg(faceCombo(w)->itemText(1)) : markup;
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
@@ -226,6 +227,40 @@ private slots:
         QCOMPARE(sourceEdit(w)->text(), cleared ? QString() : text);
     }
 
+    // The face field takes a name typed by hand, as browsers know fonts this machine lacks.
+    void typedFace_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("markup");
+        const QString plain =
+            QStringLiteral("<FONT size=\"3\"><FONT color=\"#FFFFFF\">a</FONT></FONT>");
+        QTest::addRow("a font not installed here")
+            << QStringLiteral("\u30e1\u30a4\u30ea\u30aa") // メイリオ
+            << QStringLiteral("<FONT size=\"3\" face=\"\u30e1\u30a4\u30ea\u30aa\"><FONT "
+                              "color=\"#FFFFFF\">a</FONT></FONT>");
+        QTest::addRow("blanks around a name")
+            << QStringLiteral("  Noto Sans ")
+            << QStringLiteral("<FONT size=\"3\" face=\"Noto Sans\"><FONT "
+                              "color=\"#FFFFFF\">a</FONT></FONT>");
+        QTest::addRow("blanks only") << QStringLiteral("   ") << plain;
+        QTest::addRow("the no-face entry typed")
+            << QStringLiteral("(\u6307\u5B9A\u7121\u3057)") << plain;
+    }
+
+    void typedFace() {
+        QFETCH(QString, typed);
+        QFETCH(QString, markup);
+        Fixture f;
+        MainWindow& w = f.main;
+        f.app.settings().hideClipboardMessage = 1;
+        faceCombo(w)->lineEdit()->selectAll();
+        QTest::keyClick(faceCombo(w)->lineEdit(), Qt::Key_Delete);
+        // As an input method commits it (the test's key events are Latin-1 only).
+        faceCombo(w)->lineEdit()->insert(typed);
+        sourceEdit(w)->setText(QStringLiteral("a"));
+        ClickOutput(w);
+        QCOMPARE(ClipboardText(), markup);
+    }
+
     void outputTriggers_data() {
         QTest::addColumn<QString>("how");
         QTest::addRow("click") << QStringLiteral("click");
@@ -238,7 +273,7 @@ private slots:
         Fixture f;
         MainWindow& w = f.main;
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        f.app.settings().HideResultDialog = 1;
+        f.app.settings().hideClipboardMessage = 1;
         sourceEdit(w)->setText(QStringLiteral("x"));
         sourceEdit(w)->setFocus();
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
@@ -329,6 +364,41 @@ private slots:
         QVERIFY(QFile::exists(f.pagePath));
     }
 
+    // White text, as a first start gives it, is invisible on the preview's white page: the
+    // preview says so, and only then.
+    void previewTellsOfWhiteOnWhite_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<bool>("notice");
+        QTest::addRow("white, as at a first start") << u"#FFFFFF"_s << u"#FFFFFF"_s << true;
+        // #EEEEEE: luminance 0.855, contrast (1.05 / 0.905) = 1.16 : 1.
+        QTest::addRow("pale grey and white") << u"#EEEEEE"_s << u"#FFFFFF"_s << true;
+        // #BBBBBB: luminance 0.497, contrast 1.92 : 1, seen well enough.
+        QTest::addRow("one end mid grey") << u"#BBBBBB"_s << u"#FFFFFF"_s << false;
+        QTest::addRow("red to blue") << u"#FF0000"_s << u"#0000FF"_s << false;
+    }
+
+    void previewTellsOfWhiteOnWhite() {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(bool, notice);
+        Fixture f;
+        MainWindow& w = f.main;
+        QVERIFY(toClipboardCheck(w)->setValue(0));
+        colorEdits(w)[0]->setText(first);
+        colorEdits(w)[1]->setText(last);
+        sourceEdit(w)->setText(u"ab"_s);
+        ClickOutput(w);
+        ResultWindow& result = f.app.resultWindow();
+        const auto* label = result.findChild<QLabel*>(u"lowContrastNotice"_s);
+        QVERIFY(label != nullptr);
+        QVERIFY(!label->isVisible()); // the source tab shows
+        tabBar(result)->setCurrentIndex(1);
+        QCOMPARE(label->isVisible(), notice);
+        tabBar(result)->setCurrentIndex(0);
+        QVERIFY(!label->isVisible());
+    }
+
     void previewPagePlace_data() {
         QTest::addColumn<QString>("folder"); // below a temporary folder; %1 stands for it
         QTest::addColumn<bool>("beside");
@@ -371,7 +441,7 @@ private slots:
         QFETCH(QStringList, formats);
         Fixture f;
         MainWindow& w = f.main;
-        f.app.settings().HideResultDialog = 1;
+        f.app.settings().hideClipboardMessage = 1;
         bool answered = false;
         const EventStep answering = WhenEventsRun(
             [] { return QApplication::activeModalWidget() != nullptr; },
@@ -380,7 +450,7 @@ private slots:
                     QApplication::activeModalWidget());
                 QVERIFY(pref != nullptr);
                 QCOMPARE(htmlClipboardCheck(*pref)->text(),
-                         QStringLiteral("クリップボードに HTML 形式も入れる"));
+                         QStringLiteral("クリップボードに HTML 形式も入れる(&H)"));
                 QCOMPARE(htmlClipboardCheck(*pref)->value(), 0);
                 if (check)
                     QTest::mouseClick(htmlClipboardCheck(*pref), Qt::LeftButton, {},
@@ -390,7 +460,7 @@ private slots:
             });
         preferencesAction(w)->trigger();
         QVERIFY(answered);
-        QCOMPARE(f.app.settings().Gradient.clipboardHtml, check);
+        QCOMPARE(f.app.settings().clipboardHtml, check);
 
         sourceEdit(w)->setText(QStringLiteral("ab"));
         ClickOutput(w);
@@ -405,6 +475,35 @@ private slots:
         QCOMPARE(data->text(), markup);
         if (check)
             QCOMPARE(data->html(), markup);
+    }
+
+    // Only HTML goes on the clipboard as HTML: a rich editor would paste BBCode or MiniMessage
+    // offered as text/html as literal text.
+    void htmlOnlyForHtmlFormats_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("html");
+        using kirumeo::core::MarkupFormat;
+        QTest::addRow("font") << int(MarkupFormat::Font) << true;
+        QTest::addRow("span") << int(MarkupFormat::Span) << true;
+        QTest::addRow("bbcode") << int(MarkupFormat::Bbcode) << false;
+        QTest::addRow("minimessage") << int(MarkupFormat::MiniMessage) << false;
+    }
+
+    void htmlOnlyForHtmlFormats() {
+        QFETCH(int, format);
+        QFETCH(bool, html);
+        Fixture f;
+        f.app.settings().hideClipboardMessage = 1;
+        f.app.settings().clipboardHtml = true;
+        f.app.settings().gradient.options.format = static_cast<kirumeo::core::MarkupFormat>(format);
+        sourceEdit(f.main)->setText(QStringLiteral("ab"));
+        ClickOutput(f.main);
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(data != nullptr);
+        QCOMPARE(data->hasHtml(), html);
+        QVERIFY(data->text().contains(u'b'));
+        if (html)
+            QCOMPARE(data->html(), data->text());
     }
 
     // A stop between the two colours, as a settings file gives it, in span markup through the
@@ -454,7 +553,7 @@ private slots:
         Application app(
             std::filesystem::path(
                 QFile::encodeName(dir.filePath(QStringLiteral("velgrin.ini"))).toStdString()),
-            std::make_unique<ScriptedDialogs>(), kirumeo::codec::CodePage("CP932"));
+            std::make_unique<ScriptedDialogs>(), kirumeo::settings::CodePage("CP932"));
         MainWindow& w = app.mainWindow();
         w.show();
         colorEdits(w)[0]->setText(QStringLiteral("#FF0000"));
@@ -467,12 +566,12 @@ private slots:
 
         // Into the result window, left on its preview tab by an earlier HTML delivery.
         QVERIFY(toClipboardCheck(w)->setValue(0));
-        const auto html = app.settings().Gradient.format;
-        app.settings().Gradient.format = kirumeo::core::MarkupFormat::Font;
+        const auto html = app.settings().gradient.options.format;
+        app.settings().gradient.options.format = kirumeo::core::MarkupFormat::Font;
         ClickOutput(w);
         ResultWindow& result = app.resultWindow();
         tabBar(result)->setCurrentIndex(1);
-        app.settings().Gradient.format = html;
+        app.settings().gradient.options.format = html;
         ClickOutput(w);
         QCOMPARE(result.sourceText(), markup);
         QCOMPARE(tabBar(result)->isTabEnabled(1), preview);
@@ -503,12 +602,12 @@ private slots:
         kirumeo::platform::UsePreviewViewFactory(&MakeCountingPreview);
         struct Restore {
             ~Restore() {
-                kirumeo::platform::UsePreviewViewFactory(&kirumeo::platform::CreateWebPreviewView);
+                kirumeo::platform::UsePreviewViewFactory(&kirumeo::preview::CreateWebPreviewView);
             }
         } restore;
         CountingPreview::loads = 0;
         Fixture f;
-        f.app.settings().Gradient.format = static_cast<kirumeo::core::MarkupFormat>(format);
+        f.app.settings().gradient.options.format = static_cast<kirumeo::core::MarkupFormat>(format);
         QVERIFY(toClipboardCheck(f.main)->setValue(0));
         sourceEdit(f.main)->setText(QStringLiteral("abc"));
         ClickOutput(f.main);

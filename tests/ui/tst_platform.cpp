@@ -271,18 +271,27 @@ void TestPlatform::installedFacesAreListedOnce() {
     const QStringList faces = kirumeo::platform::InstalledFontFaces();
     QVERIFY(!faces.isEmpty());
     QCOMPARE(QSet<QString>(faces.begin(), faces.end()).size(), faces.size());
-    for (const QString& family : QFontDatabase::families())
-        QCOMPARE(faces.contains(family), !QFontDatabase::isPrivateFamily(family) &&
-                                             !kirumeo::platform::IsGenericFamily(family));
+    // Family names only: a family that several foundries make ("C059 [UKWN]" beside
+    // "C059 [URW]") is listed once, as a page names it.
+    QStringList expected;
+    for (const QString& family : QFontDatabase::families()) {
+        if (QFontDatabase::isPrivateFamily(family) || kirumeo::platform::IsGenericFamily(family))
+            continue;
+        const QString name = family.section(u" ["_s, 0, 0);
+        QVERIFY2(faces.contains(name), qPrintable(name));
+        if (!expected.contains(name))
+            expected << name;
+    }
+    QCOMPARE(faces.size(), expected.size());
+    for (const QString& face : faces)
+        QVERIFY2(!face.contains(u'['), qPrintable(face));
     // Qt on fontconfig always lists these three, which are no installed font.
     for (const QString& alias : {u"Serif"_s, u"Sans Serif"_s, u"Monospace"_s})
         QVERIFY2(!faces.contains(alias), qPrintable(alias));
-    // Every face listed is a font of that name: asking for it gives that family (a family
-    // that several foundries make is listed as "Family [Foundry]").
-    for (const QString& face : faces) {
-        const QString family = face.section(u" ["_s, 0, 0);
-        QCOMPARE(QFontInfo(QFont(face)).family(), family);
-    }
+    // Every face listed is a font of that name: asking for it gives that family (with the
+    // foundry tag Qt may add).
+    for (const QString& face : faces)
+        QCOMPARE(QFontInfo(QFont(face)).family().section(u" ["_s, 0, 0), face);
 }
 
 void TestPlatform::menusAndMessageBoxesTakeTheInterfaceFont() {

@@ -9,7 +9,9 @@
 #include "ui/preferencesdialog.h"
 #include "windowparts.h"
 
+#include <QCoreApplication>
 #include <QCursor>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -19,6 +21,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTest>
+#include <QUrl>
 
 using namespace Qt::Literals::StringLiterals;
 using kirumeo::platform::twips::Rect;
@@ -36,11 +39,11 @@ struct Flags {
 
 Settings MakeSettings(Flags flags, const QString& otherDefault = QString()) {
     Settings settings;
-    settings.ShowColorBar = flags.showColorBar;
-    settings.SmoothColorBar = flags.smoothColorBar;
-    settings.HideResultDialog = flags.hideResultDialog;
-    settings.ClearSourceAfterOutput = flags.clearSourceAfterOutput;
-    settings.OtherDefault = otherDefault.toStdU16String();
+    settings.showColorSliders = flags.showColorBar;
+    settings.smoothColorSliders = flags.smoothColorBar;
+    settings.hideClipboardMessage = flags.hideResultDialog;
+    settings.clearSourceAfterOutput = flags.clearSourceAfterOutput;
+    settings.extraAttributesDefault = otherDefault.toStdU16String();
     return settings;
 }
 
@@ -69,13 +72,14 @@ private slots:
     void colourBarSwitchesTheSmoothness();
     void endingTheShowing_data();
     void endingTheShowing();
-    void keysThatEndNothing_data();
-    void keysThatEndNothing();
+    void keysThatEndTheShowing_data();
+    void keysThatEndTheShowing();
     void tabsSwitchThePages();
     void linkHover_data();
     void linkHover();
     void linkClicks_data();
     void linkClicks();
+    void readmeLinkOpensTheGuide();
 
 private:
     // Opens a dialog over `m_settings`, shown and exposed.
@@ -120,11 +124,14 @@ void TestPreferencesDialog::opensOnThePreferencesPage() {
     QVERIFY(qAbs(pref->frameGeometry().center().x() - screenCentre.x()) <= frame);
     QVERIFY(qAbs(pref->frameGeometry().center().y() - screenCentre.y()) <= frame);
 
-    QCOMPARE(pageTabs(*pref)->count(), 2);
+    // The original's two pages, then this program's own preferences.
+    QCOMPARE(pageTabs(*pref)->count(), 3);
     QCOMPARE(pageTabs(*pref)->tabBar()->tabText(0),
              u"\u30BD\u30D5\u30C8\u30A6\u30A7\u30A2\u306E\u8A2D\u5B9A"_s); // ソフトウェアの設定
     QCOMPARE(pageTabs(*pref)->tabBar()->tabText(1),
              u"\u30D0\u30FC\u30B8\u30E7\u30F3\u60C5\u5831"_s); // バージョン情報
+    QCOMPARE(pageTabs(*pref)->tabBar()->tabText(2),
+             u"\u8FFD\u52A0\u306E\u8A2D\u5B9A"_s); // 追加の設定
     QCOMPARE(pageTabs(*pref)->selectedIndex(), 1);
     QVERIFY(preferencesPage(*pref)->isVisible());
     QVERIFY(!versionPage(*pref)->isVisible());
@@ -335,31 +342,31 @@ void TestPreferencesDialog::endingTheShowing() {
     QVERIFY(!pref->isVisible());
     QTRY_VERIFY(m_preferences.isNull()); // destroyed with the showing
     const Settings expected = MakeSettings(after, afterDefault);
-    QCOMPARE(m_settings.ShowColorBar, expected.ShowColorBar);
-    QCOMPARE(m_settings.SmoothColorBar, expected.SmoothColorBar);
-    QCOMPARE(m_settings.HideResultDialog, expected.HideResultDialog);
-    QCOMPARE(m_settings.ClearSourceAfterOutput, expected.ClearSourceAfterOutput);
-    QCOMPARE(QString::fromStdU16String(m_settings.OtherDefault), afterDefault);
+    QCOMPARE(m_settings.showColorSliders, expected.showColorSliders);
+    QCOMPARE(m_settings.smoothColorSliders, expected.smoothColorSliders);
+    QCOMPARE(m_settings.hideClipboardMessage, expected.hideClipboardMessage);
+    QCOMPARE(m_settings.clearSourceAfterOutput, expected.clearSourceAfterOutput);
+    QCOMPARE(QString::fromStdU16String(m_settings.extraAttributesDefault), afterDefault);
     QCOMPARE(m_mainExtraField->text(), mainField);
 }
 
-void TestPreferencesDialog::keysThatEndNothing_data() {
+void TestPreferencesDialog::keysThatEndTheShowing_data() {
     QTest::addColumn<QString>("focus"); // text, ok, cancel
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("ends");
     QTest::addColumn<bool>("stores");
 
-    // No default and no cancel button: Enter and Escape end nothing unless a button has the
-    // focus, which Enter then presses.
-    QTest::addRow("Escape in the text field") << u"text"_s << int(Qt::Key_Escape) << false << false;
-    QTest::addRow("Escape on OK") << u"ok"_s << int(Qt::Key_Escape) << false << false;
+    // No default button: Enter ends nothing unless a button has the focus, which it then
+    // presses. Escape is キャンセル wherever the focus is.
+    QTest::addRow("Escape in the text field") << u"text"_s << int(Qt::Key_Escape) << true << false;
+    QTest::addRow("Escape on OK") << u"ok"_s << int(Qt::Key_Escape) << true << false;
     QTest::addRow("Enter in the text field") << u"text"_s << int(Qt::Key_Return) << false << false;
     QTest::addRow("Enter on OK") << u"ok"_s << int(Qt::Key_Return) << true << true;
     QTest::addRow("keypad Enter on OK") << u"ok"_s << int(Qt::Key_Enter) << true << true;
     QTest::addRow("Enter on Cancel") << u"cancel"_s << int(Qt::Key_Return) << true << false;
 }
 
-void TestPreferencesDialog::keysThatEndNothing() {
+void TestPreferencesDialog::keysThatEndTheShowing() {
     QFETCH(QString, focus);
     QFETCH(int, key);
     QFETCH(bool, ends);
@@ -376,7 +383,7 @@ void TestPreferencesDialog::keysThatEndNothing() {
     QTest::keyClick(target, static_cast<Qt::Key>(key));
 
     QCOMPARE(!pref->isVisible(), ends);
-    QCOMPARE(m_settings.OtherDefault == u"new", stores);
+    QCOMPARE(m_settings.extraAttributesDefault == u"new", stores);
 }
 
 void TestPreferencesDialog::tabsSwitchThePages() {
@@ -477,6 +484,22 @@ void TestPreferencesDialog::linkClicks() {
     QCOMPARE(QStringList(m_dialogs.openedUrls.begin(), m_dialogs.openedUrls.end()), opened);
     QVERIFY(m_dialogs.messageCalls.empty());
     QVERIFY(pref->isVisible());
+}
+
+// The version page names 「readme.txt」: the name is a link to the guide beside the program
+// (the build puts it beside the test programs, as beside a portable copy).
+void TestPreferencesDialog::readmeLinkOpensTheGuide() {
+    m_dialogs.setOpenUrlResult(true);
+    PreferencesDialog* pref = Open();
+    pageTabs(*pref)->setSelectedIndex(2);
+    QLabel* description = descriptionLabel(*pref);
+    QVERIFY(description->text().contains(u">readme.txt</a>"_s));
+    const QString guide = QCoreApplication::applicationDirPath() + u"/readme.txt"_s;
+    QVERIFY2(QFileInfo(guide).isFile(), qPrintable(guide));
+    emit description->linkActivated(u"readme"_s);
+    QCOMPARE(QStringList(m_dialogs.openedUrls.begin(), m_dialogs.openedUrls.end()),
+             QStringList{QUrl::fromLocalFile(QFileInfo(guide).canonicalFilePath()).toString()});
+    QVERIFY(m_dialogs.messageCalls.empty());
 }
 
 KIRUMEO_GUI_TEST_MAIN(TestPreferencesDialog)

@@ -205,7 +205,7 @@ private slots:
         ScriptedDialogs dialogs;
         const QString page = dir.filePath(QStringLiteral("temp.html"));
         kirumeo::ui::ResultWindow window(
-            dialogs, kirumeo::codec::CodePage("CP932"),
+            dialogs, kirumeo::settings::CodePage("CP932"),
             std::filesystem::path(QFile::encodeName(page).toStdString()));
         QWidget* view = previewView(window)->widget();
         QVERIFY(view->inherits("QWebEngineView"));
@@ -232,7 +232,7 @@ private slots:
         ScriptedDialogs dialogs;
         const QString page = dir.filePath(QStringLiteral("temp.html"));
         kirumeo::ui::ResultWindow window(
-            dialogs, kirumeo::codec::CodePage("CP932"),
+            dialogs, kirumeo::settings::CodePage("CP932"),
             std::filesystem::path(QFile::encodeName(page).toStdString()));
         auto* message = qobject_cast<QLabel*>(previewView(window)->widget());
         QVERIFY(message != nullptr);

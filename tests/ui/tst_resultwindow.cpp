@@ -29,7 +29,7 @@
 #include <QWebEngineView>
 #include <memory>
 
-using kirumeo::codec::CodePage;
+using kirumeo::settings::CodePage;
 using kirumeo::ui::ResultWindow;
 
 namespace {
@@ -605,7 +605,7 @@ private slots:
         f.window->setSourceText(
             QStringLiteral("<p>shown</p><iframe src=\"%1\"></iframe><iframe src=\"%2\"></iframe>")
                 .arg(QUrl::fromLocalFile(secret).toString(),
-                     kirumeo::platform::PreviewUrl(secret).toString()));
+                     kirumeo::preview::PreviewUrl(secret).toString()));
         QVERIFY(ShowPreview(*f.window));
         // Opening the secret file directly in the view is refused too.
         QSignalSpy loaded(WebView(*f.window), &QWebEngineView::loadFinished);
@@ -761,15 +761,22 @@ private slots:
         QVERIFY(f.dialogs.messageCalls.empty());
     }
 
-    void saveFailsSilently_data() {
+    void saveFailureIsReported_data() {
         QTest::addColumn<QString>("target");
-        QTest::addRow("read-only file") << QStringLiteral("readonly.txt");
-        QTest::addRow("missing folder") << QStringLiteral("missing/out.txt");
-        QTest::addRow("a folder") << QStringLiteral("folder");
+        QTest::addColumn<QString>("reason");
+        QTest::addRow("read-only file")
+            << QStringLiteral("readonly.txt") << QStringLiteral("書き込みが許可されていません。");
+        QTest::addRow("missing folder") << QStringLiteral("missing/out.txt")
+                                        << QStringLiteral("保存先のフォルダが見つかりません。");
+        QTest::addRow("a folder") << QStringLiteral("folder")
+                                  << QStringLiteral("同じ名前のフォルダがあります。");
     }
 
-    void saveFailsSilently() {
+    // A failed write leaves the file as it was and the window as it was, and a box names the
+    // file and the reason.
+    void saveFailureIsReported() {
         QFETCH(QString, target);
+        QFETCH(QString, reason);
         Fixture f;
         ResultWindow& w = *f.window;
         const QString readOnly = f.dir.filePath(QStringLiteral("readonly.txt"));
@@ -780,13 +787,22 @@ private slots:
         QVERIFY(ShowAndActivate(w));
         w.setSourceText(QStringLiteral("new content"));
 
-        f.dialogs.queueSaveFile(f.dir.filePath(target));
+        const QString path = f.dir.filePath(target);
+        f.dialogs.queueSaveFile(path);
         saveAction(w)->trigger();
 
         QCOMPARE(ReadFile(readOnly), QByteArray("old content"));
         QVERIFY(QFileInfo(f.dir.filePath(QStringLiteral("folder"))).isDir());
         QVERIFY(!QFile::exists(f.dir.filePath(QStringLiteral("missing"))));
-        QVERIFY(f.dialogs.messageCalls.empty());
+        QCOMPARE(
+            QDir(f.dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList({QStringLiteral("folder"), QStringLiteral("readonly.txt")}));
+        QCOMPARE(f.dialogs.messageCalls.size(), std::size_t{1});
+        const auto& box = f.dialogs.messageCalls.front();
+        QCOMPARE(box.text, QStringLiteral("「") + path +
+                               QStringLiteral("」を保存できませんでした。\n") + reason);
+        QCOMPARE(box.title, QStringLiteral("保存できません"));
+        QCOMPARE(box.icon, kirumeo::platform::MessageIcon::Warning);
         QVERIFY(w.isVisible());
         QCOMPARE(w.sourceText(), QStringLiteral("new content"));
         QCOMPARE(tabBar(w)->currentIndex(), 0);

@@ -61,7 +61,7 @@ const rgb = '#FF0000,#00FF00,#0000FF';
 const cases = [
   ['classic, no options', 'ab', {}],
   ['classic first and last', 'Kirumeo', { first: '#FF0000', last: '#0000FF' }],
-  ['classic field rule (first character dropped)', 'abc', { first: 'x12ab34', last: '00FF00' }],
+  ['classic with the short and the bare colour forms', 'abc', { first: '#1a3', last: '00FF00' }],
   ['stops with a position', 'positions', { stops: '#FF0000,#FFFF00@30%,#0000FF' }],
   ['short colours, lower case', 'abcd', { stops: '#f00,00ff00,#00F' }],
   ['preset ocean', 'the ocean', { preset: 'ocean' }],
@@ -77,6 +77,10 @@ const cases = [
   ['outer span', 'styled', { stops: rgb, format: 'span', size: '+1', face: 'IPAGothic', extra: 'id="t"' }],
   ['outer bbcode', 'styled', { stops: rgb, format: 'bbcode', size: 4, face: 'Serif' }],
   ['empty size and face', 'ab', { size: '', face: '' }],
+  ['styles in span', 'styled', { stops: rgb, format: 'span', bold: true, italic: true, underline: true, strike: true }],
+  ['styles in minimessage', 'styled', { stops: rgb, format: 'minimessage', bold: true, obfuscated: true }],
+  ['accessible font', 'read me', { stops: rgb, accessible: true, size: '4' }],
+  ['template with prefix and suffix', 'ab', { stops: rgb, format: 'template', template: '{{{HEX}}}{c}', prefix: '/say ', suffix: '!' }],
   ['japanese', japanese, { stops: '#6A3093,#FFC371', space: 'oklab' }],
   ['emoji code units', `${family}${flags}${thumb}`, { stops: rgb }],
   ['emoji code points', `${family}${flags}${thumb}`, { stops: rgb, unit: 'codepoint' }],
@@ -156,6 +160,7 @@ describe('a wrong option throws kirumeo-cli\'s message', () => {
     ['a position above 100', { stops: '#FF0000,#0000FF@120' }],
     ['classic with three stops', { stops: rgb, space: 'classic' }],
     ['stops and first', { stops: rgb, first: '#000000' }],
+    ['a first colour that is no colour', { first: 'x12ab34' }],
     ['preset and stops', { preset: 'ocean', stops: rgb }],
     ['an unknown preset', { preset: 'nope' }],
     ['an unknown space', { space: 'cmyk' }],
@@ -165,6 +170,7 @@ describe('a wrong option throws kirumeo-cli\'s message', () => {
     ['escape outside html', { stops: rgb, format: 'bbcode', escape: true }],
     ['a flag with a value', { merge: 'yes' }],
     ['an unknown option', { colour: '#FF0000' }],
+    ['a style the format cannot write', { stops: rgb, format: 'font', obfuscated: true }],
     ['an unknown camelCase option', { firstColour: '#FF0000' }],
   ];
   for (const [name, options] of wrong) {
