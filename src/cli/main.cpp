@@ -56,6 +56,16 @@ constexpr std::string_view kUsage =
     "                       instead of --stops; its seed goes to standard error\n"
     "      --seed N         with --random: the same N gives the same gradient\n"
     "\n"
+    "Length:\n"
+    "      --max-length N   fit each line, prefix and suffix included, into N:\n"
+    "                       merged first, then one colour for every block of k\n"
+    "                       characters, the smallest k that fits (each block the\n"
+    "                       colour of its first character); a line that cannot\n"
+    "                       fit is not written (exit status 3)\n"
+    "      --count WHAT     what N counts: units (UTF-16 code units, default),\n"
+    "                       codepoints or bytes (of UTF-8)\n"
+    "      --blocks K       one colour for every block of K characters\n"
+    "\n"
     "Markup:\n"
     "      --format FORMAT  what each coloured character becomes; default font:\n"
     "                         font         <FONT color=\"#RRGGBB\">c</FONT>\n"
@@ -146,7 +156,9 @@ constexpr std::string_view kUsage =
     "  1  the output could not be written, an input could not be read, or memory\n"
     "     ran out\n"
     "  2  an unknown option, a wrong value or colour, or input that is not valid in\n"
-    "     its encoding\n";
+    "     its encoding\n"
+    "  3  a line does not fit --max-length even in one colour: it is left out and\n"
+    "     the length it needs at least and the limit are written to standard error\n";
 
 // The name of the encoding the input is read in and the output written in.
 std::string g_encodingName = "UTF-8";
@@ -346,9 +358,30 @@ private:
 
 using Options = core::CommandOptions;
 
+// Set when a line could not be fitted into --max-length: the run ends with status 3.
+bool g_lineTooLong = false;
+
 void WriteLine(const Options& options, std::u16string_view text, Output& output) {
+    const core::GradientOptions* gradient = &options.gradient;
+    core::LengthFit fit;
+    if (options.maxLength) {
+        fit = core::FitLength(text, options.gradient, options.outer, *options.maxLength,
+                              options.lengthCount);
+        if (!fit.fits) {
+            output.Flush();
+            static constexpr const char* kCounted[] = {"code units", "code points", "bytes"};
+            std::fprintf(stderr,
+                         "kirumeo-cli: the markup needs at least %llu %s, the limit is %llu\n",
+                         static_cast<unsigned long long>(fit.length),
+                         kCounted[static_cast<int>(options.lengthCount)],
+                         static_cast<unsigned long long>(*options.maxLength));
+            g_lineTooLong = true;
+            return;
+        }
+        gradient = &fit.options;
+    }
     Utf8OutputSink sink(output);
-    core::WriteGradient(text, options.gradient, options.outer, sink);
+    core::WriteGradient(text, *gradient, options.outer, sink);
     sink.EndLine();
 }
 
@@ -604,7 +637,7 @@ int ConvertLines(const Options& options, LineReader& reader, Output& output) {
     // One line at a time, so memory stays bounded by the longest line.
     LineBuffer line;
     std::uint64_t lineNumber = 0;
-    const bool classic = core::IsClassicMarkup(options.gradient);
+    const bool classic = core::IsClassicMarkup(options.gradient) && !options.maxLength;
     while (true) {
         const LineReader::Result result = reader.Next(line);
         if (result == LineReader::Result::End)
@@ -716,7 +749,7 @@ int Run(int argc, char** argv) {
         }
     }
     output.Flush();
-    return status;
+    return status == 0 && g_lineTooLong ? 3 : status;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/commandoptions.h"
 
+#include "core/lengthbudget.h"
 #include "core/messagequote.h"
 #include "core/presets.h"
 #include "core/shaping.h"
@@ -33,7 +34,8 @@ constexpr LongOption kLongOptions[] = {
     {"--accessible", false}, {"--file", true},          {"--encoding", true},
     {"--hue", true},         {"--reverse", false},      {"--random", false},
     {"--seed", true},        {"--list-presets", false}, {"--help", false},
-    {"--version", false},
+    {"--version", false},    {"--max-length", true},    {"--count", true},
+    {"--blocks", true},
 };
 
 // The values of the options as given, checked together once all are read.
@@ -164,6 +166,26 @@ public:
                 return Fail("--seed: " + QuoteValue(*value) +
                             " is not a whole number from 0 to 18446744073709551615");
             m_given.seed = seed;
+            return true;
+        }
+        if (name == "--max-length" || name == "--blocks") {
+            const std::optional<std::uint64_t> number = ParseSeed(*value);
+            const std::uint64_t most = name == "--blocks" ? UINT32_MAX : UINT64_MAX;
+            if (!number || *number == 0 || *number > most)
+                return Fail(std::string(name) + ": " + QuoteValue(*value) +
+                            " is not a whole number from 1 to " + std::to_string(most));
+            if (name == "--blocks")
+                options.gradient.blockSize = static_cast<std::uint32_t>(*number);
+            else
+                options.maxLength = number;
+            return true;
+        }
+        if (name == "--count") {
+            const std::optional<LengthCount> count = ParseLengthCount(*value);
+            if (!count)
+                return Fail("--count: " + QuoteValue(*value) +
+                            " is not one of units, codepoints, bytes");
+            options.lengthCount = *count;
             return true;
         }
         // --spaces

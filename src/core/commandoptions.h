@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/gradientoptions.h"
+#include "core/lengthbudget.h"
 
 #include <cstdint>
 #include <optional>
@@ -27,6 +28,9 @@ struct CommandOptions {
     // --random: the seed of the random gradient that replaced the stops (to be shown to the
     // user, who can get the same gradient back with --seed).
     std::optional<std::uint64_t> randomSeed;
+    // --max-length: each line fitted into this many of lengthCount (FitLength).
+    std::optional<std::uint64_t> maxLength;
+    LengthCount lengthCount = LengthCount::Units;
 };
 
 // The options read, or the message for the first wrong one (without the program's name).

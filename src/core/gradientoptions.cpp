@@ -72,7 +72,8 @@ bool IsClassicMarkup(const GradientOptions& options) {
            EffectiveSpace(options.stops, options.space) == ColorSpace::Classic &&
            options.format == MarkupFormat::Font && options.unit == TextUnit::CodeUnit &&
            !options.skipSpaces && !options.merge && !options.escape && options.styles == 0 &&
-           !options.accessible && options.prefix.empty() && options.suffix.empty();
+           !options.accessible && options.prefix.empty() && options.suffix.empty() &&
+           options.blockSize <= 1;
 }
 
 MarkupFormat TerminalFormat(const char* noColor, const char* colorTerm, const char* term) {

@@ -49,6 +49,10 @@ struct GradientOptions {
     std::u16string unitTemplate; // the template format's text (ParseUnitTemplate)
     std::u16string prefix;       // written before each line
     std::u16string suffix;       // written after each line
+    // Coloured units that share one colour, each block the colour of the full gradient at its
+    // first unit (so the first unit keeps the first stop and the colours are not stretched);
+    // 0 and 1: every unit its own.
+    std::uint32_t blockSize = 1;
 
     bool operator==(const GradientOptions&) const = default;
 };

@@ -563,6 +563,31 @@ TEST(Cli, EncodingOfInputAndOutput) {
     EXPECT_EQ(run.out.substr(firstEnd), expected.substr(expected.find('\n') + 1));
 }
 
+// A 60-character line in amp-hex (8 units of colour each, 540 in all) fits 256 units in
+// blocks of 3: 20 colours, 20 * 8 + 60 = 220 (blocks of 2 would need 300). A limit below the
+// one-colour line (8 + 60) leaves the line out and ends with status 3.
+TEST(Cli, MaxLengthFitsTheLineOrLeavesItOut) {
+    const std::string text(60, 'x');
+    const CliRun fitted =
+        RunCli({"--max-length", "256", "--format", "amp-hex", "--stops", "#FF0000,#0000FF", text});
+    EXPECT_EQ(fitted.exitCode, 0) << fitted.err;
+    EXPECT_EQ(fitted.out.size(), 220u + 1);
+    EXPECT_EQ(fitted.out.substr(0, 11), "&#FA0004xxx");
+    const CliRun blocks = RunCli(
+        {"--blocks", "3", "--merge", "--format", "amp-hex", "--stops", "#FF0000,#0000FF", text});
+    EXPECT_EQ(blocks.out, fitted.out);
+
+    const CliRun tooLong =
+        RunCli({"--max-length", "67", "--format", "amp-hex", "--stops", "#FF0000,#0000FF"},
+               text + "\nab\n");
+    EXPECT_EQ(tooLong.exitCode, 3);
+    EXPECT_EQ(tooLong.out, "&#7F007Fa&#0000FFb\n");
+    EXPECT_EQ(tooLong.err,
+              "kirumeo-cli: the markup needs at least 68 code units, the limit is 67\n");
+    EXPECT_EQ(RunCli({"--max-length", "0", "x"}).exitCode, 2);
+    EXPECT_EQ(RunCli({"--count", "chars", "x"}).exitCode, 2);
+}
+
 TEST(Cli, ListPresetsStartsEachLineWithAName) {
     const CliRun run = RunCli({"--list-presets"});
     EXPECT_EQ(run.exitCode, 0);
