@@ -9,6 +9,8 @@
 #include "core/shaping.h"
 #include "core/utf8.h"
 #include "kirumeo/version.h"
+#include "settings/favourites.h"
+#include "settings/paths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <iconv.h>
 #include <memory>
 #include <new>
@@ -46,7 +49,8 @@ constexpr std::string_view kUsage =
     "      --last COLOR     the last colour (default #FFFFFF)\n"
     "      --stops LIST     2 to 16 colours instead of --first and --last, each\n"
     "                       optionally at a position: #FF0000,#FFFF00@30%,#0000FF\n"
-    "      --preset NAME    the stops and space of a named gradient (--list-presets)\n"
+    "      --preset NAME    the stops and space of a named gradient, or the options\n"
+    "                       of one of your favourites (--list-presets)\n"
     "      --space SPACE    how colours are mixed: classic, srgb, linear, oklab,\n"
     "                       oklch or hsl\n"
     "      --hue METHOD     oklch and hsl: which way round the hue circle, as in\n"
@@ -119,7 +123,10 @@ constexpr std::string_view kUsage =
     "                       given more than once, the files then follow each other\n"
     "      --encoding NAME  encoding of the input and the output, any name that\n"
     "                       iconv knows (CP932, EUC-JP, UTF-16); default UTF-8\n"
-    "      --list-presets   list the presets, one a line: name, space and stops\n"
+    "      --list-presets   list the presets, one a line: name, space and stops;\n"
+    "                       then your favourites, marked as such\n"
+    "      --save-preset NAME  keep the other options given as your favourite NAME\n"
+    "                       (in ~/.config/kirumeo/favourites.json), and exit\n"
     "  -h, --help           show this text and exit\n"
     "  -V, --version        show the version and exit\n"
     "\n"
@@ -385,6 +392,111 @@ void WriteLine(const Options& options, std::u16string_view text, Output& output)
     sink.EndLine();
 }
 
+// The user's favourites file: in the per-user configuration folder ($XDG_CONFIG_HOME, else
+// ~/.config), which the window's installed program shares; nullopt when that folder is reached
+// through someone else's folders, which could plant a file there.
+std::optional<std::filesystem::path> FavouritesPath() {
+    std::filesystem::path config;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
+        config = xdg;
+    else if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        config = std::filesystem::path(home) / ".config";
+    else
+        return std::nullopt;
+    const std::filesystem::path folder = config / "kirumeo";
+    std::error_code error;
+    if (std::filesystem::exists(folder, error) &&
+        !kirumeo::settings::IsReachedThroughOwnFolders(folder))
+        return std::nullopt;
+    return folder / "favourites.json";
+}
+
+// The favourites, read; what could not be read is told on standard error, once.
+kirumeo::settings::FavouritesFile ReadFavourites(const std::filesystem::path& path) {
+    kirumeo::settings::FavouritesFile file(path);
+    file.Load();
+    for (const std::string& problem : file.problems())
+        std::fprintf(stderr, "kirumeo-cli: %s\n", problem.c_str());
+    return file;
+}
+
+// `args` with a --preset that names no built-in preset but one of the user's favourites
+// replaced by that favourite's options, put first so that the options given with it win.
+std::vector<std::string> ExpandFavourite(const std::vector<std::string>& args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg == "--")
+            break;
+        const std::size_t equals = arg.find('=');
+        const std::string_view name = arg.substr(0, equals);
+        // "--pres" is the shortest prefix that only --preset has.
+        if (name.size() < 6 || std::string_view("--preset").substr(0, name.size()) != name)
+            continue;
+        const bool inline_ = equals != std::string_view::npos;
+        if (!inline_ && i + 1 >= args.size())
+            break;
+        const std::string value = inline_ ? std::string(arg.substr(equals + 1)) : args[i + 1];
+        if (core::FindGradientPreset(value))
+            break;
+        const std::optional<std::filesystem::path> path = FavouritesPath();
+        if (!path)
+            break;
+        const kirumeo::settings::FavouritesFile file = ReadFavourites(*path);
+        const kirumeo::settings::Favourite* favourite = file.find(value);
+        if (!favourite)
+            break;
+        std::vector<std::string> expanded = kirumeo::settings::FavouriteArguments(*favourite);
+        for (std::size_t k = 0; k < args.size(); ++k)
+            if (k != i && !(k == i + 1 && !inline_))
+                expanded.push_back(args[k]);
+        return expanded;
+    }
+    return args;
+}
+
+bool TakesValue(std::string_view dashless) {
+    return core::LongOptionTakesValue("--" + std::string(dashless));
+}
+
+// --save-preset: the options of `args` but the name itself, kept as the favourite `name`.
+int SaveFavourite(const std::string& name, const std::vector<std::string>& args) {
+    if (!kirumeo::settings::IsValidFavouriteName(name)) {
+        std::fprintf(stderr,
+                     "kirumeo-cli: --save-preset: %s is not a name for a favourite (1 to 100 "
+                     "bytes, no control characters, no blank at either end) (see kirumeo-cli "
+                     "--help)\n",
+                     core::QuoteValue(name).c_str());
+        return 2;
+    }
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        const std::string_view option = arg.substr(0, arg.find('='));
+        if (option.size() >= 4 &&
+            std::string_view("--save-preset").substr(0, option.size()) == option) {
+            if (arg.find('=') == std::string_view::npos)
+                ++i;
+            continue;
+        }
+        kept.push_back(args[i]);
+    }
+    const std::optional<std::filesystem::path> path = FavouritesPath();
+    if (!path || !kirumeo::settings::MakeOwnFolder(path->parent_path())) {
+        std::fprintf(stderr, "kirumeo-cli: --save-preset: no folder of your own to keep "
+                             "favourites in (~/.config/kirumeo)\n");
+        return 1;
+    }
+    kirumeo::settings::FavouritesFile file = ReadFavourites(*path);
+    file.put(kirumeo::settings::FavouriteFromArguments(name, kept, TakesValue));
+    if (const std::string failure = file.save(); !failure.empty()) {
+        std::fprintf(stderr, "kirumeo-cli: %s\n", failure.c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "kirumeo-cli: kept as your favourite %s in %s\n",
+                 core::QuoteValue(name).c_str(), path->c_str());
+    return 0;
+}
+
 void ListPresets(Output& output) {
     for (const core::GradientPreset& preset : core::GradientPresets()) {
         std::string line(preset.name);
@@ -394,6 +506,17 @@ void ListPresets(Output& output) {
         line += kirumeo::utf8::FromUtf16(core::FormatStopList(preset.stops));
         line += '\n';
         output.Put(line);
+    }
+    const std::optional<std::filesystem::path> path = FavouritesPath();
+    std::error_code error;
+    if (!path || !std::filesystem::exists(*path, error))
+        return;
+    const kirumeo::settings::FavouritesFile file = ReadFavourites(*path);
+    for (const kirumeo::settings::Favourite& favourite : file.favourites()) {
+        std::string line = favourite.name + "  (favourite)";
+        for (const std::string& argument : kirumeo::settings::FavouriteArguments(favourite))
+            line += " " + argument;
+        output.Put(line + "\n");
     }
 }
 
@@ -682,7 +805,9 @@ void WriteVersion(Output& output) {
 }
 
 int Run(int argc, char** argv) {
-    const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
+    const std::vector<std::string> given =
+        ExpandFavourite(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    const std::vector<std::string_view> args(given.begin(), given.end());
     core::CommandParse parsed = core::ParseCommandLine(args, core::NewRandomSeed);
     const auto usageError = [](const std::string& message) {
         std::fprintf(stderr, "kirumeo-cli: %s (see kirumeo-cli --help)\n", message.c_str());
@@ -710,6 +835,9 @@ int Run(int argc, char** argv) {
                               " is not an encoding that iconv knows (iconv -l lists them)");
         output.ConvertWith(*fromUtf8, core::IsHtmlFormat(options.gradient.format));
     }
+
+    if (options.savePreset && !options.help && !options.version)
+        return SaveFavourite(*options.savePreset, given);
 
     int status = 0;
     if (options.help) {

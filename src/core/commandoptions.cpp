@@ -35,7 +35,7 @@ constexpr LongOption kLongOptions[] = {
     {"--hue", true},         {"--reverse", false},      {"--random", false},
     {"--seed", true},        {"--list-presets", false}, {"--help", false},
     {"--version", false},    {"--max-length", true},    {"--count", true},
-    {"--blocks", true},
+    {"--blocks", true},      {"--save-preset", true},
 };
 
 // The values of the options as given, checked together once all are read.
@@ -150,6 +150,10 @@ public:
         }
         if (name == "--preset") {
             m_given.preset = std::string(*value);
+            return true;
+        }
+        if (name == "--save-preset") {
+            options.savePreset = std::string(*value);
             return true;
         }
         if (name == "--space")
@@ -361,6 +365,13 @@ private:
 };
 
 } // namespace
+
+bool LongOptionTakesValue(std::string_view name) {
+    for (const LongOption& option : kLongOptions)
+        if (option.name == name)
+            return option.takesValue;
+    return false;
+}
 
 CommandParse ParseCommandLine(std::span<const std::string_view> args, SeedSource newSeed) {
     Reader reader(newSeed);

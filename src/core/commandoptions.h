@@ -25,6 +25,8 @@ struct CommandOptions {
     bool help = false;
     bool version = false;
     bool listPresets = false;
+    // --save-preset: the name to keep the other options under, as a favourite of the user's.
+    std::optional<std::string> savePreset;
     // --random: the seed of the random gradient that replaced the stops (to be shown to the
     // user, who can get the same gradient back with --seed).
     std::optional<std::uint64_t> randomSeed;
@@ -55,6 +57,9 @@ using SeedSource = std::uint64_t (*)();
 // may be cut to any prefix that names one option only ("--fir" for "--first"); -h, -V; "--"
 // ends the options; any other argument is a word of the text. Values and words are UTF-8.
 // --first and --last take "#RRGGBB", "RRGGBB" or "#RGB", as the stops do.
+// Whether the long option `name` (with its dashes: "--stops") takes a value.
+bool LongOptionTakesValue(std::string_view name);
+
 CommandParse ParseCommandLine(std::span<const std::string_view> args, SeedSource newSeed = nullptr);
 
 // The same options as pairs, read as the command line reads them; no words.

@@ -1,10 +1,12 @@
 // Runs the real kirumeo-cli binary with arguments and standard input.
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -710,3 +712,80 @@ TEST(Cli, ManyLinesStream) {
 }
 
 } // namespace
+
+namespace {
+
+// HOME and XDG_CONFIG_HOME pointed at a fresh folder while a test runs, and put back.
+class OwnHome final {
+public:
+    OwnHome() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "kirumeo-home-XXXXXX").string();
+        m_path = mkdtemp(pattern.data());
+        Keep("HOME", m_home);
+        Keep("XDG_CONFIG_HOME", m_config);
+        setenv("HOME", m_path.c_str(), 1);
+        unsetenv("XDG_CONFIG_HOME");
+    }
+    ~OwnHome() {
+        Restore("HOME", m_home);
+        Restore("XDG_CONFIG_HOME", m_config);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    OwnHome(const OwnHome&) = delete;
+    OwnHome& operator=(const OwnHome&) = delete;
+
+    std::filesystem::path favourites() const {
+        return m_path / ".config" / "kirumeo" / "favourites.json";
+    }
+
+private:
+    static void Keep(const char* name, std::optional<std::string>& slot) {
+        if (const char* value = std::getenv(name))
+            slot = value;
+    }
+    static void Restore(const char* name, const std::optional<std::string>& slot) {
+        if (slot)
+            setenv(name, slot->c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    std::filesystem::path m_path;
+    std::optional<std::string> m_home;
+    std::optional<std::string> m_config;
+};
+
+} // namespace
+
+TEST(Cli, FavouritesAreKeptAndUsedByName) {
+    const OwnHome home;
+    // 夕焼け, saved with the options given and used by its name as a preset.
+    const std::string name = "\xE5\xA4\x95\xE7\x84\xBC\xE3\x81\x91";
+    const CliRun saved = RunCli(
+        {"--save-preset", name, "--stops", "#FF5E62,#FF9966", "--space", "oklab", "--merge"});
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    EXPECT_EQ(saved.out, "");
+
+    const CliRun direct = RunCli(
+        {"--stops", "#FF5E62,#FF9966", "--space", "oklab", "--merge", "--format", "span", "abc"});
+    const CliRun byName = RunCli({"--preset", name, "--format", "span", "abc"});
+    ASSERT_EQ(byName.exitCode, 0) << byName.err;
+    EXPECT_EQ(byName.out, direct.out);
+    // The options given with the favourite win over its own.
+    const CliRun overridden = RunCli({"--pres=" + name, "--space", "srgb", "abc"});
+    EXPECT_EQ(overridden.out,
+              RunCli({"--stops", "#FF5E62,#FF9966", "--space", "srgb", "--merge", "abc"}).out);
+    EXPECT_NE(RunCli({"--list-presets"}).out.find(name + "  (favourite) --stops"),
+              std::string::npos);
+
+    // A damaged file: the favourite is gone for now, the file stays as it is, nothing is saved.
+    std::ofstream(home.favourites(), std::ios::binary | std::ios::trunc) << "{damaged";
+    const CliRun damaged = RunCli({"--preset", name, "abc"});
+    EXPECT_EQ(damaged.exitCode, 2);
+    EXPECT_NE(damaged.err.find("it is left as it is"), std::string::npos) << damaged.err;
+    EXPECT_EQ(RunCli({"--save-preset", "other", "--merge"}).exitCode, 1);
+    EXPECT_EQ(ReadFile(home.favourites()), "{damaged");
+
+    EXPECT_EQ(RunCli({"--save-preset", " padded", "--merge"}).exitCode, 2);
+}
