@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-using kirumeo::settings::CodePage;
 using kirumeo::fuzz::Check;
+using kirumeo::settings::CodePage;
 
 namespace {
 

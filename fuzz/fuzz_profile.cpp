@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-using kirumeo::settings::CodePage;
 using kirumeo::fuzz::Check;
+using kirumeo::settings::CodePage;
 using kirumeo::settings::ProfileFile;
 namespace profile = kirumeo::settings;
 
@@ -115,7 +115,8 @@ void CheckReads(const ProfileFile& file, const Name& name) {
         Check(value->find_first_of("\r\n") == std::string_view::npos,
               "a value lies within one line");
     }
-    const std::u16string whole = value ? kirumeo::settings::TrimAtNul(codePage.Decode(*value)) : u"";
+    const std::u16string whole =
+        value ? kirumeo::settings::TrimAtNul(codePage.Decode(*value)) : u"";
     // Without one pair of the same quotation marks around it, as numbers are read.
     std::string_view unquoted = value.value_or(std::string_view());
     if (unquoted.size() >= 2 && unquoted.front() == unquoted.back() &&

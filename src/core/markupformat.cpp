@@ -581,12 +581,23 @@ std::u16string OuterSpan(const OuterAttributes& outer, const OuterExtras& extras
            (extra.empty() ? u"" : u" " + extra) + u">";
 }
 
+// A value inside a BBCode tag: BBCode has no escape, and a "]" would end the tag early and a
+// "[" start another one ([font=x][url=...]), so both are left out (no size or font name needs
+// them), as are control characters.
+std::u16string BbcodeValue(std::u16string_view value) {
+    std::u16string kept;
+    for (const char16_t unit : value)
+        if (unit != u'[' && unit != u']' && unit >= 0x20 && unit != 0x7F)
+            kept += unit;
+    return kept;
+}
+
 std::u16string OuterBbcode(const OuterAttributes& outer) {
     std::u16string opening;
     if (outer.size && !outer.size->empty())
-        opening += u"[size=" + *outer.size + u"]";
+        opening += u"[size=" + BbcodeValue(*outer.size) + u"]";
     if (outer.face && !outer.face->empty())
-        opening += u"[font=" + *outer.face + u"]";
+        opening += u"[font=" + BbcodeValue(*outer.face) + u"]";
     return opening;
 }
 

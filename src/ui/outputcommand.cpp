@@ -12,7 +12,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QMimeData>
 #include <cmath>
 #include <optional>
@@ -20,10 +19,6 @@
 
 namespace kirumeo::ui {
 namespace {
-
-std::u16string Text(const QLineEdit& field) {
-    return field.text().toStdU16String();
-}
 
 // Counts characters of the markup as the builder hands it on; a pair split between two
 // pieces still counts once.

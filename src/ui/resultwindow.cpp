@@ -375,7 +375,7 @@ void ResultWindow::saveSource() {
     // the box says which file and why.
     errno = 0;
     if (settings::WriteFileAtomically(ToPath(request.FileName),
-                                   m_codePage.Encode(FileText(sourceText()) + u"\r\n")))
+                                      m_codePage.Encode(FileText(sourceText()) + u"\r\n")))
         return;
     const int error = errno != 0 ? errno : EIO;
     m_dialogs.showMessage(

@@ -648,6 +648,15 @@ const OuterCase kOuterCases[] = {
      false,
      {u"3", {}, u""},
      u"[size=3][b][color=#FF0000]a[/color][color=#0000FF]<[/color][/b][/size]"},
+    // No tag can be closed early or opened from the size or the face: the brackets go.
+    {"BbcodeFaceAndSizeOpenNoTag",
+     MarkupFormat::Bbcode,
+     0,
+     false,
+     false,
+     {u"3][url=http://evil.example]", u"x][url=http://evil.example][b", u""},
+     u"[size=3url=http://evil.example][font=xurl=http://evil.exampleb][color=#FF0000]a[/color]"
+     u"[color=#0000FF]<[/color][/font][/size]"},
 };
 
 class OuterAndStyles : public testing::TestWithParam<OuterCase> {};
