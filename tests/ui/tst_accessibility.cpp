@@ -175,7 +175,8 @@ void TestAccessibility::mnemonicsAreUniqueInEachWindow() {
         QHash<QChar, QString> owners;
         QStringList captions;
         // Only the window's own controls: the options window is a child of the main one.
-        const auto own = [window](const QWidget* w) { return w->window() == window; };
+        const QWidget* const top = window;
+        const auto own = [top](const QWidget* w) { return w->window() == top; };
         for (const QAbstractButton* button : window->findChildren<QAbstractButton*>())
             if (own(button))
                 captions << button->text();
