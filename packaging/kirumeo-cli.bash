@@ -63,6 +63,8 @@ _kirumeo_cli() {
         ;;
     --unit) _kirumeo_cli_offer codeunit codepoint grapheme ;;
     --spaces) _kirumeo_cli_offer color skip ;;
+    --hue) _kirumeo_cli_offer shorter longer increasing decreasing ;;
+    --count) _kirumeo_cli_offer units codepoints bytes ;;
     --size) _kirumeo_cli_offer 1 2 3 4 5 6 7 ;;
     --preset)
         local -a presets
@@ -79,12 +81,14 @@ _kirumeo_cli() {
         mapfile -t encodings < <(iconv -l 2>/dev/null | tr -s ', ' '\n' | sed 's,//$,,' | grep . | LC_ALL=C sort -u)
         _kirumeo_cli_offer "${encodings[@]}"
         ;;
-    --first | --last | --stops | --face | --extra | --template | --prefix | --suffix) ;;
+    --first | --last | --stops | --face | --extra | --template | --prefix | --suffix | --seed | \
+        --max-length | --blocks) ;;
     *)
         [[ $cur == -* ]] && _kirumeo_cli_offer --first --last --stops --space --format \
             --unit --spaces --merge --escape --preset --list-presets --size --face --extra \
             --template --prefix --suffix --bold --italic --underline --strike --obfuscated \
-            --accessible --file --encoding --help --version -h -V --
+            --accessible --file --encoding --hue --reverse --random --seed --max-length \
+            --count --blocks --help --version -h -V --
         ;;
     esac
     return 0

@@ -9,11 +9,11 @@
 #include "platform/windowfont.h"
 #include "settings/codepage.h"
 #include "ui/application.h"
+#include "ui/language.h"
 #include "ui/mainwindow.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
+#include <QLocale>
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
@@ -165,19 +165,20 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(kirumeo::ui::Application::Icon());
     // Menus and message boxes in the windows' font.
     kirumeo::platform::window::UseInterfaceFontEverywhere();
-    // The interface is Japanese whatever the locale, so the standard dialogs (colour, file,
-    // message boxes) speak Japanese too when Qt's translation is installed.
-    QTranslator qtTranslation;
-    if (qtTranslation.load(QStringLiteral("qtbase_ja"),
-                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTranslation);
-
     // Outlives the application object: a private folder made for the preview page goes with it,
     // after the result window has deleted the page.
     const kirumeo::platform::FileLocations locations(QCoreApplication::applicationDirPath());
     kirumeo::ui::Application app(
         locations.settingsPath(), std::make_unique<kirumeo::platform::QtSystemDialogs>(),
         kirumeo::settings::CodePage::System(), locations.previewPagePath());
+    // The windows take their texts when they are made, so the language comes first: the
+    // preference, or else the locale (Japanese for ja and for C/POSIX, English otherwise).
+    const auto language = kirumeo::ui::ChosenLanguage(
+        kirumeo::ui::StoredLanguage(locations.settingsPath(),
+                                    kirumeo::settings::CodePage::System()),
+        QLocale::system());
+    if (!kirumeo::ui::UseLanguage(language))
+        qWarning("The English texts could not be loaded; the windows stay in Japanese.");
     // Creating the main window loads the settings; closing it saves them and ends the program.
     app.mainWindow().show();
     return qtApp.exec();

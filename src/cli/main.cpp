@@ -6,6 +6,7 @@
 #include "core/gradientoptions.h"
 #include "core/messagequote.h"
 #include "core/presets.h"
+#include "core/shaping.h"
 #include "core/utf8.h"
 #include "kirumeo/version.h"
 
@@ -48,6 +49,22 @@ constexpr std::string_view kUsage =
     "      --preset NAME    the stops and space of a named gradient (--list-presets)\n"
     "      --space SPACE    how colours are mixed: classic, srgb, linear, oklab,\n"
     "                       oklch or hsl\n"
+    "      --hue METHOD     oklch and hsl: which way round the hue circle, as in\n"
+    "                       CSS: shorter (default), longer, increasing, decreasing\n"
+    "      --reverse        the stops in the opposite order, positions mirrored\n"
+    "      --random         a random gradient of 2 to 4 colours, mixed in oklch,\n"
+    "                       instead of --stops; its seed goes to standard error\n"
+    "      --seed N         with --random: the same N gives the same gradient\n"
+    "\n"
+    "Length:\n"
+    "      --max-length N   fit each line, prefix and suffix included, into N:\n"
+    "                       merged first, then one colour for every block of k\n"
+    "                       characters, the smallest k that fits (each block the\n"
+    "                       colour of its first character); a line that cannot\n"
+    "                       fit is not written (exit status 3)\n"
+    "      --count WHAT     what N counts: units (UTF-16 code units, default),\n"
+    "                       codepoints or bytes (of UTF-8)\n"
+    "      --blocks K       one colour for every block of K characters\n"
     "\n"
     "Markup:\n"
     "      --format FORMAT  what each coloured character becomes; default font:\n"
@@ -139,7 +156,9 @@ constexpr std::string_view kUsage =
     "  1  the output could not be written, an input could not be read, or memory\n"
     "     ran out\n"
     "  2  an unknown option, a wrong value or colour, or input that is not valid in\n"
-    "     its encoding\n";
+    "     its encoding\n"
+    "  3  a line does not fit --max-length even in one colour: it is left out and\n"
+    "     the length it needs at least and the limit are written to standard error\n";
 
 // The name of the encoding the input is read in and the output written in.
 std::string g_encodingName = "UTF-8";
@@ -339,9 +358,30 @@ private:
 
 using Options = core::CommandOptions;
 
+// Set when a line could not be fitted into --max-length: the run ends with status 3.
+bool g_lineTooLong = false;
+
 void WriteLine(const Options& options, std::u16string_view text, Output& output) {
+    const core::GradientOptions* gradient = &options.gradient;
+    core::LengthFit fit;
+    if (options.maxLength) {
+        fit = core::FitLength(text, options.gradient, options.outer, *options.maxLength,
+                              options.lengthCount);
+        if (!fit.fits) {
+            output.Flush();
+            static constexpr const char* kCounted[] = {"code units", "code points", "bytes"};
+            std::fprintf(stderr,
+                         "kirumeo-cli: the markup needs at least %llu %s, the limit is %llu\n",
+                         static_cast<unsigned long long>(fit.length),
+                         kCounted[static_cast<int>(options.lengthCount)],
+                         static_cast<unsigned long long>(*options.maxLength));
+            g_lineTooLong = true;
+            return;
+        }
+        gradient = &fit.options;
+    }
     Utf8OutputSink sink(output);
-    core::WriteGradient(text, options.gradient, options.outer, sink);
+    core::WriteGradient(text, *gradient, options.outer, sink);
     sink.EndLine();
 }
 
@@ -597,7 +637,7 @@ int ConvertLines(const Options& options, LineReader& reader, Output& output) {
     // One line at a time, so memory stays bounded by the longest line.
     LineBuffer line;
     std::uint64_t lineNumber = 0;
-    const bool classic = core::IsClassicMarkup(options.gradient);
+    const bool classic = core::IsClassicMarkup(options.gradient) && !options.maxLength;
     while (true) {
         const LineReader::Result result = reader.Next(line);
         if (result == LineReader::Result::End)
@@ -643,7 +683,7 @@ void WriteVersion(Output& output) {
 
 int Run(int argc, char** argv) {
     const std::vector<std::string_view> args(argv + std::min(argc, 1), argv + argc);
-    core::CommandParse parsed = core::ParseCommandLine(args);
+    core::CommandParse parsed = core::ParseCommandLine(args, core::NewRandomSeed);
     const auto usageError = [](const std::string& message) {
         std::fprintf(stderr, "kirumeo-cli: %s (see kirumeo-cli --help)\n", message.c_str());
         return 2;
@@ -651,6 +691,9 @@ int Run(int argc, char** argv) {
     if (!parsed.ok())
         return usageError(parsed.error);
     Options options = std::move(parsed.options);
+    if (options.randomSeed)
+        std::fprintf(stderr, "kirumeo-cli: random gradient, seed %llu\n",
+                     static_cast<unsigned long long>(*options.randomSeed));
     if (options.gradient.format == core::MarkupFormat::Term)
         options.gradient.format = core::TerminalFormat(
             std::getenv("NO_COLOR"), std::getenv("COLORTERM"), std::getenv("TERM"));
@@ -706,7 +749,7 @@ int Run(int argc, char** argv) {
         }
     }
     output.Flush();
-    return status;
+    return status == 0 && g_lineTooLong ? 3 : status;
 }
 
 } // namespace

@@ -60,12 +60,30 @@ double Max(double a, double b) {
     return std::max(a, b);
 }
 
-template <typename Number> Number HueDelta(const Number& from, const Number& to) {
-    Number d = to - from;
-    if (d > Number(180))
-        d = d - Number(360);
-    else if (d < Number(-180))
-        d = d + Number(360);
+// How far the hue turns from `from` to `to` (both 0 .. 360) under `method`, by CSS Color 4's
+// fix-ups: shorter within -180 .. 180 (a half turn goes up), longer the rest of the circle
+// (0 becomes a full turn up), increasing 0 .. 360, decreasing -360 .. 0.
+template <typename Number>
+Number HueDelta(const Number& from, const Number& to, HueMethod method = HueMethod::Shorter) {
+    const Number d = to - from;
+    switch (method) {
+    case HueMethod::Shorter:
+        if (d > Number(180))
+            return d - Number(360);
+        if (d < Number(-180))
+            return d + Number(360);
+        return d;
+    case HueMethod::Longer:
+        if (d > Number(0) && d < Number(180))
+            return d - Number(360);
+        if (d > Number(-180) && d <= Number(0))
+            return d + Number(360);
+        return d;
+    case HueMethod::Increasing:
+        return d < Number(0) ? d + Number(360) : d;
+    case HueMethod::Decreasing:
+        return d > Number(0) ? d - Number(360) : d;
+    }
     return d;
 }
 
@@ -305,8 +323,8 @@ void HslToRgb(const Hsl& c, double& r, double& g, double& b) {
     b = HslChannel(hsl, 4);
 }
 
-ColorMixer::ColorMixer(ColorValue from, ColorValue to, ColorSpace space)
-    : m_space(space), m_from(from), m_to(to) {
+ColorMixer::ColorMixer(ColorValue from, ColorValue to, ColorSpace space, HueMethod hue)
+    : m_space(space), m_hue(hue), m_from(from), m_to(to) {
     const int from8[3] = {RedOf(from), GreenOf(from), BlueOf(from)};
     const int to8[3] = {RedOf(to), GreenOf(to), BlueOf(to)};
     const double a[3] = {Channel01(from8[0]), Channel01(from8[1]), Channel01(from8[2])};
@@ -360,7 +378,7 @@ ColorMixer::ColorMixer(ColorValue from, ColorValue to, ColorSpace space)
         if (v.C < kAchromaticChroma)
             v.h = u.h;
         p[0] = u.L, p[1] = u.C, p[2] = u.h;
-        q[0] = v.L, q[1] = v.C, q[2] = u.h + HueDelta(u.h, v.h);
+        q[0] = v.L, q[1] = v.C, q[2] = u.h + HueDelta(u.h, v.h, hue);
         break;
     }
     case ColorSpace::Hsl: {
@@ -371,7 +389,7 @@ ColorMixer::ColorMixer(ColorValue from, ColorValue to, ColorSpace space)
         if (v.s <= 0)
             v.h = u.h;
         p[0] = u.h, p[1] = u.s, p[2] = u.l;
-        q[0] = u.h + HueDelta(u.h, v.h), q[1] = v.s, q[2] = v.l;
+        q[0] = u.h + HueDelta(u.h, v.h, hue), q[1] = v.s, q[2] = v.l;
         break;
     }
     }
@@ -452,7 +470,7 @@ std::optional<int> ColorMixer::ExactHslByte(int k, const MixFraction& fraction) 
             x.h = y.h;
         if (y.s <= Rational(0))
             y.h = x.h;
-        m_exactHsl = ExactHsl{{x.h, x.s, x.l}, {HueDelta(x.h, y.h), y.s - x.s, y.l - x.l}};
+        m_exactHsl = ExactHsl{{x.h, x.s, x.l}, {HueDelta(x.h, y.h, m_hue), y.s - x.s, y.l - x.l}};
     }
     const auto& [start, delta] = *m_exactHsl;
     const Rational u(fraction.numerator, fraction.denominator);

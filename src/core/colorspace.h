@@ -68,7 +68,9 @@ public:
         double lmsRoot[3];
     };
 
-    ColorMixer(ColorValue from, ColorValue to, ColorSpace space);
+    // `hue`: which way oklch and hsl go round the hue circle; the other spaces ignore it.
+    ColorMixer(ColorValue from, ColorValue to, ColorSpace space,
+               HueMethod hue = HueMethod::Shorter);
     ColorValue At(double u) const;
     ColorValue At(const MixFraction& fraction) const;
     Sample SampleAt(double u) const;
@@ -89,6 +91,7 @@ private:
     std::optional<int> ExactHslByte(int k, const MixFraction& fraction) const;
 
     ColorSpace m_space;
+    HueMethod m_hue;
     ColorValue m_from;
     ColorValue m_to;
     double m_start[3]; // the stops in the space's own coordinates

@@ -1,9 +1,12 @@
 #include "core/commandoptions.h"
 
+#include "core/lengthbudget.h"
 #include "core/messagequote.h"
 #include "core/presets.h"
+#include "core/shaping.h"
 #include "core/utf8.h"
 
+#include <cstdint>
 #include <utility>
 
 namespace kirumeo::core {
@@ -21,15 +24,18 @@ struct LongOption {
 // In the order --help lists them, which is also the order an ambiguous prefix's names are
 // listed in.
 constexpr LongOption kLongOptions[] = {
-    {"--first", true},         {"--last", true},     {"--stops", true},
-    {"--preset", true},        {"--space", true},    {"--format", true},
-    {"--unit", true},          {"--spaces", true},   {"--merge", false},
-    {"--escape", false},       {"--size", true},     {"--face", true},
-    {"--extra", true},         {"--template", true}, {"--prefix", true},
-    {"--suffix", true},        {"--bold", false},    {"--italic", false},
-    {"--underline", false},    {"--strike", false},  {"--obfuscated", false},
-    {"--accessible", false},   {"--file", true},     {"--encoding", true},
-    {"--list-presets", false}, {"--help", false},    {"--version", false},
+    {"--first", true},       {"--last", true},          {"--stops", true},
+    {"--preset", true},      {"--space", true},         {"--format", true},
+    {"--unit", true},        {"--spaces", true},        {"--merge", false},
+    {"--escape", false},     {"--size", true},          {"--face", true},
+    {"--extra", true},       {"--template", true},      {"--prefix", true},
+    {"--suffix", true},      {"--bold", false},         {"--italic", false},
+    {"--underline", false},  {"--strike", false},       {"--obfuscated", false},
+    {"--accessible", false}, {"--file", true},          {"--encoding", true},
+    {"--hue", true},         {"--reverse", false},      {"--random", false},
+    {"--seed", true},        {"--list-presets", false}, {"--help", false},
+    {"--version", false},    {"--max-length", true},    {"--count", true},
+    {"--blocks", true},
 };
 
 // The values of the options as given, checked together once all are read.
@@ -41,6 +47,9 @@ struct Given {
     std::optional<ColorSpace> space;
     bool escape = false;
     bool unitTemplate = false;
+    bool reverse = false;
+    bool random = false;
+    std::optional<std::uint64_t> seed;
 };
 
 // The style options and the style each sets.
@@ -55,6 +64,8 @@ constexpr std::pair<std::string_view, TextStyle> kStyleOptions[] = {
 // step after it returns false. No exceptions, so the same code runs where they are switched off.
 class Reader {
 public:
+    explicit Reader(SeedSource newSeed) : m_newSeed(newSeed) {}
+
     CommandParse result;
 
     bool Word(std::string_view arg, std::size_t position) {
@@ -87,6 +98,8 @@ public:
             (name == "--merge"          ? options.gradient.merge
              : name == "--accessible"   ? options.gradient.accessible
              : name == "--escape"       ? m_given.escape
+             : name == "--reverse"      ? m_given.reverse
+             : name == "--random"       ? m_given.random
              : name == "--list-presets" ? options.listPresets
              : name == "--help"         ? options.help
                                         : options.version) = true;
@@ -145,6 +158,36 @@ public:
             return Choose(name, *value, kMarkupFormats, ParseMarkupFormat, options.gradient.format);
         if (name == "--unit")
             return Choose(name, *value, kTextUnits, ParseTextUnit, options.gradient.unit);
+        if (name == "--hue")
+            return Choose(name, *value, kHueMethods, ParseHueMethod, options.gradient.hue);
+        if (name == "--seed") {
+            const std::optional<std::uint64_t> seed = ParseSeed(*value);
+            if (!seed)
+                return Fail("--seed: " + QuoteValue(*value) +
+                            " is not a whole number from 0 to 18446744073709551615");
+            m_given.seed = seed;
+            return true;
+        }
+        if (name == "--max-length" || name == "--blocks") {
+            const std::optional<std::uint64_t> number = ParseSeed(*value);
+            const std::uint64_t most = name == "--blocks" ? UINT32_MAX : UINT64_MAX;
+            if (!number || *number == 0 || *number > most)
+                return Fail(std::string(name) + ": " + QuoteValue(*value) +
+                            " is not a whole number from 1 to " + std::to_string(most));
+            if (name == "--blocks")
+                options.gradient.blockSize = static_cast<std::uint32_t>(*number);
+            else
+                options.maxLength = number;
+            return true;
+        }
+        if (name == "--count") {
+            const std::optional<LengthCount> count = ParseLengthCount(*value);
+            if (!count)
+                return Fail("--count: " + QuoteValue(*value) +
+                            " is not one of units, codepoints, bytes");
+            options.lengthCount = *count;
+            return true;
+        }
         // --spaces
         if (*value != "color" && *value != "skip")
             return Fail("--spaces: " + QuoteValue(*value) + " is not one of color, skip");
@@ -224,9 +267,33 @@ private:
         return Fail(std::string(option) + ": " + QuoteValue(value) + " is not one of " + allowed);
     }
 
+    // A seed in decimal digits alone, at most 2^64 - 1.
+    static std::optional<std::uint64_t> ParseSeed(std::string_view digits) {
+        if (digits.empty() || digits.size() > 20)
+            return std::nullopt;
+        std::uint64_t seed = 0;
+        for (const char c : digits) {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            const auto digit = static_cast<std::uint64_t>(c - '0');
+            if (seed > (UINT64_MAX - digit) / 10)
+                return std::nullopt;
+            seed = seed * 10 + digit;
+        }
+        return seed;
+    }
+
     void Combine() {
         GradientOptions& gradient = result.options.gradient;
         const Given& given = m_given;
+        if (given.seed && !given.random) {
+            Fail("--seed works with --random only");
+            return;
+        }
+        if (given.random && (given.stops || given.first || given.last || given.preset)) {
+            Fail("--random takes the place of --stops, --first, --last and --preset");
+            return;
+        }
         if (given.stops && (given.first || given.last)) {
             Fail("--stops takes the place of --first and --last: give one or the other");
             return;
@@ -256,12 +323,23 @@ private:
                 return;
             }
             ApplyPreset(*preset, gradient);
+        } else if (given.random) {
+            if (!given.seed && m_newSeed == nullptr) {
+                Fail("--random needs --seed here");
+                return;
+            }
+            const std::uint64_t seed = given.seed ? *given.seed : m_newSeed();
+            result.options.randomSeed = seed;
+            gradient.stops = RandomGradient(seed);
+            gradient.space = ColorSpace::Oklch;
         } else {
             gradient.stops = {{given.first.value_or(kWhite), std::nullopt},
                               {given.last.value_or(kWhite), std::nullopt}};
         }
         if (given.space)
             gradient.space = *given.space;
+        if (given.reverse)
+            gradient.stops = ReversedStops(gradient.stops);
         if (!result.options.files.empty() && !result.options.words.empty()) {
             Fail("TEXT and --file: give one or the other");
             return;
@@ -278,13 +356,14 @@ private:
             Fail(utf8::FromUtf16(problem));
     }
 
+    SeedSource m_newSeed;
     Given m_given;
 };
 
 } // namespace
 
-CommandParse ParseCommandLine(std::span<const std::string_view> args) {
-    Reader reader;
+CommandParse ParseCommandLine(std::span<const std::string_view> args, SeedSource newSeed) {
+    Reader reader(newSeed);
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -323,8 +402,8 @@ CommandParse ParseCommandLine(std::span<const std::string_view> args) {
     return std::move(reader.result);
 }
 
-CommandParse ParseCommandOptions(std::span<const CommandOption> options) {
-    Reader reader;
+CommandParse ParseCommandOptions(std::span<const CommandOption> options, SeedSource newSeed) {
+    Reader reader(newSeed);
     for (const CommandOption& option : options) {
         if (!reader.Option(option.name, option.value,
                            [] { return std::optional<std::string_view>(); }))

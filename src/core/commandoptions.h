@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/gradientoptions.h"
+#include "core/lengthbudget.h"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,6 +25,12 @@ struct CommandOptions {
     bool help = false;
     bool version = false;
     bool listPresets = false;
+    // --random: the seed of the random gradient that replaced the stops (to be shown to the
+    // user, who can get the same gradient back with --seed).
+    std::optional<std::uint64_t> randomSeed;
+    // --max-length: each line fitted into this many of lengthCount (FitLength).
+    std::optional<std::uint64_t> maxLength;
+    LengthCount lengthCount = LengthCount::Units;
 };
 
 // The options read, or the message for the first wrong one (without the program's name).
@@ -40,13 +48,17 @@ struct CommandOption {
     std::optional<std::string_view> value;
 };
 
+// Where --random without --seed gets its seed; nullptr: nowhere, and such a --random is an error.
+using SeedSource = std::uint64_t (*)();
+
 // The arguments after the program's name. "--name VALUE" and "--name=VALUE", where the name
 // may be cut to any prefix that names one option only ("--fir" for "--first"); -h, -V; "--"
 // ends the options; any other argument is a word of the text. Values and words are UTF-8.
 // --first and --last take "#RRGGBB", "RRGGBB" or "#RGB", as the stops do.
-CommandParse ParseCommandLine(std::span<const std::string_view> args);
+CommandParse ParseCommandLine(std::span<const std::string_view> args, SeedSource newSeed = nullptr);
 
 // The same options as pairs, read as the command line reads them; no words.
-CommandParse ParseCommandOptions(std::span<const CommandOption> options);
+CommandParse ParseCommandOptions(std::span<const CommandOption> options,
+                                 SeedSource newSeed = nullptr);
 
 } // namespace kirumeo::core

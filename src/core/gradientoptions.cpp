@@ -44,6 +44,10 @@ std::u16string CheckGradientOptions(const GradientOptions& options) {
     if (options.space == ColorSpace::Classic &&
         EffectiveSpace(stops, ColorSpace::Classic) != ColorSpace::Classic)
         return u"the classic space takes exactly two colours without positions";
+    if (options.hue != HueMethod::Shorter && options.space != ColorSpace::Oklch &&
+        options.space != ColorSpace::Hsl)
+        return u"the hue method " + Widen(NameOf(options.hue)) +
+               u" takes the space oklch or hsl, which have a hue";
     const std::u16string format = Widen(NameOf(options.format));
     for (const TextStyle style : kTextStyles)
         if ((options.styles & Bit(style)) && !(StylesOf(options.format) & Bit(style)))
@@ -68,7 +72,8 @@ bool IsClassicMarkup(const GradientOptions& options) {
            EffectiveSpace(options.stops, options.space) == ColorSpace::Classic &&
            options.format == MarkupFormat::Font && options.unit == TextUnit::CodeUnit &&
            !options.skipSpaces && !options.merge && !options.escape && options.styles == 0 &&
-           !options.accessible && options.prefix.empty() && options.suffix.empty();
+           !options.accessible && options.prefix.empty() && options.suffix.empty() &&
+           options.blockSize <= 1;
 }
 
 MarkupFormat TerminalFormat(const char* noColor, const char* colorTerm, const char* term) {

@@ -40,14 +40,19 @@ struct GradientOptions {
     ColorSpace space = ColorSpace::Classic;
     MarkupFormat format = MarkupFormat::Font;
     TextUnit unit = TextUnit::CodeUnit;
-    bool skipSpaces = false;     // a white-space unit is written bare and takes no colour
-    bool merge = false;          // neighbouring units of the same colour share one element
-    bool escape = false;         // & < > " in the text become entities (font and span only)
-    std::uint8_t styles = 0;     // TextStyle bits
+    HueMethod hue = HueMethod::Shorter; // oklch and hsl: which way round the hue circle
+    bool skipSpaces = false;            // a white-space unit is written bare and takes no colour
+    bool merge = false;                 // neighbouring units of the same colour share one element
+    bool escape = false;                // & < > " in the text become entities (font and span only)
+    std::uint8_t styles = 0;            // TextStyle bits
     bool accessible = false;     // font and span: aria-label on the outer element, the units hidden
     std::u16string unitTemplate; // the template format's text (ParseUnitTemplate)
     std::u16string prefix;       // written before each line
     std::u16string suffix;       // written after each line
+    // Coloured units that share one colour, each block the colour of the full gradient at its
+    // first unit (so the first unit keeps the first stop and the colours are not stretched);
+    // 0 and 1: every unit its own.
+    std::uint32_t blockSize = 1;
 
     bool operator==(const GradientOptions&) const = default;
 };
@@ -55,9 +60,9 @@ struct GradientOptions {
 // What makes `options` unusable, in one English sentence, or empty when they are fine: fewer
 // than 2 or more than 16 stops, a position outside 0 .. 100 or below an earlier one, the classic
 // space with other than two stops or with a position, a style the format cannot write, a
-// template that cannot be read, --accessible outside font and span, minimessage-gradient with
-// grapheme units or bare spaces. The builder still accepts options that
-// fail this check (see BuildGradient) and never fails on them.
+// template that cannot be read, a hue method other than shorter outside oklch and hsl, --accessible
+// outside font and span, minimessage-gradient with grapheme units or bare spaces. The builder still
+// accepts options that fail this check (see BuildGradient) and never fails on them.
 std::u16string CheckGradientOptions(const GradientOptions& options);
 
 // Whether `options` give the classic markup, which BuildGradientMarkup writes: two stops without

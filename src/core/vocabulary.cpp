@@ -27,6 +27,8 @@ constexpr std::string_view kFormatNames[] = {"font",
                                              "plain"};
 static_assert(std::size(kFormatNames) == std::size(kMarkupFormats));
 constexpr std::string_view kUnitNames[] = {"codeunit", "codepoint", "grapheme"};
+constexpr std::string_view kHueNames[] = {"shorter", "longer", "increasing", "decreasing"};
+static_assert(std::size(kHueNames) == std::size(kHueMethods));
 
 template <typename Enum, std::size_t N>
 std::optional<Enum> ParseName(std::string_view name, const std::string_view (&names)[N]) {
@@ -48,6 +50,10 @@ std::string_view NameOf(TextUnit unit) {
     return kUnitNames[static_cast<std::size_t>(unit)];
 }
 
+std::string_view NameOf(HueMethod method) {
+    return kHueNames[static_cast<std::size_t>(method)];
+}
+
 std::optional<ColorSpace> ParseColorSpace(std::string_view name) {
     return ParseName<ColorSpace>(name, kSpaceNames);
 }
@@ -56,6 +62,9 @@ std::optional<MarkupFormat> ParseMarkupFormat(std::string_view name) {
 }
 std::optional<TextUnit> ParseTextUnit(std::string_view name) {
     return ParseName<TextUnit>(name, kUnitNames);
+}
+std::optional<HueMethod> ParseHueMethod(std::string_view name) {
+    return ParseName<HueMethod>(name, kHueNames);
 }
 
 } // namespace kirumeo::core

@@ -21,6 +21,16 @@ enum class ColorSpace : std::uint8_t {
     Hsl,     // hue, saturation, lightness; hue along the shorter arc
 };
 
+// Which way round the hue circle oklch and hsl go between two stops, as CSS Color 4's hue
+// interpolation methods: shorter the arc of at most 180°, longer the other arc (a full turn for
+// two equal hues), increasing and decreasing always with the hue growing or falling.
+enum class HueMethod : std::uint8_t {
+    Shorter,
+    Longer,
+    Increasing,
+    Decreasing,
+};
+
 // What each coloured unit is wrapped in.
 enum class MarkupFormat : std::uint8_t {
     Font,        // <FONT color="#RRGGBB">x</FONT>; outer <FONT size face extra>
@@ -88,14 +98,17 @@ inline constexpr MarkupFormat kMarkupFormats[] = {MarkupFormat::Font,
                                                   MarkupFormat::Term,
                                                   MarkupFormat::MiniMessageGradient,
                                                   MarkupFormat::Plain};
+inline constexpr HueMethod kHueMethods[] = {HueMethod::Shorter, HueMethod::Longer,
+                                            HueMethod::Increasing, HueMethod::Decreasing};
 inline constexpr TextUnit kTextUnits[] = {TextUnit::CodeUnit, TextUnit::CodePoint,
                                           TextUnit::Grapheme};
 
 // The lower-case ASCII word of each value, as the command line and the settings file write it:
 // classic srgb linear oklab oklch hsl; font span bbcode minimessage ansi amp-hex amp-x
 // section-x json mfm ansi256 ansi16 discord irc template term minimessage-gradient plain;
-// codeunit codepoint grapheme.
+// codeunit codepoint grapheme; shorter longer increasing decreasing.
 std::string_view NameOf(ColorSpace space);
+std::string_view NameOf(HueMethod method);
 std::string_view NameOf(MarkupFormat format);
 std::string_view NameOf(TextUnit unit);
 
@@ -103,6 +116,7 @@ std::string_view NameOf(TextUnit unit);
 std::optional<ColorSpace> ParseColorSpace(std::string_view name);
 std::optional<MarkupFormat> ParseMarkupFormat(std::string_view name);
 std::optional<TextUnit> ParseTextUnit(std::string_view name);
+std::optional<HueMethod> ParseHueMethod(std::string_view name);
 
 // font and span write HTML; only they escape text with --escape (the other formats always
 // write their text so that it stays text).

@@ -208,8 +208,10 @@ void UsePreviewViewFactory(PreviewViewFactory factory) {
 }
 
 QString PreviewUnavailableText() {
-    return QStringLiteral("プレビューを表示する部品 (kirumeo-preview.so) を読み込めませんでした。"
-                          "ソースの表示と保存はそのまま使えます。");
+    return QCoreApplication::translate(
+        "kirumeo::platform::PreviewView",
+        "プレビューを表示する部品 (kirumeo-preview.so) を読み込めませんでした。"
+        "ソースの表示と保存はそのまま使えます。");
 }
 
 } // namespace kirumeo::platform

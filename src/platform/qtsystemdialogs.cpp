@@ -1,6 +1,7 @@
 #include "platform/qtsystemdialogs.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -49,10 +50,12 @@ public:
             const QFileInfo chosen(files.constFirst());
             if (!chosen.isDir()) {
                 if (m_options.pathMustExist && !chosen.absoluteDir().exists()) {
-                    QMessageBox::warning(this, windowTitle(),
-                                         QDir::toNativeSeparators(chosen.absolutePath()) +
-                                             QStringLiteral("\nこのフォルダーは存在しません。"
-                                                            "フォルダー名を確かめてください。"));
+                    QMessageBox::warning(
+                        this, windowTitle(),
+                        QDir::toNativeSeparators(chosen.absolutePath()) +
+                            QCoreApplication::translate("kirumeo::platform::QtSystemDialogs",
+                                                        "\nこのフォルダーは存在しません。"
+                                                        "フォルダー名を確かめてください。"));
                     return;
                 }
                 if (m_options.overwritePrompt && chosen.exists() && !confirmReplace(chosen))
@@ -65,10 +68,16 @@ public:
 private:
     bool confirmReplace(const QFileInfo& file) {
         QMessageBox box(QMessageBox::Warning, windowTitle(),
-                        file.fileName() + QStringLiteral(" は既に存在します。\n上書きしますか?"),
+                        QCoreApplication::translate("kirumeo::platform::QtSystemDialogs",
+                                                    "%1 は既に存在します。\n上書きしますか?")
+                            .arg(file.fileName()),
                         QMessageBox::NoButton, this);
-        QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
-        QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+        QPushButton* yes = box.addButton(
+            QCoreApplication::translate("kirumeo::platform::QtSystemDialogs", "はい(&Y)"),
+            QMessageBox::YesRole);
+        QPushButton* no = box.addButton(
+            QCoreApplication::translate("kirumeo::platform::QtSystemDialogs", "いいえ(&N)"),
+            QMessageBox::NoRole);
         box.setDefaultButton(no);
         box.setEscapeButton(no);
         box.exec();

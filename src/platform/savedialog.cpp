@@ -2,6 +2,7 @@
 
 #include "platform/systemdialogs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStringList>
 
@@ -40,7 +41,8 @@ bool showSaveDialog(QWidget* owner, SaveDialogRequest& request, platform::System
     if (request.DefaultExt.startsWith(u'.'))
         request.DefaultExt.remove(0, 1);
     if (request.DialogTitle.isEmpty())
-        request.DialogTitle = QStringLiteral("名前を付けて保存");
+        request.DialogTitle =
+            QCoreApplication::translate("kirumeo::platform::SaveDialog", "名前を付けて保存");
     if (request.MaxFileSize < 1 || request.MaxFileSize > kLargestMaxFileSize)
         request.MaxFileSize = kDefaultMaxFileSize;
     if (request.FileTitle.isEmpty())

@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -40,12 +41,15 @@ namespace {
 using platform::twips::Rect;
 
 const QColor kBlue(0, 0, 255);
-const QString kNoFace = QStringLiteral("(指定無し)");
+// The face list's first entry, which stands for no face attribute.
+QString NoFace() {
+    return QCoreApplication::translate("kirumeo::ui::MainWindow", "(指定無し)");
+}
 
 // The face the combo box names: its text, none for "(指定無し)" or an empty text.
 QString FaceName(const QComboBox& combo) {
     const QString text = combo.currentText().trimmed();
-    return text == kNoFace ? QString() : text;
+    return text == NoFace() ? QString() : text;
 }
 
 // "#RRGGBB" of a colour value (red in the low byte), as a colour field holds it.
@@ -193,34 +197,34 @@ bool MainWindow::outputsToClipboard() const {
 void MainWindow::nameForAssistiveTools() {
     // Each control's own name and what it does, for screen readers; the labels beside the
     // fields are their buddies, so a reader names a field after its label.
-    const QString ends[2] = {QStringLiteral("最初の文字色"), QStringLiteral("最後の文字色")};
+    const QString ends[2] = {tr("最初の文字色"), tr("最後の文字色")};
     const QLabel* labels[2] = {firstColorLabel, lastColorLabel};
     for (std::size_t i = 0; i < 2; ++i) {
         const_cast<QLabel*>(labels[i])->setBuddy(colorEdits[i]);
         colorEdits[i]->setAccessibleName(ends[i]);
-        colorEdits[i]->setAccessibleDescription(QStringLiteral("#RRGGBB の形の色コード"));
-        swatches[i]->setAccessibleName(ends[i] + QStringLiteral("の色見本"));
+        colorEdits[i]->setAccessibleDescription(tr("#RRGGBB の形の色コード"));
+        swatches[i]->setAccessibleName(tr("%1の色見本").arg(ends[i]));
         swatches[i]->setAccessibleDescription(
-            QStringLiteral("ダブルクリックで色の設定、右クリックで色微調整バーを開きます"));
-        pickButtons[i]->setAccessibleName(ends[i] + QStringLiteral("を選ぶ"));
-        pickButtons[i]->setAccessibleDescription(QStringLiteral("色の設定ダイアログを開きます"));
+            tr("ダブルクリックで色の設定、右クリックで色微調整バーを開きます"));
+        pickButtons[i]->setAccessibleName(tr("%1を選ぶ").arg(ends[i]));
+        pickButtons[i]->setAccessibleDescription(tr("色の設定ダイアログを開きます"));
     }
     sizeLabel->setBuddy(sizeEdit);
-    sizeEdit->setAccessibleName(QStringLiteral("サイズ属性"));
-    sizeEdit->setAccessibleDescription(QStringLiteral("1 から 7 の数字"));
-    omitSizeCheck->setAccessibleDescription(QStringLiteral("出力にサイズ属性を書きません"));
+    sizeEdit->setAccessibleName(tr("サイズ属性"));
+    sizeEdit->setAccessibleDescription(tr("1 から 7 の数字"));
+    omitSizeCheck->setAccessibleDescription(tr("出力にサイズ属性を書きません"));
     faceLabel->setBuddy(faceCombo);
-    faceCombo->setAccessibleName(QStringLiteral("フォントの種類"));
-    faceCombo->setAccessibleDescription(QStringLiteral("一覧から選ぶか、名前を入力します"));
-    faceCombo->lineEdit()->setAccessibleName(QStringLiteral("フォントの種類"));
+    faceCombo->setAccessibleName(tr("フォントの種類"));
+    faceCombo->setAccessibleDescription(tr("一覧から選ぶか、名前を入力します"));
+    faceCombo->lineEdit()->setAccessibleName(tr("フォントの種類"));
     extraAttributesLabel->setBuddy(extraAttributesEdit);
-    extraAttributesEdit->setAccessibleName(QStringLiteral("その他の属性"));
-    extraAttributesEdit->setAccessibleDescription(QStringLiteral("外側の要素にそのまま書く属性"));
+    extraAttributesEdit->setAccessibleName(tr("その他の属性"));
+    extraAttributesEdit->setAccessibleDescription(tr("外側の要素にそのまま書く属性"));
     sourceLabel->setBuddy(sourceEdit);
-    sourceEdit->setAccessibleName(QStringLiteral("グラデーションさせる文字"));
-    sourceEdit->setAccessibleDescription(QStringLiteral("色を付ける文字を入力します"));
-    outputButton->setAccessibleDescription(QStringLiteral("タグを作って出力します"));
-    toClipboardCheck->setAccessibleDescription(QStringLiteral("外すと結果ウィンドウに出力します"));
+    sourceEdit->setAccessibleName(tr("グラデーションさせる文字"));
+    sourceEdit->setAccessibleDescription(tr("色を付ける文字を入力します"));
+    outputButton->setAccessibleDescription(tr("タグを作って出力します"));
+    toClipboardCheck->setAccessibleDescription(tr("外すと結果ウィンドウに出力します"));
 }
 
 void MainWindow::createControls() {
@@ -233,14 +237,12 @@ void MainWindow::createControls() {
     auto* frameStyle = new platform::EtchedFrameStyle;
     frameStyle->setParent(this);
 
-    colorGroup = new QGroupBox(QStringLiteral("色の設定"), client);
+    colorGroup = new QGroupBox(tr("色の設定"), client);
     colorGroup->setGeometry(Rect(120, 120, 5055, 1575));
     colorGroup->setStyle(frameStyle);
-    firstColorLabel =
-        MakeLabel(colorGroup, QStringLiteral("最初の文字色"), Rect(120, 360, 1455, 255));
+    firstColorLabel = MakeLabel(colorGroup, tr("最初の文字色"), Rect(120, 360, 1455, 255));
     MakeBlue(firstColorLabel);
-    lastColorLabel =
-        MakeLabel(colorGroup, QStringLiteral("最後の文字色"), Rect(2640, 360, 1455, 255));
+    lastColorLabel = MakeLabel(colorGroup, tr("最後の文字色"), Rect(2640, 360, 1455, 255));
     MakeBlue(lastColorLabel);
     const int entryLeft[2] = {0, 2520}; // the right entry is the left one moved by 2520
     for (std::size_t i = 0; i < 2; ++i) {
@@ -263,10 +265,10 @@ void MainWindow::createControls() {
     separatorHighlight = new PaletteLine(QPalette::Light, colorGroup);
     separatorHighlight->setGeometry(Rect(2420, 240, 15, 1320 - 240));
 
-    fontGroup = new QGroupBox(QStringLiteral("<FONT>タグの設定"), client);
+    fontGroup = new QGroupBox(tr("<FONT>タグの設定"), client);
     fontGroup->setGeometry(Rect(120, 1800, 5055, 1455));
     fontGroup->setStyle(frameStyle);
-    sizeLabel = MakeLabel(fontGroup, QStringLiteral("サイズ属性："), Rect(120, 240, 1095, 255));
+    sizeLabel = MakeLabel(fontGroup, tr("サイズ属性："), Rect(120, 240, 1095, 255));
     sizeEdit = MakeField(fontGroup, QStringLiteral("3"), Rect(1200, 240, 615, 270));
     sizeEdit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     sizeEdit->setMaxLength(1);
@@ -276,25 +278,23 @@ void MainWindow::createControls() {
     sizeEdit->setAcceptDrops(false);
     sizeEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
     sizeEdit->installEventFilter(this);
-    omitSizeCheck = new platform::CheckBox(QStringLiteral("サイズ属性は結果に含めない"), fontGroup);
+    omitSizeCheck = new platform::CheckBox(tr("サイズ属性は結果に含めない"), fontGroup);
     omitSizeCheck->setGeometry(Rect(1920, 240, 2655, 255));
-    faceLabel = MakeLabel(fontGroup, QStringLiteral("フォントの種類："), Rect(120, 600, 1575, 255));
+    faceLabel = MakeLabel(fontGroup, tr("フォントの種類："), Rect(120, 600, 1575, 255));
     faceCombo = new QComboBox(fontGroup);
     faceCombo->setGeometry(Rect(1440, 600, 2295, 300));
     // A face may be typed as well: pages name fonts that are not installed here.
     faceCombo->setEditable(true);
     faceCombo->setInsertPolicy(QComboBox::NoInsert);
-    extraAttributesLabel =
-        MakeLabel(fontGroup, QStringLiteral("その他："), Rect(120, 960, 855, 255));
+    extraAttributesLabel = MakeLabel(fontGroup, tr("その他："), Rect(120, 960, 855, 255));
     extraAttributesEdit = MakeField(fontGroup, QString(), Rect(1200, 960, 3615, 270));
 
-    sourceLabel =
-        MakeLabel(client, QStringLiteral("グラデーションさせる文字："), Rect(120, 3360, 2055, 255));
+    sourceLabel = MakeLabel(client, tr("グラデーションさせる文字："), Rect(120, 3360, 2055, 255));
     sourceEdit = MakeField(client, QString(), Rect(120, 3600, 5055, 270));
     sourceEdit->setMaxLength(kSourceMaxLength);
-    outputButton = MakeButton(client, QStringLiteral("出力(&O)"), Rect(3720, 3960, 1455, 375));
+    outputButton = MakeButton(client, tr("出力(&O)"), Rect(3720, 3960, 1455, 375));
     outputButton->setDefault(true);
-    toClipboardCheck = new platform::CheckBox(QStringLiteral("クリップボードに出力する"), client);
+    toClipboardCheck = new platform::CheckBox(tr("クリップボードに出力する"), client);
     toClipboardCheck->setGeometry(Rect(1320, 4040, 2295, 255));
     toClipboardCheck->setValue(1);
 
@@ -337,19 +337,19 @@ void MainWindow::connectColorEntries() {
 }
 
 void MainWindow::createMenu() {
-    viewMenu = menuBar()->addMenu(QStringLiteral("表示(&V)"));
-    gradientOptionsAction = viewMenu->addAction(QStringLiteral("グラデーションの詳細(&G)..."));
+    viewMenu = menuBar()->addMenu(tr("表示(&V)"));
+    gradientOptionsAction = viewMenu->addAction(tr("グラデーションの詳細(&G)..."));
     livePreviewAction = viewMenu->addAction(tr("ライブプレビュー(&L)"));
     livePreviewAction->setCheckable(true);
     // The strip's background, as a click on the strip switches it, from the keyboard.
     previewDarkAction = viewMenu->addAction(tr("プレビューの背景を黒に(&K)"));
     previewDarkAction->setCheckable(true);
     viewMenu->addSeparator();
-    preferencesAction = viewMenu->addAction(QStringLiteral("設定(&P)"));
+    preferencesAction = viewMenu->addAction(tr("設定(&P)"));
     viewMenu->addSeparator();
-    aboutAction = viewMenu->addAction(QStringLiteral("バージョン情報(&V)"));
+    aboutAction = viewMenu->addAction(tr("バージョン情報(&V)"));
     viewMenu->addSeparator();
-    closeAction = viewMenu->addAction(QStringLiteral("閉じる(&X)"));
+    closeAction = viewMenu->addAction(tr("閉じる(&X)"));
     connect(preferencesAction, &QAction::triggered, this, [this] { showPreferences(false); });
     connect(aboutAction, &QAction::triggered, this, [this] { showPreferences(true); });
     connect(closeAction, &QAction::triggered, this, &MainWindow::close);
@@ -470,7 +470,7 @@ void MainWindow::keepFields() {
 }
 
 void MainWindow::fillFontList() {
-    faceCombo->addItem(kNoFace);
+    faceCombo->addItem(NoFace());
     faceCombo->addItems(platform::InstalledFontFaces());
     // The first entry means no face at all.
     faceCombo->setCurrentIndex(0);

@@ -111,9 +111,11 @@ void runOutputCommand(MainWindow& window, Application& app) {
         if (settings.clipboardMessageShown())
             app.dialogs().showMessage(
                 &window,
-                QStringLiteral("クリップボードへ出力しました。\r\n"
-                               "このままテキストに「貼り付け」をしてください。"),
-                QStringLiteral("完了"), platform::MessageIcon::Information);
+                QCoreApplication::translate("kirumeo::ui::OutputCommand",
+                                            "クリップボードへ出力しました。\r\n"
+                                            "このままテキストに「貼り付け」をしてください。"),
+                QCoreApplication::translate("kirumeo::ui::OutputCommand", "完了"),
+                platform::MessageIcon::Information);
     } else {
         // The page is written and loaded whatever tab the window is on, so source and preview
         // both show the new markup.

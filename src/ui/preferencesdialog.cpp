@@ -104,7 +104,7 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, settings::Settings& setting
     : QDialog(owner,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_settings(settings), m_dialogs(dialogs), m_mainExtraField(mainExtraField) {
-    setWindowTitle(QStringLiteral("設定"));
+    setWindowTitle(tr("設定"));
     // OK, Cancel and the close box end the showing; the dialog goes with it.
     setAttribute(Qt::WA_DeleteOnClose);
     const QFont windowFont = platform::window::InterfaceFont(9);
@@ -114,9 +114,9 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, settings::Settings& setting
 
     pageTabs = new platform::TabStrip(this);
     pageTabs->setGeometry(Rect(0, 120, 4695, 4335));
-    pageTabs->addTab(QStringLiteral("ソフトウェアの設定"));
-    pageTabs->addTab(QStringLiteral("バージョン情報"));
-    pageTabs->addTab(QStringLiteral("追加の設定"));
+    pageTabs->addTab(tr("ソフトウェアの設定"));
+    pageTabs->addTab(tr("バージョン情報"));
+    pageTabs->addTab(tr("追加の設定"));
     // The pages lie over the strip's display area; made after the strip, they are drawn on
     // top of it. Without a border or a background of their own, the strip's frame shows.
     for (QFrame** page : {&preferencesPage, &versionPage, &extraPage}) {
@@ -126,51 +126,48 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, settings::Settings& setting
     }
 
     QFrame* page1 = preferencesPage;
-    showSlidersCheck = MakeCheckBox(page1, QStringLiteral("色微調整バーを表示する(&C)"),
-                                    Rect(120, 360, 4095, 255));
+    showSlidersCheck =
+        MakeCheckBox(page1, tr("色微調整バーを表示する(&C)"), Rect(120, 360, 4095, 255));
     smoothSlidersCheck =
-        MakeCheckBox(page1, QStringLiteral("なめらかに表示させる(&S)"), Rect(480, 720, 3375, 255));
-    smoothHint = MakeLabel(page1, QStringLiteral("表示がもたつくときはチェックを外してください。"),
+        MakeCheckBox(page1, tr("なめらかに表示させる(&S)"), Rect(480, 720, 3375, 255));
+    smoothHint = MakeLabel(page1, tr("表示がもたつくときはチェックを外してください。"),
                            Rect(600, 1020, 3255, 255));
     smoothHint->setFont(smallFont);
-    hideClipboardMessageCheck = MakeCheckBox(
-        page1, QStringLiteral("結果報告のダイアログを表示しない(&R)"), Rect(120, 1320, 4215, 255));
-    clearAfterOutputCheck = MakeCheckBox(
-        page1, QStringLiteral("結果出力後に元の文字を削除する(&L)"), Rect(120, 1680, 3855, 255));
-    extraDefaultGroup =
-        new QGroupBox(QStringLiteral("「その他」にデフォルトで置く文字(&O)"), page1);
+    hideClipboardMessageCheck =
+        MakeCheckBox(page1, tr("結果報告のダイアログを表示しない(&R)"), Rect(120, 1320, 4215, 255));
+    clearAfterOutputCheck =
+        MakeCheckBox(page1, tr("結果出力後に元の文字を削除する(&L)"), Rect(120, 1680, 3855, 255));
+    extraDefaultGroup = new QGroupBox(tr("「その他」にデフォルトで置く文字(&O)"), page1);
     extraDefaultGroup->setGeometry(Rect(120, 2160, 4215, 1215));
     extraDefaultHint =
-        MakeLabel(extraDefaultGroup, QStringLiteral("スタイルシートなどを書いたりすると便利です。"),
+        MakeLabel(extraDefaultGroup, tr("スタイルシートなどを書いたりすると便利です。"),
                   Rect(120, 360, 3495, 255));
     extraDefaultHint->setFont(smallFont);
     SetTextColor(extraDefaultHint, kBlue);
     extraDefaultEdit = new QLineEdit(extraDefaultGroup);
     extraDefaultEdit->setGeometry(Rect(120, 600, 3975, 270));
     // Below the extra-attribute default, where the page has room left.
-    htmlClipboardCheck =
-        MakeCheckBox(page1, QStringLiteral("クリップボードに HTML 形式も入れる(&H)"),
-                     Rect(120, 3480, 4215, 255));
+    htmlClipboardCheck = MakeCheckBox(page1, tr("クリップボードに HTML 形式も入れる(&H)"),
+                                      Rect(120, 3480, 4215, 255));
     htmlClipboardCheck->setToolTip(
-        QStringLiteral("出力をテキストと HTML の両方でクリップボードに入れます。メールや"
-                       "ワープロなどに貼り付けると色の付いた文字になり、テキスト欄には今までどおり"
-                       "タグが貼り付けられます"));
+        tr("出力をテキストと HTML の両方でクリップボードに入れます。メールや"
+           "ワープロなどに貼り付けると色の付いた文字になり、テキスト欄には今までどおり"
+           "タグが貼り付けられます"));
 
     // Page 3: what this program adds to the original's preferences.
-    keepFieldsCheck = MakeCheckBox(extraPage, QStringLiteral("色とサイズを次回も使う(&K)"),
-                                   Rect(120, 360, 4215, 255));
+    keepFieldsCheck =
+        MakeCheckBox(extraPage, tr("色とサイズを次回も使う(&K)"), Rect(120, 360, 4215, 255));
     keepFieldsCheck->setToolTip(
-        QStringLiteral("終了したときの最初と最後の文字色、サイズ属性、フォントの種類を次の起動で"
-                       "元に戻します"));
-    languageLabel =
-        MakeLabel(extraPage, QStringLiteral("表示言語(&G)："), Rect(120, 840, 1455, 255));
+        tr("終了したときの最初と最後の文字色、サイズ属性、フォントの種類を次の起動で"
+           "元に戻します"));
+    languageLabel = MakeLabel(extraPage, tr("表示言語(&G)："), Rect(120, 840, 1455, 255));
     languageCombo = new QComboBox(extraPage);
     languageCombo->setGeometry(Rect(1560, 800, 1815, 330));
-    languageCombo->addItem(QStringLiteral("自動"), int(settings::InterfaceLanguage::Automatic));
-    languageCombo->addItem(QStringLiteral("日本語"), int(settings::InterfaceLanguage::Japanese));
+    languageCombo->addItem(tr("自動"), int(settings::InterfaceLanguage::Automatic));
+    languageCombo->addItem(tr("日本語"), int(settings::InterfaceLanguage::Japanese));
     languageCombo->addItem(QStringLiteral("English"), int(settings::InterfaceLanguage::English));
     languageLabel->setBuddy(languageCombo);
-    languageHint = MakeLabel(extraPage, QStringLiteral("表示言語は次の起動から切り替わります。"),
+    languageHint = MakeLabel(extraPage, tr("表示言語は次の起動から切り替わります。"),
                              Rect(240, 1260, 4095, 255));
     languageHint->setFont(smallFont);
 
@@ -200,7 +197,7 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, settings::Settings& setting
 
     okButton = new QPushButton(QStringLiteral("OK"), this);
     okButton->setGeometry(Rect(2160, 4560, 1215, 325));
-    cancelButton = new QPushButton(QStringLiteral("キャンセル"), this);
+    cancelButton = new QPushButton(tr("キャンセル"), this);
     cancelButton->setGeometry(Rect(3480, 4560, 1215, 325));
     // No default button: Enter presses only a button that has the focus (keyPressEvent).
     okButton->setAutoDefault(false);
@@ -242,10 +239,10 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, settings::Settings& setting
     // 6. The description and the version. The name of the guide is a link that opens it; the
     // link takes the palette's link colour.
     descriptionLabel->setTextFormat(Qt::RichText);
-    descriptionLabel->setText(QStringLiteral(
-        "このソフトウェアは、HTML上で文字をグラデーションさせる文字コ"
-        "ードを出力するソフトです。<br>\n"
-        "使い方などは同梱の「<a href=\"readme\">readme.txt</a>」を参照してください。"));
+    descriptionLabel->setText(
+        tr("このソフトウェアは、HTML上で文字をグラデーションさせる文字コ"
+           "ードを出力するソフトです。<br>\n"
+           "使い方などは同梱の「<a href=\"readme\">readme.txt</a>」を参照してください。"));
     connect(descriptionLabel, &QLabel::linkActivated, this, &PreferencesDialog::openReadme);
     versionLabel->setText(QStringLiteral("Ver ") + versionText);
     versionLabel->adjustSize();
@@ -303,12 +300,12 @@ void PreferencesDialog::openReadme() {
         if (QFileInfo(path).isFile()) {
             if (!m_dialogs.openUrl(
                     QUrl::fromLocalFile(QFileInfo(path).canonicalFilePath()).toString()))
-                m_dialogs.showMessage(this, u"「readme.txt」を開けませんでした。"_s, u"設定"_s,
+                m_dialogs.showMessage(this, tr("「readme.txt」を開けませんでした。"), tr("設定"),
                                       platform::MessageIcon::Information);
             return;
         }
     }
-    m_dialogs.showMessage(this, u"「readme.txt」が見つかりません。"_s, u"設定"_s,
+    m_dialogs.showMessage(this, tr("「readme.txt」が見つかりません。"), tr("設定"),
                           platform::MessageIcon::Information);
 }
 

@@ -77,17 +77,21 @@ QString WriteFailureReason(int error) {
     switch (error) {
     case EACCES:
     case EPERM:
-        return QStringLiteral("書き込みが許可されていません。");
+        return QCoreApplication::translate("kirumeo::ui::ResultWindow",
+                                           "書き込みが許可されていません。");
     case EISDIR:
-        return QStringLiteral("同じ名前のフォルダがあります。");
+        return QCoreApplication::translate("kirumeo::ui::ResultWindow",
+                                           "同じ名前のフォルダがあります。");
     case ENOENT:
     case ENOTDIR:
-        return QStringLiteral("保存先のフォルダが見つかりません。");
+        return QCoreApplication::translate("kirumeo::ui::ResultWindow",
+                                           "保存先のフォルダが見つかりません。");
     case ENOSPC:
     case EDQUOT:
-        return QStringLiteral("ディスクの空き容量が足りません。");
+        return QCoreApplication::translate("kirumeo::ui::ResultWindow",
+                                           "ディスクの空き容量が足りません。");
     case EROFS:
-        return QStringLiteral("読み取り専用の場所です。");
+        return QCoreApplication::translate("kirumeo::ui::ResultWindow", "読み取り専用の場所です。");
     default:
         return QStringLiteral("%1 (%2)")
             .arg(QString::fromLocal8Bit(std::strerror(error)))
@@ -107,7 +111,7 @@ ResultWindow::ResultWindow(platform::SystemDialogs& dialogs, settings::CodePage 
                                Qt::WindowCloseButtonHint),
       m_dialogs(dialogs), m_codePage(std::move(codePage)),
       m_previewPagePath(std::move(previewPagePath)), m_client(new QWidget(this)) {
-    setWindowTitle(QStringLiteral("結果"));
+    setWindowTitle(tr("結果"));
     // The same face as the other windows, so captions and the source read alike.
     setFont(platform::window::InterfaceFont(9));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -119,7 +123,7 @@ ResultWindow::ResultWindow(platform::SystemDialogs& dialogs, settings::CodePage 
     escapeButton->setGeometry(twips::Rect(1080, 1560, 1215, 495));
     escapeButton->setFocusPolicy(Qt::NoFocus);
     escapeButton->hide();
-    escapeButton->setAccessibleName(QStringLiteral("閉じる"));
+    escapeButton->setAccessibleName(tr("閉じる"));
     connect(escapeButton, &QPushButton::clicked, this, &ResultWindow::closeWindow);
     // Escape presses the cancel button wherever the focus is in the window.
     auto* escape = new QAction(this);
@@ -138,8 +142,8 @@ ResultWindow::ResultWindow(platform::SystemDialogs& dialogs, settings::CodePage 
     toolbar->setGeometry(twips::Rect(1920, 0, 4155, 390));
 
     sourceView = new QPlainTextEdit(m_client);
-    sourceView->setAccessibleName(QStringLiteral("ソース"));
-    sourceView->setAccessibleDescription(QStringLiteral("出力したタグ"));
+    sourceView->setAccessibleName(tr("ソース"));
+    sourceView->setAccessibleDescription(tr("出力したタグ"));
     sourceView->setGeometry(twips::Rect(0, kBandHeight, 4695, 2415));
     sourceView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     sourceView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -152,8 +156,7 @@ ResultWindow::ResultWindow(platform::SystemDialogs& dialogs, settings::CodePage 
     m_previewView->widget()->setGeometry(twips::Rect(0, kBandHeight, 4695, 2535));
     // Over the preview while the text's colours are too close to its white page to be seen.
     m_lowContrastNotice = new QLabel(
-        QStringLiteral("文字の色が白に近いため、白い背景のプレビューではほとんど見えません。"),
-        m_client);
+        tr("文字の色が白に近いため、白い背景のプレビューではほとんど見えません。"), m_client);
     m_lowContrastNotice->setObjectName(QStringLiteral("lowContrastNotice"));
     m_lowContrastNotice->setWordWrap(true);
     m_lowContrastNotice->setAutoFillBackground(true);
@@ -173,26 +176,25 @@ ResultWindow::ResultWindow(platform::SystemDialogs& dialogs, settings::CodePage 
         action->setIconVisibleInMenu(false);
         return action;
     };
-    saveAction = makeAction(QStringLiteral("ソースの保存(&S)"), "SAVE", "document-save", "save.png",
-                            QStringLiteral("ソースの保存"));
+    saveAction =
+        makeAction(tr("ソースの保存(&S)"), "SAVE", "document-save", "save.png", tr("ソースの保存"));
     saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    closeAction = makeAction(QStringLiteral("閉じる(&C)"), "EXIT", "application-exit", "exit.png",
-                             QStringLiteral("閉じる"));
-    copyAction = makeAction(QStringLiteral("コピー(&C)"), "COPY", "edit-copy", "copy.png",
-                            QStringLiteral("コピー"));
+    closeAction =
+        makeAction(tr("閉じる(&C)"), "EXIT", "application-exit", "exit.png", tr("閉じる"));
+    copyAction = makeAction(tr("コピー(&C)"), "COPY", "edit-copy", "copy.png", tr("コピー"));
     copyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    copyAllAction = makeAction(QStringLiteral("すべてコピー(&A)"), "COPYALL", "edit-select-all",
-                               "copyall.png", QStringLiteral("すべてコピー"));
+    copyAllAction = makeAction(tr("すべてコピー(&A)"), "COPYALL", "edit-select-all", "copyall.png",
+                               tr("すべてコピー"));
     connect(saveAction, &QAction::triggered, this, &ResultWindow::saveSource);
     connect(closeAction, &QAction::triggered, this, &ResultWindow::closeWindow);
     connect(copyAction, &QAction::triggered, this, &ResultWindow::copySelection);
     connect(copyAllAction, &QAction::triggered, this, &ResultWindow::copyAll);
 
-    fileMenu = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    fileMenu = menuBar()->addMenu(tr("ファイル(&F)"));
     fileMenu->addAction(saveAction);
     fileMenu->addSeparator();
     fileMenu->addAction(closeAction);
-    editMenu = menuBar()->addMenu(QStringLiteral("編集(&E)"));
+    editMenu = menuBar()->addMenu(tr("編集(&E)"));
     editMenu->addAction(copyAction);
     editMenu->addAction(copyAllAction);
     const std::pair<QObject*, const char*> named[] = {
@@ -213,10 +215,10 @@ ResultWindow::ResultWindow(platform::SystemDialogs& dialogs, settings::CodePage 
     centreOnScreen();
     m_previewView->widget()->hide();
     createToolbar();
-    tabBar->addTab(QStringLiteral("ソース"));
-    tabBar->addTab(QStringLiteral("表示"));
-    tabBar->setTabToolTip(kSourceTab, QStringLiteral("出力結果のソースを表示します"));
-    tabBar->setTabToolTip(kPreviewTab, QStringLiteral("プレビューを表示します"));
+    tabBar->addTab(tr("ソース"));
+    tabBar->addTab(tr("表示"));
+    tabBar->setTabToolTip(kSourceTab, tr("出力結果のソースを表示します"));
+    tabBar->setTabToolTip(kPreviewTab, tr("プレビューを表示します"));
     tabBar->setCurrentIndex(kSourceTab);
     connect(tabBar, &QTabBar::currentChanged, this, &ResultWindow::onTabSelected);
     sourceView->setFocus();
@@ -244,7 +246,7 @@ void ResultWindow::createToolbar() {
     // The toolbar's own button for what does not fit has no text of its own.
     for (QToolButton* button : toolbar->findChildren<QToolButton*>())
         if (button->objectName() == QStringLiteral("qt_toolbar_ext_button"))
-            button->setAccessibleName(QStringLiteral("ほかのボタン"));
+            button->setAccessibleName(tr("ほかのボタン"));
 }
 
 void ResultWindow::centreOnScreen() {
@@ -315,7 +317,7 @@ void ResultWindow::setMarkupFormat(core::MarkupFormat format) {
         tabBar->setCurrentIndex(kSourceTab);
     tabBar->setTabEnabled(kPreviewTab, html);
     tabBar->setTabToolTip(kPreviewTab,
-                          html ? QStringLiteral("プレビューを表示します")
+                          html ? tr("プレビューを表示します")
                                : tr("この出力形式は HTML ではないため、ブラウザーでは正しく"
                                     "表示できません。ソースだけを表示します"));
 }
@@ -365,8 +367,8 @@ void ResultWindow::showResult() {
 
 void ResultWindow::saveSource() {
     platform::SaveDialogRequest request;
-    request.DialogTitle = QStringLiteral("結果を保存");
-    request.Filter = QStringLiteral("テキストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*");
+    request.DialogTitle = tr("結果を保存");
+    request.Filter = tr("テキストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*");
     request.Flags = kSaveFlags;
     if (!platform::showSaveDialog(this, request, m_dialogs))
         return;
@@ -380,9 +382,9 @@ void ResultWindow::saveSource() {
     const int error = errno != 0 ? errno : EIO;
     m_dialogs.showMessage(
         this,
-        QStringLiteral("「%1」を保存できませんでした。\n%2")
+        tr("「%1」を保存できませんでした。\n%2")
             .arg(QDir::toNativeSeparators(request.FileName), WriteFailureReason(error)),
-        QStringLiteral("保存できません"), platform::MessageIcon::Warning);
+        tr("保存できません"), platform::MessageIcon::Warning);
 }
 
 void ResultWindow::copySelection() {

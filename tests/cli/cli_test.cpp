@@ -196,6 +196,17 @@ TEST(Cli, ErrorsExitTwoWithOneLineAndNoOutput) {
         {{"--format", "minimessage-gradient", "--unit", "grapheme", "a"},
          "",
          "minimessage-gradient colours every code point"},
+        {{"--hue", "up", "a"},
+         "",
+         "--hue: 'up' is not one of shorter, longer, increasing, decreasing"},
+        {{"--stops", "#F00,#00F", "--space", "srgb", "--hue", "longer", "a"},
+         "",
+         "the hue method longer takes the space oklch or hsl"},
+        {{"--seed", "1", "a"}, "", "--seed works with --random only"},
+        {{"--random", "--seed", "-1", "a"}, "", "--seed: '-1' is not a whole number"},
+        {{"--random", "--seed", "18446744073709551616", "a"}, "", "is not a whole number"},
+        {{"--random", "--preset", "ocean", "a"}, "", "--random takes the place of --stops"},
+        {{"--reverse=1", "a"}, "", "option '--reverse' takes no value"},
     };
     for (const auto& c : cases) {
         const CliRun run = RunCli(c.args, c.input);
@@ -400,6 +411,33 @@ TEST(Cli, GradientOptions) {
     }
 }
 
+// --reverse is the gradient with its stops written the other way round; --random's seed goes
+// to standard error and gives the same gradient again, with or without --seed at first.
+TEST(Cli, ReverseAndRandomGradients) {
+    const CliRun reversed = RunCli(
+        {"--stops", "#FF0000,#00FF00@20%,#0000FF", "--reverse", "--format", "amp-hex", "abcdef"});
+    const CliRun written =
+        RunCli({"--stops", "#0000FF,#00FF00@80%,#FF0000", "--format", "amp-hex", "abcdef"});
+    EXPECT_EQ(reversed.exitCode, 0) << reversed.err;
+    EXPECT_EQ(reversed.out, written.out);
+
+    const CliRun first = RunCli({"--random", "--format", "amp-hex", "abcdefgh"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const std::string prefix = "kirumeo-cli: random gradient, seed ";
+    ASSERT_EQ(first.err.rfind(prefix, 0), 0u) << first.err;
+    const std::string seed = first.err.substr(prefix.size(), first.err.size() - prefix.size() - 1);
+    const CliRun again = RunCli({"--random", "--seed", seed, "--format", "amp-hex", "abcdefgh"});
+    EXPECT_EQ(again.out, first.out);
+    EXPECT_EQ(again.err, first.err);
+
+    const CliRun seeded = RunCli({"--random", "--seed", "7", "--format", "amp-hex", "abcdefgh"});
+    EXPECT_EQ(seeded.out,
+              RunCli({"--random", "--seed", "7", "--format", "amp-hex", "abcdefgh"}).out);
+    EXPECT_EQ(seeded.err, prefix + "7\n");
+    EXPECT_NE(seeded.out,
+              RunCli({"--random", "--seed", "8", "--format", "amp-hex", "abcdefgh"}).out);
+}
+
 TEST(Cli, ColoursAndShortenedNames) {
     struct Case {
         std::vector<std::string> args;
@@ -523,6 +561,31 @@ TEST(Cli, EncodingOfInputAndOutput) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const std::size_t firstEnd = run.out.find('\n') + 1;
     EXPECT_EQ(run.out.substr(firstEnd), expected.substr(expected.find('\n') + 1));
+}
+
+// A 60-character line in amp-hex (8 units of colour each, 540 in all) fits 256 units in
+// blocks of 3: 20 colours, 20 * 8 + 60 = 220 (blocks of 2 would need 300). A limit below the
+// one-colour line (8 + 60) leaves the line out and ends with status 3.
+TEST(Cli, MaxLengthFitsTheLineOrLeavesItOut) {
+    const std::string text(60, 'x');
+    const CliRun fitted =
+        RunCli({"--max-length", "256", "--format", "amp-hex", "--stops", "#FF0000,#0000FF", text});
+    EXPECT_EQ(fitted.exitCode, 0) << fitted.err;
+    EXPECT_EQ(fitted.out.size(), 220u + 1);
+    EXPECT_EQ(fitted.out.substr(0, 11), "&#FA0004xxx");
+    const CliRun blocks = RunCli(
+        {"--blocks", "3", "--merge", "--format", "amp-hex", "--stops", "#FF0000,#0000FF", text});
+    EXPECT_EQ(blocks.out, fitted.out);
+
+    const CliRun tooLong =
+        RunCli({"--max-length", "67", "--format", "amp-hex", "--stops", "#FF0000,#0000FF"},
+               text + "\nab\n");
+    EXPECT_EQ(tooLong.exitCode, 3);
+    EXPECT_EQ(tooLong.out, "&#7F007Fa&#0000FFb\n");
+    EXPECT_EQ(tooLong.err,
+              "kirumeo-cli: the markup needs at least 68 code units, the limit is 67\n");
+    EXPECT_EQ(RunCli({"--max-length", "0", "x"}).exitCode, 2);
+    EXPECT_EQ(RunCli({"--count", "chars", "x"}).exitCode, 2);
 }
 
 TEST(Cli, ListPresetsStartsEachLineWithAName) {

@@ -1,9 +1,13 @@
 #include "core/colorspace.h"
+#include "core/gradientoptions.h"
 #include "core/shaping.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace kirumeo::core {
 namespace {
@@ -93,6 +97,83 @@ TEST(RandomGradient, StopsAreDistinctAndEvenlyLight) {
             }
         }
     }
+}
+
+// The hue methods on worked examples with hues an 8-bit colour holds exactly: red 0°, yellow
+// 60°, blue 240°. The middle of three units sits halfway along the turn the method takes, so
+// each method's turn shows as the hue of the middle unit (CSS Color 4's fix-ups: shorter
+// 0 → 240 turns -120 to 300°, longer +240 to 120°; 0 → 60: shorter and increasing +60 to 30°,
+// longer and decreasing -300 to 210°; two equal hues: longer makes the full turn, 180° midway).
+struct HueCase {
+    const char* name;
+    ColorSpace space;
+    HueMethod method;
+    ColorValue from, to;
+    ColorValue middle;
+};
+
+const ColorValue kYellow = Rgb(0xFF, 0xFF, 0);
+const ColorValue kMagenta = Rgb(0xFF, 0, 0xFF);
+const ColorValue kCyan = Rgb(0, 0xFF, 0xFF);
+
+// clang-format off
+const HueCase kHueCases[] = {
+    {"RedBlueShorter", ColorSpace::Hsl, HueMethod::Shorter, kRed, kBlue, kMagenta},
+    {"RedBlueLonger", ColorSpace::Hsl, HueMethod::Longer, kRed, kBlue, kGreen},
+    {"RedBlueIncreasing", ColorSpace::Hsl, HueMethod::Increasing, kRed, kBlue, kGreen},
+    {"RedBlueDecreasing", ColorSpace::Hsl, HueMethod::Decreasing, kRed, kBlue, kMagenta},
+    {"BlueRedIncreasing", ColorSpace::Hsl, HueMethod::Increasing, kBlue, kRed, kMagenta},
+    {"BlueRedDecreasing", ColorSpace::Hsl, HueMethod::Decreasing, kBlue, kRed, kGreen},
+    // hsl(30, 100%, 50%) is (255, 127.5, 0): the half rounds up.
+    {"RedYellowShorter", ColorSpace::Hsl, HueMethod::Shorter, kRed, kYellow, Rgb(0xFF, 0x80, 0)},
+    {"RedYellowIncreasing", ColorSpace::Hsl, HueMethod::Increasing, kRed, kYellow, Rgb(0xFF, 0x80, 0)},
+    {"RedYellowLonger", ColorSpace::Hsl, HueMethod::Longer, kRed, kYellow, Rgb(0, 0x80, 0xFF)},
+    {"RedYellowDecreasing", ColorSpace::Hsl, HueMethod::Decreasing, kRed, kYellow, Rgb(0, 0x80, 0xFF)},
+    {"SameHueLongerTurnsFully", ColorSpace::Hsl, HueMethod::Longer, kRed, kRed, kCyan},
+    {"SameHueIncreasingStays", ColorSpace::Hsl, HueMethod::Increasing, kRed, kRed, kRed},
+};
+// clang-format on
+
+class HueMethods : public ::testing::TestWithParam<HueCase> {};
+
+TEST_P(HueMethods, MiddleUnitShowsTheTurn) {
+    const HueCase& c = GetParam();
+    GradientOptions options;
+    options.stops = {{c.from, {}}, {c.to, {}}};
+    options.space = c.space;
+    options.hue = c.method;
+    const std::vector<GradientUnit> units = GradientUnits(u"abc", options);
+    ASSERT_EQ(units.size(), 3u);
+    EXPECT_EQ(units[0].color, c.from);
+    EXPECT_EQ(units[1].color, c.middle);
+    EXPECT_EQ(units[2].color, c.to);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shaping, HueMethods, ::testing::ValuesIn(kHueCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// In oklch the methods turn the other way round the same circle: shorter and longer between two
+// hues meet only at the ends, and increasing from a hue is decreasing back to it.
+TEST(HueMethodsOklch, LongerTakesTheOtherArc) {
+    GradientOptions options;
+    options.stops = {{kRed, {}}, {kBlue, {}}};
+    options.space = ColorSpace::Oklch;
+    const auto colours = [&](HueMethod method) {
+        options.hue = method;
+        std::vector<std::optional<ColorValue>> out;
+        for (const GradientUnit& unit : GradientUnits(u"abcdefg", options))
+            out.push_back(unit.color);
+        return out;
+    };
+    const auto shorter = colours(HueMethod::Shorter);
+    const auto longer = colours(HueMethod::Longer);
+    EXPECT_EQ(shorter.front(), longer.front());
+    EXPECT_EQ(shorter.back(), longer.back());
+    for (std::size_t i = 1; i + 1 < shorter.size(); ++i)
+        EXPECT_NE(shorter[i], longer[i]) << i;
+    // Red (29°) to blue (264°): up is the long way, 235°; down the short one.
+    EXPECT_EQ(colours(HueMethod::Increasing), longer);
+    EXPECT_EQ(colours(HueMethod::Decreasing), shorter);
 }
 
 } // namespace

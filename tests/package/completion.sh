@@ -50,7 +50,7 @@ check() {
 check "--space --spaces" kirumeo-cli --sp
 check "--last --list-presets" kirumeo-cli --l
 check "--escape" kirumeo-cli --merge --es
-check "--merge" kirumeo-cli abc --m
+check "--merge --max-length" kirumeo-cli abc --m
 check "" kirumeo-cli -- --sp
 check "" kirumeo-cli ab
 # Each fixed set of values, whole and by its start.

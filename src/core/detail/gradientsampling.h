@@ -32,6 +32,7 @@ public:
         if (stops.size() > kMaxStops)
             stops.resize(kMaxStops);
         m_space = EffectiveSpace(stops, options.space);
+        m_block = std::max<std::int64_t>(1, options.blockSize);
         m_even = std::none_of(stops.begin(), stops.end(),
                               [](const ColorStop& s) { return s.position.has_value(); });
         for (const ColorStop& stop : stops)
@@ -83,11 +84,13 @@ public:
             known = k;
         }
         for (std::size_t k = 0; k + 1 < m; ++k)
-            m_mixers.emplace_back(m_colors[k], m_colors[k + 1], m_space);
+            m_mixers.emplace_back(m_colors[k], m_colors[k + 1], m_space, options.hue);
     }
 
     // The colour of coloured unit `index` (1 .. count).
     ColorValue At(std::int64_t index, std::int64_t count) {
+        // In blocks, every unit takes the colour of its block's first unit.
+        index = (index - 1) / m_block * m_block + 1;
         if (m_space == ColorSpace::Classic)
             return ClassicColorAt(m_colors[0], m_colors[1], count, index);
         const Place place = Locate(index, count);
@@ -99,7 +102,7 @@ public:
     void Fill(std::int64_t first, std::size_t n, std::int64_t count, ColorValue* out) {
         if (n == 0)
             return;
-        if (n < 4) {
+        if (n < 4 || m_block > 1) {
             for (std::size_t j = 0; j < n; ++j)
                 out[j] = At(first + static_cast<std::int64_t>(j), count);
             return;
@@ -224,6 +227,7 @@ private:
     static constexpr std::int64_t kWhole = 100'000'000;
 
     ColorSpace m_space;
+    std::int64_t m_block = 1; // units that share one colour
     bool m_even = true;
     bool m_monotone = false;
     std::vector<ColorValue> m_colors;

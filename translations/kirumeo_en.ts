@@ -1,0 +1,838 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ja">
+<context>
+    <name>kirumeo::platform::PreviewView</name>
+    <message>
+        <source>プレビューを表示する部品 (kirumeo-preview.so) を読み込めませんでした。ソースの表示と保存はそのまま使えます。</source>
+        <translation>The preview component (kirumeo-preview.so) could not be loaded. The source can still be shown and saved.</translation>
+    </message>
+</context>
+<context>
+    <name>kirumeo::platform::QtSystemDialogs</name>
+    <message>
+        <source>
+このフォルダーは存在しません。フォルダー名を確かめてください。</source>
+        <translation>
+This folder does not exist. Check the folder name.</translation>
+    </message>
+    <message>
+        <source>%1 は既に存在します。
+上書きしますか?</source>
+        <translation>%1 already exists.
+Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>はい(&amp;Y)</source>
+        <translation>&amp;Yes</translation>
+    </message>
+    <message>
+        <source>いいえ(&amp;N)</source>
+        <translation>&amp;No</translation>
+    </message>
+</context>
+<context>
+    <name>kirumeo::platform::SaveDialog</name>
+    <message>
+        <source>名前を付けて保存</source>
+        <translation>Save As</translation>
+    </message>
+</context>
+<context>
+    <name>kirumeo::platform::UpDownControl</name>
+    <message>
+        <source>1 増やす</source>
+        <translation>Up by 1</translation>
+    </message>
+    <message>
+        <source>1 減らす</source>
+        <translation>Down by 1</translation>
+    </message>
+</context>
+<context>
+    <name>kirumeo::ui::ColorEntry</name>
+    <message>
+        <source>#RRGGBB の形で入力してください（今は %1 として使います）</source>
+        <translation>Enter a colour as #RRGGBB (%1 is used for now)</translation>
+    </message>
+</context>
+<context>
+    <name>kirumeo::ui::GradientOptionsDialog</name>
+    <message>
+        <source>虹</source>
+        <translation>Rainbow</translation>
+    </message>
+    <message>
+        <source>夕焼け</source>
+        <translation>Sunset</translation>
+    </message>
+    <message>
+        <source>海</source>
+        <translation>Ocean</translation>
+    </message>
+    <message>
+        <source>森</source>
+        <translation>Forest</translation>
+    </message>
+    <message>
+        <source>炎</source>
+        <translation>Fire</translation>
+    </message>
+    <message>
+        <source>パステル</source>
+        <translation>Pastel</translation>
+    </message>
+    <message>
+        <source>モノクロ</source>
+        <translation>Monochrome</translation>
+    </message>
+    <message>
+        <source>グラデーションの詳細</source>
+        <translation>Gradient Options</translation>
+    </message>
+    <message>
+        <source>色（最初から最後まで）</source>
+        <translation>Colours (first to last)</translation>
+    </message>
+    <message>
+        <source>メインウィンドウの色です。そちらで変更してください</source>
+        <translation>This is the main window&apos;s colour; change it there</translation>
+    </message>
+    <message>
+        <source>最初の文字色</source>
+        <translation>First colour</translation>
+    </message>
+    <message>
+        <source>中間の色</source>
+        <translation>Middle colours</translation>
+    </message>
+    <message>
+        <source>最後の文字色</source>
+        <translation>Last colour</translation>
+    </message>
+    <message>
+        <source>中間の色を追加(&amp;A)</source>
+        <translation>&amp;Add middle colour</translation>
+    </message>
+    <message>
+        <source>色と色の間がいちばん広いところの真ん中に、そこでの色を一つ加えます（最初と最後を含めて 16 色まで）</source>
+        <translation>Adds one colour, the colour found there, in the middle of the widest gap between colours (up to 16 colours, first and last included)</translation>
+    </message>
+    <message>
+        <source>最初と最後を入れ替え(&amp;W)</source>
+        <translation>S&amp;wap first and last</translation>
+    </message>
+    <message>
+        <source>色の並びをすべて逆にします。位置も左右反対になります（Ctrl+Z で元に戻せます）</source>
+        <translation>Reverses the order of all colours; positions are mirrored too (Ctrl+Z undoes it)</translation>
+    </message>
+    <message>
+        <source>位置が前の色より手前の色があります。前の色の位置にそろえて出力します。</source>
+        <translation>A colour is placed before the previous one. It is output at the previous colour&apos;s position.</translation>
+    </message>
+    <message>
+        <source>（選んで適用）</source>
+        <translation>(choose to apply)</translation>
+    </message>
+    <message>
+        <source>一覧でクリックするか Enter を押すと、そのプリセットの色（最初・中間・最後）と色空間を入れます。Ctrl+Z で元に戻せます</source>
+        <translation>Click an entry or press Enter to take the preset&apos;s colours (first, middle, last) and colour space. Ctrl+Z undoes it</translation>
+    </message>
+    <message>
+        <source>プリセット</source>
+        <translation>Preset</translation>
+    </message>
+    <message>
+        <source>プリセット(&amp;P):</source>
+        <translation>&amp;Preset:</translation>
+    </message>
+    <message>
+        <source>色空間</source>
+        <translation>Colour space</translation>
+    </message>
+    <message>
+        <source>色と色の間をどの色空間で混ぜるかを選びます。classic は 2 色だけの従来の計算で、中間の色があるときは sRGB で混ぜます。OKLab は明るさが均等に変わります</source>
+        <translation>Chooses the colour space in which colours are mixed. classic is the traditional two-colour calculation and mixes in sRGB when there are middle colours. OKLab changes brightness evenly</translation>
+    </message>
+    <message>
+        <source>classic（従来の計算）</source>
+        <translation>classic (traditional calculation)</translation>
+    </message>
+    <message>
+        <source>リニア sRGB</source>
+        <translation>Linear sRGB</translation>
+    </message>
+    <message>
+        <source>色空間(&amp;S):</source>
+        <translation>Colour &amp;space:</translation>
+    </message>
+    <message>
+        <source>出力形式</source>
+        <translation>Output format</translation>
+    </message>
+    <message>
+        <source>色を付ける書き方を選びます。FONT と span 以外は HTML ではないため、結果ウィンドウではプレビューできません</source>
+        <translation>Chooses how colours are written. Only FONT and span are HTML; the others cannot be previewed in the result window</translation>
+    </message>
+    <message>
+        <source>&lt;FONT&gt; タグ（従来）</source>
+        <translation>&lt;FONT&gt; tags (traditional)</translation>
+    </message>
+    <message>
+        <source>&lt;span style&gt; タグ</source>
+        <translation>&lt;span style&gt; tags</translation>
+    </message>
+    <message>
+        <source>MiniMessage &lt;gradient&gt;（短い形）</source>
+        <translation>MiniMessage &lt;gradient&gt; (short form)</translation>
+    </message>
+    <message>
+        <source>&amp;#RRGGBB（プラグインの色コード）</source>
+        <translation>&amp;#RRGGBB (plugin colour codes)</translation>
+    </message>
+    <message>
+        <source>&amp;x&amp;R&amp;R&amp;G&amp;G&amp;B&amp;B（Bukkit の 16 進形式）</source>
+        <translation>&amp;x&amp;R&amp;R&amp;G&amp;G&amp;B&amp;B (Bukkit hex form)</translation>
+    </message>
+    <message>
+        <source>§x§R§R§G§G§B§B（§ の 16 進形式）</source>
+        <translation>§x§R§R§G§G§B§B (§ hex form)</translation>
+    </message>
+    <message>
+        <source>JSON テキスト（/tellraw 用）</source>
+        <translation>JSON text (for /tellraw)</translation>
+    </message>
+    <message>
+        <source>MFM $[fg.color]（Misskey など）</source>
+        <translation>MFM $[fg.color] (Misskey and others)</translation>
+    </message>
+    <message>
+        <source>端末 256 色（ANSI）</source>
+        <translation>Terminal 256 colours (ANSI)</translation>
+    </message>
+    <message>
+        <source>端末 16 色（ANSI）</source>
+        <translation>Terminal 16 colours (ANSI)</translation>
+    </message>
+    <message>
+        <source>Discord の ansi コードブロック（8 色）</source>
+        <translation>Discord ansi code block (8 colours)</translation>
+    </message>
+    <message>
+        <source>IRC の色コード（99 色）</source>
+        <translation>IRC colour codes (99 colours)</translation>
+    </message>
+    <message>
+        <source>テンプレート（自由な書式）</source>
+        <translation>Template (free form)</translation>
+    </message>
+    <message>
+        <source>出力形式(&amp;F):</source>
+        <translation>Output &amp;format:</translation>
+    </message>
+    <message>
+        <source>単位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>1 色を割り当てる単位を選びます。見た目の 1 文字にすると、濁点などの結合文字や組み合わせた絵文字が 1 つの色になります</source>
+        <translation>Chooses what one colour is given to. With visible characters, combining marks and combined emoji take one colour</translation>
+    </message>
+    <message>
+        <source>文字（従来）</source>
+        <translation>Character (traditional)</translation>
+    </message>
+    <message>
+        <source>コードポイント</source>
+        <translation>Code point</translation>
+    </message>
+    <message>
+        <source>見た目の 1 文字（書記素）</source>
+        <translation>Visible character (grapheme)</translation>
+    </message>
+    <message>
+        <source>単位(&amp;U):</source>
+        <translation>&amp;Unit:</translation>
+    </message>
+    <message>
+        <source>空白には色を付けない(&amp;E)</source>
+        <translation>Do not colour spac&amp;es</translation>
+    </message>
+    <message>
+        <source>空白やタブをタグで囲まずにそのまま出力し、色は空白以外の文字だけで数えます。出力が短くなります</source>
+        <translation>Writes spaces and tabs as they are, without tags, and counts colours over the other characters only. The output gets shorter</translation>
+    </message>
+    <message>
+        <source>同じ色の文字をまとめる(&amp;M)</source>
+        <translation>&amp;Merge characters of the same colour</translation>
+    </message>
+    <message>
+        <source>隣り合う同じ色の文字を一つのタグにまとめ、出力を短くします</source>
+        <translation>Puts neighbouring characters of the same colour in one tag, making the output shorter</translation>
+    </message>
+    <message>
+        <source>HTML の特殊文字を変換する(&amp;H)</source>
+        <translation>Convert &amp;HTML special characters</translation>
+    </message>
+    <message>
+        <source>&amp; &lt; &gt; &quot; を &amp;amp; などの文字参照に変えて、そのまま文字として表示されるようにします（FONT と span のときだけ）</source>
+        <translation>Turns &amp; &lt; &gt; &quot; into character references such as &amp;amp; so that they show as text (FONT and span only)</translation>
+    </message>
+    <message>
+        <source>テンプレート</source>
+        <translation>Template</translation>
+    </message>
+    <message>
+        <source>1 文字（またはまとめた文字）ごとに書く形です。{c} が文字、{HEX} {hex} が色、{r} {g} {b} が 10 進の各色、{R1}〜{R6} が色の 16 進の各桁、{styles} が文字スタイルのコード、{{ }} が波かっこです</source>
+        <translation>What is written for each character (or merged characters). {c} is the character, {HEX} {hex} the colour, {r} {g} {b} its decimal components, {R1} to {R6} its hex digits, {styles} the text style codes, {{ }} braces</translation>
+    </message>
+    <message>
+        <source>出力の前に一度だけ書く文字です（例: /nick ）</source>
+        <translation>Text written once before the output (e.g. /nick )</translation>
+    </message>
+    <message>
+        <source>出力の後に一度だけ書く文字です</source>
+        <translation>Text written once after the output</translation>
+    </message>
+    <message>
+        <source>テンプレート(&amp;T):</source>
+        <translation>&amp;Template:</translation>
+    </message>
+    <message>
+        <source>前に付ける(&amp;X):</source>
+        <translation>Prefi&amp;x:</translation>
+    </message>
+    <message>
+        <source>後に付ける(&amp;Z):</source>
+        <translation>Suffi&amp;z:</translation>
+    </message>
+    <message>
+        <source>太字(&amp;B)</source>
+        <translation>&amp;Bold</translation>
+    </message>
+    <message>
+        <source>斜体(&amp;I)</source>
+        <translation>&amp;Italic</translation>
+    </message>
+    <message>
+        <source>下線(&amp;N)</source>
+        <translation>U&amp;nderline</translation>
+    </message>
+    <message>
+        <source>取り消し線(&amp;K)</source>
+        <translation>Stri&amp;kethrough</translation>
+    </message>
+    <message>
+        <source>難読化(&amp;Y)</source>
+        <translation>Obfuscated (&amp;Y)</translation>
+    </message>
+    <message>
+        <source>文字を太くします</source>
+        <translation>Makes the text bold</translation>
+    </message>
+    <message>
+        <source>文字を斜めにします</source>
+        <translation>Makes the text italic</translation>
+    </message>
+    <message>
+        <source>文字に下線を引きます</source>
+        <translation>Underlines the text</translation>
+    </message>
+    <message>
+        <source>文字に取り消し線を引きます</source>
+        <translation>Strikes the text through</translation>
+    </message>
+    <message>
+        <source>文字を読めないように揺らします（ゲームのチャット向けの形式だけ）</source>
+        <translation>Scrambles the text so it cannot be read (game chat formats only)</translation>
+    </message>
+    <message>
+        <source>読み上げ対応 (aria-label)(&amp;L)</source>
+        <translation>Screen reader &amp;label (aria-label)</translation>
+    </message>
+    <message>
+        <source>外側の要素に文字全体を aria-label として付け、色を付けた 1 文字ずつの要素は読み上げないようにします。スクリーンリーダーが 1 文字ずつではなく言葉として読みます（FONT と span のときだけ）</source>
+        <translation>Gives the outer element the whole text as aria-label and hides the coloured one-character elements, so that a screen reader reads words rather than single characters (FONT and span only)</translation>
+    </message>
+    <message>
+        <source>いまの文字と設定で出力すると、タグを含めて何文字になるかです（絵文字なども 1 文字と数えます）。掲示板の文字数制限の目安にしてください</source>
+        <translation>How many characters the output has, tags included, with the current text and settings (an emoji counts as one). Use it to stay within a forum&apos;s length limit</translation>
+    </message>
+    <message>
+        <source>出力の長さ</source>
+        <translation>Output length</translation>
+    </message>
+    <message>
+        <source>既定に戻す(&amp;R)</source>
+        <translation>&amp;Reset to defaults</translation>
+    </message>
+    <message>
+        <source>中間の色を消し、色空間・出力形式・単位・各オプションを従来の動作に戻します</source>
+        <translation>Removes the middle colours and sets the colour space, output format, unit and options back to the traditional behaviour</translation>
+    </message>
+    <message>
+        <source>出力(&amp;O)</source>
+        <translation>&amp;Output</translation>
+    </message>
+    <message>
+        <source>メインウィンドウの 出力 と同じです（Enter）</source>
+        <translation>The same as Output in the main window (Enter)</translation>
+    </message>
+    <message>
+        <source>テンプレートを入力してください。{c} が文字の場所です。</source>
+        <translation>Enter a template. {c} marks where the character goes.</translation>
+    </message>
+    <message>
+        <source>テンプレートを読めません: %1</source>
+        <translation>The template cannot be read: %1</translation>
+    </message>
+    <message>
+        <source>出力の長さ: タグを含めて %1 文字</source>
+        <translation>Output length: %1 characters, tags included</translation>
+    </message>
+</context>
+<context>
+    <name>kirumeo::ui::LivePreviewStrip</name>
+    <message>
+        <source>クリックすると背景を白と黒で切り替えます</source>
+        <translation>Click to switch the background between white and black</translation>
+    </message>
+    <message>
+        <source>ライブプレビュー</source>
+        <translation>Live preview</translation>
+    </message>
+    <message>
+        <source>背景の白と黒は、クリックか 表示 メニューの「プレビューの背景を黒に」で切り替えます</source>
+        <translation>Switch the background between white and black with a click or with View, Black preview background</translation>
+    </message>
+</context>
+<context>
+    <name>kirumeo::ui::MainWindow</name>
+    <message>
+        <source>(指定無し)</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>最初の文字色</source>
+        <translation>First colour</translation>
+    </message>
+    <message>
+        <source>最後の文字色</source>
+        <translation>Last colour</translation>
+    </message>
+    <message>
+        <source>#RRGGBB の形の色コード</source>
+        <translation>Colour code as #RRGGBB</translation>
+    </message>
+    <message>
+        <source>%1の色見本</source>
+        <translation>%1 sample</translation>
+    </message>
+    <message>
+        <source>ダブルクリックで色の設定、右クリックで色微調整バーを開きます</source>
+        <translation>Double-click to choose a colour; right-click to open the colour sliders</translation>
+    </message>
+    <message>
+        <source>%1を選ぶ</source>
+        <translation>Choose %1</translation>
+    </message>
+    <message>
+        <source>色の設定ダイアログを開きます</source>
+        <translation>Opens the colour dialog</translation>
+    </message>
+    <message>
+        <source>サイズ属性</source>
+        <translation>Size attribute</translation>
+    </message>
+    <message>
+        <source>1 から 7 の数字</source>
+        <translation>A number from 1 to 7</translation>
+    </message>
+    <message>
+        <source>出力にサイズ属性を書きません</source>
+        <translation>Leaves the size attribute out of the output</translation>
+    </message>
+    <message>
+        <source>フォントの種類</source>
+        <translation>Font face</translation>
+    </message>
+    <message>
+        <source>一覧から選ぶか、名前を入力します</source>
+        <translation>Choose from the list or type a name</translation>
+    </message>
+    <message>
+        <source>その他の属性</source>
+        <translation>Other attributes</translation>
+    </message>
+    <message>
+        <source>外側の要素にそのまま書く属性</source>
+        <translation>Attributes written as they are on the outer element</translation>
+    </message>
+    <message>
+        <source>グラデーションさせる文字</source>
+        <translation>Text to colour</translation>
+    </message>
+    <message>
+        <source>色を付ける文字を入力します</source>
+        <translation>Enter the text to colour</translation>
+    </message>
+    <message>
+        <source>タグを作って出力します</source>
+        <translation>Makes the tags and outputs them</translation>
+    </message>
+    <message>
+        <source>外すと結果ウィンドウに出力します</source>
+        <translation>When cleared, the output goes to the result window</translation>
+    </message>
+    <message>
+        <source>色の設定</source>
+        <translation>Colours</translation>
+    </message>
+    <message>
+        <source>&lt;FONT&gt;タグの設定</source>
+        <translation>&lt;FONT&gt; tag settings</translation>
+    </message>
+    <message>
+        <source>サイズ属性：</source>
+        <translation>Size:</translation>
+    </message>
+    <message>
+        <source>サイズ属性は結果に含めない</source>
+        <translation>Omit the size</translation>
+    </message>
+    <message>
+        <source>フォントの種類：</source>
+        <translation>Font face:</translation>
+    </message>
+    <message>
+        <source>その他：</source>
+        <translation>Other:</translation>
+    </message>
+    <message>
+        <source>グラデーションさせる文字：</source>
+        <translation>Text to colour:</translation>
+    </message>
+    <message>
+        <source>出力(&amp;O)</source>
+        <translation>&amp;Output</translation>
+    </message>
+    <message>
+        <source>クリップボードに出力する</source>
+        <translation>Output to the clipboard</translation>
+    </message>
+    <message>
+        <source>表示(&amp;V)</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>グラデーションの詳細(&amp;G)...</source>
+        <translation>&amp;Gradient Options...</translation>
+    </message>
+    <message>
+        <source>ライブプレビュー(&amp;L)</source>
+        <translation>&amp;Live preview</translation>
+    </message>
+    <message>
+        <source>プレビューの背景を黒に(&amp;K)</source>
+        <translation>Blac&amp;k preview background</translation>
+    </message>
+    <message>
+        <source>設定(&amp;P)</source>
+        <translation>&amp;Preferences</translation>
+    </message>
+    <message>
+        <source>バージョン情報(&amp;V)</source>
+        <translation>&amp;Version</translation>
+    </message>
+    <message>
+        <source>閉じる(&amp;X)</source>
+        <translation>E&amp;xit</translation>
+    </message>
+</context>
+<context>
+    <name>kirumeo::ui::OutputCommand</name>
+    <message>
+        <source>クリップボードへ出力しました。<byte value="xd"/>
+このままテキストに「貼り付け」をしてください。</source>
+        <translation>The output is on the clipboard.<byte value="xd"/>
+Paste it into your text.</translation>
+    </message>
+    <message>
+        <source>完了</source>
+        <translation>Done</translation>
+    </message>
+</context>
+<context>
+    <name>kirumeo::ui::PreferencesDialog</name>
+    <message>
+        <source>設定</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
+        <source>ソフトウェアの設定</source>
+        <translation>Program settings</translation>
+    </message>
+    <message>
+        <source>バージョン情報</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>追加の設定</source>
+        <translation>More settings</translation>
+    </message>
+    <message>
+        <source>色微調整バーを表示する(&amp;C)</source>
+        <translation>Show the &amp;colour sliders</translation>
+    </message>
+    <message>
+        <source>なめらかに表示させる(&amp;S)</source>
+        <translation>&amp;Smooth display</translation>
+    </message>
+    <message>
+        <source>表示がもたつくときはチェックを外してください。</source>
+        <translation>Clear this if the display is slow.</translation>
+    </message>
+    <message>
+        <source>結果報告のダイアログを表示しない(&amp;R)</source>
+        <translation>Do not show the &amp;result message</translation>
+    </message>
+    <message>
+        <source>結果出力後に元の文字を削除する(&amp;L)</source>
+        <translation>C&amp;lear the text after output</translation>
+    </message>
+    <message>
+        <source>「その他」にデフォルトで置く文字(&amp;O)</source>
+        <translation>Default text for &quot;&amp;Other&quot;</translation>
+    </message>
+    <message>
+        <source>スタイルシートなどを書いたりすると便利です。</source>
+        <translation>Useful for a style sheet and the like.</translation>
+    </message>
+    <message>
+        <source>クリップボードに HTML 形式も入れる(&amp;H)</source>
+        <translation>Put &amp;HTML on the clipboard too</translation>
+    </message>
+    <message>
+        <source>出力をテキストと HTML の両方でクリップボードに入れます。メールやワープロなどに貼り付けると色の付いた文字になり、テキスト欄には今までどおりタグが貼り付けられます</source>
+        <translation>Puts the output on the clipboard as both text and HTML. Pasted into mail or a word processor it shows coloured text; a text field still gets the tags</translation>
+    </message>
+    <message>
+        <source>色とサイズを次回も使う(&amp;K)</source>
+        <translation>&amp;Keep colours and size for next time</translation>
+    </message>
+    <message>
+        <source>終了したときの最初と最後の文字色、サイズ属性、フォントの種類を次の起動で元に戻します</source>
+        <translation>Restores the first and last colours, the size attribute and the font face at the next start</translation>
+    </message>
+    <message>
+        <source>表示言語(&amp;G)：</source>
+        <translation>Lan&amp;guage:</translation>
+    </message>
+    <message>
+        <source>自動</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>日本語</source>
+        <translation>日本語</translation>
+    </message>
+    <message>
+        <source>表示言語は次の起動から切り替わります。</source>
+        <translation>The language changes at the next start.</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>このソフトウェアは、HTML上で文字をグラデーションさせる文字コードを出力するソフトです。&lt;br&gt;
+使い方などは同梱の「&lt;a href=&quot;readme&quot;&gt;readme.txt&lt;/a&gt;」を参照してください。</source>
+        <translation>This program writes markup that runs the colour of text through a gradient in HTML.&lt;br&gt;
+See the included &quot;&lt;a href=&quot;readme&quot;&gt;readme.txt&lt;/a&gt;&quot; for how to use it.</translation>
+    </message>
+    <message>
+        <source>「readme.txt」を開けませんでした。</source>
+        <translation>&quot;readme.txt&quot; could not be opened.</translation>
+    </message>
+    <message>
+        <source>「readme.txt」が見つかりません。</source>
+        <translation>&quot;readme.txt&quot; was not found.</translation>
+    </message>
+</context>
+<context>
+    <name>kirumeo::ui::ResultWindow</name>
+    <message>
+        <source>書き込みが許可されていません。</source>
+        <translation>Writing is not permitted.</translation>
+    </message>
+    <message>
+        <source>同じ名前のフォルダがあります。</source>
+        <translation>A folder of the same name exists.</translation>
+    </message>
+    <message>
+        <source>保存先のフォルダが見つかりません。</source>
+        <translation>The destination folder was not found.</translation>
+    </message>
+    <message>
+        <source>ディスクの空き容量が足りません。</source>
+        <translation>There is not enough disk space.</translation>
+    </message>
+    <message>
+        <source>読み取り専用の場所です。</source>
+        <translation>The location is read-only.</translation>
+    </message>
+    <message>
+        <source>結果</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>ソース</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>出力したタグ</source>
+        <translation>The output tags</translation>
+    </message>
+    <message>
+        <source>文字の色が白に近いため、白い背景のプレビューではほとんど見えません。</source>
+        <translation>The text colours are close to white, so they barely show on the preview&apos;s white background.</translation>
+    </message>
+    <message>
+        <source>ソースの保存(&amp;S)</source>
+        <translation>&amp;Save Source</translation>
+    </message>
+    <message>
+        <source>ソースの保存</source>
+        <translation>Save Source</translation>
+    </message>
+    <message>
+        <source>閉じる(&amp;C)</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>コピー(&amp;C)</source>
+        <translation>&amp;Copy</translation>
+    </message>
+    <message>
+        <source>コピー</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>すべてコピー(&amp;A)</source>
+        <translation>Copy &amp;All</translation>
+    </message>
+    <message>
+        <source>すべてコピー</source>
+        <translation>Copy All</translation>
+    </message>
+    <message>
+        <source>ファイル(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>編集(&amp;E)</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>表示</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>出力結果のソースを表示します</source>
+        <translation>Shows the source of the output</translation>
+    </message>
+    <message>
+        <source>プレビューを表示します</source>
+        <translation>Shows the preview</translation>
+    </message>
+    <message>
+        <source>ほかのボタン</source>
+        <translation>More buttons</translation>
+    </message>
+    <message>
+        <source>この出力形式は HTML ではないため、ブラウザーでは正しく表示できません。ソースだけを表示します</source>
+        <translation>This output format is not HTML, so a browser cannot show it properly. Only the source is shown</translation>
+    </message>
+    <message>
+        <source>結果を保存</source>
+        <translation>Save Result</translation>
+    </message>
+    <message>
+        <source>テキストファイル(*.txt)|*.txt|すべてのファイル(*.*)|*.*</source>
+        <translation>Text files(*.txt)|*.txt|All files(*.*)|*.*</translation>
+    </message>
+    <message>
+        <source>「%1」を保存できませんでした。
+%2</source>
+        <translation>&quot;%1&quot; could not be saved.
+%2</translation>
+    </message>
+    <message>
+        <source>保存できません</source>
+        <translation>Cannot save</translation>
+    </message>
+</context>
+<context>
+    <name>kirumeo::ui::StopRow</name>
+    <message>
+        <source>色の設定ダイアログで色を選びます</source>
+        <translation>Choose a colour in the colour dialog</translation>
+    </message>
+    <message>
+        <source>自動</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>この色を置く位置（0〜100%）。空欄なら前後の色の間に均等に置きます</source>
+        <translation>Where this colour goes (0 to 100%). When empty it is placed evenly between its neighbours</translation>
+    </message>
+    <message>
+        <source>一つ前へ</source>
+        <translation>Move up</translation>
+    </message>
+    <message>
+        <source>一つ後へ</source>
+        <translation>Move down</translation>
+    </message>
+    <message>
+        <source>削除</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>この色を消します</source>
+        <translation>Removes this colour</translation>
+    </message>
+    <message>
+        <source>中間の色 %1 の見本</source>
+        <translation>Middle colour %1 sample</translation>
+    </message>
+    <message>
+        <source>中間の色 %1</source>
+        <translation>Middle colour %1</translation>
+    </message>
+    <message>
+        <source>中間の色 %1 を選ぶ</source>
+        <translation>Choose middle colour %1</translation>
+    </message>
+    <message>
+        <source>中間の色 %1 の位置（%）</source>
+        <translation>Middle colour %1 position (%)</translation>
+    </message>
+    <message>
+        <source>中間の色 %1 を一つ前へ</source>
+        <translation>Move middle colour %1 up</translation>
+    </message>
+    <message>
+        <source>中間の色 %1 を一つ後へ</source>
+        <translation>Move middle colour %1 down</translation>
+    </message>
+    <message>
+        <source>中間の色 %1 を削除</source>
+        <translation>Remove middle colour %1</translation>
+    </message>
+</context>
+</TS>
