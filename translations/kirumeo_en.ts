@@ -255,24 +255,24 @@ Do you want to replace it?</translation>
         <translation>&amp;Unit:</translation>
     </message>
     <message>
-        <source>空白には色を付けない</source>
-        <translation>Do not colour spaces</translation>
+        <source>空白には色を付けない(&amp;E)</source>
+        <translation>Do not colour spac&amp;es</translation>
     </message>
     <message>
         <source>空白やタブをタグで囲まずにそのまま出力し、色は空白以外の文字だけで数えます。出力が短くなります</source>
         <translation>Writes spaces and tabs as they are, without tags, and counts colours over the other characters only. The output gets shorter</translation>
     </message>
     <message>
-        <source>同じ色の文字をまとめる</source>
-        <translation>Merge characters of the same colour</translation>
+        <source>同じ色の文字をまとめる(&amp;M)</source>
+        <translation>&amp;Merge characters of the same colour</translation>
     </message>
     <message>
         <source>隣り合う同じ色の文字を一つのタグにまとめ、出力を短くします</source>
         <translation>Puts neighbouring characters of the same colour in one tag, making the output shorter</translation>
     </message>
     <message>
-        <source>HTML の特殊文字を変換する</source>
-        <translation>Convert HTML special characters</translation>
+        <source>HTML の特殊文字を変換する(&amp;H)</source>
+        <translation>Convert &amp;HTML special characters</translation>
     </message>
     <message>
         <source>&amp; &lt; &gt; &quot; を &amp;amp; などの文字参照に変えて、そのまま文字として表示されるようにします（FONT と span のときだけ）</source>
@@ -347,8 +347,8 @@ Do you want to replace it?</translation>
         <translation>Scrambles the text so it cannot be read (game chat formats only)</translation>
     </message>
     <message>
-        <source>読み上げ対応 (aria-label)</source>
-        <translation>Screen reader label (aria-label)</translation>
+        <source>読み上げ対応 (aria-label)(&amp;L)</source>
+        <translation>Screen reader &amp;label (aria-label)</translation>
     </message>
     <message>
         <source>外側の要素に文字全体を aria-label として付け、色を付けた 1 文字ずつの要素は読み上げないようにします。スクリーンリーダーが 1 文字ずつではなく言葉として読みます（FONT と span のときだけ）</source>
@@ -400,6 +400,10 @@ Do you want to replace it?</translation>
     <message>
         <source>ライブプレビュー</source>
         <translation>Live preview</translation>
+    </message>
+    <message>
+        <source>背景の白と黒は、クリックか 表示 メニューの「プレビューの背景を黒に」で切り替えます</source>
+        <translation>Switch the background between white and black with a click or with View, Black preview background</translation>
     </message>
 </context>
 <context>
@@ -525,8 +529,12 @@ Do you want to replace it?</translation>
         <translation>&amp;Gradient Options...</translation>
     </message>
     <message>
-        <source>ライブプレビュー</source>
-        <translation>Live preview</translation>
+        <source>ライブプレビュー(&amp;L)</source>
+        <translation>&amp;Live preview</translation>
+    </message>
+    <message>
+        <source>プレビューの背景を黒に(&amp;K)</source>
+        <translation>Blac&amp;k preview background</translation>
     </message>
     <message>
         <source>設定(&amp;P)</source>

@@ -2,6 +2,7 @@
 
 #include "platform/qtsystemdialogs.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -53,6 +54,19 @@ void ColorSwatch::paintEvent(QPaintEvent*) {
 void ColorSwatch::mousePressEvent(QMouseEvent* event) {
     emit mousePressed(event->button());
     QWidget::mousePressEvent(event);
+}
+
+void ColorSwatch::keyPressEvent(QKeyEvent* event) {
+    // The context-menu key and Shift+F10 stand for a right press, so whatever a right press
+    // opens is in reach of the keyboard too.
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+        (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        event->accept();
+        emit mousePressed(Qt::RightButton);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ColorSwatch::mouseDoubleClickEvent(QMouseEvent* event) {

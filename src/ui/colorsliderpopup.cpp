@@ -1,11 +1,14 @@
 #include "ui/colorsliderpopup.h"
 
 #include "core/colorcode.h"
+#include "platform/readablecolor.h"
 #include "platform/twips.h"
 #include "settings/settings.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -41,7 +44,7 @@ std::u16string_view View(const QString& text) {
 QLabel* MakeLabel(QWidget* parent, const QString& text, QColor color, int left) {
     auto* label = new QLabel(text, parent);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::WindowText, platform::ReadableOn(color, palette));
     label->setPalette(palette);
     label->move(twips::Point(left, 1440));
     label->adjustSize();
@@ -107,8 +110,13 @@ void ColorSliderPopup::showActivated() {
     // deactivation yet) stays shown and is simply loaded for the field it now edits; hiding
     // and showing it again would leave Qt thinking it inactive, and then no click elsewhere
     // would hide it.
+    if (QWidget* active = QApplication::activeWindow(); active != nullptr && active != this)
+        m_opener = active;
     show();
     activateWindow();
+    // The arrow keys and Page Up/Down move the slider with the focus, Tab goes to the next.
+    if (focusWidget() == nullptr)
+        sliders[0]->setFocus();
     // The loading belongs to the activation but runs here, once per showing, so it does not
     // depend on when the window system reports the activation.
     loadSliders();
@@ -121,6 +129,18 @@ bool ColorSliderPopup::event(QEvent* event) {
         hide();
     }
     return QWidget::event(event);
+}
+
+void ColorSliderPopup::keyPressEvent(QKeyEvent* event) {
+    // Escape ends the popup as a click elsewhere does; the field keeps what the sliders wrote.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        hide();
+        if (m_opener != nullptr)
+            m_opener->activateWindow();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ColorSliderPopup::loadSliders() {

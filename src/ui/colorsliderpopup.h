@@ -35,7 +35,8 @@ public:
     // Any other value makes the popup leave both fields alone.
     std::int16_t fieldIndex = 0;
 
-    // Shows the popup as the active window and loads the sliders from field fieldIndex: the
+    // Shows the popup as the active window, with the keyboard focus on a slider (the red one
+    // at first, afterwards the one last used), and loads the sliders from field fieldIndex: the
     // pairs at character positions 2, 4 and 6 by the pair rule, whatever form the text has.
     // Each slider whose value changes rewrites the field from the sliders as they then stand,
     // so loading may rewrite it up to three times.
@@ -43,6 +44,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -60,6 +62,8 @@ private:
     QLabel* blueLabel = nullptr;  // "B"
 
     std::array<QPointer<QLineEdit>, 2> m_colorEdits;
+    // The window that was active when the popup opened; Escape gives the activation back to it.
+    QPointer<QWidget> m_opener;
 };
 
 // The press of mouse button `button` on colour swatch `index` of the main window. Only a right

@@ -4,6 +4,7 @@
 #include "core/markupformat.h"
 #include "core/presets.h"
 #include "platform/colorswatch.h"
+#include "platform/readablecolor.h"
 #include "platform/twips.h"
 #include "platform/windowfont.h"
 #include "platform/windowplacement.h"
@@ -205,7 +206,7 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
         tr("位置が前の色より手前の色があります。前の色の位置にそろえて出力します。"), colorsGroup);
     m_stopProblemLabel->setWordWrap(true);
     QPalette red = m_stopProblemLabel->palette();
-    red.setColor(QPalette::WindowText, QColor(192, 0, 0));
+    red.setColor(QPalette::WindowText, platform::ReadableOn(QColor(192, 0, 0), red));
     m_stopProblemLabel->setPalette(red);
     m_stopProblemLabel->hide();
     colorsLayout->addWidget(m_stopProblemLabel);
@@ -272,14 +273,14 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
     addRow(tr("単位(&U):"), m_unitCombo);
     layout->addLayout(form);
 
-    m_skipSpacesCheck = new QCheckBox(tr("空白には色を付けない"), this);
+    m_skipSpacesCheck = new QCheckBox(tr("空白には色を付けない(&E)"), this);
     m_skipSpacesCheck->setToolTip(
         WrappedToolTip(tr("空白やタブをタグで囲まずにそのまま出力し、色は空白以外の"
                           "文字だけで数えます。出力が短くなります")));
-    m_mergeCheck = new QCheckBox(tr("同じ色の文字をまとめる"), this);
+    m_mergeCheck = new QCheckBox(tr("同じ色の文字をまとめる(&M)"), this);
     m_mergeCheck->setToolTip(
         WrappedToolTip(tr("隣り合う同じ色の文字を一つのタグにまとめ、出力を短くします")));
-    m_escapeCheck = new QCheckBox(tr("HTML の特殊文字を変換する"), this);
+    m_escapeCheck = new QCheckBox(tr("HTML の特殊文字を変換する(&H)"), this);
     m_escapeCheck->setToolTip(
         WrappedToolTip(tr("& < > \" を &amp; などの文字参照に変えて、そのまま文字として"
                           "表示されるようにします（FONT と span のときだけ）")));
@@ -324,7 +325,7 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
     }
     stylesRow->addStretch();
     layout->addLayout(stylesRow);
-    m_accessibleCheck = new QCheckBox(tr("読み上げ対応 (aria-label)"), this);
+    m_accessibleCheck = new QCheckBox(tr("読み上げ対応 (aria-label)(&L)"), this);
     m_accessibleCheck->setToolTip(WrappedToolTip(
         tr("外側の要素に文字全体を aria-label として付け、色を付けた 1 文字ずつの要素は読み上げ"
            "ないようにします。スクリーンリーダーが 1 文字ずつではなく言葉として読みます"

@@ -33,6 +33,8 @@ QColor ToQColor(core::ColorValue color) {
 LivePreviewStrip::LivePreviewStrip(QWidget* parent) : QWidget(parent) {
     setToolTip(WrappedToolTip(tr("クリックすると背景を白と黒で切り替えます")));
     setAccessibleName(tr("ライブプレビュー"));
+    setAccessibleDescription(
+        tr("背景の白と黒は、クリックか 表示 メニューの「プレビューの背景を黒に」で切り替えます"));
     setCursor(Qt::PointingHandCursor);
     setTextFont(font(), PixelSizeForHtmlSize(QString()));
 }

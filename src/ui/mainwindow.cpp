@@ -4,6 +4,7 @@
 #include "platform/colorswatch.h"
 #include "platform/etchedframe.h"
 #include "platform/fontlist.h"
+#include "platform/readablecolor.h"
 #include "platform/tabstrip.h"
 #include "platform/twips.h"
 #include "platform/updowncontrol.h"
@@ -96,7 +97,7 @@ QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& ge
 
 void MakeBlue(QLabel* label) {
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, kBlue);
+    palette.setColor(QPalette::WindowText, platform::ReadableOn(kBlue, palette));
     label->setPalette(palette);
 }
 
@@ -123,6 +124,7 @@ MainWindow::MainWindow(Application& app) : QMainWindow(nullptr), m_app(app) {
 
     startUp();
     livePreviewStrip->setDark(m_app.settings().previewDark);
+    previewDarkAction->setChecked(m_app.settings().previewDark);
     livePreviewAction->setChecked(m_app.settings().livePreview);
 }
 
@@ -153,6 +155,7 @@ void MainWindow::nameControls() {
         {viewMenu, "viewMenu"},
         {gradientOptionsAction, "gradientOptionsAction"},
         {livePreviewAction, "livePreviewAction"},
+        {previewDarkAction, "previewDarkAction"},
         {preferencesAction, "preferencesAction"},
         {aboutAction, "aboutAction"},
         {closeAction, "closeAction"},
@@ -336,8 +339,11 @@ void MainWindow::connectColorEntries() {
 void MainWindow::createMenu() {
     viewMenu = menuBar()->addMenu(tr("表示(&V)"));
     gradientOptionsAction = viewMenu->addAction(tr("グラデーションの詳細(&G)..."));
-    livePreviewAction = viewMenu->addAction(tr("ライブプレビュー"));
+    livePreviewAction = viewMenu->addAction(tr("ライブプレビュー(&L)"));
     livePreviewAction->setCheckable(true);
+    // The strip's background, as a click on the strip switches it, from the keyboard.
+    previewDarkAction = viewMenu->addAction(tr("プレビューの背景を黒に(&K)"));
+    previewDarkAction->setCheckable(true);
     viewMenu->addSeparator();
     preferencesAction = viewMenu->addAction(tr("設定(&P)"));
     viewMenu->addSeparator();
@@ -363,8 +369,14 @@ void MainWindow::createLivePreview() {
     // A band across the client area below its design height, hidden until switched on.
     livePreviewStrip = new LivePreviewStrip(centralWidget());
     livePreviewStrip->hide();
-    connect(livePreviewStrip, &LivePreviewStrip::darkToggled, this,
-            [this](bool dark) { m_app.settings().previewDark = dark; });
+    connect(livePreviewStrip, &LivePreviewStrip::darkToggled, this, [this](bool dark) {
+        m_app.settings().previewDark = dark;
+        previewDarkAction->setChecked(dark);
+    });
+    connect(previewDarkAction, &QAction::toggled, this, [this](bool dark) {
+        m_app.settings().previewDark = dark;
+        livePreviewStrip->setDark(dark);
+    });
 
     // Everything the markup is built from reports through gradientInputsChanged.
     for (QLineEdit* field :

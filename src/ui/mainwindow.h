@@ -134,11 +134,12 @@ private:
     // Below the controls while the live preview is on: the text drawn in its gradient.
     LivePreviewStrip* livePreviewStrip;
 
-    // The menu 表示(&V): the gradient options, the live preview switch, a separator,
-    // preferences, a separator, the version page, a separator, close.
+    // The menu 表示(&V): the gradient options, the live preview switch and its background, a
+    // separator, preferences, a separator, the version page, a separator, close.
     QMenu* viewMenu;
     QAction* gradientOptionsAction;
     QAction* livePreviewAction;
+    QAction* previewDarkAction;
     QAction* preferencesAction;
     QAction* aboutAction;
     QAction* closeAction;

@@ -1,6 +1,7 @@
 #include "ui/preferencesdialog.h"
 
 #include "platform/checkbox.h"
+#include "platform/readablecolor.h"
 #include "platform/tabstrip.h"
 #include "platform/twips.h"
 #include "platform/windowfont.h"
@@ -46,7 +47,7 @@ constexpr double kSmallFontPoints = 8.25;
 
 void SetTextColor(QWidget* widget, const QColor& color) {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::WindowText, platform::ReadableOn(color, palette));
     widget->setPalette(palette);
 }
 
@@ -177,6 +178,8 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, settings::Settings& setting
     titlePanel->setAutoFillBackground(true);
     QPalette white = titlePanel->palette();
     white.setColor(QPalette::Window, Qt::white);
+    // Its text is black on the white, whatever the palette's text colour is.
+    white.setColor(QPalette::WindowText, Qt::black);
     titlePanel->setPalette(white);
     titlePicture = new QLabel(titlePanel);
     titlePicture->move(ToPixels(60), ToPixels(60));

@@ -114,6 +114,9 @@ inline QAction* gradientOptionsAction(const QObject& window) {
 inline QAction* livePreviewAction(const QObject& window) {
     return Child<QAction>(window, "livePreviewAction");
 }
+inline QAction* previewDarkAction(const QObject& window) {
+    return Child<QAction>(window, "previewDarkAction");
+}
 inline QAction* preferencesAction(const QObject& window) {
     return Child<QAction>(window, "preferencesAction");
 }

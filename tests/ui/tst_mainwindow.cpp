@@ -184,21 +184,25 @@ void TestMainWindow::firstStart() {
     QCOMPARE(firstColorLabel(main)->palette().color(QPalette::WindowText), blue);
     QCOMPARE(lastColorLabel(main)->palette().color(QPalette::WindowText), blue);
 
-    // The menu: 表示(&V) with グラデーションの詳細(&G)..., ライブプレビュー (off), a line,
-    // 設定(&P), a line, バージョン情報(&V), a line, 閉じる(&X).
+    // The menu: 表示(&V) with グラデーションの詳細(&G)..., ライブプレビュー(&L) (off),
+    // プレビューの背景を黒に(&K) (off), a line, 設定(&P), a line, バージョン情報(&V), a line,
+    // 閉じる(&X).
     QCOMPARE(viewMenu(main)->title(), u"\u8868\u793A(&V)"_s);
     const QList<QAction*> items = viewMenu(main)->actions();
-    QCOMPARE(items.size(), 8);
+    QCOMPARE(items.size(), 9);
     QCOMPARE(items[0]->text(),
              u"\u30B0\u30E9\u30C7\u30FC\u30B7\u30E7\u30F3\u306E\u8A73\u7D30(&G)..."_s);
-    QCOMPARE(items[1]->text(), u"\u30E9\u30A4\u30D6\u30D7\u30EC\u30D3\u30E5\u30FC"_s);
+    QCOMPARE(items[1]->text(), u"\u30E9\u30A4\u30D6\u30D7\u30EC\u30D3\u30E5\u30FC(&L)"_s);
     QVERIFY(items[1]->isCheckable() && !items[1]->isChecked());
-    QVERIFY(items[2]->isSeparator());
-    QCOMPARE(items[3]->text(), u"\u8A2D\u5B9A(&P)"_s);
-    QVERIFY(items[4]->isSeparator());
-    QCOMPARE(items[5]->text(), u"\u30D0\u30FC\u30B8\u30E7\u30F3\u60C5\u5831(&V)"_s);
-    QVERIFY(items[6]->isSeparator());
-    QCOMPARE(items[7]->text(), u"\u9589\u3058\u308B(&X)"_s);
+    QCOMPARE(items[2]->text(),
+             u"\u30D7\u30EC\u30D3\u30E5\u30FC\u306E\u80CC\u666F\u3092\u9ED2\u306B(&K)"_s);
+    QVERIFY(items[2]->isCheckable() && !items[2]->isChecked());
+    QVERIFY(items[3]->isSeparator());
+    QCOMPARE(items[4]->text(), u"\u8A2D\u5B9A(&P)"_s);
+    QVERIFY(items[5]->isSeparator());
+    QCOMPARE(items[6]->text(), u"\u30D0\u30FC\u30B8\u30E7\u30F3\u60C5\u5831(&V)"_s);
+    QVERIFY(items[7]->isSeparator());
+    QCOMPARE(items[8]->text(), u"\u9589\u3058\u308B(&X)"_s);
 
     // No file yet: the defaults were written and taken.
     QVERIFY(QFile::exists(SettingsFile()));

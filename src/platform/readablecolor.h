@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+#include <algorithm>
+#include <cmath>
+
+namespace kirumeo::platform {
+
+// The relative luminance of a colour (sRGB, linearised), 0 for black to 1 for white.
+inline double RelativeLuminance(const QColor& color) {
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) +
+           0.0722 * linear(color.blueF());
+}
+
+// How far apart two colours stand for reading, 1 (the same) to 21 (black on white).
+inline double ContrastRatio(const QColor& a, const QColor& b) {
+    const double la = RelativeLuminance(a);
+    const double lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A fixed text colour (a blue caption, a red warning, a link) as it is shown on a window of
+// `palette`. In a light palette (a window lighter than its text) the colour stays exactly as
+// chosen. In a dark palette a colour that would stand less than 4.5:1 against the window is
+// mixed with the palette's text colour, step by step, until it reaches that, so it keeps its
+// hue as far as it can and stays readable.
+inline QColor ReadableOn(const QColor& color, const QPalette& palette) {
+    const QColor window = palette.color(QPalette::Window);
+    const QColor text = palette.color(QPalette::WindowText);
+    constexpr double kReadable = 4.5;
+    if (RelativeLuminance(window) >= RelativeLuminance(text) ||
+        ContrastRatio(color, window) >= kReadable)
+        return color;
+    // A dark window with a light text colour: mixing towards white lightens it steadily.
+    const QColor towards = ContrastRatio(text, window) >= kReadable ? text : QColor(Qt::white);
+    QColor mixed = color;
+    for (int step = 1; step <= 20 && ContrastRatio(mixed, window) < kReadable; ++step) {
+        const double t = step / 20.0;
+        mixed = QColor::fromRgbF(
+            static_cast<float>(color.redF() + t * (towards.redF() - color.redF())),
+            static_cast<float>(color.greenF() + t * (towards.greenF() - color.greenF())),
+            static_cast<float>(color.blueF() + t * (towards.blueF() - color.blueF())));
+    }
+    return mixed;
+}
+
+} // namespace kirumeo::platform
