@@ -6,6 +6,7 @@
 #include "core/colorcode.h"
 #include "core/commandoptions.h"
 #include "core/gradientoptions.h"
+#include "core/lengthbudget.h"
 #include "core/presets.h"
 #include "core/shaping.h"
 #include "core/utf8.h"
@@ -136,7 +137,13 @@ const Result* kirumeo_build(const char16_t* text, std::size_t units, const char*
     const core::CommandParse parsed = Parse(options, optionBytes);
     if (!parsed.ok())
         return Failed(parsed.error);
-    g_markup = core::BuildGradient({text, units}, parsed.options.gradient, parsed.options.outer);
+    std::string tooLong;
+    const std::optional<core::GradientOptions> fitted =
+        core::FittedOptions({text, units}, parsed.options.gradient, parsed.options.outer,
+                            parsed.options.maxLength, parsed.options.lengthCount, tooLong);
+    if (!fitted)
+        return Failed(tooLong);
+    g_markup = core::BuildGradient({text, units}, *fitted, parsed.options.outer);
     return Done(g_markup.data(), g_markup.size() * sizeof(char16_t));
 }
 
@@ -149,8 +156,12 @@ const Result* kirumeo_units(const char16_t* text, std::size_t units, const char*
     if (!parsed.ok())
         return Failed(parsed.error);
     g_units.clear();
+    std::string tooLong;
+    const std::optional<core::GradientOptions> fitted =
+        core::FittedOptions({text, units}, parsed.options.gradient, parsed.options.outer,
+                            parsed.options.maxLength, parsed.options.lengthCount, tooLong);
     for (const core::GradientUnit& unit :
-         core::GradientUnits({text, units}, parsed.options.gradient)) {
+         core::GradientUnits({text, units}, fitted ? *fitted : parsed.options.gradient)) {
         std::uint32_t rgb = 0xFFFFFFFF;
         if (unit.color) {
             const auto c = static_cast<std::uint32_t>(*unit.color);

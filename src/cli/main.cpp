@@ -376,12 +376,9 @@ void WriteLine(const Options& options, std::u16string_view text, Output& output)
                               options.lengthCount);
         if (!fit.fits) {
             output.Flush();
-            static constexpr const char* kCounted[] = {"code units", "code points", "bytes"};
-            std::fprintf(stderr,
-                         "kirumeo-cli: the markup needs at least %llu %s, the limit is %llu\n",
-                         static_cast<unsigned long long>(fit.length),
-                         kCounted[static_cast<int>(options.lengthCount)],
-                         static_cast<unsigned long long>(*options.maxLength));
+            std::fprintf(
+                stderr, "kirumeo-cli: %s\n",
+                core::TooLongMessage(fit, *options.maxLength, options.lengthCount).c_str());
             g_lineTooLong = true;
             return;
         }

@@ -113,4 +113,25 @@ LengthFit FitLength(std::u16string_view text, const GradientOptions& options,
     return fit;
 }
 
+std::string TooLongMessage(const LengthFit& fit, std::uint64_t limit, LengthCount count) {
+    static constexpr const char* kCounted[] = {"code units", "code points", "bytes"};
+    return "the markup needs at least " + std::to_string(fit.length) + " " +
+           kCounted[static_cast<int>(count)] + ", the limit is " + std::to_string(limit);
+}
+
+std::optional<GradientOptions> FittedOptions(std::u16string_view text,
+                                             const GradientOptions& options,
+                                             const OuterAttributes& outer,
+                                             std::optional<std::uint64_t> maxLength,
+                                             LengthCount count, std::string& message) {
+    if (!maxLength)
+        return options;
+    LengthFit fit = FitLength(text, options, outer, *maxLength, count);
+    if (!fit.fits) {
+        message = TooLongMessage(fit, *maxLength, count);
+        return std::nullopt;
+    }
+    return std::move(fit.options);
+}
+
 } // namespace kirumeo::core

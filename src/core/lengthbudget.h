@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // Fitting the markup of a line into a length limit (a chat's or a profile's): the most colour
@@ -44,5 +45,17 @@ struct LengthFit {
 // line, the shortest there is): some 2 + log2(units) measurements, none of them stored.
 LengthFit FitLength(std::u16string_view text, const GradientOptions& options,
                     const OuterAttributes& outer, std::uint64_t limit, LengthCount count);
+
+// The message for a line that cannot fit: "the markup needs at least 68 code units, the limit
+// is 67" (without the program's name), the same wherever the fit is made.
+std::string TooLongMessage(const LengthFit& fit, std::uint64_t limit, LengthCount count);
+
+// The options that write `text` within `maxLength` (the options themselves when there is no
+// limit), or nullopt with `message` set when the line cannot fit.
+std::optional<GradientOptions> FittedOptions(std::u16string_view text,
+                                             const GradientOptions& options,
+                                             const OuterAttributes& outer,
+                                             std::optional<std::uint64_t> maxLength,
+                                             LengthCount count, std::string& message);
 
 } // namespace kirumeo::core

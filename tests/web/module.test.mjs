@@ -92,6 +92,10 @@ const cases = [
   ['empty text', '', { stops: rgb, format: 'span' }],
   ['empty text classic', '', { size: '3' }],
   ['a long line', 'グラデーション 😀 gradient '.repeat(400), { preset: 'sunset', unit: 'grapheme', format: 'span', merge: true }],
+  // The length fit: 60 units into 256 code units needs blocks of 3; blocks set directly.
+  ['budget in blocks', 'abcdefghij'.repeat(6), { stops: '#FF0000,#0000FF', format: 'amp-hex', maxLength: 256 }],
+  ['budget counting bytes', japanese.repeat(4), { stops: rgb, space: 'oklab', format: 'span', maxLength: 900, count: 'bytes' }],
+  ['blocks of four', 'abcdefghijkl', { stops: rgb, format: 'bbcode', blocks: 4, merge: true }],
 ];
 
 // Every space, format and unit the core offers, so a new one is checked without a new row.
