@@ -123,6 +123,18 @@ Do you want to replace it?</translation>
         <translation>S&amp;wap first and last</translation>
     </message>
     <message>
+        <source>おまかせ(&amp;G)</source>
+        <translation>Surprise &amp;gradient</translation>
+    </message>
+    <message>
+        <source>読みやすい色を 2 色から 4 色、偶然に選びます。シードを控えておけば同じ色に戻せます（Ctrl+Z で元に戻せます）</source>
+        <translation>Picks 2 to 4 readable colours at random. Note the seed to get the same colours back (Ctrl+Z takes it back)</translation>
+    </message>
+    <message>
+        <source>シード: %1</source>
+        <translation>Seed: %1</translation>
+    </message>
+    <message>
         <source>色の並びをすべて逆にします。位置も左右反対になります（Ctrl+Z で元に戻せます）</source>
         <translation>Reverses the order of all colours; positions are mirrored too (Ctrl+Z undoes it)</translation>
     </message>

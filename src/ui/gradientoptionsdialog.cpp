@@ -3,6 +3,7 @@
 #include "core/colorspace.h"
 #include "core/markupformat.h"
 #include "core/presets.h"
+#include "core/shaping.h"
 #include "platform/colorswatch.h"
 #include "platform/readablecolor.h"
 #include "platform/twips.h"
@@ -196,10 +197,18 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
     m_swapButton = new QPushButton(tr("最初と最後を入れ替え(&W)"), colorsGroup);
     m_swapButton->setToolTip(WrappedToolTip(
         tr("色の並びをすべて逆にします。位置も左右反対になります（Ctrl+Z で元に戻せます）")));
-    for (QPushButton* button : {m_addStopButton, m_swapButton}) {
+    m_randomButton = new QPushButton(tr("おまかせ(&G)"), colorsGroup);
+    m_randomButton->setToolTip(WrappedToolTip(
+        tr("読みやすい色を 2 色から 4 色、偶然に選びます。シードを控えておけば同じ色に戻せます"
+           "（Ctrl+Z で元に戻せます）")));
+    for (QPushButton* button : {m_addStopButton, m_swapButton, m_randomButton}) {
         button->setAutoDefault(false);
         stopButtons->addWidget(button);
     }
+    m_seedLabel = new QLabel(colorsGroup);
+    m_seedLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_seedLabel->hide();
+    stopButtons->addWidget(m_seedLabel);
     stopButtons->addStretch();
     colorsLayout->addLayout(stopButtons);
     m_stopProblemLabel = new QLabel(
@@ -355,6 +364,8 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
 
     connect(m_addStopButton, &QPushButton::clicked, this, &GradientOptionsDialog::addStop);
     connect(m_swapButton, &QPushButton::clicked, this, &GradientOptionsDialog::reverseGradient);
+    connect(m_randomButton, &QPushButton::clicked, this,
+            [this] { applyRandomGradient(core::NewRandomSeed()); });
     // A choice in the open list, by a click or by Enter; keys on the closed box only move.
     connect(m_presetCombo, &QComboBox::activated, this, &GradientOptionsDialog::applyPreset);
     connect(m_spaceCombo, &QComboBox::currentIndexChanged, this, [this] {
@@ -412,6 +423,8 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
         {m_stopsArea, "stopsArea"},
         {m_addStopButton, "addStopButton"},
         {m_swapButton, "swapButton"},
+        {m_randomButton, "randomButton"},
+        {m_seedLabel, "seedLabel"},
         {m_stopProblemLabel, "stopProblemLabel"},
         {m_presetCombo, "presetCombo"},
         {m_spaceCombo, "spaceCombo"},
@@ -791,6 +804,21 @@ void GradientOptionsDialog::applyPreset(int entry) {
     // The ends go into the main window's fields, which raise their own change notices.
     m_main.colorField(0)->setText(Code(options.stops.front().color));
     m_main.colorField(1)->setText(Code(options.stops.back().color));
+    showSettings();
+}
+
+void GradientOptionsDialog::applyRandomGradient(std::uint64_t seed) {
+    takeSnapshot();
+    const std::vector<core::ColorStop> stops = core::RandomGradient(seed);
+    m_options.edit([&](settings::GradientSettings& g) {
+        g.setMidStops(std::span<const core::ColorStop>(stops).subspan(1, stops.size() - 2));
+        g.options.space = core::ColorSpace::Oklch;
+    });
+    m_main.colorField(0)->setText(Code(stops.front().color));
+    m_main.colorField(1)->setText(Code(stops.back().color));
+    // Shown so the user can note it down and ask kirumeo-cli for the same gradient.
+    m_seedLabel->setText(tr("シード: %1").arg(seed));
+    m_seedLabel->show();
     showSettings();
 }
 

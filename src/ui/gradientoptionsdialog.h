@@ -83,6 +83,8 @@ private:
     void removeStop(std::size_t index);
     void moveStop(std::size_t index, int step);
     void reverseGradient();
+    // The gradient core::RandomGradient makes from the seed, with its seed shown; undoable.
+    void applyRandomGradient(std::uint64_t seed);
     void applyPreset(int entry);
     void resetToClassic();
     void takeSnapshot();
@@ -105,6 +107,8 @@ private:
     QVBoxLayout* m_stopsLayout;
     QPushButton* m_addStopButton;
     QPushButton* m_swapButton;
+    QPushButton* m_randomButton;
+    QLabel* m_seedLabel; // 「シード: N」 after 「おまかせ」, hidden before
     QLabel* m_stopProblemLabel;
     QComboBox* m_presetCombo; // applies a preset on a click in its list or on Enter
     QComboBox* m_spaceCombo;

@@ -264,6 +264,12 @@ inline QPushButton* addStopButton(const QObject& window) {
 inline QPushButton* swapButton(const QObject& window) {
     return Child<QPushButton>(window, "swapButton");
 }
+inline QPushButton* randomButton(const QObject& window) {
+    return Child<QPushButton>(window, "randomButton");
+}
+inline QLabel* seedLabel(const QObject& window) {
+    return Child<QLabel>(window, "seedLabel");
+}
 inline QLabel* stopProblemLabel(const QObject& window) {
     return Child<QLabel>(window, "stopProblemLabel");
 }

@@ -6,6 +6,7 @@
 #include "core/colorspace.h"
 #include "core/markupformat.h"
 #include "core/presets.h"
+#include "core/shaping.h"
 #include "guitestmain.h"
 #include "platform/checkbox.h"
 #include "platform/colorswatch.h"
@@ -501,6 +502,43 @@ private slots:
                 QVERIFY2(std::abs(a - b) <= 1, qPrintable(forwardUnits[i].first));
             }
         }
+    }
+
+    // 「おまかせ」 puts in the gradient its shown seed makes, so a user can get it back, in
+    // OKLCH as the command line's --random draws it; Ctrl+Z brings back what it replaced.
+    void randomGradientShowsItsSeedAndUndoes() {
+        Fixture f;
+        MainWindow& w = *f.main;
+        GradientOptionsDialog& d = *f.dialog;
+        Retype(colorEdits(w)[0], QStringLiteral("#FF0000"));
+        Retype(colorEdits(w)[1], QStringLiteral("#0000FF"));
+        const GradientSettings before = f.app->settings().gradient;
+        QVERIFY(!seedLabel(d)->isVisible());
+        static const QRegularExpression kSeed(QStringLiteral("^\\S+: ([0-9]+)$"));
+        for (int round = 0; round < 2; ++round) {
+            Click(randomButton(d));
+            QVERIFY(seedLabel(d)->isVisible());
+            const auto match = kSeed.match(seedLabel(d)->text());
+            QVERIFY2(match.hasMatch(), qPrintable(seedLabel(d)->text()));
+            const auto stops = kirumeo::core::RandomGradient(match.captured(1).toULongLong());
+            const auto code = [](const ColorStop& stop) {
+                return QString::fromStdU16String(kirumeo::core::ColorToHtmlCode(stop.color, 1));
+            };
+            QCOMPARE(colorEdits(w)[0]->text(), code(stops.front()));
+            QCOMPARE(colorEdits(w)[1]->text(), code(stops.back()));
+            QCOMPARE(Codes(f.app->settings().gradient.midStops()),
+                     Codes(std::span<const ColorStop>(stops).subspan(1, stops.size() - 2)));
+            QCOMPARE(f.app->settings().gradient.options.space, ColorSpace::Oklch);
+        }
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        presetCombo(d)->setFocus();
+        QTest::keyClick(presetCombo(d), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(f.app->settings().gradient != before);
+        QTest::keyClick(presetCombo(d), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.app->settings().gradient, before);
+        QCOMPARE(colorEdits(w)[0]->text(), QStringLiteral("#FF0000"));
+        QCOMPARE(colorEdits(w)[1]->text(), QStringLiteral("#0000FF"));
     }
 
     void newStopGoesIntoTheWidestGap_data() {
