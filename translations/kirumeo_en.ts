@@ -135,6 +135,34 @@ Do you want to replace it?</translation>
         <translation>Seed: %1</translation>
     </message>
     <message>
+        <source>なし</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Minecraft チャット (256)</source>
+        <translation>Minecraft chat (256)</translation>
+    </message>
+    <message>
+        <source>X (280)</source>
+        <translation>X (280)</translation>
+    </message>
+    <message>
+        <source>Discord (2000)</source>
+        <translation>Discord (2000)</translation>
+    </message>
+    <message>
+        <source>Misskey (3000)</source>
+        <translation>Misskey (3000)</translation>
+    </message>
+    <message>
+        <source>上限(&amp;J):</source>
+        <translation>Limit (&amp;J):</translation>
+    </message>
+    <message>
+        <source>出力の長さ: %1 / %2</source>
+        <translation>Output length: %1 / %2</translation>
+    </message>
+    <message>
         <source>色の並びをすべて逆にします。位置も左右反対になります（Ctrl+Z で元に戻せます）</source>
         <translation>Reverses the order of all colours; positions are mirrored too (Ctrl+Z undoes it)</translation>
     </message>

@@ -347,7 +347,24 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
                           "（絵文字なども 1 文字と数えます）。掲示板の文字数制限の目安に"
                           "してください")));
     m_lengthLabel->setAccessibleName(tr("出力の長さ"));
-    layout->addWidget(m_lengthLabel);
+    m_lengthPalette = m_lengthLabel->palette();
+    m_limitCombo = new QComboBox(this);
+    // The places people paste into and the length each takes, in UTF-16 code units.
+    const std::pair<QString, int> limits[] = {{tr("なし"), 0},
+                                              {tr("Minecraft チャット (256)"), 256},
+                                              {tr("X (280)"), 280},
+                                              {tr("Discord (2000)"), 2000},
+                                              {tr("Misskey (3000)"), 3000}};
+    for (const auto& [caption, limit] : limits)
+        m_limitCombo->addItem(caption, limit);
+    auto* lengthRow = new QHBoxLayout;
+    lengthRow->addWidget(m_lengthLabel, 1);
+    auto* limitLabel = new QLabel(tr("上限(&J):"), this);
+    limitLabel->setBuddy(m_limitCombo);
+    lengthRow->addWidget(limitLabel);
+    lengthRow->addWidget(m_limitCombo);
+    layout->addLayout(lengthRow);
+    connect(m_limitCombo, &QComboBox::currentIndexChanged, this, &GradientOptionsDialog::refresh);
 
     auto* bottom = new QHBoxLayout;
     m_resetButton = new QPushButton(tr("既定に戻す(&R)"), this);
@@ -445,6 +462,7 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
         {m_styleChecks[4], "obfuscatedCheck"},
         {m_accessibleCheck, "accessibleCheck"},
         {m_lengthLabel, "lengthLabel"},
+        {m_limitCombo, "limitCombo"},
         {m_resetButton, "resetButton"},
         {m_outputButton, "optionsOutputButton"},
     };
@@ -591,9 +609,23 @@ void GradientOptionsDialog::refresh() {
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     // Forums limit the length of a post: the number people watch while they choose options.
-    m_lengthLabel->setText(tr("出力の長さ: タグを含めて %1 文字")
-                               .arg(locale.toString(static_cast<qlonglong>(
-                                   windowMarkupLength(m_main, m_app.settings())))));
+    const int limit = m_limitCombo->currentData().toInt();
+    if (limit == 0) {
+        m_lengthLabel->setPalette(m_lengthPalette);
+        m_lengthLabel->setText(tr("出力の長さ: タグを含めて %1 文字")
+                                   .arg(locale.toString(static_cast<qlonglong>(
+                                       windowMarkupLength(m_main, m_app.settings())))));
+        return;
+    }
+    // Against a limit the count is in UTF-16 code units, as the places with limits count.
+    const auto units = static_cast<qlonglong>(buildWindowMarkup(m_main, m_app.settings()).size());
+    QPalette palette = m_lengthPalette;
+    if (units > limit)
+        palette.setColor(QPalette::WindowText,
+                         platform::ReadableOn(QColor(192, 0, 0), m_lengthPalette));
+    m_lengthLabel->setPalette(palette);
+    m_lengthLabel->setText(
+        tr("出力の長さ: %1 / %2").arg(locale.toString(units), locale.toString(limit)));
 }
 
 void GradientOptionsDialog::showFormatControls() {

@@ -3,6 +3,7 @@
 #include "settings/gradientsettings.h"
 
 #include <QDialog>
+#include <QPalette>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -127,7 +128,9 @@ private:
     // the chosen format cannot write is greyed out.
     std::vector<QCheckBox*> m_styleChecks;
     QCheckBox* m_accessibleCheck; // font and span only
-    QLabel* m_lengthLabel;
+    QLabel* m_lengthLabel;        // red when the markup is over the chosen limit
+    QPalette m_lengthPalette;     // the label's own colours, for when it is within
+    QComboBox* m_limitCombo;      // the length to measure against; the first entry is none
     QPushButton* m_resetButton;
     QPushButton* m_outputButton;
 

@@ -267,6 +267,9 @@ inline QPushButton* swapButton(const QObject& window) {
 inline QPushButton* randomButton(const QObject& window) {
     return Child<QPushButton>(window, "randomButton");
 }
+inline QComboBox* limitCombo(const QObject& window) {
+    return Child<QComboBox>(window, "limitCombo");
+}
 inline QLabel* seedLabel(const QObject& window) {
     return Child<QLabel>(window, "seedLabel");
 }

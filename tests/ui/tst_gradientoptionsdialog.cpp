@@ -625,6 +625,41 @@ private slots:
         QCOMPARE(lengthLabel(*f.dialog)->text(), Length(characters + more));
     }
 
+    // With a limit chosen the length line is a meter in UTF-16 code units, the length Output
+    // copies as the clipboard holds it (an emoji counts two), red once over; none brings the
+    // classic line back in its own colours.
+    void lengthMeterAgainstALimit() {
+        Fixture f;
+        GradientOptionsDialog& d = *f.dialog;
+        QLabel* meter = lengthLabel(d);
+        const QColor within = meter->palette().color(QPalette::WindowText);
+        sourceEdit(*f.main)->insert(QStringLiteral("ab\U0001F600"));
+        const QString classic = meter->text();
+        const auto meterText = [](qsizetype units, int limit) {
+            return QStringLiteral("出力の長さ: %1 / %2").arg(units).arg(limit);
+        };
+        Choose(limitCombo(d), 256);
+        const qsizetype shortUnits = f.output().size();
+        QVERIFY(shortUnits < 256);
+        QCOMPARE(meter->text(), meterText(shortUnits, 256));
+        QCOMPARE(meter->palette().color(QPalette::WindowText), within);
+
+        QTest::keyClicks(sourceEdit(*f.main), QStringLiteral("cdefghij"));
+        const qsizetype longUnits = f.output().size();
+        QVERIFY(longUnits > 256);
+        QCOMPARE(meter->text(), meterText(longUnits, 256));
+        QVERIFY(meter->palette().color(QPalette::WindowText) != within);
+        Choose(limitCombo(d), 2000);
+        QCOMPARE(meter->text(), QStringLiteral("出力の長さ: %1 / 2,000").arg(longUnits));
+        QCOMPARE(meter->palette().color(QPalette::WindowText), within);
+
+        for (int k = 0; k < 8; ++k)
+            QTest::keyClick(sourceEdit(*f.main), Qt::Key_Backspace);
+        Choose(limitCombo(d), 0);
+        QCOMPARE(meter->text(), classic);
+        QCOMPARE(meter->palette().color(QPalette::WindowText), within);
+    }
+
     // The window's own 出力 runs the main window's command; Enter anywhere but on another
     // button presses it.
     void ownOutputButtonAndEnter() {
