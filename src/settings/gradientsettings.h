@@ -3,6 +3,7 @@
 #include "core/colorcode.h"
 #include "core/gradientoptions.h"
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -24,6 +25,9 @@ struct GradientSettings {
     // Replaces the stops between the ends, keeping the ends.
     void setMidStops(std::span<const core::ColorStop> stops);
 
+    // The length the options window measures the markup against, in UTF-16 code units; 0 for
+    // none.
+    std::int32_t lengthLimit = 0;
     bool operator==(const GradientSettings&) const = default;
 };
 

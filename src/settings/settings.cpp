@@ -373,6 +373,18 @@ const std::vector<Key>& Keys() {
                         return u"\"" + s.gradient.options.*field + u"\"";
                     }};
         };
+        k.push_back({u"GRADIENT", u"lengthlimit", kWordBuffer, Quotes::Keep,
+                     Written::WhenSetOrPresent, std::nullopt,
+                     [](std::u16string_view text, Settings& s, MainWindowState&) {
+                         const auto limit = ParseInt32(text);
+                         if (!limit || *limit < 0)
+                             return false;
+                         s.gradient.lengthLimit = *limit;
+                         return true;
+                     },
+                     [](const Settings& s, const MainWindowState&) {
+                         return DecimalText(s.gradient.lengthLimit);
+                     }});
         k.push_back(textKey(u"template", &core::GradientOptions::unitTemplate));
         k.push_back(textKey(u"prefix", &core::GradientOptions::prefix));
         k.push_back(textKey(u"suffix", &core::GradientOptions::suffix));

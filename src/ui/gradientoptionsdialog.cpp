@@ -364,7 +364,12 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
     lengthRow->addWidget(limitLabel);
     lengthRow->addWidget(m_limitCombo);
     layout->addLayout(lengthRow);
-    connect(m_limitCombo, &QComboBox::currentIndexChanged, this, &GradientOptionsDialog::refresh);
+    connect(m_limitCombo, &QComboBox::currentIndexChanged, this, [this] {
+        m_options.edit([this](settings::GradientSettings& g) {
+            g.lengthLimit = m_limitCombo->currentData().toInt();
+        });
+        refresh();
+    });
 
     auto* bottom = new QHBoxLayout;
     m_resetButton = new QPushButton(tr("既定に戻す(&R)"), this);
@@ -490,6 +495,14 @@ void GradientOptionsDialog::showSettings() {
     Select(m_spaceCombo, static_cast<int>(g.space));
     Select(m_formatCombo, static_cast<int>(g.format));
     Select(m_unitCombo, static_cast<int>(g.unit));
+    {
+        // A limit the list does not offer (written by hand) is measured as it stands.
+        const int limit = m_options.gradient().lengthLimit;
+        const QSignalBlocker blocker(m_limitCombo);
+        if (m_limitCombo->findData(limit) < 0)
+            m_limitCombo->addItem(QLocale().toString(limit), limit);
+        m_limitCombo->setCurrentIndex(m_limitCombo->findData(limit));
+    }
     for (const auto& [check, on] :
          {std::pair{m_skipSpacesCheck, g.skipSpaces}, std::pair{m_mergeCheck, g.merge},
           std::pair{m_escapeCheck, g.escape}, std::pair{m_accessibleCheck, g.accessible}}) {

@@ -282,3 +282,31 @@ TEST(GradientSettings, OptionsForTheBuilder) {
 }
 
 } // namespace
+
+// The options window's length limit: no line until one is chosen, then read back; a value that
+// is no length leaves the default.
+TEST(GradientSettings, LengthLimitIsWrittenOnlyWhenChosen) {
+    TempDir dir;
+    const auto path = dir / "velgrin.ini";
+    FakeWindow window;
+    Settings settings;
+    ASSERT_TRUE(SaveSettings(path, settings, window, kCp932));
+    EXPECT_EQ(ReadBytes(path).find("lengthlimit="), std::string::npos);
+    settings.gradient.lengthLimit = 256;
+    ASSERT_TRUE(SaveSettings(path, settings, window, kCp932));
+    EXPECT_NE(ReadBytes(path).find("lengthlimit=256\r\n"), std::string::npos)
+        << Printable(ReadBytes(path));
+    Settings loaded;
+    ASSERT_EQ(LoadSettings(path, loaded, window, kCp932), 1);
+    EXPECT_EQ(loaded.gradient.lengthLimit, 256);
+    for (const char* bad : {"-5", "lots", ""}) {
+        const std::string bytes = ReadBytes(path);
+        std::string changed = bytes;
+        changed.replace(changed.find("lengthlimit=256"), 15, std::string("lengthlimit=") + bad);
+        WriteBytes(path, changed);
+        Settings again;
+        LoadSettings(path, again, window, kCp932);
+        EXPECT_EQ(again.gradient.lengthLimit, 0) << bad;
+        WriteBytes(path, bytes);
+    }
+}

@@ -639,6 +639,7 @@ private slots:
             return QStringLiteral("出力の長さ: %1 / %2").arg(units).arg(limit);
         };
         Choose(limitCombo(d), 256);
+        QCOMPARE(f.app->settings().gradient.lengthLimit, 256);
         const qsizetype shortUnits = f.output().size();
         QVERIFY(shortUnits < 256);
         QCOMPARE(meter->text(), meterText(shortUnits, 256));
