@@ -1,9 +1,11 @@
 #include "settings/favourites.h"
 
 #include "settings/atomicfile.h"
+#include "settings/paths.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
@@ -334,6 +336,26 @@ std::string FavouritesFile::save() const {
 
 std::filesystem::path FavouritesPathBeside(const std::filesystem::path& settingsFile) {
     return settingsFile.parent_path() / "favourites.json";
+}
+
+std::optional<std::filesystem::path> UserFavouritesPath(const char* xdgConfigHome,
+                                                        const char* home) {
+    std::filesystem::path config;
+    if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/')
+        config = xdgConfigHome;
+    else if (home != nullptr && home[0] == '/')
+        config = std::filesystem::path(home) / ".config";
+    else
+        return std::nullopt;
+    const std::filesystem::path folder = config / "kirumeo";
+    std::error_code error;
+    if (std::filesystem::exists(folder, error) && !IsReachedThroughOwnFolders(folder))
+        return std::nullopt;
+    return folder / "favourites.json";
+}
+
+std::optional<std::filesystem::path> UserFavouritesPath() {
+    return UserFavouritesPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }
 
 std::optional<std::string> ReadSmallFile(const std::filesystem::path& path, std::string& why,
