@@ -411,8 +411,9 @@ void MainWindow::refreshLivePreview() {
         return;
     const QString size = omitSizeCheck->value() == 0 ? sizeEdit->text() : QString();
     livePreviewStrip->setTextFont(font(), LivePreviewStrip::PixelSizeForHtmlSize(size));
+    // The colours Output writes: fitted into the limit when the fit is on.
     livePreviewStrip->setContent(sourceEdit->text(),
-                                 windowGradientOptions(*this, m_app.settings()));
+                                 fittedWindowOptions(*this, m_app.settings()).options());
     livePreviewStrip->setCursorPosition(sourceEdit->cursorPosition());
 }
 
