@@ -71,9 +71,15 @@ public:
         if (tag.isEmpty())
             return;
         painter->save();
+        // Between the text and its ground, dimmer than the name and still readable (about
+        // 7 : 1 for black on white).
         const bool selected = (option.state & QStyle::State_Selected) != 0;
-        painter->setPen(option.palette.color(
-            QPalette::Disabled, selected ? QPalette::HighlightedText : QPalette::Text));
+        const QColor text =
+            option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+        const QColor ground = option.palette.color(selected ? QPalette::Highlight : QPalette::Base);
+        painter->setPen(QColor((text.red() * 65 + ground.red() * 35) / 100,
+                               (text.green() * 65 + ground.green() * 35) / 100,
+                               (text.blue() * 65 + ground.blue() * 35) / 100));
         painter->drawText(option.rect.adjusted(0, 0, -6, 0), Qt::AlignRight | Qt::AlignVCenter,
                           tag);
         painter->restore();
@@ -445,7 +451,7 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
     m_limitCombo->setAccessibleName(tr("上限"));
     m_customLimitSpin = new QSpinBox(this);
     // Far more than the markup of the longest text the window holds.
-    m_customLimitSpin->setRange(1, 99'999'999);
+    m_customLimitSpin->setRange(1, 9'999'999);
     m_customLimitSpin->setValue(500);
     m_customLimitSpin->setGroupSeparatorShown(true);
     m_customLimitSpin->setAccessibleName(tr("上限の文字数"));
@@ -456,18 +462,19 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
         tr("出力が上限より長いとき、同じ色の文字をまとめ、それでも長ければ何文字かごとに 1 色に"
            "して、上限に収まるいちばん色の多い形で出力します。プレビューの帯も同じ色になります。"
            "1 色にしても収まらないときは出力しません")));
-    auto* lengthRow = new QHBoxLayout;
-    lengthRow->addWidget(m_lengthLabel, 1);
+    // The meter on a line of its own, wrapped rather than widening the window as it grows; the
+    // limit and the fit under it.
+    m_lengthLabel->setWordWrap(true);
+    layout->addWidget(m_lengthLabel);
+    auto* limitRow = new QHBoxLayout;
     auto* limitLabel = new QLabel(tr("上限(&J):"), this);
     limitLabel->setBuddy(m_limitCombo);
-    lengthRow->addWidget(limitLabel);
-    lengthRow->addWidget(m_limitCombo);
-    lengthRow->addWidget(m_customLimitSpin);
-    layout->addLayout(lengthRow);
-    auto* fitRow = new QHBoxLayout;
-    fitRow->addStretch();
-    fitRow->addWidget(m_fitCheck);
-    layout->addLayout(fitRow);
+    limitRow->addWidget(limitLabel);
+    limitRow->addWidget(m_limitCombo);
+    limitRow->addWidget(m_customLimitSpin);
+    limitRow->addStretch();
+    layout->addLayout(limitRow);
+    layout->addWidget(m_fitCheck);
     connect(m_limitCombo, &QComboBox::currentIndexChanged, this, [this] {
         const bool custom = m_limitCombo->currentData().toInt() == kCustomLimit;
         m_customLimitSpin->setVisible(custom);
