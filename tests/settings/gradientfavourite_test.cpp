@@ -116,7 +116,10 @@ TEST_P(GradientArgumentsTest, WritesTheCommandLinesOptionsAndReadsThemBack) {
     const FavouriteGradient back = GradientOfFavourite(favourite, elsewhere);
     ASSERT_TRUE(back.gradient) << back.problem;
     EXPECT_TRUE(back.ignored.empty());
-    EXPECT_EQ(BuilderOptions(*back.gradient), BuilderOptions(c.gradient));
+    // The same markup, whatever the builder leaves out of it (escaping outside HTML).
+    const std::u16string sample = u"a <b> & \"c\"  d";
+    EXPECT_EQ(core::BuildGradient(sample, BuilderOptions(*back.gradient), {}),
+              core::BuildGradient(sample, BuilderOptions(c.gradient), {}));
     EXPECT_EQ(back.gradient->fitsToLimit(), c.gradient.fitsToLimit());
     EXPECT_EQ(back.gradient->lengthLimit, c.gradient.lengthLimit);
 }

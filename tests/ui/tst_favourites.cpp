@@ -99,9 +99,12 @@ private:
                          __FILE__, __LINE__);
             return std::nullopt;
         }
-        std::optional<QString> answer = answers.front();
+        const bool given = answers.front().has_value();
+        const QString text = answers.front().value_or(QString());
         answers.pop_front();
-        return answer;
+        if (!given)
+            return std::nullopt;
+        return text;
     }
 };
 
