@@ -608,7 +608,7 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>お気に入りの管理(&amp;D)</source>
-        <translation>Manage favourites(&amp;D)</translation>
+        <translation>Manage favourites (&amp;D)</translation>
     </message>
     <message>
         <source>一覧に出ているお気に入りの名前の変更と削除、ファイルからの読み込みとファイルへの書き出しです</source>
@@ -656,7 +656,7 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>上限に収まるように縮める(&amp;Q)</source>
-        <translation>Shrink to fit the limit(&amp;Q)</translation>
+        <translation>Shrink to fit the limit (&amp;Q)</translation>
     </message>
     <message>
         <source>出力が上限より長いとき、同じ色の文字をまとめ、それでも長ければ何文字かごとに 1 色にして、上限に収まるいちばん色の多い形で出力します。プレビューの帯も同じ色になります。1 色にしても収まらないときは出力しません</source>
