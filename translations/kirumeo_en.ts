@@ -698,6 +698,11 @@ Do you want to replace it?</translation>
         <source>お気に入り「%1」の次のオプションは、このウィンドウにはないため使いませんでした: %2</source>
         <translation>These options of the favourite “%1” were not used, as this window has none of them: %2</translation>
     </message>
+    <message>
+        <source>お気に入り</source>
+        <comment>the tag of a list entry</comment>
+        <translation>favourite</translation>
+    </message>
 </context>
 <context>
     <name>kirumeo::ui::LivePreviewStrip</name>

@@ -1079,7 +1079,8 @@ void GradientOptionsDialog::rebuildPresetList() {
         m_presetCombo->addItem(swatch, QString::fromStdString(favourite.name));
         const int entry = m_presetCombo->count() - 1;
         m_presetCombo->setItemData(entry, kFavouriteKind, kEntryKindRole);
-        m_presetCombo->setItemData(entry, tr("お気に入り"), kEntryTagRole);
+        m_presetCombo->setItemData(entry, tr("お気に入り", "the tag of a list entry"),
+                                   kEntryTagRole);
         QString options;
         for (const std::string& argument : settings::FavouriteArguments(favourite))
             options += (options.isEmpty() ? QString() : QStringLiteral(" ")) +
