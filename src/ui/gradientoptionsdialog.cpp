@@ -1064,6 +1064,8 @@ void GradientOptionsDialog::rebuildPresetList() {
         const int entry = m_presetCombo->count() - 1;
         m_presetCombo->setItemData(entry, kPresetKind, kEntryKindRole);
         m_presetCombo->setItemData(entry, tr("組み込み"), kEntryTagRole);
+        // What a screen reader says beside the name.
+        m_presetCombo->setItemData(entry, tr("組み込み"), Qt::AccessibleDescriptionRole);
         m_presetCombo->setItemData(entry, tr("組み込みのプリセット（色と色空間）"),
                                    Qt::ToolTipRole);
     }
@@ -1079,8 +1081,9 @@ void GradientOptionsDialog::rebuildPresetList() {
         m_presetCombo->addItem(swatch, QString::fromStdString(favourite.name));
         const int entry = m_presetCombo->count() - 1;
         m_presetCombo->setItemData(entry, kFavouriteKind, kEntryKindRole);
-        m_presetCombo->setItemData(entry, tr("お気に入り", "the tag of a list entry"),
-                                   kEntryTagRole);
+        const QString tag = tr("お気に入り", "the tag of a list entry");
+        m_presetCombo->setItemData(entry, tag, kEntryTagRole);
+        m_presetCombo->setItemData(entry, tag, Qt::AccessibleDescriptionRole);
         QString options;
         for (const std::string& argument : settings::FavouriteArguments(favourite))
             options += (options.isEmpty() ? QString() : QStringLiteral(" ")) +

@@ -436,8 +436,13 @@ private slots:
         QVERIFY(favourite > 0);
         QCOMPARE(w.list()->currentIndex(), favourite);
         // The presets stay first, each tagged; the favourite after them.
-        for (int k = 0; k < favourite - 1; ++k)
+        for (int k = 0; k < favourite - 1; ++k) {
             QCOMPARE(w.list()->itemData(k, Qt::UserRole + 1).toString(), u"組み込み"_s);
+            QCOMPARE(w.list()->itemData(k, Qt::AccessibleDescriptionRole).toString(),
+                     u"組み込み"_s);
+        }
+        QCOMPARE(w.list()->itemData(favourite, Qt::AccessibleDescriptionRole).toString(),
+                 u"お気に入り"_s);
 
         // Another favourite of the same name: asked, and declining asks for the name again.
         const QByteArray before = ReadAll(path);
