@@ -413,7 +413,7 @@ std::vector<std::string> ExpandFavourite(const std::vector<std::string>& args) {
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
         // "--pres" is the shortest prefix that only --preset has.
-        if (name.size() < 6 || std::string_view("--preset").substr(0, name.size()) != name)
+        if (name.size() < 6 || !std::string_view("--preset").starts_with(name))
             continue;
         const bool inline_ = equals != std::string_view::npos;
         if (!inline_ && i + 1 >= args.size())
@@ -455,8 +455,7 @@ int SaveFavourite(const std::string& name, const std::vector<std::string>& args)
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         const std::string_view option = arg.substr(0, arg.find('='));
-        if (option.size() >= 4 &&
-            std::string_view("--save-preset").substr(0, option.size()) == option) {
+        if (option.size() >= 4 && std::string_view("--save-preset").starts_with(option)) {
             if (arg.find('=') == std::string_view::npos)
                 ++i;
             continue;
