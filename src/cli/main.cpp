@@ -4,6 +4,7 @@
 #include "core/commandoptions.h"
 #include "core/gradient.h"
 #include "core/gradientoptions.h"
+#include "core/linewriter.h"
 #include "core/messagequote.h"
 #include "core/presets.h"
 #include "core/shaping.h"
@@ -336,57 +337,29 @@ private:
     std::unique_ptr<char[]> m_converted;
 };
 
-// Markup pieces straight into the output as UTF-8.
-class Utf8OutputSink final : public core::MarkupSink {
-public:
-    explicit Utf8OutputSink(Output& output) : m_output(output) {}
-
-    void Write(std::u16string_view piece) override {
-        constexpr std::size_t kUnits = 8192;
-        while (!piece.empty()) {
-            const std::u16string_view part = piece.substr(0, kUnits);
-            char* out = m_output.Reserve(kirumeo::utf8::Utf8Encoder::MaxBytes(part.size()));
-            m_output.Commit(m_encoder.Encode(part, out));
-            piece.remove_prefix(part.size());
-        }
-    }
-
-    void EndLine() {
-        char* out = m_output.Reserve(4);
-        const std::size_t n = m_encoder.Finish(out);
-        out[n] = '\n';
-        m_output.Commit(n + 1);
-    }
-
-private:
-    Output& m_output;
-    kirumeo::utf8::Utf8Encoder m_encoder;
-};
-
 using Options = core::CommandOptions;
 
 // Set when a line could not be fitted into --max-length: the run ends with status 3.
 bool g_lineTooLong = false;
 
-void WriteLine(const Options& options, std::u16string_view text, Output& output) {
-    const core::GradientOptions* gradient = &options.gradient;
-    core::LengthFit fit;
-    if (options.maxLength) {
-        fit = core::FitLength(text, options.gradient, options.outer, *options.maxLength,
-                              options.lengthCount);
-        if (!fit.fits) {
-            output.Flush();
-            std::fprintf(
-                stderr, "kirumeo-cli: %s\n",
-                core::TooLongMessage(fit, *options.maxLength, options.lengthCount).c_str());
-            g_lineTooLong = true;
-            return;
-        }
-        gradient = &fit.options;
+// Writes the markup of one line and its line break; a line that cannot be fitted into
+// --max-length is left out and told on standard error. False when the line is not valid UTF-8.
+bool WriteLine(core::LineWriter& writer, std::string_view line, Output& output,
+               core::LineRelease* release = nullptr) {
+    switch (writer.Write(line, output, release)) {
+    case core::LineStatus::Written:
+        *output.Reserve(1) = '\n';
+        output.Commit(1);
+        return true;
+    case core::LineStatus::TooLong:
+        output.Flush();
+        std::fprintf(stderr, "kirumeo-cli: %s\n", writer.message().c_str());
+        g_lineTooLong = true;
+        return true;
+    case core::LineStatus::InvalidUtf8:
+        break;
     }
-    Utf8OutputSink sink(output);
-    core::WriteGradient(text, *gradient, options.outer, sink);
-    sink.EndLine();
+    return false;
 }
 
 // The user's favourites file: in the per-user configuration folder ($XDG_CONFIG_HOME, else
@@ -521,10 +494,10 @@ void ListPresets(Output& output) {
 // pages, it does not copy them): a long line never has its old and its new buffer resident at
 // once, as a string that doubles would. What the program has read from a line it can give
 // back while it reads on (Release).
-class LineBuffer {
+class LineBuffer final : public core::LineRelease {
 public:
     LineBuffer() = default;
-    ~LineBuffer() {
+    ~LineBuffer() override {
         if (m_data != nullptr)
             munmap(m_data, m_capacity);
     }
@@ -549,7 +522,7 @@ public:
 
     // The memory of the bytes before `offset` (whole pages of it) goes back to the system; the
     // line must not be read there any more.
-    void Release(std::size_t offset) {
+    void Release(std::size_t offset) override {
         const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
         const std::size_t bytes = offset / page * page;
         if (bytes > 0)
@@ -713,51 +686,12 @@ private:
     int m_fd;
 };
 
-// The UTF-16 form of a line, or nullopt when it is not valid UTF-8, made a megabyte at a time:
-// each piece's memory goes back as soon as it is converted, so a long line and its UTF-16
-// copy are not both held whole. A cut falls before a lead byte, where no valid character
-// spans it, so the pieces are valid exactly when the line is.
-std::optional<std::u16string> ToUtf16Releasing(LineBuffer& line) {
-    constexpr std::size_t kPiece = std::size_t{1} << 20;
-    const std::string_view bytes = line.View();
-    if (bytes.size() <= kPiece)
-        return kirumeo::utf8::ToUtf16(bytes);
-    const auto continuation = [&](std::size_t at) {
-        return (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80;
-    };
-    // Exactly the units the text takes, for valid UTF-8: one per character, two for a
-    // character of four bytes.
-    std::size_t units = 0;
-    for (const char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
-        units += ((b & 0xC0) != 0x80 ? 1 : 0) + (b >= 0xF0 ? 1 : 0);
-    }
-    std::u16string text;
-    text.reserve(units);
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        std::size_t end = std::min(at + kPiece, bytes.size());
-        // Back to the lead byte of a character (at most three continuation bytes follow one).
-        for (int back = 0; back < 3 && end < bytes.size() && continuation(end); ++back)
-            --end;
-        const std::optional<std::u16string> piece =
-            kirumeo::utf8::ToUtf16(bytes.substr(at, end - at));
-        if (!piece)
-            return std::nullopt;
-        text += *piece;
-        line.Release(end);
-        at = end;
-    }
-    return text;
-}
-
 // Writes the markup of every line of `reader`; 2 at a line that is not valid in its encoding,
 // else 0. A line already written stays written when a later line turns out to be invalid.
-int ConvertLines(const Options& options, LineReader& reader, Output& output) {
+int ConvertLines(core::LineWriter& writer, LineReader& reader, Output& output) {
     // One line at a time, so memory stays bounded by the longest line.
     LineBuffer line;
     std::uint64_t lineNumber = 0;
-    const bool classic = core::IsClassicMarkup(options.gradient) && !options.maxLength;
     while (true) {
         const LineReader::Result result = reader.Next(line);
         if (result == LineReader::Result::End)
@@ -772,24 +706,9 @@ int ConvertLines(const Options& options, LineReader& reader, Output& output) {
                          g_encodingName.c_str());
             return 2;
         };
-        if (result == LineReader::Result::Invalid)
-            return invalid();
-        if (classic) {
-            // The classic markup is made from the UTF-8 line as it is: its template is
-            // ASCII, so only the characters themselves are multi-byte.
-            if (!kirumeo::utf8::IsValid(line.View()))
-                return invalid();
-            core::WriteGradientMarkupUtf8(line.View(), options.gradient.stops[0].color,
-                                          options.gradient.stops[1].color, options.outer, output);
-            *output.Reserve(1) = '\n';
-            output.Commit(1);
-            continue;
-        }
         // A long line's bytes go as they are converted, before its markup is made.
-        std::optional<std::u16string> text = ToUtf16Releasing(line);
-        if (!text)
+        if (result == LineReader::Result::Invalid || !WriteLine(writer, line.View(), output, &line))
             return invalid();
-        WriteLine(options, *text, output);
     }
 }
 
@@ -836,6 +755,9 @@ int Run(int argc, char** argv) {
     if (options.savePreset && !options.help && !options.version)
         return SaveFavourite(*options.savePreset, given);
 
+    // What does not change from line to line is made once, here.
+    core::LineWriter writer(options.gradient, options.outer, options.maxLength,
+                            options.lengthCount);
     int status = 0;
     if (options.help) {
         output.Put(kUsage);
@@ -852,10 +774,11 @@ int Run(int argc, char** argv) {
                 text += u' ';
             text += word;
         }
-        WriteLine(options, text, output);
+        // The words were read as UTF-8, so they come back as they were given.
+        WriteLine(writer, kirumeo::utf8::FromUtf16(text), output);
     } else if (options.files.empty()) {
         LineReader reader(STDIN_FILENO, "standard input", toUtf8.get());
-        status = ConvertLines(options, reader, output);
+        status = ConvertLines(writer, reader, output);
     } else {
         // As cat does: a file that cannot be opened is reported and the others still follow;
         // a line that is not valid ends the run.
@@ -869,7 +792,7 @@ int Run(int argc, char** argv) {
                 continue;
             }
             LineReader reader(file.fd(), path == "-" ? "standard input" : path, toUtf8.get());
-            if (ConvertLines(options, reader, output) == 2)
+            if (ConvertLines(writer, reader, output) == 2)
                 return 2;
         }
     }

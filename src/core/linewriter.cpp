@@ -1,0 +1,357 @@
+#include "core/linewriter.h"
+
+#include "core/detail/markupout.h"
+#include "core/detail/preparedmarkup.h"
+#include "core/markupformat.h"
+#include "core/textunits.h"
+#include "core/utf8.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+// How a line is written, from the fastest way to the plainest:
+//
+//  - A line of a length already seen twice is written from its skeleton: the markup of a line
+//    of that many units, made once by the plain way below, with a hole where each unit goes.
+//    Copying the skeleton and putting the line's units into the holes gives the line's markup,
+//    because the builders write a unit's text where its element has room for it and let the
+//    text decide nothing else: the colours depend only on the unit's place and the number of
+//    units, the elements only on the colours. A unit that the format escapes, that breaks or
+//    guards an element, that skipSpaces leaves bare, a character above U+FFFF (two code units,
+//    one unit) and any text whose graphemes may span more than one character do decide more:
+//    a line holding one goes the plain way. The skeleton is found by writing a line of n 'x'
+//    and one of n 'y' the plain way: where the two differ are the holes, and anything but
+//    exactly n holes of 'x' against 'y' leaves that length to the plain way for good.
+//  - The classic markup: WriteGradientMarkupUtf8, straight from the UTF-8 bytes.
+//  - Any other options: the line converted to UTF-16 (a long one giving back its bytes as it
+//    goes), fitted to the limit, written by the options builder made ready once
+//    (detail::PreparedMarkup), its UTF-16 pieces encoded into the sink.
+namespace kirumeo::core {
+namespace {
+
+// Lines of at most this many units get a skeleton; their skeletons together take at most
+// kSkeletonBytes (beyond that the ones made so far are dropped and made again when needed).
+constexpr std::size_t kSkeletonUnits = 4096;
+constexpr std::size_t kSkeletonBytes = std::size_t{8} << 20;
+
+// Markup pieces in UTF-16, encoded into a byte sink as they come.
+class Utf8ByteSink final : public MarkupSink {
+public:
+    explicit Utf8ByteSink(ByteSink& sink) : m_sink(sink) {}
+
+    void Write(std::u16string_view piece) override {
+        while (!piece.empty()) {
+            const std::size_t ask =
+                std::min(kLargestRoom, utf8::Utf8Encoder::MaxBytes(piece.size()));
+            const std::span<char> room = m_sink.Room(ask);
+            // At least one unit fits: ask is at least MaxBytes(1).
+            const std::size_t units = std::min(piece.size(), (room.size() - 3) / 3);
+            m_sink.Commit(m_encoder.Encode(piece.substr(0, units), room.data()));
+            piece.remove_prefix(units);
+        }
+    }
+
+    // What the encoder holds (a high surrogate at the very end, as U+FFFD).
+    void Finish() {
+        const std::span<char> room = m_sink.Room(3);
+        m_sink.Commit(m_encoder.Finish(room.data()));
+    }
+
+private:
+    ByteSink& m_sink;
+    utf8::Utf8Encoder m_encoder;
+};
+
+// Collects what is written into one string.
+class StringByteSink final : public ByteSink {
+public:
+    explicit StringByteSink(std::string& text) : m_text(text) {}
+    std::span<char> Room(std::size_t) override { return m_room; }
+    void Commit(std::size_t bytes) override { m_text.append(m_room.data(), bytes); }
+
+private:
+    std::string& m_text;
+    std::array<char, kLargestRoom> m_room{};
+};
+
+// The length of the UTF-8 sequence whose lead byte is `lead` (the bytes are valid UTF-8).
+std::size_t SequenceLength(unsigned char lead) {
+    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+// The UTF-16 form of a line, or nullopt when it is not valid UTF-8, made a megabyte at a time:
+// each piece's bytes are released as soon as it is converted, so a long line and its UTF-16
+// copy are not both held whole. A cut falls before a lead byte, where no valid character
+// spans it, so the pieces are valid exactly when the line is.
+std::optional<std::u16string> ToUtf16Releasing(std::string_view bytes, LineRelease* release) {
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    if (bytes.size() <= kPiece || release == nullptr)
+        return utf8::ToUtf16(bytes);
+    const auto continuation = [&](std::size_t at) {
+        return (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80;
+    };
+    // Exactly the units the text takes, for valid UTF-8: one per character, two for a
+    // character of four bytes.
+    std::size_t units = 0;
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        units += ((b & 0xC0) != 0x80 ? 1 : 0) + (b >= 0xF0 ? 1 : 0);
+    }
+    std::u16string text;
+    text.reserve(units);
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t end = std::min(at + kPiece, bytes.size());
+        // Back to the lead byte of a character (at most three continuation bytes follow one).
+        for (int back = 0; back < 3 && end < bytes.size() && continuation(end); ++back)
+            --end;
+        const std::optional<std::u16string> piece = utf8::ToUtf16(bytes.substr(at, end - at));
+        if (!piece)
+            return std::nullopt;
+        text += *piece;
+        release->Release(end);
+        at = end;
+    }
+    return text;
+}
+
+// The markup of lines of one length: `bytes` with a placeholder byte at each of `holes`.
+struct Skeleton {
+    std::string bytes;
+    std::vector<std::uint32_t> holes;
+};
+
+} // namespace
+
+class LineWriter::Impl {
+public:
+    Impl(const GradientOptions& options, const OuterAttributes& outer,
+         std::optional<std::uint64_t> maxLength, LengthCount count)
+        : m_options(options), m_outer(outer), m_maxLength(maxLength), m_count(count),
+          m_classicOptions(IsClassicMarkup(options)), m_classic(m_classicOptions && !maxLength) {
+        if (!m_classicOptions)
+            m_prepared.emplace(m_options, m_outer);
+        m_useSkeletons =
+            !maxLength &&
+            (m_classicOptions ||
+             (!options.accessible && options.format != MarkupFormat::MiniMessageGradient));
+        if (!m_useSkeletons)
+            return;
+        // Which characters below U+0100 a skeleton's hole can take.
+        const FormatWriter format(m_options, m_outer, std::u16string_view());
+        for (std::size_t c = 0; c < m_holeTakes.size(); ++c) {
+            const auto unit = static_cast<char16_t>(c);
+            // The classic markup escapes nothing and counts characters.
+            m_holeTakes[c] =
+                m_classicOptions ||
+                (format.Escape(unit).empty() && !format.BreaksAfter(unit) &&
+                 format.openingGuard(unit).empty() && !(options.skipSpaces && IsWhiteSpace(unit)) &&
+                 // Printable ASCII: each character is a grapheme of its own (of ASCII only CR LF
+                 // joins, and the controls are left out with it).
+                 !(options.unit == TextUnit::Grapheme && (c < 0x20 || c >= 0x7F)));
+        }
+        m_useSkeletons = m_holeTakes['x'] && m_holeTakes['y'];
+        m_seen.assign(kSkeletonUnits + 1, Seen::Never);
+    }
+
+    LineStatus Write(std::string_view line, ByteSink& sink, LineRelease* release,
+                     std::string& message) {
+        if (m_useSkeletons && line.size() <= kSkeletonUnits * 3) {
+            if (!utf8::IsValid(line))
+                return LineStatus::InvalidUtf8;
+            if (WriteFromSkeleton(line, sink))
+                return LineStatus::Written;
+        }
+        return WritePlain(line, sink, release, message);
+    }
+
+private:
+    enum class Seen : std::uint8_t { Never, Once, Made, Unusable };
+
+    // The plain way, which every other way must give the same bytes as.
+    LineStatus WritePlain(std::string_view line, ByteSink& sink, LineRelease* release,
+                          std::string& message) {
+        if (m_classic) {
+            if (!utf8::IsValid(line))
+                return LineStatus::InvalidUtf8;
+            WriteGradientMarkupUtf8(line, m_options.stops[0].color, m_options.stops[1].color,
+                                    m_outer, sink);
+            return LineStatus::Written;
+        }
+        const std::optional<std::u16string> text = ToUtf16Releasing(line, release);
+        if (!text)
+            return LineStatus::InvalidUtf8;
+        Utf8ByteSink utf8(sink);
+        if (m_maxLength) {
+            const LengthFit fit = FitLength(*text, m_options, m_outer, *m_maxLength, m_count);
+            if (!fit.fits) {
+                message = TooLongMessage(fit, *m_maxLength, m_count);
+                return LineStatus::TooLong;
+            }
+            if (fit.step != FitStep::AsIs || !m_prepared) {
+                WriteGradient(*text, fit.options, m_outer, utf8);
+                utf8.Finish();
+                return LineStatus::Written;
+            }
+        }
+        detail::MarkupOut out(utf8);
+        m_prepared->Write(*text, out);
+        utf8.Finish();
+        return LineStatus::Written;
+    }
+
+    // Writes a valid line from the skeleton of its length; false (nothing written) when the
+    // line holds a character a hole cannot take, or its length has no skeleton (yet).
+    bool WriteFromSkeleton(std::string_view line, ByteSink& sink) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+        std::size_t units = 0;
+        bool ascii = true;
+        for (std::size_t i = 0; i < line.size(); ++units) {
+            const unsigned char lead = bytes[i];
+            if (lead < 0x80) {
+                if (!m_holeTakes[lead])
+                    return false;
+                ++i;
+                continue;
+            }
+            ascii = false;
+            const std::size_t length = SequenceLength(lead);
+            if (length == 4 || m_options.unit == TextUnit::Grapheme)
+                return false;
+            const char32_t c = length == 2
+                                   ? ((lead & 0x1Fu) << 6) | (bytes[i + 1] & 0x3Fu)
+                                   : ((lead & 0x0Fu) << 12) | ((bytes[i + 1] & 0x3Fu) << 6) |
+                                         (bytes[i + 2] & 0x3Fu);
+            if (c < m_holeTakes.size()
+                    ? !m_holeTakes[c]
+                    : m_options.skipSpaces && !m_classicOptions && IsWhiteSpace(c))
+                return false;
+            i += length;
+        }
+        const Skeleton* skeleton = SkeletonFor(units);
+        if (skeleton == nullptr)
+            return false;
+
+        const std::size_t total = skeleton->bytes.size() - units + line.size();
+        const char* from = skeleton->bytes.data();
+        const std::uint32_t* holes = skeleton->holes.data();
+        if (ascii && total <= kLargestRoom) {
+            char* out = sink.Room(total).data();
+            std::memcpy(out, from, total);
+            for (std::size_t k = 0; k < units; ++k)
+                out[holes[k]] = line[k];
+            sink.Commit(total);
+            return true;
+        }
+        // The text between the holes, then each unit's bytes.
+        std::size_t done = 0; // of the skeleton
+        std::size_t at = 0;   // of the line
+        const auto put = [&sink](const char* data, std::size_t n) {
+            while (n > 0) {
+                const std::span<char> room = sink.Room(std::min(n, kLargestRoom));
+                const std::size_t part = std::min(n, room.size());
+                std::memcpy(room.data(), data, part);
+                sink.Commit(part);
+                data += part;
+                n -= part;
+            }
+        };
+        for (std::size_t k = 0; k < units; ++k) {
+            put(from + done, holes[k] - done);
+            const std::size_t length = SequenceLength(bytes[at]);
+            put(line.data() + at, length);
+            at += length;
+            done = holes[k] + 1;
+        }
+        put(from + done, skeleton->bytes.size() - done);
+        return true;
+    }
+
+    // The skeleton of lines of `units` units, made on the second line of that length (a length
+    // seen once may never come again); nullptr when there is none.
+    const Skeleton* SkeletonFor(std::size_t units) {
+        if (units > kSkeletonUnits)
+            return nullptr;
+        Seen& seen = m_seen[units];
+        switch (seen) {
+        case Seen::Never:
+            seen = Seen::Once;
+            return nullptr;
+        case Seen::Unusable:
+            return nullptr;
+        case Seen::Made:
+            return &m_skeletons[units];
+        case Seen::Once:
+            break;
+        }
+        std::optional<Skeleton> made = MakeSkeleton(units);
+        if (!made) {
+            seen = Seen::Unusable;
+            return nullptr;
+        }
+        if (m_skeletonBytes + made->bytes.size() > kSkeletonBytes) {
+            for (const auto& [length, dropped] : m_skeletons)
+                m_seen[length] = Seen::Once;
+            m_skeletons.clear();
+            m_skeletonBytes = 0;
+        }
+        m_skeletonBytes += made->bytes.size();
+        seen = Seen::Made;
+        return &(m_skeletons[units] = std::move(*made));
+    }
+
+    std::optional<Skeleton> MakeSkeleton(std::size_t units) {
+        std::string x;
+        std::string y;
+        StringByteSink xSink(x);
+        StringByteSink ySink(y);
+        std::string message;
+        if (WritePlain(std::string(units, 'x'), xSink, nullptr, message) != LineStatus::Written ||
+            WritePlain(std::string(units, 'y'), ySink, nullptr, message) != LineStatus::Written ||
+            x.size() != y.size() || x.size() > UINT32_MAX)
+            return std::nullopt;
+        Skeleton skeleton;
+        skeleton.holes.reserve(units);
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            if (x[i] == y[i])
+                continue;
+            if (x[i] != 'x' || y[i] != 'y' || skeleton.holes.size() == units)
+                return std::nullopt;
+            skeleton.holes.push_back(static_cast<std::uint32_t>(i));
+        }
+        if (skeleton.holes.size() != units)
+            return std::nullopt;
+        skeleton.bytes = std::move(x);
+        return skeleton;
+    }
+
+    GradientOptions m_options;
+    OuterAttributes m_outer;
+    std::optional<std::uint64_t> m_maxLength;
+    LengthCount m_count;
+    bool m_classicOptions; // the options give the classic markup
+    bool m_classic;        // and the lines are written by the classic builder
+    std::optional<detail::PreparedMarkup> m_prepared;
+
+    bool m_useSkeletons = false;
+    std::array<bool, 256> m_holeTakes{};
+    std::vector<Seen> m_seen;
+    std::unordered_map<std::size_t, Skeleton> m_skeletons;
+    std::size_t m_skeletonBytes = 0;
+};
+
+LineWriter::LineWriter(const GradientOptions& options, const OuterAttributes& outer,
+                       std::optional<std::uint64_t> maxLength, LengthCount count)
+    : m_impl(std::make_unique<Impl>(options, outer, maxLength, count)) {}
+
+LineWriter::~LineWriter() = default;
+
+LineStatus LineWriter::Write(std::string_view line, ByteSink& sink, LineRelease* release) {
+    return m_impl->Write(line, sink, release, m_message);
+}
+
+} // namespace kirumeo::core
