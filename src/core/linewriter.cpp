@@ -21,11 +21,12 @@
 //    because the builders write a unit's text where its element has room for it and let the
 //    text decide nothing else: the colours depend only on the unit's place and the number of
 //    units, the elements only on the colours. A unit that the format escapes, that breaks or
-//    guards an element, that skipSpaces leaves bare, a character above U+FFFF (two code units,
-//    one unit) and any text whose graphemes may span more than one character do decide more:
-//    a line holding one goes the plain way. The skeleton is found by writing a line of n 'x'
-//    and one of n 'y' the plain way: where the two differ are the holes, and anything but
-//    exactly n holes of 'x' against 'y' leaves that length to the plain way for good.
+//    guards an element, that skipSpaces leaves bare, and any text whose graphemes may span
+//    more than one character do decide more: a line holding one goes the plain way. (A
+//    character above U+FFFF is one unit of two code units, written whole where a unit goes.)
+//    The skeleton is found by writing a line of n 'x' and one of n 'y' the plain way: where
+//    the two differ are the holes, and anything but exactly n holes of 'x' against 'y' leaves
+//    that length to the plain way for good.
 //  - The classic markup: WriteGradientMarkupUtf8, straight from the UTF-8 bytes.
 //  - Any other options: the line converted to UTF-16 (a long one giving back its bytes as it
 //    goes), fitted to the limit, written by the options builder made ready once
@@ -135,6 +136,8 @@ public:
           m_classicOptions(IsClassicMarkup(options)), m_classic(m_classicOptions && !maxLength) {
         if (!m_classicOptions)
             m_prepared.emplace(m_options, m_outer);
+        // The aria-label of accessible markup and the stretches of minimessage-gradient hold the
+        // text itself (the two probes would show more holes than units: no skeleton either way).
         m_useSkeletons =
             !maxLength &&
             (m_classicOptions ||
@@ -155,6 +158,7 @@ public:
                  !(options.unit == TextUnit::Grapheme && (c < 0x20 || c >= 0x7F)));
         }
         m_useSkeletons = m_holeTakes['x'] && m_holeTakes['y'];
+        m_skipSpaces = options.skipSpaces && !m_classicOptions;
         m_seen.assign(kSkeletonUnits + 1, Seen::Never);
     }
 
@@ -220,16 +224,19 @@ private:
             }
             ascii = false;
             const std::size_t length = SequenceLength(lead);
-            if (length == 4 || m_options.unit == TextUnit::Grapheme)
+            if (m_options.unit == TextUnit::Grapheme)
                 return false;
-            const char32_t c = length == 2
-                                   ? ((lead & 0x1Fu) << 6) | (bytes[i + 1] & 0x3Fu)
-                                   : ((lead & 0x0Fu) << 12) | ((bytes[i + 1] & 0x3Fu) << 6) |
-                                         (bytes[i + 2] & 0x3Fu);
-            if (c < m_holeTakes.size()
-                    ? !m_holeTakes[c]
-                    : m_options.skipSpaces && !m_classicOptions && IsWhiteSpace(c))
-                return false;
+            // U+0080 .. U+00FF by the table, the others only for white space.
+            if (lead < 0xC4) {
+                if (!m_holeTakes[((lead & 0x1Fu) << 6) | (bytes[i + 1] & 0x3Fu)])
+                    return false;
+            } else if (m_skipSpaces) {
+                char32_t c = lead & (0x7Fu >> length);
+                for (std::size_t k = 1; k < length; ++k)
+                    c = (c << 6) | (bytes[i + k] & 0x3Fu);
+                if (IsWhiteSpace(c))
+                    return false;
+            }
             i += length;
         }
         const Skeleton* skeleton = SkeletonFor(units);
@@ -239,6 +246,8 @@ private:
         const std::size_t total = skeleton->bytes.size() - units + line.size();
         const char* from = skeleton->bytes.data();
         const std::uint32_t* holes = skeleton->holes.data();
+        if (total == 0)
+            return true;
         if (ascii && total <= kLargestRoom) {
             char* out = sink.Room(total).data();
             std::memcpy(out, from, total);
@@ -338,6 +347,7 @@ private:
     std::optional<detail::PreparedMarkup> m_prepared;
 
     bool m_useSkeletons = false;
+    bool m_skipSpaces = false; // white space above U+00FF leaves the skeleton
     std::array<bool, 256> m_holeTakes{};
     std::vector<Seen> m_seen;
     std::unordered_map<std::size_t, Skeleton> m_skeletons;
