@@ -10,8 +10,11 @@
 #include <array>
 #include <cstring>
 #include <span>
-#include <unordered_map>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // How a line is written, from the fastest way to the plainest:
 //
@@ -38,6 +41,8 @@ namespace {
 // kSkeletonBytes (beyond that the ones made so far are dropped and made again when needed).
 constexpr std::size_t kSkeletonUnits = 4096;
 constexpr std::size_t kSkeletonBytes = std::size_t{8} << 20;
+// The text between two holes is copied this many bytes at a time when it is no longer.
+constexpr std::size_t kSlack = 64;
 
 // Markup pieces in UTF-16, encoded into a byte sink as they come.
 class Utf8ByteSink final : public MarkupSink {
@@ -120,9 +125,33 @@ std::optional<std::u16string> ToUtf16Releasing(std::string_view bytes, LineRelea
     return text;
 }
 
-// The markup of lines of one length: `bytes` with a placeholder byte at each of `holes`.
+// Whether every byte of `bytes` is printable ASCII (0x20 .. 0x7E).
+bool IsPrintableAscii(std::string_view bytes) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Signed compares: the bytes from 0x80 on are negative, below 0x20 too.
+    const __m128i low = _mm_set1_epi8(0x1F);
+    const __m128i high = _mm_set1_epi8(0x7F);
+    for (; i + 16 <= bytes.size(); i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i inside = _mm_and_si128(_mm_cmpgt_epi8(v, low), _mm_cmplt_epi8(v, high));
+        if (_mm_movemask_epi8(inside) != 0xFFFF)
+            return false;
+    }
+#endif
+    for (; i < bytes.size(); ++i)
+        if (data[i] < 0x20 || data[i] > 0x7E)
+            return false;
+    return true;
+}
+
+// The markup of lines of one length: the first `size` of `bytes`, with a placeholder byte at
+// each of `holes`; kSlack bytes more after them, so that a copy of kSlack bytes from any place
+// stays inside.
 struct Skeleton {
     std::string bytes;
+    std::size_t size = 0;
     std::vector<std::uint32_t> holes;
 };
 
@@ -159,15 +188,20 @@ public:
         }
         m_useSkeletons = m_holeTakes['x'] && m_holeTakes['y'];
         m_skipSpaces = options.skipSpaces && !m_classicOptions;
+        m_printableTaken = std::all_of(m_holeTakes.begin() + 0x20, m_holeTakes.begin() + 0x7F,
+                                       [](bool takes) { return takes; });
         m_seen.assign(kSkeletonUnits + 1, Seen::Never);
+        m_skeletons.resize(kSkeletonUnits + 1);
     }
 
     LineStatus Write(std::string_view line, ByteSink& sink, LineRelease* release,
                      std::string& message) {
         if (m_useSkeletons && line.size() <= kSkeletonUnits * 3) {
-            if (!utf8::IsValid(line))
+            // Printable ASCII, the usual line, is valid and needs no look at each character.
+            const bool printable = m_printableTaken && IsPrintableAscii(line);
+            if (!printable && !utf8::IsValid(line))
                 return LineStatus::InvalidUtf8;
-            if (WriteFromSkeleton(line, sink))
+            if (WriteFromSkeleton(line, printable, sink))
                 return LineStatus::Written;
         }
         return WritePlain(line, sink, release, message);
@@ -210,11 +244,12 @@ private:
 
     // Writes a valid line from the skeleton of its length; false (nothing written) when the
     // line holds a character a hole cannot take, or its length has no skeleton (yet).
-    bool WriteFromSkeleton(std::string_view line, ByteSink& sink) {
+    // `printable`: the line is printable ASCII, all of which a hole takes.
+    bool WriteFromSkeleton(std::string_view line, bool printable, ByteSink& sink) {
         const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
-        std::size_t units = 0;
+        std::size_t units = printable ? line.size() : 0;
         bool ascii = true;
-        for (std::size_t i = 0; i < line.size(); ++units) {
+        for (std::size_t i = printable ? line.size() : 0; i < line.size(); ++units) {
             const unsigned char lead = bytes[i];
             if (lead < 0x80) {
                 if (!m_holeTakes[lead])
@@ -243,32 +278,58 @@ private:
         if (skeleton == nullptr)
             return false;
 
-        const std::size_t total = skeleton->bytes.size() - units + line.size();
+        const std::size_t size = skeleton->size;
+        const std::size_t total = size - units + line.size();
         const char* from = skeleton->bytes.data();
         const std::uint32_t* holes = skeleton->holes.data();
         if (total == 0)
             return true;
-        if (ascii && total <= kLargestRoom) {
-            char* out = sink.Room(total).data();
-            std::memcpy(out, from, total);
-            for (std::size_t k = 0; k < units; ++k)
-                out[holes[k]] = line[k];
+        // Room for the line and the slack the copies of the text between holes may write past
+        // it: all of it at once, as the sink mostly has.
+        const std::span<char> room = sink.Room(std::min(total + kSlack, kLargestRoom));
+        if (room.size() >= total + kSlack) {
+            char* out = room.data();
+            if (ascii) {
+                std::memcpy(out, from, size);
+                for (std::size_t k = 0; k < units; ++k)
+                    out[holes[k]] = line[k];
+            } else {
+                std::size_t done = 0; // of the skeleton
+                std::size_t at = 0;   // of the line
+                for (std::size_t k = 0; k < units; ++k) {
+                    const std::size_t between = holes[k] - done;
+                    // Mostly short: one copy of fixed size, which the compiler writes as a
+                    // few stores; the skeleton's slack keeps the read inside it.
+                    if (between <= kSlack)
+                        std::memcpy(out, from + done, kSlack);
+                    else
+                        std::memcpy(out, from + done, between);
+                    out += between;
+                    const std::size_t length = SequenceLength(bytes[at]);
+                    for (std::size_t b = 0; b < length; ++b)
+                        out[b] = line[at + b];
+                    out += length;
+                    at += length;
+                    done = holes[k] + 1;
+                }
+                std::memcpy(out, from + done, size - done);
+            }
             sink.Commit(total);
             return true;
         }
-        // The text between the holes, then each unit's bytes.
-        std::size_t done = 0; // of the skeleton
-        std::size_t at = 0;   // of the line
+        // The text between the holes, then each unit's bytes, in as many lends as it takes.
         const auto put = [&sink](const char* data, std::size_t n) {
             while (n > 0) {
-                const std::span<char> room = sink.Room(std::min(n, kLargestRoom));
-                const std::size_t part = std::min(n, room.size());
-                std::memcpy(room.data(), data, part);
-                sink.Commit(part);
-                data += part;
-                n -= part;
+                const std::span<char> part = sink.Room(std::min(n, kLargestRoom));
+                const std::size_t fits = std::min(n, part.size());
+                std::memcpy(part.data(), data, fits);
+                sink.Commit(fits);
+                data += fits;
+                n -= fits;
             }
         };
+        std::size_t done = 0;
+        std::size_t at = 0;
         for (std::size_t k = 0; k < units; ++k) {
             put(from + done, holes[k] - done);
             const std::size_t length = SequenceLength(bytes[at]);
@@ -276,7 +337,7 @@ private:
             at += length;
             done = holes[k] + 1;
         }
-        put(from + done, skeleton->bytes.size() - done);
+        put(from + done, size - done);
         return true;
     }
 
@@ -293,7 +354,7 @@ private:
         case Seen::Unusable:
             return nullptr;
         case Seen::Made:
-            return &m_skeletons[units];
+            return m_skeletons[units].get();
         case Seen::Once:
             break;
         }
@@ -302,15 +363,19 @@ private:
             seen = Seen::Unusable;
             return nullptr;
         }
-        if (m_skeletonBytes + made->bytes.size() > kSkeletonBytes) {
-            for (const auto& [length, dropped] : m_skeletons)
-                m_seen[length] = Seen::Once;
-            m_skeletons.clear();
+        if (m_skeletonBytes + made->size > kSkeletonBytes) {
+            for (std::size_t length = 0; length < m_skeletons.size(); ++length) {
+                if (m_skeletons[length]) {
+                    m_skeletons[length].reset();
+                    m_seen[length] = Seen::Once;
+                }
+            }
             m_skeletonBytes = 0;
         }
-        m_skeletonBytes += made->bytes.size();
+        m_skeletonBytes += made->size;
         seen = Seen::Made;
-        return &(m_skeletons[units] = std::move(*made));
+        m_skeletons[units] = std::make_unique<Skeleton>(std::move(*made));
+        return m_skeletons[units].get();
     }
 
     std::optional<Skeleton> MakeSkeleton(std::size_t units) {
@@ -334,7 +399,9 @@ private:
         }
         if (skeleton.holes.size() != units)
             return std::nullopt;
+        skeleton.size = x.size();
         skeleton.bytes = std::move(x);
+        skeleton.bytes.append(kSlack, '\0');
         return skeleton;
     }
 
@@ -347,10 +414,11 @@ private:
     std::optional<detail::PreparedMarkup> m_prepared;
 
     bool m_useSkeletons = false;
-    bool m_skipSpaces = false; // white space above U+00FF leaves the skeleton
+    bool m_skipSpaces = false;     // white space above U+00FF leaves the skeleton
+    bool m_printableTaken = false; // a hole takes every printable ASCII character
     std::array<bool, 256> m_holeTakes{};
     std::vector<Seen> m_seen;
-    std::unordered_map<std::size_t, Skeleton> m_skeletons;
+    std::vector<std::unique_ptr<Skeleton>> m_skeletons; // by length
     std::size_t m_skeletonBytes = 0;
 };
 
