@@ -182,12 +182,12 @@ public:
                 m_classicOptions ||
                 (format.Escape(unit).empty() && !format.BreaksAfter(unit) &&
                  format.openingGuard(unit).empty() && !(options.skipSpaces && IsWhiteSpace(unit)) &&
-                 // Printable ASCII: each character is a grapheme of its own (of ASCII only CR LF
-                 // joins, and the controls are left out with it).
-                 !(options.unit == TextUnit::Grapheme && (c < 0x20 || c >= 0x7F)));
+                 // Of the characters below U+0300 only CR LF make one grapheme.
+                 !(options.unit == TextUnit::Grapheme && c == '\r'));
         }
         m_useSkeletons = m_holeTakes['x'] && m_holeTakes['y'];
         m_skipSpaces = options.skipSpaces && !m_classicOptions;
+        m_graphemes = options.unit == TextUnit::Grapheme && !m_classicOptions;
         m_printableTaken = std::all_of(m_holeTakes.begin() + 0x20, m_holeTakes.begin() + 0x7F,
                                        [](bool takes) { return takes; });
         m_seen.assign(kSkeletonUnits + 1, Seen::Never);
@@ -259,17 +259,16 @@ private:
             }
             ascii = false;
             const std::size_t length = SequenceLength(lead);
-            if (m_options.unit == TextUnit::Grapheme)
-                return false;
-            // U+0080 .. U+00FF by the table, the others only for white space.
+            // U+0080 .. U+00FF by the table, the others for white space and graphemes: a
+            // line of characters that never join (and no CR) is a grapheme for each.
             if (lead < 0xC4) {
                 if (!m_holeTakes[((lead & 0x1Fu) << 6) | (bytes[i + 1] & 0x3Fu)])
                     return false;
-            } else if (m_skipSpaces) {
+            } else if (m_skipSpaces || m_graphemes) {
                 char32_t c = lead & (0x7Fu >> length);
                 for (std::size_t k = 1; k < length; ++k)
                     c = (c << 6) | (bytes[i + k] & 0x3Fu);
-                if (IsWhiteSpace(c))
+                if ((m_skipSpaces && IsWhiteSpace(c)) || (m_graphemes && !NeverJoins(c)))
                     return false;
             }
             i += length;
@@ -416,6 +415,7 @@ private:
     bool m_useSkeletons = false;
     bool m_skipSpaces = false;     // white space above U+00FF leaves the skeleton
     bool m_printableTaken = false; // a hole takes every printable ASCII character
+    bool m_graphemes = false;      // a character that may join its neighbour leaves it
     std::array<bool, 256> m_holeTakes{};
     std::vector<Seen> m_seen;
     std::vector<std::unique_ptr<Skeleton>> m_skeletons; // by length

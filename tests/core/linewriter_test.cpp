@@ -153,6 +153,14 @@ const char* const kEightCharacters[] = {
     "\xE3\x80\x80"
     "bcdefgh",    // U+3000 bcdefgh
     "ab\r\ncdef", // one grapheme of CR LF
+    "\xF0\x9F\x87\xAF\xF0\x9F\x87\xB5"
+    "abcdef", // the flag of two regional indicators, abcdef
+    "\xE1\x84\x80\xE1\x85\xA1"
+    "abcdef", // Hangul jamo L V, abcdef
+    "\xE3\x81\x8B\xE3\x82\x99"
+    "abcdef", // か with the combining voiced mark, abcdef
+    "\xE2\x9D\xA4\xEF\xB8\x8F"
+    "abcdef", // a heart with the emoji variation selector, abcdef
 };
 
 std::vector<std::string> Lines() {
