@@ -391,8 +391,10 @@ kirumeo::settings::FavouritesFile ReadFavourites(const std::filesystem::path& pa
 }
 
 // `args` with a --preset that names no built-in preset but one of the user's favourites
-// replaced by that favourite's options, put first so that the options given with it win.
-std::vector<std::string> ExpandFavourite(const std::vector<std::string>& args) {
+// replaced by that favourite's options, put first so that the options given with it win. The
+// favourites, when they had to be read, stay in `read`.
+std::vector<std::string> ExpandFavourite(const std::vector<std::string>& args,
+                                         std::optional<kirumeo::settings::FavouritesFile>& read) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (arg == "--")
@@ -411,7 +413,7 @@ std::vector<std::string> ExpandFavourite(const std::vector<std::string>& args) {
         const std::optional<std::filesystem::path> path = FavouritesPath();
         if (!path)
             break;
-        const kirumeo::settings::FavouritesFile file = ReadFavourites(*path);
+        const kirumeo::settings::FavouritesFile& file = read.emplace(ReadFavourites(*path));
         const kirumeo::settings::Favourite* favourite = file.find(value);
         if (!favourite)
             break;
@@ -422,6 +424,28 @@ std::vector<std::string> ExpandFavourite(const std::vector<std::string>& args) {
         return expanded;
     }
     return args;
+}
+
+// What follows the message for a --preset that names no built-in preset: the favourites it
+// is not one of either (`read`: the favourites file, nullopt when there is none of the user's
+// own to read), or where they would be kept.
+std::string NotAFavouriteEither(const std::optional<kirumeo::settings::FavouritesFile>& read) {
+    if (!read)
+        return ", nor one of your favourites (none can be kept here: no configuration folder "
+               "of your own)";
+    const std::vector<kirumeo::settings::Favourite>& favourites = read->favourites();
+    if (favourites.empty())
+        return ", nor one of your favourites (--save-preset NAME keeps one in " +
+               core::QuoteValue(read->path().string()) + ")";
+    // One line still with many favourites: the first ones, and how many more --list-presets
+    // shows.
+    constexpr std::size_t kNamed = 10;
+    std::string text = ", nor one of your favourites: ";
+    for (std::size_t k = 0; k < std::min(kNamed, favourites.size()); ++k)
+        text += (k == 0 ? "" : ", ") + core::QuoteValue(favourites[k].name);
+    if (favourites.size() > kNamed)
+        text += " and " + std::to_string(favourites.size() - kNamed) + " more (--list-presets)";
+    return text;
 }
 
 bool TakesValue(std::string_view dashless) {
@@ -721,8 +745,9 @@ void WriteVersion(Output& output) {
 }
 
 int Run(int argc, char** argv) {
-    const std::vector<std::string> given =
-        ExpandFavourite(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    std::optional<kirumeo::settings::FavouritesFile> favourites;
+    const std::vector<std::string> given = ExpandFavourite(
+        std::vector<std::string>(argv + std::min(argc, 1), argv + argc), favourites);
     const std::vector<std::string_view> args(given.begin(), given.end());
     core::CommandParse parsed = core::ParseCommandLine(args, core::NewRandomSeed);
     const auto usageError = [](const std::string& message) {
@@ -730,7 +755,8 @@ int Run(int argc, char** argv) {
         return 2;
     };
     if (!parsed.ok())
-        return usageError(parsed.error);
+        return usageError(parsed.error +
+                          (parsed.unknownPreset ? NotAFavouriteEither(favourites) : ""));
     Options options = std::move(parsed.options);
     if (options.randomSeed)
         std::fprintf(stderr, "kirumeo-cli: random gradient, seed %llu\n",
