@@ -23,7 +23,8 @@
 //    Copying the skeleton and putting the line's units into the holes gives the line's markup,
 //    because the builders write a unit's text where its element has room for it and let the
 //    text decide nothing else: the colours depend only on the unit's place and the number of
-//    units, the elements only on the colours. A unit that the format escapes, that breaks or
+//    units, the elements only on the colours. A character the format escapes is its escape in
+//    the hole, which is all an escape changes, in merged runs too. A unit that breaks or
 //    guards an element, that skipSpaces leaves bare, and any text whose graphemes may span
 //    more than one character do decide more: a line holding one goes the plain way. (A
 //    character above U+FFFF is one unit of two code units, written whole where a unit goes.)
@@ -173,23 +174,30 @@ public:
              (!options.accessible && options.format != MarkupFormat::MiniMessageGradient));
         if (!m_useSkeletons)
             return;
-        // Which characters below U+0100 a skeleton's hole can take.
+        // Which characters below U+0100 a skeleton's hole can take, and what it takes them as:
+        // an escape stands where the character would, in merged runs too, and changes nothing
+        // else.
         const FormatWriter format(m_options, m_outer, std::u16string_view());
         for (std::size_t c = 0; c < m_holeTakes.size(); ++c) {
             const auto unit = static_cast<char16_t>(c);
             // The classic markup escapes nothing and counts characters.
-            m_holeTakes[c] =
-                m_classicOptions ||
-                (format.Escape(unit).empty() && !format.BreaksAfter(unit) &&
-                 format.openingGuard(unit).empty() && !(options.skipSpaces && IsWhiteSpace(unit)) &&
-                 // Of the characters below U+0300 only CR LF make one grapheme.
-                 !(options.unit == TextUnit::Grapheme && c == '\r'));
+            if (m_classicOptions) {
+                m_holeTakes[c] = true;
+                continue;
+            }
+            m_holeTakes[c] = !format.BreaksAfter(unit) && format.openingGuard(unit).empty() &&
+                             !(options.skipSpaces && IsWhiteSpace(unit)) &&
+                             // Of the characters below U+0300 only CR LF make one grapheme.
+                             !(options.unit == TextUnit::Grapheme && c == '\r');
+            m_escapes[c] = utf8::FromUtf16(format.Escape(unit));
         }
-        m_useSkeletons = m_holeTakes['x'] && m_holeTakes['y'];
+        m_useSkeletons = m_holeTakes['x'] && m_holeTakes['y'] && m_escapes['x'].empty() &&
+                         m_escapes['y'].empty();
         m_skipSpaces = options.skipSpaces && !m_classicOptions;
         m_graphemes = options.unit == TextUnit::Grapheme && !m_classicOptions;
-        m_printableTaken = std::all_of(m_holeTakes.begin() + 0x20, m_holeTakes.begin() + 0x7F,
-                                       [](bool takes) { return takes; });
+        m_printableTaken = true;
+        for (std::size_t c = 0x20; c < 0x7F; ++c)
+            m_printableTaken = m_printableTaken && m_holeTakes[c] && m_escapes[c].empty();
         m_seen.assign(kSkeletonUnits + 1, Seen::Never);
         m_skeletons.resize(kSkeletonUnits + 1);
     }
@@ -244,26 +252,34 @@ private:
 
     // Writes a valid line from the skeleton of its length; false (nothing written) when the
     // line holds a character a hole cannot take, or its length has no skeleton (yet).
-    // `printable`: the line is printable ASCII, all of which a hole takes.
+    // `printable`: the line is printable ASCII, all of which a hole takes as it is.
     bool WriteFromSkeleton(std::string_view line, bool printable, ByteSink& sink) {
         const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
         std::size_t units = printable ? line.size() : 0;
-        bool ascii = true;
+        std::size_t unitBytes = printable ? line.size() : 0; // what the holes take
+        bool asIs = true; // every unit one byte that a hole takes as it is
         for (std::size_t i = printable ? line.size() : 0; i < line.size(); ++units) {
             const unsigned char lead = bytes[i];
             if (lead < 0x80) {
                 if (!m_holeTakes[lead])
                     return false;
+                const std::size_t escape = m_escapes[lead].size();
+                asIs = asIs && escape == 0;
+                unitBytes += escape == 0 ? 1 : escape;
                 ++i;
                 continue;
             }
-            ascii = false;
+            asIs = false;
             const std::size_t length = SequenceLength(lead);
+            unitBytes += length;
             // U+0080 .. U+00FF by the table, the others for white space and graphemes: a
             // line of characters that never join (and no CR) is a grapheme for each.
             if (lead < 0xC4) {
-                if (!m_holeTakes[((lead & 0x1Fu) << 6) | (bytes[i + 1] & 0x3Fu)])
+                const std::size_t c = ((lead & 0x1Fu) << 6) | (bytes[i + 1] & 0x3Fu);
+                if (!m_holeTakes[c])
                     return false;
+                if (!m_escapes[c].empty())
+                    unitBytes += m_escapes[c].size() - length;
             } else if (m_skipSpaces || m_graphemes) {
                 char32_t c = lead & (0x7Fu >> length);
                 for (std::size_t k = 1; k < length; ++k)
@@ -278,7 +294,7 @@ private:
             return false;
 
         const std::size_t size = skeleton->size;
-        const std::size_t total = size - units + line.size();
+        const std::size_t total = size - units + unitBytes;
         const char* from = skeleton->bytes.data();
         const std::uint32_t* holes = skeleton->holes.data();
         if (total == 0)
@@ -288,7 +304,7 @@ private:
         const std::span<char> room = sink.Room(std::min(total + kSlack, kLargestRoom));
         if (room.size() >= total + kSlack) {
             char* out = room.data();
-            if (ascii) {
+            if (asIs) {
                 std::memcpy(out, from, size);
                 for (std::size_t k = 0; k < units; ++k)
                     out[holes[k]] = line[k];
@@ -304,11 +320,11 @@ private:
                     else
                         std::memcpy(out, from + done, between);
                     out += between;
-                    const std::size_t length = SequenceLength(bytes[at]);
-                    for (std::size_t b = 0; b < length; ++b)
-                        out[b] = line[at + b];
-                    out += length;
-                    at += length;
+                    const std::string_view unit = UnitText(line, at);
+                    for (std::size_t b = 0; b < unit.size(); ++b)
+                        out[b] = unit[b];
+                    out += unit.size();
+                    at += SequenceLength(bytes[at]);
                     done = holes[k] + 1;
                 }
                 std::memcpy(out, from + done, size - done);
@@ -331,13 +347,27 @@ private:
         std::size_t at = 0;
         for (std::size_t k = 0; k < units; ++k) {
             put(from + done, holes[k] - done);
-            const std::size_t length = SequenceLength(bytes[at]);
-            put(line.data() + at, length);
-            at += length;
+            const std::string_view unit = UnitText(line, at);
+            put(unit.data(), unit.size());
+            at += SequenceLength(bytes[at]);
             done = holes[k] + 1;
         }
         put(from + done, size - done);
         return true;
+    }
+
+    // What a hole takes for the character at `at` of a line: its escape, or its own bytes.
+    std::string_view UnitText(std::string_view line, std::size_t at) const {
+        const auto lead = static_cast<unsigned char>(line[at]);
+        const std::size_t length = SequenceLength(lead);
+        std::size_t c = 0x100; // none below U+0100
+        if (lead < 0x80)
+            c = lead;
+        else if (lead < 0xC4)
+            c = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(line[at + 1]) & 0x3Fu);
+        if (c < m_escapes.size() && !m_escapes[c].empty())
+            return m_escapes[c];
+        return line.substr(at, length);
     }
 
     // The skeleton of lines of `units` units, made on the second line of that length (a length
@@ -417,6 +447,7 @@ private:
     bool m_printableTaken = false; // a hole takes every printable ASCII character
     bool m_graphemes = false;      // a character that may join its neighbour leaves it
     std::array<bool, 256> m_holeTakes{};
+    std::array<std::string, 256> m_escapes; // UTF-8; empty: the character as it is
     std::vector<Seen> m_seen;
     std::vector<std::unique_ptr<Skeleton>> m_skeletons; // by length
     std::size_t m_skeletonBytes = 0;

@@ -92,6 +92,11 @@ std::vector<Row> Rows() {
         return o;
     }());
     add("mfm", Options(MarkupFormat::Mfm));
+    add("mfm, merged", [] {
+        auto o = Options(MarkupFormat::Mfm, ColorSpace::Oklch);
+        o.merge = true;
+        return o;
+    }());
     add("ansi", Options(MarkupFormat::Ansi));
     add("ansi256 (a palette)", Options(MarkupFormat::Ansi256, ColorSpace::Oklch));
     add("discord", Options(MarkupFormat::Discord));
@@ -107,8 +112,9 @@ std::vector<Row> Rows() {
         o.unit = TextUnit::Grapheme;
         return o;
     }());
-    add("code points, merged, blocks of 3", [] {
+    add("code points, merged, blocks of 3, escaped", [] {
         auto o = Options(MarkupFormat::Span);
+        o.escape = true;
         o.unit = TextUnit::CodePoint;
         o.merge = true;
         o.blockSize = 3;
@@ -172,6 +178,10 @@ std::vector<std::string> Lines() {
     for (int i = 0; i < 1500; ++i)
         mixed += i % 2 ? "s" : "\xE3\x81\x82"; // あ
     lines.push_back(mixed);
+    std::string escaped;
+    for (int i = 0; i < 1000; ++i)
+        escaped += "<\xC2\x85z"; // <, NEL, z
+    lines.push_back(escaped);
     lines.emplace_back(5000, 't'); // longer than any skeleton
     return lines;
 }
