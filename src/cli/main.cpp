@@ -226,13 +226,14 @@ struct WriteError {
     int error;
 };
 
-// Standard output through one 256 KiB buffer, every write checked. write(2) directly, so a
+// Standard output through one 1 MiB buffer, every write checked. write(2) directly, so a
 // failure (a full disk, a closed pipe with SIGPIPE ignored) is seen at the write that hit it.
-// The UTF-8 builder writes straight into the buffer. 256 KiB writes to a file took a quarter
-// less kernel time than 64 KiB ones, and the buffer still stays in the nearer caches.
+// The line writer writes straight into the buffer. Into a file, 1 MiB writes took a sixth less
+// kernel time than 256 KiB ones (and those a quarter less than 64 KiB ones): the page cache
+// takes larger writes in larger pieces. Beyond 1 MiB the gain was lost in the noise.
 class Output final : public core::ByteSink {
 public:
-    static constexpr std::size_t kCapacity = std::size_t{1} << 18;
+    static constexpr std::size_t kCapacity = std::size_t{1} << 20;
     // Beyond kCapacity, room for the start of a character that a conversion keeps back.
     static constexpr std::size_t kSize = kCapacity + 4;
 

@@ -73,15 +73,23 @@ private:
     utf8::Utf8Encoder m_encoder;
 };
 
-// Collects what is written into one string.
+// Collects what is written into one string, up to `limit` bytes; beyond, it keeps nothing
+// more and is full.
 class StringByteSink final : public ByteSink {
 public:
-    explicit StringByteSink(std::string& text) : m_text(text) {}
+    StringByteSink(std::string& text, std::size_t limit) : m_text(text), m_limit(limit) {}
     std::span<char> Room(std::size_t) override { return m_room; }
-    void Commit(std::size_t bytes) override { m_text.append(m_room.data(), bytes); }
+    void Commit(std::size_t bytes) override {
+        m_full = m_full || bytes > m_limit - m_text.size();
+        if (!m_full)
+            m_text.append(m_room.data(), bytes);
+    }
+    bool full() const { return m_full; }
 
 private:
     std::string& m_text;
+    std::size_t m_limit;
+    bool m_full = false;
     std::array<char, kLargestRoom> m_room{};
 };
 
@@ -410,12 +418,14 @@ private:
     std::optional<Skeleton> MakeSkeleton(std::size_t units) {
         std::string x;
         std::string y;
-        StringByteSink xSink(x);
-        StringByteSink ySink(y);
+        // A skeleton larger than all of them may be is not made: a long template or prefix
+        // would otherwise hold a markup that the plain way writes in pieces.
+        StringByteSink xSink(x, kSkeletonBytes);
+        StringByteSink ySink(y, kSkeletonBytes);
         std::string message;
         if (WritePlain(std::string(units, 'x'), xSink, nullptr, message) != LineStatus::Written ||
             WritePlain(std::string(units, 'y'), ySink, nullptr, message) != LineStatus::Written ||
-            x.size() != y.size() || x.size() > UINT32_MAX)
+            xSink.full() || ySink.full() || x.size() != y.size())
             return std::nullopt;
         Skeleton skeleton;
         skeleton.holes.reserve(units);
