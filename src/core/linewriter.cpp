@@ -10,6 +10,7 @@
 #include <array>
 #include <cstring>
 #include <span>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -168,10 +169,11 @@ struct Skeleton {
 
 class LineWriter::Impl {
 public:
-    Impl(const GradientOptions& options, const OuterAttributes& outer,
-         std::optional<std::uint64_t> maxLength, LengthCount count)
-        : m_options(options), m_outer(outer), m_maxLength(maxLength), m_count(count),
-          m_classicOptions(IsClassicMarkup(options)), m_classic(m_classicOptions && !maxLength) {
+    Impl(GradientOptions options, OuterAttributes outer, std::optional<std::uint64_t> maxLength,
+         LengthCount count)
+        : m_options(std::move(options)), m_outer(std::move(outer)), m_maxLength(maxLength),
+          m_count(count), m_classicOptions(IsClassicMarkup(m_options)),
+          m_classic(m_classicOptions && !maxLength) {
         if (!m_classicOptions)
             m_prepared.emplace(m_options, m_outer);
         // The aria-label of accessible markup and the stretches of minimessage-gradient hold the
@@ -179,7 +181,7 @@ public:
         m_useSkeletons =
             !maxLength &&
             (m_classicOptions ||
-             (!options.accessible && options.format != MarkupFormat::MiniMessageGradient));
+             (!m_options.accessible && m_options.format != MarkupFormat::MiniMessageGradient));
         if (!m_useSkeletons)
             return;
         // Which characters below U+0100 a skeleton's hole can take, and what it takes them as:
@@ -194,15 +196,15 @@ public:
                 continue;
             }
             m_holeTakes[c] = !format.BreaksAfter(unit) && format.openingGuard(unit).empty() &&
-                             !(options.skipSpaces && IsWhiteSpace(unit)) &&
+                             !(m_options.skipSpaces && IsWhiteSpace(unit)) &&
                              // Of the characters below U+0300 only CR LF make one grapheme.
-                             !(options.unit == TextUnit::Grapheme && c == '\r');
+                             !(m_options.unit == TextUnit::Grapheme && c == '\r');
             m_escapes[c] = utf8::FromUtf16(format.Escape(unit));
         }
         m_useSkeletons = m_holeTakes['x'] && m_holeTakes['y'] && m_escapes['x'].empty() &&
                          m_escapes['y'].empty();
-        m_skipSpaces = options.skipSpaces && !m_classicOptions;
-        m_graphemes = options.unit == TextUnit::Grapheme && !m_classicOptions;
+        m_skipSpaces = m_options.skipSpaces && !m_classicOptions;
+        m_graphemes = m_options.unit == TextUnit::Grapheme && !m_classicOptions;
         m_printableTaken = true;
         for (std::size_t c = 0x20; c < 0x7F; ++c)
             m_printableTaken = m_printableTaken && m_holeTakes[c] && m_escapes[c].empty();

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kirumeo::core {
@@ -372,8 +373,8 @@ void WriteUnits(std::u16string_view text, const GradientOptions& options, Markup
     MarkupWriter(text, options, format, gradient, out).Write();
 }
 
-PreparedMarkup::PreparedMarkup(const GradientOptions& options, const OuterAttributes& outer)
-    : m_options(options), m_outer(outer), m_gradient(m_options) {
+PreparedMarkup::PreparedMarkup(GradientOptions options, OuterAttributes outer)
+    : m_options(std::move(options)), m_outer(std::move(outer)), m_gradient(m_options) {
     if (!m_options.accessible)
         m_format.emplace(m_options, m_outer, std::u16string_view());
 }

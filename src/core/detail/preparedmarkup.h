@@ -22,7 +22,7 @@ public:
     // Options that CheckGradientOptions rejects are made usable, as BuildGradient does. The
     // classic markup is not this builder's: callers route it to the classic builders
     // (IsClassicMarkup).
-    PreparedMarkup(const GradientOptions& options, const OuterAttributes& outer);
+    PreparedMarkup(GradientOptions options, OuterAttributes outer);
 
     // The markup of `text` into `out`, finished (handed on, or kept in its string).
     void Write(std::u16string_view text, MarkupOut& out);
