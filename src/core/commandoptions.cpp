@@ -325,6 +325,7 @@ private:
                 for (const auto& p : GradientPresets())
                     names += (names.empty() ? "" : ", ") + std::string(p.name);
                 Fail("--preset: " + QuoteValue(*given.preset) + " is not one of " + names);
+                result.unknownPreset = true;
                 return;
             }
             ApplyPreset(*preset, gradient);
