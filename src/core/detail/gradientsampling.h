@@ -98,20 +98,97 @@ public:
     }
 
     // The colours of coloured units first .. first + n - 1 of count, into out[0 .. n - 1]:
-    // exactly At's colours, found with fewer evaluations where that is safe.
+    // exactly At's colours, found with fewer evaluations where that is safe (Scan).
     void Fill(std::int64_t first, std::size_t n, std::int64_t count, ColorValue* out) {
-        if (n == 0)
-            return;
-        if (n < 4 || m_block > 1) {
-            for (std::size_t j = 0; j < n; ++j)
-                out[j] = At(first + static_cast<std::int64_t>(j), count);
-            return;
-        }
-        const std::int64_t last = first + static_cast<std::int64_t>(n) - 1;
-        FillBetween(first, last, Probe(first, count), Probe(last, count), count, first, out);
+        Scan(first, n, count, [&](ColorValue color, std::int64_t from, std::int64_t length) {
+            std::fill_n(out + (from - first), length, color);
+        });
+    }
+
+    // The same colours as runs: emit(color, length) for each run of units of one colour in
+    // order, neighbouring runs of different colours.
+    template <typename Emit>
+    void ForEachRun(std::int64_t first, std::size_t n, std::int64_t count, Emit&& emit) {
+        ColorValue color = 0;
+        std::int64_t length = 0;
+        Scan(first, n, count, [&](ColorValue c, std::int64_t, std::int64_t k) {
+            if (length > 0 && c != color) {
+                emit(color, length);
+                length = 0;
+            }
+            color = c;
+            length += k;
+        });
+        if (length > 0)
+            emit(color, length);
     }
 
 private:
+    // Calls put(color, from, length) for stretches of units of one colour that together are
+    // units first .. first + n - 1 in order: exactly At's colours.
+    //
+    // The units are taken run by run. A run is extended from its last proven unit `lo` (sample
+    // a) by probing a unit further on: where that unit has a's colour and Holds shows every unit
+    // between has it too, the stretch is put and the run goes on; otherwise the unit is
+    // remembered as `bad` and the next probes halve the stretch up to it, until bad is the unit
+    // after lo. That unit's sample was worked out alone: it either has a's colour (a bound that
+    // could not show it, or another segment) and the run goes on, or it starts the next run.
+    // The first probe of a run guesses that it is as long as the run before (two units less,
+    // so a run one unit shorter is still met with one probe), then the steps double. Runs of
+    // a gradient change their length slowly, so a run costs a few evaluations, not one per
+    // unit nor the log of its length at each end.
+    template <typename Put>
+    void Scan(std::int64_t first, std::size_t n, std::int64_t count, Put&& put) {
+        if (n == 0)
+            return;
+        if (n < 4 || m_block > 1) {
+            for (std::size_t j = 0; j < n; ++j) {
+                const std::int64_t index = first + static_cast<std::int64_t>(j);
+                put(At(index, count), index, 1);
+            }
+            return;
+        }
+        const std::int64_t last = first + static_cast<std::int64_t>(n) - 1;
+        std::int64_t lo = first;
+        Sample a = Probe(first, count);
+        put(a.sample.color, first, 1);
+        std::int64_t runStart = first;
+        std::int64_t next = first + std::max<std::int64_t>(1, m_runLength - 2);
+        std::int64_t gallop = 1;
+        std::int64_t badAt = 0; // 0: no unit past lo is known to fall outside the proven run
+        Sample bad{};
+        while (lo < last) {
+            if (badAt == lo + 1) {
+                put(bad.sample.color, badAt, 1);
+                if (bad.sample.color != a.sample.color) {
+                    m_runLength = badAt - runStart;
+                    runStart = badAt;
+                    next = badAt + std::max<std::int64_t>(1, m_runLength - 2);
+                } else {
+                    next = badAt + 1;
+                }
+                gallop = 1;
+                lo = badAt;
+                a = bad;
+                badAt = 0;
+                continue;
+            }
+            const std::int64_t hi =
+                badAt != 0 ? lo + (badAt - lo) / 2 : std::clamp(next, lo + 1, last);
+            const Sample b = Probe(hi, count);
+            if (b.sample.color == a.sample.color && (hi == lo + 1 || Holds(a, b))) {
+                put(a.sample.color, lo + 1, hi - lo);
+                lo = hi;
+                a = b;
+                next = lo + gallop;
+                gallop *= 2;
+            } else {
+                badAt = hi;
+                bad = b;
+            }
+        }
+    }
+
     // Where a unit lies: the mixer of its segment and the fraction along it. The ends and
     // the stretches before the first and after the last position are the fractions 0 and 1 of
     // the first and last mixer, which give exactly the first and last stop.
@@ -197,29 +274,6 @@ private:
         return m_mixers[a.segment].Holds(a.sample, b.sample);
     }
 
-    // The colours of units low .. high into out[i - first], a the sample of low and b of high:
-    // a stretch that holds is filled from its ends, any other one halved. So a run of one
-    // colour costs a few evaluations at its ends instead of one per unit.
-    void FillBetween(std::int64_t low, std::int64_t high, Sample a, Sample b, std::int64_t count,
-                     std::int64_t first, ColorValue* out) {
-        while (true) {
-            if (Holds(a, b)) {
-                std::fill(out + (low - first), out + (high - first) + 1, a.sample.color);
-                return;
-            }
-            if (high - low <= 1) {
-                out[low - first] = a.sample.color;
-                out[high - first] = b.sample.color;
-                return;
-            }
-            const std::int64_t middle = low + (high - low) / 2;
-            const Sample m = Probe(middle, count);
-            FillBetween(low, middle, a, m, count, first, out);
-            low = middle;
-            a = m;
-        }
-    }
-
 private:
     using Integer = Rational::Integer;
     // Positions are read in millionths of a percent; kWhole of them are the whole text.
@@ -238,6 +292,7 @@ private:
     Integer m_scale = 1;
     std::vector<ColorMixer> m_mixers;
     std::size_t m_segment = 0;
+    std::int64_t m_runLength = 1; // the length of the last whole run Fill found
 };
 
 // Calls visit(start, length, color) for each unit of `text`, color nullopt for a white-space
