@@ -154,6 +154,9 @@ private:
         put(a.sample.color, first, 1);
         std::int64_t runStart = first;
         std::int64_t next = first + std::max<std::int64_t>(1, m_runLength - 2);
+        if (first != m_scanEnd + 1)
+            std::fill(std::begin(m_changedAt), std::end(m_changedAt), 0);
+        m_scanEnd = last;
         std::int64_t gallop = 1;
         std::int64_t badAt = 0; // 0: no unit past lo is known to fall outside the proven run
         Sample bad{};
@@ -163,7 +166,7 @@ private:
                 if (bad.sample.color != a.sample.color) {
                     m_runLength = badAt - runStart;
                     runStart = badAt;
-                    next = badAt + std::max<std::int64_t>(1, m_runLength - 2);
+                    next = GuessRunEnd(a.sample.color, bad.sample.color, badAt);
                 } else {
                     next = badAt + 1;
                 }
@@ -187,6 +190,28 @@ private:
                 bad = b;
             }
         }
+    }
+
+    // Where to probe first in the run that starts at unit `at` in colour `to` after colour
+    // `from`: two units before the earliest place where a channel would change again if its
+    // next step were as long as its last one; without such a step, as long as the run before.
+    std::int64_t GuessRunEnd(ColorValue from, ColorValue to, std::int64_t at) {
+        std::int64_t guess = 0;
+        for (int k = 0; k < 3; ++k) {
+            const int shift = 8 * k;
+            if (((from >> shift) & 0xFF) != ((to >> shift) & 0xFF)) {
+                m_channelStep[k] = m_changedAt[k] != 0 ? at - m_changedAt[k] : 0;
+                m_changedAt[k] = at;
+            }
+            if (m_changedAt[k] != 0 && m_channelStep[k] > 0) {
+                const std::int64_t change = m_changedAt[k] + m_channelStep[k];
+                if (change > at && (guess == 0 || change < guess))
+                    guess = change;
+            }
+        }
+        if (guess == 0)
+            return at + std::max<std::int64_t>(1, m_runLength - 2);
+        return std::max(at + 1, guess - 2);
     }
 
     // Where a unit lies: the mixer of its segment and the fraction along it. The ends and
@@ -249,7 +274,7 @@ private:
 
     Sample Probe(std::int64_t index, std::int64_t count) {
         if (m_space == ColorSpace::Classic)
-            return {{0.0, ClassicColorAt(m_colors[0], m_colors[1], count, index), {}, {}}, 0};
+            return {{0.0, ClassicColorAt(m_colors[0], m_colors[1], count, index), {}, {}, {}}, 0};
         const Place place = Locate(index, count);
         return {m_mixers[place.segment].SampleAt(place.fraction), place.segment};
     }
@@ -292,7 +317,11 @@ private:
     Integer m_scale = 1;
     std::vector<ColorMixer> m_mixers;
     std::size_t m_segment = 0;
-    std::int64_t m_runLength = 1; // the length of the last whole run Fill found
+    // What Scan learnt of the runs so far, for its guesses.
+    std::int64_t m_runLength = 1;       // the length of the last whole run
+    std::int64_t m_scanEnd = 0;         // the last unit of the last scan
+    std::int64_t m_changedAt[3] = {};   // where each channel changed last (0: not seen)
+    std::int64_t m_channelStep[3] = {}; // the units between its last two changes
 };
 
 // Calls visit(start, length, color) for each unit of `text`, color nullopt for a white-space
