@@ -88,12 +88,12 @@ ColorSliderPopup::ColorSliderPopup(std::array<QLineEdit*, 2> colorEdits, QWidget
         connect(bar, &QScrollBar::valueChanged, this, &ColorSliderPopup::sliderChanged);
         sliders[k] = bar;
     }
-    redLabel = MakeLabel(this, QStringLiteral("R"), QColor(255, 0, 0), kBarLeft[0]);
-    greenLabel = MakeLabel(this, QStringLiteral("G"), QColor(0, 128, 0), kBarLeft[1]);
-    blueLabel = MakeLabel(this, QStringLiteral("B"), QColor(0, 0, 255), kBarLeft[2]);
+    m_redLabel = MakeLabel(this, QStringLiteral("R"), QColor(255, 0, 0), kBarLeft[0]);
+    m_greenLabel = MakeLabel(this, QStringLiteral("G"), QColor(0, 128, 0), kBarLeft[1]);
+    m_blueLabel = MakeLabel(this, QStringLiteral("B"), QColor(0, 0, 255), kBarLeft[2]);
     const std::pair<QObject*, const char*> named[] = {
-        {sliders[0], "redSlider"}, {sliders[1], "greenSlider"}, {sliders[2], "blueSlider"},
-        {redLabel, "redLabel"},    {greenLabel, "greenLabel"},  {blueLabel, "blueLabel"},
+        {sliders[0], "redSlider"}, {sliders[1], "greenSlider"},  {sliders[2], "blueSlider"},
+        {m_redLabel, "redLabel"},  {m_greenLabel, "greenLabel"}, {m_blueLabel, "blueLabel"},
     };
     for (const auto& [control, name] : named)
         control->setObjectName(QString::fromLatin1(name));

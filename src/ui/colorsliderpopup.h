@@ -57,9 +57,9 @@ private:
     // Red, green, blue. Range -255 (top) to 0 (bottom): a bar's value is minus its colour
     // component, so the thumb at the top means 255.
     std::array<QScrollBar*, 3> sliders{};
-    QLabel* redLabel = nullptr;   // "R"
-    QLabel* greenLabel = nullptr; // "G"
-    QLabel* blueLabel = nullptr;  // "B"
+    QLabel* m_redLabel = nullptr;   // "R"
+    QLabel* m_greenLabel = nullptr; // "G"
+    QLabel* m_blueLabel = nullptr;  // "B"
 
     std::array<QPointer<QLineEdit>, 2> m_colorEdits;
     // The window that was active when the popup opened; Escape gives the activation back to it.

@@ -90,7 +90,7 @@ QLineEdit* MakeField(QWidget* parent, const QString& text, const QRect& geometry
 QPushButton* MakeButton(QWidget* parent, const QString& caption, const QRect& geometry) {
     auto* button = new QPushButton(caption, parent);
     button->setGeometry(geometry);
-    // Enter presses a button that has the focus; elsewhere it presses outputButton.
+    // Enter presses a button that has the focus; elsewhere it presses m_outputButton.
     button->setAutoDefault(true);
     return button;
 }
@@ -123,9 +123,9 @@ MainWindow::MainWindow(Application& app) : QMainWindow(nullptr), m_app(app) {
     layout()->activate();
 
     startUp();
-    livePreviewStrip->setDark(m_app.settings().previewDark);
-    previewDarkAction->setChecked(m_app.settings().previewDark);
-    livePreviewAction->setChecked(m_app.settings().livePreview);
+    m_livePreviewStrip->setDark(m_app.settings().previewDark);
+    m_previewDarkAction->setChecked(m_app.settings().previewDark);
+    m_livePreviewAction->setChecked(m_app.settings().livePreview);
 }
 
 MainWindow::~MainWindow() = default;
@@ -134,31 +134,31 @@ void MainWindow::nameControls() {
     nameForAssistiveTools();
 
     const std::pair<QObject*, const char*> named[] = {
-        {colorGroup, "colorGroup"},
-        {firstColorLabel, "firstColorLabel"},
-        {lastColorLabel, "lastColorLabel"},
-        {separatorShadow, "separatorShadow"},
-        {separatorHighlight, "separatorHighlight"},
-        {fontGroup, "fontGroup"},
-        {sizeLabel, "sizeLabel"},
-        {sizeEdit, "sizeEdit"},
-        {omitSizeCheck, "omitSizeCheck"},
-        {faceLabel, "faceLabel"},
-        {faceCombo, "faceCombo"},
-        {extraAttributesLabel, "extraAttributesLabel"},
-        {extraAttributesEdit, "extraAttributesEdit"},
-        {sourceLabel, "sourceLabel"},
-        {sourceEdit, "sourceEdit"},
-        {outputButton, "outputButton"},
-        {toClipboardCheck, "toClipboardCheck"},
-        {livePreviewStrip, "livePreviewStrip"},
-        {viewMenu, "viewMenu"},
-        {gradientOptionsAction, "gradientOptionsAction"},
-        {livePreviewAction, "livePreviewAction"},
-        {previewDarkAction, "previewDarkAction"},
-        {preferencesAction, "preferencesAction"},
-        {aboutAction, "aboutAction"},
-        {closeAction, "closeAction"},
+        {m_colorGroup, "colorGroup"},
+        {m_firstColorLabel, "firstColorLabel"},
+        {m_lastColorLabel, "lastColorLabel"},
+        {m_separatorShadow, "separatorShadow"},
+        {m_separatorHighlight, "separatorHighlight"},
+        {m_fontGroup, "fontGroup"},
+        {m_sizeLabel, "sizeLabel"},
+        {m_sizeEdit, "sizeEdit"},
+        {m_omitSizeCheck, "omitSizeCheck"},
+        {m_faceLabel, "faceLabel"},
+        {m_faceCombo, "faceCombo"},
+        {m_extraAttributesLabel, "extraAttributesLabel"},
+        {m_extraAttributesEdit, "extraAttributesEdit"},
+        {m_sourceLabel, "sourceLabel"},
+        {m_sourceEdit, "sourceEdit"},
+        {m_outputButton, "outputButton"},
+        {m_toClipboardCheck, "toClipboardCheck"},
+        {m_livePreviewStrip, "livePreviewStrip"},
+        {m_viewMenu, "viewMenu"},
+        {m_gradientOptionsAction, "gradientOptionsAction"},
+        {m_livePreviewAction, "livePreviewAction"},
+        {m_previewDarkAction, "previewDarkAction"},
+        {m_preferencesAction, "preferencesAction"},
+        {m_aboutAction, "aboutAction"},
+        {m_closeAction, "closeAction"},
         {swatches[0], "firstColorSwatch"},
         {pickButtons[0], "firstPickButton"},
         {colorEdits[0], "firstColorEdit"},
@@ -171,34 +171,34 @@ void MainWindow::nameControls() {
 }
 
 QString MainWindow::text() const {
-    return sourceEdit->text();
+    return m_sourceEdit->text();
 }
 
 void MainWindow::clearText() {
-    sourceEdit->clear();
+    m_sourceEdit->clear();
 }
 
 core::OuterAttributes MainWindow::outerAttributes() const {
     // The size only while "leave the size out" is unchecked (0; checked and grayed leave it
     // out); the face the list names, none for its first entry "(指定無し)" or an empty text.
     core::OuterAttributes outer;
-    if (omitSizeCheck->value() == 0)
-        outer.size = sizeEdit->text().toStdU16String();
+    if (m_omitSizeCheck->value() == 0)
+        outer.size = m_sizeEdit->text().toStdU16String();
     if (const QString face = faceName(); !face.isEmpty())
         outer.face = face.toStdU16String();
-    outer.extra = extraAttributesEdit->text().toStdU16String();
+    outer.extra = m_extraAttributesEdit->text().toStdU16String();
     return outer;
 }
 
 bool MainWindow::outputsToClipboard() const {
-    return toClipboardCheck->value() == 1;
+    return m_toClipboardCheck->value() == 1;
 }
 
 void MainWindow::nameForAssistiveTools() {
     // Each control's own name and what it does, for screen readers; the labels beside the
     // fields are their buddies, so a reader names a field after its label.
     const QString ends[2] = {tr("最初の文字色"), tr("最後の文字色")};
-    const QLabel* labels[2] = {firstColorLabel, lastColorLabel};
+    const QLabel* labels[2] = {m_firstColorLabel, m_lastColorLabel};
     for (std::size_t i = 0; i < 2; ++i) {
         const_cast<QLabel*>(labels[i])->setBuddy(colorEdits[i]);
         colorEdits[i]->setAccessibleName(ends[i]);
@@ -209,22 +209,22 @@ void MainWindow::nameForAssistiveTools() {
         pickButtons[i]->setAccessibleName(tr("%1を選ぶ").arg(ends[i]));
         pickButtons[i]->setAccessibleDescription(tr("色の設定ダイアログを開きます"));
     }
-    sizeLabel->setBuddy(sizeEdit);
-    sizeEdit->setAccessibleName(tr("サイズ属性"));
-    sizeEdit->setAccessibleDescription(tr("1 から 7 の数字"));
-    omitSizeCheck->setAccessibleDescription(tr("出力にサイズ属性を書きません"));
-    faceLabel->setBuddy(faceCombo);
-    faceCombo->setAccessibleName(tr("フォントの種類"));
-    faceCombo->setAccessibleDescription(tr("一覧から選ぶか、名前を入力します"));
-    faceCombo->lineEdit()->setAccessibleName(tr("フォントの種類"));
-    extraAttributesLabel->setBuddy(extraAttributesEdit);
-    extraAttributesEdit->setAccessibleName(tr("その他の属性"));
-    extraAttributesEdit->setAccessibleDescription(tr("外側の要素にそのまま書く属性"));
-    sourceLabel->setBuddy(sourceEdit);
-    sourceEdit->setAccessibleName(tr("グラデーションさせる文字"));
-    sourceEdit->setAccessibleDescription(tr("色を付ける文字を入力します"));
-    outputButton->setAccessibleDescription(tr("タグを作って出力します"));
-    toClipboardCheck->setAccessibleDescription(tr("外すと結果ウィンドウに出力します"));
+    m_sizeLabel->setBuddy(m_sizeEdit);
+    m_sizeEdit->setAccessibleName(tr("サイズ属性"));
+    m_sizeEdit->setAccessibleDescription(tr("1 から 7 の数字"));
+    m_omitSizeCheck->setAccessibleDescription(tr("出力にサイズ属性を書きません"));
+    m_faceLabel->setBuddy(m_faceCombo);
+    m_faceCombo->setAccessibleName(tr("フォントの種類"));
+    m_faceCombo->setAccessibleDescription(tr("一覧から選ぶか、名前を入力します"));
+    m_faceCombo->lineEdit()->setAccessibleName(tr("フォントの種類"));
+    m_extraAttributesLabel->setBuddy(m_extraAttributesEdit);
+    m_extraAttributesEdit->setAccessibleName(tr("その他の属性"));
+    m_extraAttributesEdit->setAccessibleDescription(tr("外側の要素にそのまま書く属性"));
+    m_sourceLabel->setBuddy(m_sourceEdit);
+    m_sourceEdit->setAccessibleName(tr("グラデーションさせる文字"));
+    m_sourceEdit->setAccessibleDescription(tr("色を付ける文字を入力します"));
+    m_outputButton->setAccessibleDescription(tr("タグを作って出力します"));
+    m_toClipboardCheck->setAccessibleDescription(tr("外すと結果ウィンドウに出力します"));
 }
 
 void MainWindow::createControls() {
@@ -237,80 +237,81 @@ void MainWindow::createControls() {
     auto* frameStyle = new platform::EtchedFrameStyle;
     frameStyle->setParent(this);
 
-    colorGroup = new QGroupBox(tr("色の設定"), client);
-    colorGroup->setGeometry(Rect(120, 120, 5055, 1575));
-    colorGroup->setStyle(frameStyle);
-    firstColorLabel = MakeLabel(colorGroup, tr("最初の文字色"), Rect(120, 360, 1455, 255));
-    MakeBlue(firstColorLabel);
-    lastColorLabel = MakeLabel(colorGroup, tr("最後の文字色"), Rect(2640, 360, 1455, 255));
-    MakeBlue(lastColorLabel);
+    m_colorGroup = new QGroupBox(tr("色の設定"), client);
+    m_colorGroup->setGeometry(Rect(120, 120, 5055, 1575));
+    m_colorGroup->setStyle(frameStyle);
+    m_firstColorLabel = MakeLabel(m_colorGroup, tr("最初の文字色"), Rect(120, 360, 1455, 255));
+    MakeBlue(m_firstColorLabel);
+    m_lastColorLabel = MakeLabel(m_colorGroup, tr("最後の文字色"), Rect(2640, 360, 1455, 255));
+    MakeBlue(m_lastColorLabel);
     const int entryLeft[2] = {0, 2520}; // the right entry is the left one moved by 2520
     for (std::size_t i = 0; i < 2; ++i) {
         const int dx = entryLeft[i];
         // White until a colour is entered; the swatch follows the field's text.
-        swatches[i] = new platform::ColorSwatch(colorGroup);
+        swatches[i] = new platform::ColorSwatch(m_colorGroup);
         swatches[i]->setGeometry(Rect(240 + dx, 720, 495, 255));
         pickButtons[i] =
-            MakeButton(colorGroup, QStringLiteral("Get"), Rect(240 + dx, 1080, 615, 255));
+            MakeButton(m_colorGroup, QStringLiteral("Get"), Rect(240 + dx, 1080, 615, 255));
         colorEdits[i] =
-            MakeField(colorGroup, QStringLiteral("#FFFFFF"), Rect(840 + dx, 720, 1215, 270));
+            MakeField(m_colorGroup, QStringLiteral("#FFFFFF"), Rect(840 + dx, 720, 1215, 270));
         colorEdits[i]->setMaxLength(7);
     }
     // The separator between the two entries. Qt's palettes have no title-bar colours; the
     // classic desktop scheme draws an inactive title bar in the mid grey that the palette's
-    // Dark role holds and its text in the pale shade of the Light role, so separatorShadow takes
-    // Dark and separatorHighlight Light: side by side they draw an etched groove.
-    separatorShadow = new PaletteLine(QPalette::Dark, colorGroup);
-    separatorShadow->setGeometry(Rect(2400, 240, 15, 1320 - 240));
-    separatorHighlight = new PaletteLine(QPalette::Light, colorGroup);
-    separatorHighlight->setGeometry(Rect(2420, 240, 15, 1320 - 240));
+    // Dark role holds and its text in the pale shade of the Light role, so m_separatorShadow takes
+    // Dark and m_separatorHighlight Light: side by side they draw an etched groove.
+    m_separatorShadow = new PaletteLine(QPalette::Dark, m_colorGroup);
+    m_separatorShadow->setGeometry(Rect(2400, 240, 15, 1320 - 240));
+    m_separatorHighlight = new PaletteLine(QPalette::Light, m_colorGroup);
+    m_separatorHighlight->setGeometry(Rect(2420, 240, 15, 1320 - 240));
 
-    fontGroup = new QGroupBox(tr("<FONT>タグの設定"), client);
-    fontGroup->setGeometry(Rect(120, 1800, 5055, 1455));
-    fontGroup->setStyle(frameStyle);
-    sizeLabel = MakeLabel(fontGroup, tr("サイズ属性："), Rect(120, 240, 1095, 255));
-    sizeEdit = MakeField(fontGroup, QStringLiteral("3"), Rect(1200, 240, 615, 270));
-    sizeEdit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    sizeEdit->setMaxLength(1);
+    m_fontGroup = new QGroupBox(tr("<FONT>タグの設定"), client);
+    m_fontGroup->setGeometry(Rect(120, 1800, 5055, 1455));
+    m_fontGroup->setStyle(frameStyle);
+    m_sizeLabel = MakeLabel(m_fontGroup, tr("サイズ属性："), Rect(120, 240, 1095, 255));
+    m_sizeEdit = MakeField(m_fontGroup, QStringLiteral("3"), Rect(1200, 240, 615, 270));
+    m_sizeEdit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_sizeEdit->setMaxLength(1);
     // Only typed digits reach the field (eventFilter): no paste by the context menu, by
     // dropping, by the middle button, and no input method.
-    sizeEdit->setContextMenuPolicy(Qt::PreventContextMenu);
-    sizeEdit->setAcceptDrops(false);
-    sizeEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
-    sizeEdit->installEventFilter(this);
-    omitSizeCheck = new platform::CheckBox(tr("サイズ属性は結果に含めない"), fontGroup);
-    omitSizeCheck->setGeometry(Rect(1920, 240, 2655, 255));
-    faceLabel = MakeLabel(fontGroup, tr("フォントの種類："), Rect(120, 600, 1575, 255));
-    faceCombo = new QComboBox(fontGroup);
-    faceCombo->setGeometry(Rect(1440, 600, 2295, 300));
+    m_sizeEdit->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_sizeEdit->setAcceptDrops(false);
+    m_sizeEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    m_sizeEdit->installEventFilter(this);
+    m_omitSizeCheck = new platform::CheckBox(tr("サイズ属性は結果に含めない"), m_fontGroup);
+    m_omitSizeCheck->setGeometry(Rect(1920, 240, 2655, 255));
+    m_faceLabel = MakeLabel(m_fontGroup, tr("フォントの種類："), Rect(120, 600, 1575, 255));
+    m_faceCombo = new QComboBox(m_fontGroup);
+    m_faceCombo->setGeometry(Rect(1440, 600, 2295, 300));
     // A face may be typed as well: pages name fonts that are not installed here.
-    faceCombo->setEditable(true);
-    faceCombo->setInsertPolicy(QComboBox::NoInsert);
-    extraAttributesLabel = MakeLabel(fontGroup, tr("その他："), Rect(120, 960, 855, 255));
-    extraAttributesEdit = MakeField(fontGroup, QString(), Rect(1200, 960, 3615, 270));
+    m_faceCombo->setEditable(true);
+    m_faceCombo->setInsertPolicy(QComboBox::NoInsert);
+    m_extraAttributesLabel = MakeLabel(m_fontGroup, tr("その他："), Rect(120, 960, 855, 255));
+    m_extraAttributesEdit = MakeField(m_fontGroup, QString(), Rect(1200, 960, 3615, 270));
 
-    sourceLabel = MakeLabel(client, tr("グラデーションさせる文字："), Rect(120, 3360, 2055, 255));
-    sourceEdit = MakeField(client, QString(), Rect(120, 3600, 5055, 270));
-    sourceEdit->setMaxLength(kSourceMaxLength);
-    outputButton = MakeButton(client, tr("出力(&O)"), Rect(3720, 3960, 1455, 375));
-    outputButton->setDefault(true);
-    toClipboardCheck = new platform::CheckBox(tr("クリップボードに出力する"), client);
-    toClipboardCheck->setGeometry(Rect(1320, 4040, 2295, 255));
-    toClipboardCheck->setValue(1);
+    m_sourceLabel = MakeLabel(client, tr("グラデーションさせる文字："), Rect(120, 3360, 2055, 255));
+    m_sourceEdit = MakeField(client, QString(), Rect(120, 3600, 5055, 270));
+    m_sourceEdit->setMaxLength(kSourceMaxLength);
+    m_outputButton = MakeButton(client, tr("出力(&O)"), Rect(3720, 3960, 1455, 375));
+    m_outputButton->setDefault(true);
+    m_toClipboardCheck = new platform::CheckBox(tr("クリップボードに出力する"), client);
+    m_toClipboardCheck->setGeometry(Rect(1320, 4040, 2295, 255));
+    m_toClipboardCheck->setValue(1);
 
     // The order of the Tab key. The first colour swatch leads it and so has the focus at start:
-    // Enter typed straight away then presses outputButton, not a Get button.
+    // Enter typed straight away then presses m_outputButton, not a Get button.
     const QWidget* const order[] = {
-        swatches[0],   pickButtons[0],      colorEdits[0], swatches[1],   pickButtons[1],
-        colorEdits[1], extraAttributesEdit, sizeEdit,      omitSizeCheck, sourceEdit,
-        outputButton,  toClipboardCheck,    faceCombo};
+        swatches[0],    pickButtons[0],        colorEdits[0], swatches[1],     pickButtons[1],
+        colorEdits[1],  m_extraAttributesEdit, m_sizeEdit,    m_omitSizeCheck, m_sourceEdit,
+        m_outputButton, m_toClipboardCheck,    m_faceCombo};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
     swatches[0]->setFocus();
 
-    connect(omitSizeCheck, &platform::CheckBox::valueChanged, this,
+    connect(m_omitSizeCheck, &platform::CheckBox::valueChanged, this,
             &MainWindow::updateSizeEditEnabled);
-    connect(outputButton, &QPushButton::clicked, this, [this] { runOutputCommand(*this, m_app); });
+    connect(m_outputButton, &QPushButton::clicked, this,
+            [this] { runOutputCommand(*this, m_app); });
 }
 
 void MainWindow::connectColorEntries() {
@@ -337,29 +338,29 @@ void MainWindow::connectColorEntries() {
 }
 
 void MainWindow::createMenu() {
-    viewMenu = menuBar()->addMenu(tr("表示(&V)"));
-    gradientOptionsAction = viewMenu->addAction(tr("グラデーションの詳細(&G)..."));
-    livePreviewAction = viewMenu->addAction(tr("ライブプレビュー(&L)"));
-    livePreviewAction->setCheckable(true);
+    m_viewMenu = menuBar()->addMenu(tr("表示(&V)"));
+    m_gradientOptionsAction = m_viewMenu->addAction(tr("グラデーションの詳細(&G)..."));
+    m_livePreviewAction = m_viewMenu->addAction(tr("ライブプレビュー(&L)"));
+    m_livePreviewAction->setCheckable(true);
     // The strip's background, as a click on the strip switches it, from the keyboard.
-    previewDarkAction = viewMenu->addAction(tr("プレビューの背景を黒に(&K)"));
-    previewDarkAction->setCheckable(true);
-    viewMenu->addSeparator();
-    preferencesAction = viewMenu->addAction(tr("設定(&P)"));
-    viewMenu->addSeparator();
-    aboutAction = viewMenu->addAction(tr("バージョン情報(&V)"));
-    viewMenu->addSeparator();
-    closeAction = viewMenu->addAction(tr("閉じる(&X)"));
-    connect(preferencesAction, &QAction::triggered, this, [this] { showPreferences(false); });
-    connect(aboutAction, &QAction::triggered, this, [this] { showPreferences(true); });
-    connect(closeAction, &QAction::triggered, this, &MainWindow::close);
-    connect(gradientOptionsAction, &QAction::triggered, this, [this] {
+    m_previewDarkAction = m_viewMenu->addAction(tr("プレビューの背景を黒に(&K)"));
+    m_previewDarkAction->setCheckable(true);
+    m_viewMenu->addSeparator();
+    m_preferencesAction = m_viewMenu->addAction(tr("設定(&P)"));
+    m_viewMenu->addSeparator();
+    m_aboutAction = m_viewMenu->addAction(tr("バージョン情報(&V)"));
+    m_viewMenu->addSeparator();
+    m_closeAction = m_viewMenu->addAction(tr("閉じる(&X)"));
+    connect(m_preferencesAction, &QAction::triggered, this, [this] { showPreferences(false); });
+    connect(m_aboutAction, &QAction::triggered, this, [this] { showPreferences(true); });
+    connect(m_closeAction, &QAction::triggered, this, &MainWindow::close);
+    connect(m_gradientOptionsAction, &QAction::triggered, this, [this] {
         GradientOptionsDialog& dialog = m_app.gradientOptions();
         dialog.show();
         dialog.raise();
         dialog.activateWindow();
     });
-    connect(livePreviewAction, &QAction::toggled, this, [this](bool on) {
+    connect(m_livePreviewAction, &QAction::toggled, this, [this](bool on) {
         m_app.settings().livePreview = on;
         setLivePreviewShown(on);
     });
@@ -367,64 +368,64 @@ void MainWindow::createMenu() {
 
 void MainWindow::createLivePreview() {
     // A band across the client area below its design height, hidden until switched on.
-    livePreviewStrip = new LivePreviewStrip(centralWidget());
-    livePreviewStrip->hide();
-    connect(livePreviewStrip, &LivePreviewStrip::darkToggled, this, [this](bool dark) {
+    m_livePreviewStrip = new LivePreviewStrip(centralWidget());
+    m_livePreviewStrip->hide();
+    connect(m_livePreviewStrip, &LivePreviewStrip::darkToggled, this, [this](bool dark) {
         m_app.settings().previewDark = dark;
-        previewDarkAction->setChecked(dark);
+        m_previewDarkAction->setChecked(dark);
     });
-    connect(previewDarkAction, &QAction::toggled, this, [this](bool dark) {
+    connect(m_previewDarkAction, &QAction::toggled, this, [this](bool dark) {
         m_app.settings().previewDark = dark;
-        livePreviewStrip->setDark(dark);
+        m_livePreviewStrip->setDark(dark);
     });
 
     // Everything the markup is built from reports through gradientInputsChanged.
     for (QLineEdit* field :
-         {sourceEdit, colorEdits[0], colorEdits[1], sizeEdit, extraAttributesEdit})
+         {m_sourceEdit, colorEdits[0], colorEdits[1], m_sizeEdit, m_extraAttributesEdit})
         connect(field, &QLineEdit::textChanged, this, &MainWindow::gradientInputsChanged);
-    connect(omitSizeCheck, &platform::CheckBox::valueChanged, this,
+    connect(m_omitSizeCheck, &platform::CheckBox::valueChanged, this,
             &MainWindow::gradientInputsChanged);
-    connect(faceCombo, &QComboBox::currentTextChanged, this, &MainWindow::gradientInputsChanged);
+    connect(m_faceCombo, &QComboBox::currentTextChanged, this, &MainWindow::gradientInputsChanged);
     connect(this, &MainWindow::gradientInputsChanged, this, &MainWindow::refreshLivePreview);
     connect(&m_app.gradientOptionsModel(), &GradientOptionsModel::changed, this,
             &MainWindow::refreshLivePreview);
-    connect(sourceEdit, &QLineEdit::cursorPositionChanged, this, [this](int, int position) {
-        if (livePreviewStrip->isVisible())
-            livePreviewStrip->setCursorPosition(position);
+    connect(m_sourceEdit, &QLineEdit::cursorPositionChanged, this, [this](int, int position) {
+        if (m_livePreviewStrip->isVisible())
+            m_livePreviewStrip->setCursorPosition(position);
     });
 }
 
 void MainWindow::setLivePreviewShown(bool shown) {
     QWidget* client = centralWidget();
     const int designHeight = platform::twips::ToPixels(4380);
-    const int band = LivePreviewStrip::BandHeight(livePreviewStrip->font());
-    livePreviewStrip->setGeometry(0, designHeight, client->width(), band);
+    const int band = LivePreviewStrip::BandHeight(m_livePreviewStrip->font());
+    m_livePreviewStrip->setGeometry(0, designHeight, client->width(), band);
     client->setFixedHeight(designHeight + (shown ? band : 0));
-    livePreviewStrip->setVisible(shown);
+    m_livePreviewStrip->setVisible(shown);
     layout()->activate();
     refreshLivePreview();
 }
 
 void MainWindow::refreshLivePreview() {
     // Worked out only while the strip shows; switching it on catches up.
-    if (!livePreviewStrip->isVisibleTo(this))
+    if (!m_livePreviewStrip->isVisibleTo(this))
         return;
-    const QString size = omitSizeCheck->value() == 0 ? sizeEdit->text() : QString();
-    livePreviewStrip->setTextFont(font(), LivePreviewStrip::PixelSizeForHtmlSize(size));
-    livePreviewStrip->setContent(sourceEdit->text(),
-                                 windowGradientOptions(*this, m_app.settings()));
-    livePreviewStrip->setCursorPosition(sourceEdit->cursorPosition());
+    const QString size = m_omitSizeCheck->value() == 0 ? m_sizeEdit->text() : QString();
+    m_livePreviewStrip->setTextFont(font(), LivePreviewStrip::PixelSizeForHtmlSize(size));
+    m_livePreviewStrip->setContent(m_sourceEdit->text(),
+                                   windowGradientOptions(*this, m_app.settings()));
+    m_livePreviewStrip->setCursorPosition(m_sourceEdit->cursorPosition());
 }
 
 void MainWindow::startUp() {
     fillFontList();
-    m_sizeSpin = new platform::UpDownControl(sizeEdit, 1, 7, 3);
+    m_sizeSpin = new platform::UpDownControl(m_sizeEdit, 1, 7, 3);
 
     settings::Settings& settings = m_app.settings();
     if (settings::LoadSettings(m_app.settingsPath(), settings, *this, m_app.codePage()) == 0)
         settings::WriteDefaultSettings(m_app.settingsPath(), settings, m_app.versionText(),
                                        std::chrono::system_clock::now(), m_app.codePage());
-    extraAttributesEdit->setText(QString::fromStdU16String(settings.extraAttributesDefault));
+    m_extraAttributesEdit->setText(QString::fromStdU16String(settings.extraAttributesDefault));
     restoreFields();
 
     // A stored position that no screen shows any more (a screen was removed, or the file was
@@ -448,12 +449,12 @@ void MainWindow::restoreFields() {
         if (!kept.lastColor.empty())
             colorEdits[1]->setText(QString::fromStdU16String(kept.lastColor));
         if (!kept.size.empty())
-            sizeEdit->setText(QString::fromStdU16String(kept.size));
+            m_sizeEdit->setText(QString::fromStdU16String(kept.size));
         // A face that is not installed here comes back as typed.
         if (kept.face.empty())
-            faceCombo->setCurrentIndex(0);
+            m_faceCombo->setCurrentIndex(0);
         else
-            faceCombo->setCurrentText(QString::fromStdU16String(kept.face));
+            m_faceCombo->setCurrentText(QString::fromStdU16String(kept.face));
     }
     // Whatever the fields hold now is the gradient's ends.
     stops.front().color = settings::ColorOfField(colorEdits[0]->text().toStdU16String());
@@ -466,14 +467,14 @@ void MainWindow::keepFields() {
         return;
     settings.keptFields = {colorEdits[0]->text().toStdU16String(),
                            colorEdits[1]->text().toStdU16String(),
-                           sizeEdit->text().toStdU16String(), faceName().toStdU16String()};
+                           m_sizeEdit->text().toStdU16String(), faceName().toStdU16String()};
 }
 
 void MainWindow::fillFontList() {
-    faceCombo->addItem(NoFace());
-    faceCombo->addItems(platform::InstalledFontFaces());
+    m_faceCombo->addItem(NoFace());
+    m_faceCombo->addItems(platform::InstalledFontFaces());
     // The first entry means no face at all.
-    faceCombo->setCurrentIndex(0);
+    m_faceCombo->setCurrentIndex(0);
 }
 
 void MainWindow::shutDown() {
@@ -497,12 +498,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::updateSizeEditEnabled() {
     // Only the field's enabled state: its text and the spin control stay as they are. A
     // grayed box changes nothing.
-    switch (omitSizeCheck->value()) {
+    switch (m_omitSizeCheck->value()) {
     case 1:
-        sizeEdit->setEnabled(false);
+        m_sizeEdit->setEnabled(false);
         break;
     case 0:
-        sizeEdit->setEnabled(true);
+        m_sizeEdit->setEnabled(true);
         break;
     default:
         break;
@@ -522,8 +523,8 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     const auto key = event->key();
     const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::NoModifier &&
-        outputButton->isEnabled() && outputButton->isVisible()) {
-        outputButton->click();
+        m_outputButton->isEnabled() && m_outputButton->isVisible()) {
+        m_outputButton->click();
         event->accept();
         return;
     }
@@ -531,7 +532,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == sizeEdit && !sizeFieldTakes(*event))
+    if (watched == m_sizeEdit && !sizeFieldTakes(*event))
         return true;
     return QMainWindow::eventFilter(watched, event);
 }
@@ -553,24 +554,24 @@ void MainWindow::setLeft(std::int32_t twips) {
 }
 
 QString MainWindow::faceName() const {
-    return FaceName(*faceCombo);
+    return FaceName(*m_faceCombo);
 }
 
 std::int16_t MainWindow::toClipboardState() const {
-    return toClipboardCheck->value();
+    return m_toClipboardCheck->value();
 }
 
 bool MainWindow::setToClipboardState(std::int16_t state) {
-    return toClipboardCheck->setValue(state);
+    return m_toClipboardCheck->setValue(state);
 }
 
 std::int16_t MainWindow::omitSizeState() const {
-    return omitSizeCheck->value();
+    return m_omitSizeCheck->value();
 }
 
 bool MainWindow::setOmitSizeState(std::int16_t state) {
     // A change of state runs updateSizeEditEnabled, as a click does.
-    return omitSizeCheck->setValue(state);
+    return m_omitSizeCheck->setValue(state);
 }
 
 } // namespace kirumeo::ui

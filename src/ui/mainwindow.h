@@ -51,7 +51,7 @@ public:
     // The face the face list names: its text, empty for "(指定無し)" or a blank text.
     QString faceName() const;
     // The field of the extra attributes, which the preferences dialog's OK overwrites.
-    QLineEdit& extraAttributesField() const { return *extraAttributesEdit; }
+    QLineEdit& extraAttributesField() const { return *m_extraAttributesEdit; }
     // Whether Output goes to the clipboard (the check box checked) or to the result window.
     bool outputsToClipboard() const;
 
@@ -106,43 +106,43 @@ private:
     // The controls, each with an object name (the member's name; the colour entries
     // firstColor… and lastColor…) by which tests and tools find them.
     // The colours of the first (index 0) and the last character (index 1).
-    QGroupBox* colorGroup;
-    QLabel* firstColorLabel;
-    QLabel* lastColorLabel;
+    QGroupBox* m_colorGroup;
+    QLabel* m_firstColorLabel;
+    QLabel* m_lastColorLabel;
     std::array<platform::ColorSwatch*, 2> swatches{};
     std::array<QPushButton*, 2> pickButtons{};
     std::array<QLineEdit*, 2> colorEdits{};
     // The separator between the two colour entries, two lines side by side.
-    QWidget* separatorShadow;
-    QWidget* separatorHighlight;
+    QWidget* m_separatorShadow;
+    QWidget* m_separatorHighlight;
 
     // The outer FONT element.
-    QGroupBox* fontGroup;
-    QLabel* sizeLabel;
-    QLineEdit* sizeEdit;
-    platform::CheckBox* omitSizeCheck;
-    QLabel* faceLabel;
-    QComboBox* faceCombo;
-    QLabel* extraAttributesLabel;
-    QLineEdit* extraAttributesEdit;
+    QGroupBox* m_fontGroup;
+    QLabel* m_sizeLabel;
+    QLineEdit* m_sizeEdit;
+    platform::CheckBox* m_omitSizeCheck;
+    QLabel* m_faceLabel;
+    QComboBox* m_faceCombo;
+    QLabel* m_extraAttributesLabel;
+    QLineEdit* m_extraAttributesEdit;
 
-    QLabel* sourceLabel;
-    QLineEdit* sourceEdit;
-    QPushButton* outputButton;
-    platform::CheckBox* toClipboardCheck;
+    QLabel* m_sourceLabel;
+    QLineEdit* m_sourceEdit;
+    QPushButton* m_outputButton;
+    platform::CheckBox* m_toClipboardCheck;
 
     // Below the controls while the live preview is on: the text drawn in its gradient.
-    LivePreviewStrip* livePreviewStrip;
+    LivePreviewStrip* m_livePreviewStrip;
 
     // The menu 表示(&V): the gradient options, the live preview switch and its background, a
     // separator, preferences, a separator, the version page, a separator, close.
-    QMenu* viewMenu;
-    QAction* gradientOptionsAction;
-    QAction* livePreviewAction;
-    QAction* previewDarkAction;
-    QAction* preferencesAction;
-    QAction* aboutAction;
-    QAction* closeAction;
+    QMenu* m_viewMenu;
+    QAction* m_gradientOptionsAction;
+    QAction* m_livePreviewAction;
+    QAction* m_previewDarkAction;
+    QAction* m_preferencesAction;
+    QAction* m_aboutAction;
+    QAction* m_closeAction;
 
     Application& m_app;
     QPointer<platform::UpDownControl> m_sizeSpin;

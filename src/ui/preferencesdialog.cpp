@@ -38,8 +38,8 @@ using platform::twips::ToPixels;
 
 const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
-// The hint under smoothSlidersCheck while the colour bar is off: darker when the dialog opens with
-// it off, lighter after the user switched it off.
+// The hint under m_smoothSlidersCheck while the colour bar is off: darker when the dialog opens
+// with it off, lighter after the user switched it off.
 const QColor kGreyAtCreation(128, 128, 128);
 const QColor kGreyAfterClick(192, 192, 192);
 
@@ -112,104 +112,105 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, settings::Settings& setting
     QFont smallFont = windowFont;
     smallFont.setPointSizeF(kSmallFontPoints);
 
-    pageTabs = new platform::TabStrip(this);
-    pageTabs->setGeometry(Rect(0, 120, 4695, 4335));
-    pageTabs->addTab(tr("ソフトウェアの設定"));
-    pageTabs->addTab(tr("バージョン情報"));
-    pageTabs->addTab(tr("追加の設定"));
+    m_pageTabs = new platform::TabStrip(this);
+    m_pageTabs->setGeometry(Rect(0, 120, 4695, 4335));
+    m_pageTabs->addTab(tr("ソフトウェアの設定"));
+    m_pageTabs->addTab(tr("バージョン情報"));
+    m_pageTabs->addTab(tr("追加の設定"));
     // The pages lie over the strip's display area; made after the strip, they are drawn on
     // top of it. Without a border or a background of their own, the strip's frame shows.
-    for (QFrame** page : {&preferencesPage, &versionPage, &extraPage}) {
+    for (QFrame** page : {&m_preferencesPage, &m_versionPage, &m_extraPage}) {
         *page = new QFrame(this);
         (*page)->setFrameShape(QFrame::NoFrame);
         (*page)->setGeometry(Rect(120, 480, 4455, 3855));
     }
 
-    QFrame* page1 = preferencesPage;
-    showSlidersCheck =
+    QFrame* page1 = m_preferencesPage;
+    m_showSlidersCheck =
         MakeCheckBox(page1, tr("色微調整バーを表示する(&C)"), Rect(120, 360, 4095, 255));
-    smoothSlidersCheck =
+    m_smoothSlidersCheck =
         MakeCheckBox(page1, tr("なめらかに表示させる(&S)"), Rect(480, 720, 3375, 255));
-    smoothHint = MakeLabel(page1, tr("表示がもたつくときはチェックを外してください。"),
-                           Rect(600, 1020, 3255, 255));
-    smoothHint->setFont(smallFont);
-    hideClipboardMessageCheck =
+    m_smoothHint = MakeLabel(page1, tr("表示がもたつくときはチェックを外してください。"),
+                             Rect(600, 1020, 3255, 255));
+    m_smoothHint->setFont(smallFont);
+    m_hideClipboardMessageCheck =
         MakeCheckBox(page1, tr("結果報告のダイアログを表示しない(&R)"), Rect(120, 1320, 4215, 255));
-    clearAfterOutputCheck =
+    m_clearAfterOutputCheck =
         MakeCheckBox(page1, tr("結果出力後に元の文字を削除する(&L)"), Rect(120, 1680, 3855, 255));
-    extraDefaultGroup = new QGroupBox(tr("「その他」にデフォルトで置く文字(&O)"), page1);
-    extraDefaultGroup->setGeometry(Rect(120, 2160, 4215, 1215));
-    extraDefaultHint =
-        MakeLabel(extraDefaultGroup, tr("スタイルシートなどを書いたりすると便利です。"),
+    m_extraDefaultGroup = new QGroupBox(tr("「その他」にデフォルトで置く文字(&O)"), page1);
+    m_extraDefaultGroup->setGeometry(Rect(120, 2160, 4215, 1215));
+    m_extraDefaultHint =
+        MakeLabel(m_extraDefaultGroup, tr("スタイルシートなどを書いたりすると便利です。"),
                   Rect(120, 360, 3495, 255));
-    extraDefaultHint->setFont(smallFont);
-    SetTextColor(extraDefaultHint, kBlue);
-    extraDefaultEdit = new QLineEdit(extraDefaultGroup);
-    extraDefaultEdit->setGeometry(Rect(120, 600, 3975, 270));
+    m_extraDefaultHint->setFont(smallFont);
+    SetTextColor(m_extraDefaultHint, kBlue);
+    m_extraDefaultEdit = new QLineEdit(m_extraDefaultGroup);
+    m_extraDefaultEdit->setGeometry(Rect(120, 600, 3975, 270));
     // Below the extra-attribute default, where the page has room left.
-    htmlClipboardCheck = MakeCheckBox(page1, tr("クリップボードに HTML 形式も入れる(&H)"),
-                                      Rect(120, 3480, 4215, 255));
-    htmlClipboardCheck->setToolTip(
+    m_htmlClipboardCheck = MakeCheckBox(page1, tr("クリップボードに HTML 形式も入れる(&H)"),
+                                        Rect(120, 3480, 4215, 255));
+    m_htmlClipboardCheck->setToolTip(
         tr("出力をテキストと HTML の両方でクリップボードに入れます。メールや"
            "ワープロなどに貼り付けると色の付いた文字になり、テキスト欄には今までどおり"
            "タグが貼り付けられます"));
 
     // Page 3: what this program adds to the original's preferences.
-    keepFieldsCheck =
-        MakeCheckBox(extraPage, tr("色とサイズを次回も使う(&K)"), Rect(120, 360, 4215, 255));
-    keepFieldsCheck->setToolTip(
+    m_keepFieldsCheck =
+        MakeCheckBox(m_extraPage, tr("色とサイズを次回も使う(&K)"), Rect(120, 360, 4215, 255));
+    m_keepFieldsCheck->setToolTip(
         tr("終了したときの最初と最後の文字色、サイズ属性、フォントの種類を次の起動で"
            "元に戻します"));
-    languageLabel = MakeLabel(extraPage, tr("表示言語(&G)："), Rect(120, 840, 1455, 255));
-    languageCombo = new QComboBox(extraPage);
-    languageCombo->setGeometry(Rect(1560, 800, 1815, 330));
-    languageCombo->addItem(tr("自動"), int(settings::InterfaceLanguage::Automatic));
-    languageCombo->addItem(tr("日本語"), int(settings::InterfaceLanguage::Japanese));
-    languageCombo->addItem(QStringLiteral("English"), int(settings::InterfaceLanguage::English));
-    languageLabel->setBuddy(languageCombo);
-    languageHint = MakeLabel(extraPage, tr("表示言語は次の起動から切り替わります。"),
-                             Rect(240, 1260, 4095, 255));
-    languageHint->setFont(smallFont);
+    m_languageLabel = MakeLabel(m_extraPage, tr("表示言語(&G)："), Rect(120, 840, 1455, 255));
+    m_languageCombo = new QComboBox(m_extraPage);
+    m_languageCombo->setGeometry(Rect(1560, 800, 1815, 330));
+    m_languageCombo->addItem(tr("自動"), int(settings::InterfaceLanguage::Automatic));
+    m_languageCombo->addItem(tr("日本語"), int(settings::InterfaceLanguage::Japanese));
+    m_languageCombo->addItem(QStringLiteral("English"), int(settings::InterfaceLanguage::English));
+    m_languageLabel->setBuddy(m_languageCombo);
+    m_languageHint = MakeLabel(m_extraPage, tr("表示言語は次の起動から切り替わります。"),
+                               Rect(240, 1260, 4095, 255));
+    m_languageHint->setFont(smallFont);
 
-    QFrame* page2 = versionPage;
-    titlePanel = new QFrame(page2);
-    titlePanel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    titlePanel->setGeometry(Rect(240, 480, 3975, 975));
-    titlePanel->setAutoFillBackground(true);
-    QPalette white = titlePanel->palette();
+    QFrame* page2 = m_versionPage;
+    m_titlePanel = new QFrame(page2);
+    m_titlePanel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    m_titlePanel->setGeometry(Rect(240, 480, 3975, 975));
+    m_titlePanel->setAutoFillBackground(true);
+    QPalette white = m_titlePanel->palette();
     white.setColor(QPalette::Window, Qt::white);
     // Its text is black on the white, whatever the palette's text colour is.
     white.setColor(QPalette::WindowText, Qt::black);
-    titlePanel->setPalette(white);
-    titlePicture = new QLabel(titlePanel);
-    titlePicture->move(ToPixels(60), ToPixels(60));
-    versionLabel = new QLabel(titlePanel);
-    versionLabel->move(ToPixels(2880), ToPixels(600));
-    descriptionLabel = MakeLabel(page2, QString(), Rect(360, 1800, 3660, 900));
-    descriptionLabel->setWordWrap(true);
-    descriptionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    emailLink = MakeRightAlignedLine(page2, QString::fromUtf8(KIRUMEO_AUTHOR_EMAIL), 2760, 4215);
-    homepageLink = MakeRightAlignedLine(page2, QString::fromUtf8(KIRUMEO_HOMEPAGE_URL), 3000, 4200);
-    authorLabel = MakeRightAlignedLine(page2, QString::fromUtf8(KIRUMEO_AUTHOR_LINE), 3240, 4215);
-    creditLabel = MakeRightAlignedLine(page2, QString::fromUtf8(KIRUMEO_ICON_CREDIT), 3480, 4215);
-    setLinkLook(emailLink, false);
-    setLinkLook(homepageLink, false);
+    m_titlePanel->setPalette(white);
+    m_titlePicture = new QLabel(m_titlePanel);
+    m_titlePicture->move(ToPixels(60), ToPixels(60));
+    m_versionLabel = new QLabel(m_titlePanel);
+    m_versionLabel->move(ToPixels(2880), ToPixels(600));
+    m_descriptionLabel = MakeLabel(page2, QString(), Rect(360, 1800, 3660, 900));
+    m_descriptionLabel->setWordWrap(true);
+    m_descriptionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_emailLink = MakeRightAlignedLine(page2, QString::fromUtf8(KIRUMEO_AUTHOR_EMAIL), 2760, 4215);
+    m_homepageLink =
+        MakeRightAlignedLine(page2, QString::fromUtf8(KIRUMEO_HOMEPAGE_URL), 3000, 4200);
+    m_authorLabel = MakeRightAlignedLine(page2, QString::fromUtf8(KIRUMEO_AUTHOR_LINE), 3240, 4215);
+    m_creditLabel = MakeRightAlignedLine(page2, QString::fromUtf8(KIRUMEO_ICON_CREDIT), 3480, 4215);
+    setLinkLook(m_emailLink, false);
+    setLinkLook(m_homepageLink, false);
 
-    okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setGeometry(Rect(2160, 4560, 1215, 325));
-    cancelButton = new QPushButton(tr("キャンセル"), this);
-    cancelButton->setGeometry(Rect(3480, 4560, 1215, 325));
+    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_okButton->setGeometry(Rect(2160, 4560, 1215, 325));
+    m_cancelButton = new QPushButton(tr("キャンセル"), this);
+    m_cancelButton->setGeometry(Rect(3480, 4560, 1215, 325));
     // No default button: Enter presses only a button that has the focus (keyPressEvent).
-    okButton->setAutoDefault(false);
-    cancelButton->setAutoDefault(false);
+    m_okButton->setAutoDefault(false);
+    m_cancelButton->setAutoDefault(false);
 
     setFixedSize(platform::twips::Size(4725, 4965));
 
     // Pointer movement over these areas moves the links' hover look (mouseMovedOver).
     for (QWidget* area :
-         {static_cast<QWidget*>(preferencesPage), static_cast<QWidget*>(versionPage),
-          static_cast<QWidget*>(descriptionLabel), static_cast<QWidget*>(authorLabel),
-          static_cast<QWidget*>(emailLink), static_cast<QWidget*>(homepageLink)}) {
+         {static_cast<QWidget*>(m_preferencesPage), static_cast<QWidget*>(m_versionPage),
+          static_cast<QWidget*>(m_descriptionLabel), static_cast<QWidget*>(m_authorLabel),
+          static_cast<QWidget*>(m_emailLink), static_cast<QWidget*>(m_homepageLink)}) {
         area->setMouseTracking(true);
         area->installEventFilter(this);
     }
@@ -218,72 +219,72 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, settings::Settings& setting
     // 1. Centred on the screen of the owner.
     platform::window::CentreOnScreen(*this, owner ? owner->screen() : nullptr);
     // 2. The page-1 values.
-    showSlidersCheck->setValue(FlagState(m_settings.showColorSliders, true));
-    smoothSlidersCheck->setValue(FlagState(m_settings.smoothColorSliders, false));
-    hideClipboardMessageCheck->setValue(FlagState(m_settings.hideClipboardMessage, true));
-    clearAfterOutputCheck->setValue(FlagState(m_settings.clearSourceAfterOutput, false));
-    extraDefaultEdit->setText(QString::fromStdU16String(m_settings.extraAttributesDefault));
-    htmlClipboardCheck->setValue(m_settings.clipboardHtml ? 1 : 0);
-    keepFieldsCheck->setValue(m_settings.keepColorsAndSize ? 1 : 0);
-    languageCombo->setCurrentIndex(languageCombo->findData(int(m_settings.interfaceLanguage)));
+    m_showSlidersCheck->setValue(FlagState(m_settings.showColorSliders, true));
+    m_smoothSlidersCheck->setValue(FlagState(m_settings.smoothColorSliders, false));
+    m_hideClipboardMessageCheck->setValue(FlagState(m_settings.hideClipboardMessage, true));
+    m_clearAfterOutputCheck->setValue(FlagState(m_settings.clearSourceAfterOutput, false));
+    m_extraDefaultEdit->setText(QString::fromStdU16String(m_settings.extraAttributesDefault));
+    m_htmlClipboardCheck->setValue(m_settings.clipboardHtml ? 1 : 0);
+    m_keepFieldsCheck->setValue(m_settings.keepColorsAndSize ? 1 : 0);
+    m_languageCombo->setCurrentIndex(m_languageCombo->findData(int(m_settings.interfaceLanguage)));
     // 3. The links show a pointing hand.
-    emailLink->setCursor(LinkCursor());
-    homepageLink->setCursor(LinkCursor());
+    m_emailLink->setCursor(LinkCursor());
+    m_homepageLink->setCursor(LinkCursor());
     // 4. Page 1 shows.
-    preferencesPage->show();
-    versionPage->hide();
-    extraPage->hide();
+    m_preferencesPage->show();
+    m_versionPage->hide();
+    m_extraPage->hide();
     // 5. The title picture.
-    titlePicture->setPixmap(QPixmap(QStringLiteral(":/kirumeo/title.png")));
-    titlePicture->adjustSize();
+    m_titlePicture->setPixmap(QPixmap(QStringLiteral(":/kirumeo/title.png")));
+    m_titlePicture->adjustSize();
     // 6. The description and the version. The name of the guide is a link that opens it; the
     // link takes the palette's link colour.
-    descriptionLabel->setTextFormat(Qt::RichText);
-    descriptionLabel->setText(
+    m_descriptionLabel->setTextFormat(Qt::RichText);
+    m_descriptionLabel->setText(
         tr("このソフトウェアは、HTML上で文字をグラデーションさせる文字コ"
            "ードを出力するソフトです。<br>\n"
            "使い方などは同梱の「<a href=\"readme\">readme.txt</a>」を参照してください。"));
-    connect(descriptionLabel, &QLabel::linkActivated, this, &PreferencesDialog::openReadme);
-    versionLabel->setText(QStringLiteral("Ver ") + versionText);
-    versionLabel->adjustSize();
+    connect(m_descriptionLabel, &QLabel::linkActivated, this, &PreferencesDialog::openReadme);
+    m_versionLabel->setText(QStringLiteral("Ver ") + versionText);
+    m_versionLabel->adjustSize();
     // 7. The smoothness setting only counts while the colour bar is on.
-    const bool barOn = showSlidersCheck->value() == 1;
-    smoothSlidersCheck->setEnabled(barOn);
-    SetTextColor(smoothHint, barOn ? kBlue : kGreyAtCreation);
+    const bool barOn = m_showSlidersCheck->value() == 1;
+    m_smoothSlidersCheck->setEnabled(barOn);
+    SetTextColor(m_smoothHint, barOn ? kBlue : kGreyAtCreation);
 
-    connect(showSlidersCheck, &QCheckBox::clicked, this, &PreferencesDialog::updateSmoothEnabled);
-    connect(pageTabs, &platform::TabStrip::tabSelected, this, &PreferencesDialog::showPage);
-    connect(okButton, &QPushButton::clicked, this, &PreferencesDialog::applyAndClose);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_showSlidersCheck, &QCheckBox::clicked, this, &PreferencesDialog::updateSmoothEnabled);
+    connect(m_pageTabs, &platform::TabStrip::tabSelected, this, &PreferencesDialog::showPage);
+    connect(m_okButton, &QPushButton::clicked, this, &PreferencesDialog::applyAndClose);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     const std::pair<QObject*, const char*> named[] = {
-        {pageTabs, "pageTabs"},
-        {preferencesPage, "preferencesPage"},
-        {versionPage, "versionPage"},
-        {okButton, "okButton"},
-        {cancelButton, "cancelButton"},
-        {showSlidersCheck, "showSlidersCheck"},
-        {smoothSlidersCheck, "smoothSlidersCheck"},
-        {smoothHint, "smoothHint"},
-        {hideClipboardMessageCheck, "hideClipboardMessageCheck"},
-        {clearAfterOutputCheck, "clearAfterOutputCheck"},
-        {htmlClipboardCheck, "htmlClipboardCheck"},
-        {extraPage, "extraPage"},
-        {keepFieldsCheck, "keepFieldsCheck"},
-        {languageLabel, "languageLabel"},
-        {languageCombo, "languageCombo"},
-        {languageHint, "languageHint"},
-        {extraDefaultGroup, "extraDefaultGroup"},
-        {extraDefaultHint, "extraDefaultHint"},
-        {extraDefaultEdit, "extraDefaultEdit"},
-        {titlePanel, "titlePanel"},
-        {titlePicture, "titlePicture"},
-        {versionLabel, "versionLabel"},
-        {descriptionLabel, "descriptionLabel"},
-        {emailLink, "emailLink"},
-        {homepageLink, "homepageLink"},
-        {authorLabel, "authorLabel"},
-        {creditLabel, "creditLabel"},
+        {m_pageTabs, "pageTabs"},
+        {m_preferencesPage, "preferencesPage"},
+        {m_versionPage, "versionPage"},
+        {m_okButton, "okButton"},
+        {m_cancelButton, "cancelButton"},
+        {m_showSlidersCheck, "showSlidersCheck"},
+        {m_smoothSlidersCheck, "smoothSlidersCheck"},
+        {m_smoothHint, "smoothHint"},
+        {m_hideClipboardMessageCheck, "hideClipboardMessageCheck"},
+        {m_clearAfterOutputCheck, "clearAfterOutputCheck"},
+        {m_htmlClipboardCheck, "htmlClipboardCheck"},
+        {m_extraPage, "extraPage"},
+        {m_keepFieldsCheck, "keepFieldsCheck"},
+        {m_languageLabel, "languageLabel"},
+        {m_languageCombo, "languageCombo"},
+        {m_languageHint, "languageHint"},
+        {m_extraDefaultGroup, "extraDefaultGroup"},
+        {m_extraDefaultHint, "extraDefaultHint"},
+        {m_extraDefaultEdit, "extraDefaultEdit"},
+        {m_titlePanel, "titlePanel"},
+        {m_titlePicture, "titlePicture"},
+        {m_versionLabel, "versionLabel"},
+        {m_descriptionLabel, "descriptionLabel"},
+        {m_emailLink, "emailLink"},
+        {m_homepageLink, "homepageLink"},
+        {m_authorLabel, "authorLabel"},
+        {m_creditLabel, "creditLabel"},
     };
     for (const auto& [control, name] : named)
         control->setObjectName(QString::fromLatin1(name));
@@ -310,33 +311,33 @@ void PreferencesDialog::openReadme() {
 }
 
 void PreferencesDialog::showVersionPage() {
-    pageTabs->setSelectedIndex(2);
+    m_pageTabs->setSelectedIndex(2);
 }
 
 void PreferencesDialog::updateSmoothEnabled() {
-    const bool barOn = showSlidersCheck->value() == 1;
-    smoothSlidersCheck->setEnabled(barOn);
-    SetTextColor(smoothHint, barOn ? kBlue : kGreyAfterClick);
+    const bool barOn = m_showSlidersCheck->value() == 1;
+    m_smoothSlidersCheck->setEnabled(barOn);
+    SetTextColor(m_smoothHint, barOn ? kBlue : kGreyAfterClick);
 }
 
 void PreferencesDialog::showPage(int index) {
     if (index < 1 || index > 3)
         return;
-    preferencesPage->setVisible(index == 1);
-    versionPage->setVisible(index == 2);
-    extraPage->setVisible(index == 3);
+    m_preferencesPage->setVisible(index == 1);
+    m_versionPage->setVisible(index == 2);
+    m_extraPage->setVisible(index == 3);
 }
 
 void PreferencesDialog::applyAndClose() {
-    m_settings.showColorSliders = showSlidersCheck->value();
-    m_settings.smoothColorSliders = smoothSlidersCheck->value();
-    m_settings.hideClipboardMessage = hideClipboardMessageCheck->value();
-    m_settings.clearSourceAfterOutput = clearAfterOutputCheck->value();
-    m_settings.extraAttributesDefault = extraDefaultEdit->text().toStdU16String();
-    m_settings.clipboardHtml = htmlClipboardCheck->value() == 1;
-    m_settings.keepColorsAndSize = keepFieldsCheck->value() == 1;
+    m_settings.showColorSliders = m_showSlidersCheck->value();
+    m_settings.smoothColorSliders = m_smoothSlidersCheck->value();
+    m_settings.hideClipboardMessage = m_hideClipboardMessageCheck->value();
+    m_settings.clearSourceAfterOutput = m_clearAfterOutputCheck->value();
+    m_settings.extraAttributesDefault = m_extraDefaultEdit->text().toStdU16String();
+    m_settings.clipboardHtml = m_htmlClipboardCheck->value() == 1;
+    m_settings.keepColorsAndSize = m_keepFieldsCheck->value() == 1;
     m_settings.interfaceLanguage =
-        static_cast<settings::InterfaceLanguage>(languageCombo->currentData().toInt());
+        static_cast<settings::InterfaceLanguage>(m_languageCombo->currentData().toInt());
     m_mainExtraField.setText(QString::fromStdU16String(m_settings.extraAttributesDefault));
     accept();
 }
@@ -349,14 +350,14 @@ void PreferencesDialog::setLinkLook(QLabel* link, bool hovered) {
 }
 
 void PreferencesDialog::mouseMovedOver(const QWidget* widget) {
-    if (widget == emailLink) {
-        setLinkLook(emailLink, true);
-    } else if (widget == homepageLink) {
-        setLinkLook(homepageLink, true);
-    } else if (widget == preferencesPage || widget == versionPage || widget == descriptionLabel ||
-               widget == authorLabel) {
-        setLinkLook(emailLink, false);
-        setLinkLook(homepageLink, false);
+    if (widget == m_emailLink) {
+        setLinkLook(m_emailLink, true);
+    } else if (widget == m_homepageLink) {
+        setLinkLook(m_homepageLink, true);
+    } else if (widget == m_preferencesPage || widget == m_versionPage ||
+               widget == m_descriptionLabel || widget == m_authorLabel) {
+        setLinkLook(m_emailLink, false);
+        setLinkLook(m_homepageLink, false);
     }
     // Over any other control the links keep their look.
 }
@@ -370,11 +371,11 @@ bool PreferencesDialog::eventFilter(QObject* watched, QEvent* event) {
         QWidget* under = widget->childAt(at);
         mouseMovedOver(under ? under : widget);
     } else if (event->type() == QEvent::MouseButtonRelease &&
-               (watched == emailLink || watched == homepageLink)) {
+               (watched == m_emailLink || watched == m_homepageLink)) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton &&
             widget->rect().contains(mouse->position().toPoint()))
-            m_dialogs.openUrl(watched == emailLink ? emailTarget() : homepageTarget());
+            m_dialogs.openUrl(watched == m_emailLink ? emailTarget() : homepageTarget());
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -61,39 +61,39 @@ private:
     // The controls, each with an object name (the member's name) by which tests and tools
     // find them.
     // The tab strip (tab 1 the preferences, tab 2 the version) and its two pages.
-    platform::TabStrip* pageTabs;
-    QFrame* preferencesPage;
-    QFrame* versionPage;
-    QFrame* extraPage;
-    QPushButton* okButton;
-    QPushButton* cancelButton;
+    platform::TabStrip* m_pageTabs;
+    QFrame* m_preferencesPage;
+    QFrame* m_versionPage;
+    QFrame* m_extraPage;
+    QPushButton* m_okButton;
+    QPushButton* m_cancelButton;
 
     // Page 1.
-    platform::CheckBox* showSlidersCheck;
-    platform::CheckBox* smoothSlidersCheck;
-    QLabel* smoothHint;
-    platform::CheckBox* hideClipboardMessageCheck;
-    platform::CheckBox* clearAfterOutputCheck;
-    platform::CheckBox* htmlClipboardCheck;
-    QGroupBox* extraDefaultGroup;
-    QLabel* extraDefaultHint;
-    QLineEdit* extraDefaultEdit;
+    platform::CheckBox* m_showSlidersCheck;
+    platform::CheckBox* m_smoothSlidersCheck;
+    QLabel* m_smoothHint;
+    platform::CheckBox* m_hideClipboardMessageCheck;
+    platform::CheckBox* m_clearAfterOutputCheck;
+    platform::CheckBox* m_htmlClipboardCheck;
+    QGroupBox* m_extraDefaultGroup;
+    QLabel* m_extraDefaultHint;
+    QLineEdit* m_extraDefaultEdit;
 
     // Page 3.
-    platform::CheckBox* keepFieldsCheck;
-    QLabel* languageLabel;
-    QComboBox* languageCombo;
-    QLabel* languageHint;
+    platform::CheckBox* m_keepFieldsCheck;
+    QLabel* m_languageLabel;
+    QComboBox* m_languageCombo;
+    QLabel* m_languageHint;
 
     // Page 2.
-    QFrame* titlePanel;
-    QLabel* titlePicture;
-    QLabel* versionLabel;
-    QLabel* descriptionLabel;
-    QLabel* emailLink;
-    QLabel* homepageLink;
-    QLabel* authorLabel;
-    QLabel* creditLabel;
+    QFrame* m_titlePanel;
+    QLabel* m_titlePicture;
+    QLabel* m_versionLabel;
+    QLabel* m_descriptionLabel;
+    QLabel* m_emailLink;
+    QLabel* m_homepageLink;
+    QLabel* m_authorLabel;
+    QLabel* m_creditLabel;
 
     settings::Settings& m_settings;
     platform::SystemDialogs& m_dialogs;

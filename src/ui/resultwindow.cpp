@@ -119,35 +119,35 @@ ResultWindow::ResultWindow(platform::SystemDialogs& dialogs, settings::CodePage 
 
     // Created from the bottom of the stacking order to the top: the views lie over the tab
     // strip's body and the lower edge of the toolbar, and the cancel button lies under all.
-    escapeButton = new QPushButton(m_client);
-    escapeButton->setGeometry(twips::Rect(1080, 1560, 1215, 495));
-    escapeButton->setFocusPolicy(Qt::NoFocus);
-    escapeButton->hide();
-    escapeButton->setAccessibleName(tr("閉じる"));
-    connect(escapeButton, &QPushButton::clicked, this, &ResultWindow::closeWindow);
+    m_escapeButton = new QPushButton(m_client);
+    m_escapeButton->setGeometry(twips::Rect(1080, 1560, 1215, 495));
+    m_escapeButton->setFocusPolicy(Qt::NoFocus);
+    m_escapeButton->hide();
+    m_escapeButton->setAccessibleName(tr("閉じる"));
+    connect(m_escapeButton, &QPushButton::clicked, this, &ResultWindow::closeWindow);
     // Escape presses the cancel button wherever the focus is in the window.
     auto* escape = new QAction(this);
     escape->setShortcut(Qt::Key_Escape);
-    connect(escape, &QAction::triggered, escapeButton, &QPushButton::click);
+    connect(escape, &QAction::triggered, m_escapeButton, &QPushButton::click);
     addAction(escape);
 
     // Only the row of tabs, down to the views: the strip has no body of its own to show, the
     // views lie where it would be.
-    tabBar = new QTabBar(m_client);
-    tabBar->setDrawBase(false);
-    tabBar->setExpanding(false);
-    tabBar->setGeometry(twips::Rect(0, 20, 4815, kBandHeight - 20));
+    m_tabBar = new QTabBar(m_client);
+    m_tabBar->setDrawBase(false);
+    m_tabBar->setExpanding(false);
+    m_tabBar->setGeometry(twips::Rect(0, 20, 4815, kBandHeight - 20));
 
-    toolbar = new QToolBar(m_client);
-    toolbar->setGeometry(twips::Rect(1920, 0, 4155, 390));
+    m_toolbar = new QToolBar(m_client);
+    m_toolbar->setGeometry(twips::Rect(1920, 0, 4155, 390));
 
-    sourceView = new QPlainTextEdit(m_client);
-    sourceView->setAccessibleName(tr("ソース"));
-    sourceView->setAccessibleDescription(tr("出力したタグ"));
-    sourceView->setGeometry(twips::Rect(0, kBandHeight, 4695, 2415));
-    sourceView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    sourceView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sourceView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_sourceView = new QPlainTextEdit(m_client);
+    m_sourceView->setAccessibleName(tr("ソース"));
+    m_sourceView->setAccessibleDescription(tr("出力したタグ"));
+    m_sourceView->setGeometry(twips::Rect(0, kBandHeight, 4695, 2415));
+    m_sourceView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_sourceView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_sourceView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     // The browser view comes from its module, loaded with the first result window; without
     // the module it is a short message, and the source tab works as ever.
@@ -176,34 +176,34 @@ ResultWindow::ResultWindow(platform::SystemDialogs& dialogs, settings::CodePage 
         action->setIconVisibleInMenu(false);
         return action;
     };
-    saveAction =
+    m_saveAction =
         makeAction(tr("ソースの保存(&S)"), "SAVE", "document-save", "save.png", tr("ソースの保存"));
-    saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    closeAction =
+    m_saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_closeAction =
         makeAction(tr("閉じる(&C)"), "EXIT", "application-exit", "exit.png", tr("閉じる"));
-    copyAction = makeAction(tr("コピー(&C)"), "COPY", "edit-copy", "copy.png", tr("コピー"));
-    copyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    copyAllAction = makeAction(tr("すべてコピー(&A)"), "COPYALL", "edit-select-all", "copyall.png",
-                               tr("すべてコピー"));
-    connect(saveAction, &QAction::triggered, this, &ResultWindow::saveSource);
-    connect(closeAction, &QAction::triggered, this, &ResultWindow::closeWindow);
-    connect(copyAction, &QAction::triggered, this, &ResultWindow::copySelection);
-    connect(copyAllAction, &QAction::triggered, this, &ResultWindow::copyAll);
+    m_copyAction = makeAction(tr("コピー(&C)"), "COPY", "edit-copy", "copy.png", tr("コピー"));
+    m_copyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    m_copyAllAction = makeAction(tr("すべてコピー(&A)"), "COPYALL", "edit-select-all",
+                                 "copyall.png", tr("すべてコピー"));
+    connect(m_saveAction, &QAction::triggered, this, &ResultWindow::saveSource);
+    connect(m_closeAction, &QAction::triggered, this, &ResultWindow::closeWindow);
+    connect(m_copyAction, &QAction::triggered, this, &ResultWindow::copySelection);
+    connect(m_copyAllAction, &QAction::triggered, this, &ResultWindow::copyAll);
 
-    fileMenu = menuBar()->addMenu(tr("ファイル(&F)"));
-    fileMenu->addAction(saveAction);
-    fileMenu->addSeparator();
-    fileMenu->addAction(closeAction);
-    editMenu = menuBar()->addMenu(tr("編集(&E)"));
-    editMenu->addAction(copyAction);
-    editMenu->addAction(copyAllAction);
+    m_fileMenu = menuBar()->addMenu(tr("ファイル(&F)"));
+    m_fileMenu->addAction(m_saveAction);
+    m_fileMenu->addSeparator();
+    m_fileMenu->addAction(m_closeAction);
+    m_editMenu = menuBar()->addMenu(tr("編集(&E)"));
+    m_editMenu->addAction(m_copyAction);
+    m_editMenu->addAction(m_copyAllAction);
     const std::pair<QObject*, const char*> named[] = {
-        {sourceView, "sourceView"},
-        {toolbar, "toolbar"},
-        {tabBar, "tabBar"},
-        {escapeButton, "escapeButton"},
-        {fileMenu, "fileMenu"},
-        {editMenu, "editMenu"},
+        {m_sourceView, "sourceView"},
+        {m_toolbar, "toolbar"},
+        {m_tabBar, "tabBar"},
+        {m_escapeButton, "escapeButton"},
+        {m_fileMenu, "fileMenu"},
+        {m_editMenu, "editMenu"},
         {m_previewView->widget(), "previewView"},
     };
     for (const auto& [control, name] : named)
@@ -215,13 +215,13 @@ ResultWindow::ResultWindow(platform::SystemDialogs& dialogs, settings::CodePage 
     centreOnScreen();
     m_previewView->widget()->hide();
     createToolbar();
-    tabBar->addTab(tr("ソース"));
-    tabBar->addTab(tr("表示"));
-    tabBar->setTabToolTip(kSourceTab, tr("出力結果のソースを表示します"));
-    tabBar->setTabToolTip(kPreviewTab, tr("プレビューを表示します"));
-    tabBar->setCurrentIndex(kSourceTab);
-    connect(tabBar, &QTabBar::currentChanged, this, &ResultWindow::onTabSelected);
-    sourceView->setFocus();
+    m_tabBar->addTab(tr("ソース"));
+    m_tabBar->addTab(tr("表示"));
+    m_tabBar->setTabToolTip(kSourceTab, tr("出力結果のソースを表示します"));
+    m_tabBar->setTabToolTip(kPreviewTab, tr("プレビューを表示します"));
+    m_tabBar->setCurrentIndex(kSourceTab);
+    connect(m_tabBar, &QTabBar::currentChanged, this, &ResultWindow::onTabSelected);
+    m_sourceView->setFocus();
 }
 
 ResultWindow::~ResultWindow() {
@@ -232,19 +232,19 @@ ResultWindow::~ResultWindow() {
 
 void ResultWindow::createToolbar() {
     // Pictures only, flat buttons, and a bar that stays where it is and never wraps.
-    toolbar->setIconSize(QSize(16, 16));
-    toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    toolbar->setMovable(false);
-    toolbar->setFloatable(false);
-    toolbar->addSeparator();
-    toolbar->addAction(saveAction);
-    toolbar->addSeparator();
-    toolbar->addAction(copyAction);
-    toolbar->addAction(copyAllAction);
-    toolbar->addSeparator();
-    toolbar->addAction(closeAction);
+    m_toolbar->setIconSize(QSize(16, 16));
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->addSeparator();
+    m_toolbar->addAction(m_saveAction);
+    m_toolbar->addSeparator();
+    m_toolbar->addAction(m_copyAction);
+    m_toolbar->addAction(m_copyAllAction);
+    m_toolbar->addSeparator();
+    m_toolbar->addAction(m_closeAction);
     // The toolbar's own button for what does not fit has no text of its own.
-    for (QToolButton* button : toolbar->findChildren<QToolButton*>())
+    for (QToolButton* button : m_toolbar->findChildren<QToolButton*>())
         if (button->objectName() == QStringLiteral("qt_toolbar_ext_button"))
             button->setAccessibleName(tr("ほかのボタン"));
 }
@@ -271,7 +271,7 @@ void ResultWindow::layoutViews() {
     // leaves their heights as they were, while their widths still follow.
     const int width = twips::FromPixels(m_client->width());
     const int height = twips::FromPixels(m_client->height()) - kBandHeight;
-    for (QWidget* view : {static_cast<QWidget*>(sourceView), m_previewView->widget()}) {
+    for (QWidget* view : {static_cast<QWidget*>(m_sourceView), m_previewView->widget()}) {
         const int viewHeight = height >= 0 ? height : twips::FromPixels(view->height());
         view->resize(twips::Size(width, viewHeight));
     }
@@ -296,12 +296,12 @@ bool ResultWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void ResultWindow::onTabSelected(int index) {
     if (index == kSourceTab) {
-        sourceView->show();
+        m_sourceView->show();
         m_previewView->widget()->hide();
         m_lowContrastNotice->hide();
         setSourceOnlyEnabled(true);
     } else if (index == kPreviewTab) {
-        sourceView->hide();
+        m_sourceView->hide();
         m_previewView->widget()->show();
         setLowContrastNotice(m_lowContrast);
         writePreviewPage();
@@ -313,30 +313,30 @@ void ResultWindow::onTabSelected(int index) {
 void ResultWindow::setMarkupFormat(core::MarkupFormat format) {
     const bool html = core::IsHtmlFormat(format);
     m_htmlMarkup = html;
-    if (!html && tabBar->currentIndex() == kPreviewTab)
-        tabBar->setCurrentIndex(kSourceTab);
-    tabBar->setTabEnabled(kPreviewTab, html);
-    tabBar->setTabToolTip(kPreviewTab,
-                          html ? tr("プレビューを表示します")
-                               : tr("この出力形式は HTML ではないため、ブラウザーでは正しく"
-                                    "表示できません。ソースだけを表示します"));
+    if (!html && m_tabBar->currentIndex() == kPreviewTab)
+        m_tabBar->setCurrentIndex(kSourceTab);
+    m_tabBar->setTabEnabled(kPreviewTab, html);
+    m_tabBar->setTabToolTip(kPreviewTab,
+                            html ? tr("プレビューを表示します")
+                                 : tr("この出力形式は HTML ではないため、ブラウザーでは正しく"
+                                      "表示できません。ソースだけを表示します"));
 }
 
 void ResultWindow::setSourceOnlyEnabled(bool enabled) {
-    for (QAction* action : {saveAction, copyAction, copyAllAction})
+    for (QAction* action : {m_saveAction, m_copyAction, m_copyAllAction})
         action->setEnabled(enabled);
 }
 
 QString ResultWindow::sourceText() const {
-    return PlainText(sourceView->document()->toRawText());
+    return PlainText(m_sourceView->document()->toRawText());
 }
 
 void ResultWindow::setSourceText(const QString& text) {
     // Emptied first: replacing a long line with another in place takes about twice as long as
     // filling an empty view (0.6 s against 0.34 s for a line of 983k characters), and the
     // result is the same, the cursor at the start and no undo steps.
-    sourceView->clear();
-    sourceView->setPlainText(text);
+    m_sourceView->clear();
+    m_sourceView->setPlainText(text);
 }
 
 void ResultWindow::writePreviewPage() {
@@ -393,8 +393,8 @@ void ResultWindow::copySelection() {
     // The selection of the control with the focus; a control without a text selection (the
     // tab strip) copies as an empty selection does.
     QString selection;
-    if (focusWidget() == sourceView)
-        selection = PlainText(sourceView->textCursor().selectedText());
+    if (focusWidget() == m_sourceView)
+        selection = PlainText(m_sourceView->textCursor().selectedText());
     clipboard->setText(selection);
 }
 

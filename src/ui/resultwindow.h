@@ -82,18 +82,18 @@ private:
 
     // The controls, each with an object name (the member's name; the commands that of their
     // toolbar button) by which tests and tools find them.
-    QPlainTextEdit* sourceView;
-    QToolBar* toolbar;
-    QTabBar* tabBar;
-    QPushButton* escapeButton;
-    QMenu* fileMenu;
-    QMenu* editMenu;
+    QPlainTextEdit* m_sourceView;
+    QToolBar* m_toolbar;
+    QTabBar* m_tabBar;
+    QPushButton* m_escapeButton;
+    QMenu* m_fileMenu;
+    QMenu* m_editMenu;
     // Each command is one action, shared by its menu item and its toolbar button, so enabling
     // or disabling it does both.
-    QAction* saveAction;
-    QAction* closeAction;
-    QAction* copyAction;
-    QAction* copyAllAction;
+    QAction* m_saveAction;
+    QAction* m_closeAction;
+    QAction* m_copyAction;
+    QAction* m_copyAllAction;
     platform::PreviewView* m_previewView;
     QLabel* m_lowContrastNotice;
 
