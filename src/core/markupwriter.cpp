@@ -69,17 +69,23 @@ inline void Copy32(char16_t* to, const char16_t* from) {
 
 // The blocks of `copy` up to the first that holds a unit to escape; returns how many were
 // written. The pattern goes out in whole 32-byte pieces (up to 30 bytes past the block).
-template <bool kWide> std::size_t CopyBlocksWith(const BlockCopy& copy) {
-    const std::size_t units = kBlockElements * copy.length;
+// kLength: the element's length when known when compiling (the copy loop then unrolled), else
+// 0; kCheck: whether any unit below 256 is escaped, else no unit is looked at.
+template <bool kWide, std::size_t kLength, bool kCheck>
+std::size_t CopyBlocksWith(const BlockCopy& copy) {
+    const std::size_t length = kLength != 0 ? kLength : copy.length;
+    const std::size_t units = kBlockElements * length;
     char16_t* out = copy.out;
     const char16_t* from = copy.units;
     std::size_t b = 0;
     for (; b < copy.blocks; ++b, from += kBlockElements) {
-        bool plain = true;
-        for (std::size_t e = 0; e < kBlockElements; ++e)
-            plain &= from[e] >= 256 || copy.plain[from[e]];
-        if (!plain)
-            break;
+        if constexpr (kCheck) {
+            bool plain = true;
+            for (std::size_t e = 0; e < kBlockElements; ++e)
+                plain &= from[e] >= 256 || copy.plain[from[e]];
+            if (!plain)
+                break;
+        }
         for (std::size_t at = 0; at < units; at += 16) {
 #if defined(KIRUMEO_BLOCK_VECTORS)
             if constexpr (kWide)
@@ -91,24 +97,40 @@ template <bool kWide> std::size_t CopyBlocksWith(const BlockCopy& copy) {
 #endif
         }
         for (std::size_t e = 0; e < kBlockElements; ++e)
-            out[e * copy.length + copy.unitAt] = from[e];
+            out[e * length + copy.unitAt] = from[e];
         out += units;
     }
     return b;
 }
 
-std::size_t CopyBlocks(const BlockCopy& copy) {
-    return CopyBlocksWith<false>(copy);
+// The elements of font (30 units) and span (35) with a copy the compiler unrolls; any other
+// length in a loop.
+template <bool kWide> std::size_t CopyBlocksOf(const BlockCopy& copy, bool check) {
+    if (check)
+        return CopyBlocksWith<kWide, 0, true>(copy);
+    switch (copy.length) {
+    case 30:
+        return CopyBlocksWith<kWide, 30, false>(copy);
+    case 35:
+        return CopyBlocksWith<kWide, 35, false>(copy);
+    default:
+        return CopyBlocksWith<kWide, 0, false>(copy);
+    }
+}
+
+std::size_t CopyBlocks(const BlockCopy& copy, bool check) {
+    return CopyBlocksOf<false>(copy, check);
 }
 
 #if defined(KIRUMEO_BLOCK_VECTORS)
 // The same in 32-byte stores, for processors with AVX2 (UsedBlockStores).
-[[gnu::target("avx2"), gnu::flatten]] std::size_t CopyBlocksWide(const BlockCopy& copy) {
-    return CopyBlocksWith<true>(copy);
+[[gnu::target("avx2"), gnu::flatten]] std::size_t CopyBlocksWide(const BlockCopy& copy,
+                                                                 bool check) {
+    return CopyBlocksOf<true>(copy, check);
 }
 #else
-std::size_t CopyBlocksWide(const BlockCopy& copy) {
-    return CopyBlocksWith<false>(copy);
+std::size_t CopyBlocksWide(const BlockCopy& copy, bool check) {
+    return CopyBlocksOf<false>(copy, check);
 }
 #endif
 
@@ -391,7 +413,8 @@ private:
         const BlockCopy copy{m_pattern.data(), out,          m_templateLength,
                              m_unitAt,         units.data(), units.size() / kPatternElements,
                              m_plain.data()};
-        return kPatternElements * (m_wide ? CopyBlocksWide(copy) : CopyBlocks(copy));
+        return kPatternElements *
+               (m_wide ? CopyBlocksWide(copy, m_anyEscaped) : CopyBlocks(copy, m_anyEscaped));
     }
 
     // The units of a run written with one check for room.
@@ -492,6 +515,7 @@ private:
     ColorValue m_patternColor = 0;
     bool m_patternReady = false;
     std::array<bool, 256> m_plain = PlainUnits(m_format); // written as they are
+    bool m_anyEscaped = std::find(m_plain.begin(), m_plain.end(), false) != m_plain.end();
     bool m_wide = UsedBlockStores() == BlockStores::Wide;
     std::size_t m_unitAt = 0;
     std::size_t m_templateLength = 0;
