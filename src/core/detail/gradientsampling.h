@@ -133,10 +133,12 @@ private:
     // remembered as `bad` and the next probes halve the stretch up to it, until bad is the unit
     // after lo. That unit's sample was worked out alone: it either has a's colour (a bound that
     // could not show it, or another segment) and the run goes on, or it starts the next run.
-    // The first probe of a run guesses that it is as long as the run before (two units less,
-    // so a run one unit shorter is still met with one probe), then the steps double. Runs of
-    // a gradient change their length slowly, so a run costs a few evaluations, not one per
-    // unit nor the log of its length at each end.
+    // The first probe of a run is a guess of its last unit (GuessRunEnd); where that unit is
+    // already past the run, the unit before it is probed next, and past a guess that held the
+    // steps go 1, 1, 2, 4 ... So a run that ends a unit sooner or later than guessed costs
+    // one probe more than one that ends there. A channel's steps change their length slowly,
+    // so a run costs a few evaluations, not one per unit nor the log of its length at each
+    // end.
     template <typename Put>
     void Scan(std::int64_t first, std::size_t n, std::int64_t count, Put&& put) {
         if (n == 0)
@@ -157,8 +159,9 @@ private:
         if (first != m_scanEnd + 1)
             std::fill(std::begin(m_changedAt), std::end(m_changedAt), 0);
         m_scanEnd = last;
-        std::int64_t gallop = 1;
-        std::int64_t badAt = 0; // 0: no unit past lo is known to fall outside the proven run
+        std::int64_t gallop = 0;  // past a guess that held the steps go 1, 1, 2, 4 ...
+        std::int64_t guessAt = 0; // the guess of the run's last unit, until it is probed
+        std::int64_t badAt = 0;   // 0: no unit past lo is known to fall outside the proven run
         Sample bad{};
         while (lo < last) {
             if (badAt == lo + 1) {
@@ -166,25 +169,33 @@ private:
                 if (bad.sample.color != a.sample.color) {
                     m_runLength = badAt - runStart;
                     runStart = badAt;
-                    next = GuessRunEnd(a.sample.color, bad.sample.color, badAt);
+                    next = guessAt = GuessRunEnd(a.sample.color, bad.sample.color, badAt);
                 } else {
                     next = badAt + 1;
+                    guessAt = 0;
                 }
-                gallop = 1;
+                gallop = 0;
                 lo = badAt;
                 a = bad;
                 badAt = 0;
                 continue;
             }
-            const std::int64_t hi =
-                badAt != 0 ? lo + (badAt - lo) / 2 : std::clamp(next, lo + 1, last);
+            // A guess one unit too far is followed by the unit before it, else the stretch up
+            // to a bad unit is halved.
+            std::int64_t hi;
+            if (badAt == 0)
+                hi = std::clamp(next, lo + 1, last);
+            else if (badAt == guessAt && badAt - 1 > lo)
+                hi = badAt - 1;
+            else
+                hi = lo + (badAt - lo) / 2;
             const Sample b = Probe(hi, count);
             if (b.sample.color == a.sample.color && (hi == lo + 1 || Holds(a, b))) {
                 put(a.sample.color, lo + 1, hi - lo);
                 lo = hi;
                 a = b;
-                next = lo + gallop;
-                gallop *= 2;
+                next = lo + std::max<std::int64_t>(1, gallop);
+                gallop = gallop == 0 ? 1 : 2 * gallop;
             } else {
                 badAt = hi;
                 bad = b;
@@ -193,7 +204,7 @@ private:
     }
 
     // Where to probe first in the run that starts at unit `at` in colour `to` after colour
-    // `from`: two units before the earliest place where a channel would change again if its
+    // `from`: the unit before the earliest place where a channel would change again if its
     // next step were as long as its last one; without such a step, as long as the run before.
     std::int64_t GuessRunEnd(ColorValue from, ColorValue to, std::int64_t at) {
         std::int64_t guess = 0;
@@ -210,8 +221,8 @@ private:
             }
         }
         if (guess == 0)
-            return at + std::max<std::int64_t>(1, m_runLength - 2);
-        return std::max(at + 1, guess - 2);
+            return at + std::max<std::int64_t>(1, m_runLength - 1);
+        return std::max(at + 1, guess - 1);
     }
 
     // Where a unit lies: the mixer of its segment and the fraction along it. The ends and
