@@ -394,13 +394,25 @@ private:
     }
 
     // The template of the current colour, kPatternElements times, once per colour.
+    // A pattern of the same length as the template changes only where the template does (the
+    // digits of a colour, mostly): those units are put into each copy.
     void MakePattern() {
         if (m_patternReady && m_patternColor == m_templateColor)
             return;
-        for (std::size_t e = 0; e < kPatternElements; ++e)
-            std::copy_n(m_template.begin(), m_templateLength,
-                        m_pattern.begin() + static_cast<std::ptrdiff_t>(e * m_templateLength));
+        if (m_patternReady && m_patternLength == m_templateLength) {
+            for (std::size_t i = 0; i < m_templateLength; ++i) {
+                if (m_pattern[i] == m_template[i])
+                    continue;
+                for (std::size_t e = 0; e < kPatternElements; ++e)
+                    m_pattern[e * m_templateLength + i] = m_template[i];
+            }
+        } else {
+            for (std::size_t e = 0; e < kPatternElements; ++e)
+                std::copy_n(m_template.begin(), m_templateLength,
+                            m_pattern.begin() + static_cast<std::ptrdiff_t>(e * m_templateLength));
+        }
         m_patternColor = m_templateColor;
+        m_patternLength = m_templateLength;
         m_patternReady = true;
     }
 
@@ -513,6 +525,7 @@ private:
     std::array<char16_t, kTemplateUnits> m_template{};
     alignas(32) std::array<char16_t, kPatternUnits> m_pattern{};
     ColorValue m_patternColor = 0;
+    std::size_t m_patternLength = 0;
     bool m_patternReady = false;
     std::array<bool, 256> m_plain = PlainUnits(m_format); // written as they are
     bool m_anyEscaped = std::find(m_plain.begin(), m_plain.end(), false) != m_plain.end();

@@ -247,7 +247,9 @@ private:
             const std::int64_t numerator = (index - 1) * static_cast<std::int64_t>(segments);
             const double x = static_cast<double>(numerator) / static_cast<double>(count - 1);
             const auto k =
-                std::min(static_cast<std::size_t>(numerator / (count - 1)), segments - 1);
+                segments == 1
+                    ? 0
+                    : std::min(static_cast<std::size_t>(numerator / (count - 1)), segments - 1);
             return {k,
                     {x - static_cast<double>(k),
                      numerator - static_cast<std::int64_t>(k) * (count - 1), count - 1}};
