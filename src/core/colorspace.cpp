@@ -291,10 +291,10 @@ int LinearToSrgb8(double linear) {
         return 0;
     if (linear >= 1.0)
         return 255;
-    int k = table.bucketStart[static_cast<std::size_t>(linear * 4096.0)];
-    while (table.threshold[static_cast<std::size_t>(k) + 1] <= linear)
-        ++k;
-    return k;
+    // The bucket is linear * 4096 exactly (a power of two), and at most one threshold lies
+    // inside it: one comparison, without a branch to mispredict.
+    const int k = table.bucketStart[static_cast<std::size_t>(linear * 4096.0)];
+    return k + (table.threshold[static_cast<std::size_t>(k) + 1] <= linear ? 1 : 0);
 }
 
 Oklab LinearToOklab(const LinearRgb& c) {

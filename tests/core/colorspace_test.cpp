@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace kirumeo::core;
 
@@ -64,6 +65,23 @@ TEST(SrgbTransfer, EveryChannelComesBackThroughTheRoundingTable) {
         if (std::abs(exact - std::floor(exact) - 0.5) > 1e-9) {
             EXPECT_EQ(LinearToSrgb8(linear), static_cast<int>(std::floor(exact + 0.5))) << linear;
         }
+    }
+    // At the rounding steps themselves and at the edges of the table's buckets, a hair either
+    // side: the channel is the number of steps k - 0.5 (of 255) at or below the value.
+    const auto steps = [](double linear) {
+        int n = 0;
+        for (int k = 1; k <= 255; ++k)
+            n += SrgbToLinear((k - 0.5) / 255.0) <= linear ? 1 : 0;
+        return n;
+    };
+    std::vector<double> edges;
+    for (int k = 1; k <= 255; ++k)
+        edges.push_back(SrgbToLinear((k - 0.5) / 255.0));
+    for (int b = 1; b < 4096; ++b)
+        edges.push_back(b / 4096.0);
+    for (const double edge : edges) {
+        for (const double x : {std::nextafter(edge, 0.0), edge, std::nextafter(edge, 1.0)})
+            ASSERT_EQ(LinearToSrgb8(x), steps(x)) << x;
     }
     EXPECT_EQ(LinearToSrgb8(-0.5), 0);
     EXPECT_EQ(LinearToSrgb8(1.5), 255);
