@@ -14,10 +14,16 @@ constexpr double kPi = 3.14159265358979323846;
 // matrices near 1e-8, the least chromatic non-grey 8-bit colours near 2e-3.
 constexpr double kAchromaticChroma = 1e-4;
 
-// Nearest integer, halves up, after clamping to 0 .. 255.
+// Nearest integer, halves up, after clamping to 0 .. 255 (NaN gives 0).
+//
+// Without a call to lround: for 0.5 <= v <= 255 the double sum v + 0.5 has the floor of the
+// exact one. Where it stays in v's binade it is exact (0.5 is a whole number of v's last
+// places); where it reaches the next binade [2^m, 2^(m+1)) (m >= 0) it may round by half a
+// last place, but the exact sum lies in [2^m, 2^m + 0.5 + ulp), where no integer but 2^m
+// itself is, and rounding never goes below 2^m. Below 0.5 the nearest integer is 0.
 int Round8(double value) {
-    // Not negative after clamping, where rounding halves away from zero rounds them up.
-    return static_cast<int>(std::lround(std::clamp(value, 0.0, 255.0)));
+    const double v = std::clamp(value, 0.0, 255.0);
+    return v >= 0.5 ? static_cast<int>(v + 0.5) : 0;
 }
 
 // The linear values at which the rounded 8-bit channel steps: threshold[k] is where k - 0.5
@@ -460,12 +466,22 @@ ColorMixer::Sample ColorMixer::SampleAt(double u) const {
     return SampleAt(MixFraction{u});
 }
 
+namespace {
+
+// start + delta * fraction rounded in exact fractions (see RoundByte), apart from the usual
+// way so that way stays small enough to inline.
+[[gnu::noinline]] std::optional<int> ExactMixByte(int start, int delta,
+                                                  const MixFraction& fraction) {
+    return ExactRound8(Rational(start) +
+                       Rational(delta) * Rational(fraction.numerator, fraction.denominator));
+}
+
+} // namespace
+
 int ColorMixer::RoundByte(int k, double value, const MixFraction& fraction) const {
     if (NearHalf(value) && fraction.denominator != 0) {
-        const Rational exact =
-            Rational(m_byteStart[k]) +
-            Rational(m_byteDelta[k]) * Rational(fraction.numerator, fraction.denominator);
-        if (const std::optional<int> rounded = ExactRound8(exact))
+        if (const std::optional<int> rounded =
+                ExactMixByte(m_byteStart[k], m_byteDelta[k], fraction))
             return *rounded;
     }
     return Round8(value);
