@@ -57,6 +57,174 @@ Do you want to replace it?</translation>
     </message>
 </context>
 <context>
+    <name>kirumeo::ui::FavouriteActions</name>
+    <message>
+        <source>お気に入りを置く自分のフォルダーがないため、お気に入りは使えません。</source>
+        <translation>There is no folder of your own to keep favourites in, so favourites cannot be used.</translation>
+    </message>
+    <message>
+        <source>お気に入りのファイルに読めないところがあります。読めたお気に入りは使えます。</source>
+        <translation>Part of the favourites file could not be read. The favourites that could be read can be used.</translation>
+    </message>
+    <message>
+        <source>ファイルはそのままにし、書き込みません。</source>
+        <translation>The file is left as it is and is not written.</translation>
+    </message>
+    <message>
+        <source>お気に入り</source>
+        <translation>Favourites</translation>
+    </message>
+    <message>
+        <source>お気に入りを置く自分のフォルダーがないため、お気に入りは保存できません。</source>
+        <translation>There is no folder of your own to keep favourites in, so favourites cannot be saved.</translation>
+    </message>
+    <message>
+        <source>お気に入りのファイルを元のとおりに読めなかったため、書き込みません。ファイルを直すか別の場所へ移してから、もう一度お試しください。
+%1</source>
+        <translation>The favourites file could not be read as it is, so it is not written. Repair it or move it elsewhere, then try again.
+%1</translation>
+    </message>
+    <message>
+        <source>お気に入りを保存できませんでした。ファイルは元のままです。
+%1</source>
+        <translation>The favourites could not be saved. The file is as it was.
+%1</translation>
+    </message>
+    <message>
+        <source>お気に入りの名前:</source>
+        <translation>Name of the favourite:</translation>
+    </message>
+    <message>
+        <source>名前は 1 文字以上、UTF-8 で 100 バイトまでにしてください。改行などの制御文字は使えません。</source>
+        <translation>A name needs at least one character and at most 100 bytes of UTF-8, without line breaks or other control characters.</translation>
+    </message>
+    <message>
+        <source>「%1」は組み込みのプリセットの名前です。別の名前にしてください。</source>
+        <translation>“%1” is the name of a built-in preset. Choose another name.</translation>
+    </message>
+    <message>
+        <source>いまの設定には問題があるため、お気に入りに追加できません。赤字の注意を直してから追加してください。
+%1</source>
+        <translation>The current options have a problem, so they cannot be added as a favourite. Fix what the red notice says, then add it.
+%1</translation>
+    </message>
+    <message>
+        <source>お気に入りに追加</source>
+        <translation>Add to favourites</translation>
+    </message>
+    <message>
+        <source>お気に入り「%1」はすでにあります。いまの設定で置き換えますか?</source>
+        <translation>There already is a favourite “%1”. Replace it with the current options?</translation>
+    </message>
+    <message>
+        <source>お気に入り「%1」はもうありません。</source>
+        <translation>The favourite “%1” is no longer there.</translation>
+    </message>
+    <message>
+        <source>お気に入りの名前の変更</source>
+        <translation>Rename favourite</translation>
+    </message>
+    <message>
+        <source>お気に入り「%1」はすでにあります。別の名前にしてください。</source>
+        <translation>There already is a favourite “%1”. Choose another name.</translation>
+    </message>
+    <message>
+        <source>お気に入りの削除</source>
+        <translation>Delete favourite</translation>
+    </message>
+    <message>
+        <source>お気に入り「%1」を削除しますか?</source>
+        <translation>Delete the favourite “%1”?</translation>
+    </message>
+    <message>
+        <source>お気に入りの読み込み</source>
+        <translation>Import favourites</translation>
+    </message>
+    <message>
+        <source>「%1」を読み込めませんでした（%2）。</source>
+        <translation>“%1” could not be read (%2).</translation>
+    </message>
+    <message>
+        <source>「%1」はお気に入りのファイルとして読めません（%2）。</source>
+        <translation>“%1” cannot be read as a favourites file (%2).</translation>
+    </message>
+    <message>
+        <source>お気に入り「%1」はすでにあります。読み込むもので置き換えますか?</source>
+        <translation>There already is a favourite “%1”. Replace it with the imported one?</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 件を読み込みました。</source>
+        <translation>%1 imported.</translation>
+    </message>
+    <message>
+        <source>追加: %1</source>
+        <translation>Added: %1</translation>
+    </message>
+    <message>
+        <source>置き換え: %1</source>
+        <translation>Replaced: %1</translation>
+    </message>
+    <message>
+        <source>元のままにしたもの: %1</source>
+        <translation>Kept as they were: %1</translation>
+    </message>
+    <message>
+        <source>組み込みのプリセットと同じ名前のため読み込まなかったもの: %1</source>
+        <translation>Not imported, as they have the name of a built-in preset: %1</translation>
+    </message>
+    <message>
+        <source>読めなかった項目:</source>
+        <translation>Entries that could not be read:</translation>
+    </message>
+    <message>
+        <source>書き出すお気に入りがありません。</source>
+        <translation>There are no favourites to export.</translation>
+    </message>
+    <message>
+        <source>お気に入りの書き出し</source>
+        <translation>Export favourites</translation>
+    </message>
+    <message>
+        <source>「%1」に書き出せませんでした（%2）。</source>
+        <translation>The favourites could not be written to “%1” (%2).</translation>
+    </message>
+    <message>
+        <source>%1 件のお気に入りを「%2」に書き出しました。</source>
+        <translation>%1 favourites written to “%2”.</translation>
+    </message>
+</context>
+<context>
+    <name>kirumeo::ui::FavouriteDialogs</name>
+    <message>
+        <source>お気に入りのファイル (*.json)</source>
+        <translation>Favourites files (*.json)</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>はい(&amp;Y)</source>
+        <translation>&amp;Yes</translation>
+    </message>
+    <message>
+        <source>いいえ(&amp;N)</source>
+        <translation>&amp;No</translation>
+    </message>
+    <message>
+        <source>すべてのファイル (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+</context>
+<context>
     <name>kirumeo::ui::GradientOptionsDialog</name>
     <message>
         <source>虹</source>
@@ -173,14 +341,6 @@ Do you want to replace it?</translation>
     <message>
         <source>（選んで適用）</source>
         <translation>(choose to apply)</translation>
-    </message>
-    <message>
-        <source>一覧でクリックするか Enter を押すと、そのプリセットの色（最初・中間・最後）と色空間を入れます。Ctrl+Z で元に戻せます</source>
-        <translation>Click an entry or press Enter to take the preset&apos;s colours (first, middle, last) and colour space. Ctrl+Z undoes it</translation>
-    </message>
-    <message>
-        <source>プリセット</source>
-        <translation>Preset</translation>
     </message>
     <message>
         <source>プリセット(&amp;P):</source>
@@ -430,6 +590,119 @@ Do you want to replace it?</translation>
         <source>出力の長さ: タグを含めて %1 文字</source>
         <translation>Output length: %1 characters, tags included</translation>
     </message>
+    <message>
+        <source>一覧でクリックするか Enter を押すと、そのプリセットの色（最初・中間・最後）と色空間を入れます。お気に入りは保存したときの設定をすべて入れます。Ctrl+Z で元に戻せます</source>
+        <translation>Click an entry or press Enter to take the preset&apos;s colours (first, middle, last) and colour space; a favourite brings back every option it was saved with. Ctrl+Z undoes it</translation>
+    </message>
+    <message>
+        <source>プリセットとお気に入り</source>
+        <translation>Presets and favourites</translation>
+    </message>
+    <message>
+        <source>お気に入りに追加(&amp;V)...</source>
+        <translation>Add to fa&amp;vourites...</translation>
+    </message>
+    <message>
+        <source>いまの色と設定に名前を付けて、お気に入りとして残します。kirumeo-cli の --preset 名前 でも使えます</source>
+        <translation>Keeps the current colours and options under a name, as a favourite. kirumeo-cli --preset NAME uses it too</translation>
+    </message>
+    <message>
+        <source>お気に入りの管理(&amp;D)</source>
+        <translation>Manage favourites (&amp;D)</translation>
+    </message>
+    <message>
+        <source>一覧に出ているお気に入りの名前の変更と削除、ファイルからの読み込みとファイルへの書き出しです</source>
+        <translation>Rename or delete the favourite the list shows, import favourites from a file or export them to one</translation>
+    </message>
+    <message>
+        <source>名前の変更(&amp;R)...</source>
+        <translation>&amp;Rename...</translation>
+    </message>
+    <message>
+        <source>削除(&amp;D)...</source>
+        <translation>&amp;Delete...</translation>
+    </message>
+    <message>
+        <source>読み込み(&amp;I)...</source>
+        <translation>&amp;Import...</translation>
+    </message>
+    <message>
+        <source>書き出し(&amp;E)...</source>
+        <translation>&amp;Export...</translation>
+    </message>
+    <message>
+        <source>お気に入りのファイルの問題</source>
+        <translation>Problems of the favourites file</translation>
+    </message>
+    <message>
+        <source>カスタム</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>出力を貼り付ける場所の文字数の上限です。カスタムでは右の欄に数を入れます</source>
+        <translation>The length limit of the place the output goes to. With Custom, type the number into the field at the right</translation>
+    </message>
+    <message>
+        <source>上限</source>
+        <translation>Limit</translation>
+    </message>
+    <message>
+        <source>上限の文字数</source>
+        <translation>Limit in characters</translation>
+    </message>
+    <message>
+        <source>上限の文字数です（1 以上）</source>
+        <translation>The limit in characters (1 or more)</translation>
+    </message>
+    <message>
+        <source>上限に収まるように縮める(&amp;Q)</source>
+        <translation>Shrink to fit the limit (&amp;Q)</translation>
+    </message>
+    <message>
+        <source>出力が上限より長いとき、同じ色の文字をまとめ、それでも長ければ何文字かごとに 1 色にして、上限に収まるいちばん色の多い形で出力します。プレビューの帯も同じ色になります。1 色にしても収まらないときは出力しません</source>
+        <translation>When the output is longer than the limit, characters of one colour are merged, and if that is not enough every few characters share one colour: the output that fits with the most colour. The preview strip shows the same colours. When not even one colour fits, nothing is output</translation>
+    </message>
+    <message>
+        <source>（1 色にしても収まりません）</source>
+        <translation> (does not fit even in one colour)</translation>
+    </message>
+    <message>
+        <source>（同じ色をまとめて縮めました）</source>
+        <translation> (shrunk by merging equal colours)</translation>
+    </message>
+    <message>
+        <source>（%1 文字ごとに 1 色に縮めました）</source>
+        <translation> (shrunk to one colour per %1 characters)</translation>
+    </message>
+    <message>
+        <source>組み込み</source>
+        <translation>built-in</translation>
+    </message>
+    <message>
+        <source>組み込みのプリセット（色と色空間）</source>
+        <translation>A built-in preset (colours and colour space)</translation>
+    </message>
+    <message>
+        <source>お気に入り</source>
+        <translation>Favourites</translation>
+    </message>
+    <message>
+        <source>お気に入り: %1</source>
+        <translation>Favourite: %1</translation>
+    </message>
+    <message>
+        <source>お気に入り「%1」は使えません（%2）。</source>
+        <translation>The favourite “%1” cannot be used (%2).</translation>
+    </message>
+    <message>
+        <source>お気に入り「%1」の次のオプションは、このウィンドウにはないため使いませんでした: %2</source>
+        <translation>These options of the favourite “%1” were not used, as this window has none of them: %2</translation>
+    </message>
+    <message>
+        <source>お気に入り</source>
+        <comment>the tag of a list entry</comment>
+        <translation>favourite</translation>
+    </message>
 </context>
 <context>
     <name>kirumeo::ui::LivePreviewStrip</name>
@@ -600,6 +873,15 @@ Paste it into your text.</translation>
     <message>
         <source>完了</source>
         <translation>Done</translation>
+    </message>
+    <message>
+        <source>出力が上限の %1 文字に収まりません。全体を 1 色にしても %2 文字になります。<byte value="xd"/>
+文字を減らすか、上限を変えてください。</source>
+        <translation>The output does not fit the limit of %1 characters: even in one colour it takes %2. Shorten the text or change the limit.</translation>
+    </message>
+    <message>
+        <source>出力できません</source>
+        <translation>Cannot output</translation>
     </message>
 </context>
 <context>

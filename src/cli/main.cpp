@@ -389,23 +389,9 @@ void WriteLine(const Options& options, std::u16string_view text, Output& output)
     sink.EndLine();
 }
 
-// The user's favourites file: in the per-user configuration folder ($XDG_CONFIG_HOME, else
-// ~/.config), which the window's installed program shares; nullopt when that folder is reached
-// through someone else's folders, which could plant a file there.
+// The user's favourites file, the one the window uses too (settings::UserFavouritesPath).
 std::optional<std::filesystem::path> FavouritesPath() {
-    std::filesystem::path config;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
-        config = xdg;
-    else if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-        config = std::filesystem::path(home) / ".config";
-    else
-        return std::nullopt;
-    const std::filesystem::path folder = config / "kirumeo";
-    std::error_code error;
-    if (std::filesystem::exists(folder, error) &&
-        !kirumeo::settings::IsReachedThroughOwnFolders(folder))
-        return std::nullopt;
-    return folder / "favourites.json";
+    return kirumeo::settings::UserFavouritesPath();
 }
 
 // The favourites, read; what could not be read is told on standard error, once.

@@ -1,9 +1,11 @@
 #include "settings/favourites.h"
 
 #include "settings/atomicfile.h"
+#include "settings/paths.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <nlohmann/json.hpp>
@@ -105,6 +107,50 @@ Json OptionsJson(const std::vector<FavouriteOption>& options) {
     return object;
 }
 
+// How deep objects and lists may nest in a favourites file: far more than any favourite takes
+// (the document, its list, an entry, its options), and few enough that writing a value out
+// again, which the library does by recursion, stays well within the stack.
+constexpr std::size_t kMaxNesting = 64;
+
+// Whether `text` nests no deeper than kMaxNesting, asked of the library's own event parser
+// before a document is built, so a hand-made file of a million brackets is refused rather than
+// taken apart by recursion.
+bool NestsWithinLimit(std::string_view text) {
+    struct DepthCheck final : nlohmann::json_sax<Json> {
+        std::size_t depth = 0;
+        bool tooDeep = false;
+        bool enter() {
+            tooDeep = ++depth > kMaxNesting;
+            return !tooDeep;
+        }
+        bool null() override { return true; }
+        bool boolean(bool) override { return true; }
+        bool number_integer(number_integer_t) override { return true; }
+        bool number_unsigned(number_unsigned_t) override { return true; }
+        bool number_float(number_float_t, const string_t&) override { return true; }
+        bool string(string_t&) override { return true; }
+        bool binary(binary_t&) override { return true; }
+        bool start_object(std::size_t) override { return enter(); }
+        bool key(string_t&) override { return true; }
+        bool end_object() override {
+            --depth;
+            return true;
+        }
+        bool start_array(std::size_t) override { return enter(); }
+        bool end_array() override {
+            --depth;
+            return true;
+        }
+        bool parse_error(std::size_t, const std::string&,
+                         const nlohmann::detail::exception&) override {
+            return false;
+        }
+    } check;
+    Json::sax_parse(text.begin(), text.end(), &check, Json::input_format_t::json,
+                    /*strict=*/false);
+    return !check.tooDeep;
+}
+
 } // namespace
 
 bool IsValidFavouriteName(std::string_view name) {
@@ -118,6 +164,12 @@ bool IsValidFavouriteName(std::string_view name) {
 
 FavouritesDocument ParseFavourites(std::string_view text) {
     FavouritesDocument document;
+    if (!NestsWithinLimit(text)) {
+        document.understood = false;
+        document.problems.emplace_back("it nests lists or objects more than " +
+                                       std::to_string(kMaxNesting) + " deep");
+        return document;
+    }
     // No exceptions from the parser: a damaged file is a normal input here.
     const Json root = Json::parse(text.begin(), text.end(), nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
@@ -334,6 +386,26 @@ std::string FavouritesFile::save() const {
 
 std::filesystem::path FavouritesPathBeside(const std::filesystem::path& settingsFile) {
     return settingsFile.parent_path() / "favourites.json";
+}
+
+std::optional<std::filesystem::path> UserFavouritesPath(const char* xdgConfigHome,
+                                                        const char* home) {
+    std::filesystem::path config;
+    if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/')
+        config = xdgConfigHome;
+    else if (home != nullptr && home[0] == '/')
+        config = std::filesystem::path(home) / ".config";
+    else
+        return std::nullopt;
+    const std::filesystem::path folder = config / "kirumeo";
+    std::error_code error;
+    if (std::filesystem::exists(folder, error) && !IsReachedThroughOwnFolders(folder))
+        return std::nullopt;
+    return folder / "favourites.json";
+}
+
+std::optional<std::filesystem::path> UserFavouritesPath() {
+    return UserFavouritesPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }
 
 std::optional<std::string> ReadSmallFile(const std::filesystem::path& path, std::string& why,

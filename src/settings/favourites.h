@@ -133,6 +133,17 @@ private:
 // The favourites file beside the settings file at `settingsFile`.
 std::filesystem::path FavouritesPathBeside(const std::filesystem::path& settingsFile);
 
+// The user's one favourites file, which the window and the command line share wherever the
+// window keeps its settings: "kirumeo/favourites.json" in `xdgConfigHome` ($XDG_CONFIG_HOME),
+// else in `home` ($HOME) + "/.config"; a value that is not an absolute path counts as unset
+// (as the XDG rules say). nullopt when neither is set, or when the kirumeo folder exists but is
+// reached through folders that another user could change (IsReachedThroughOwnFolders), where
+// a file could be planted.
+std::optional<std::filesystem::path> UserFavouritesPath(const char* xdgConfigHome,
+                                                        const char* home);
+// The same from this process's environment.
+std::optional<std::filesystem::path> UserFavouritesPath();
+
 // The largest favourites file read: far more than any person's favourites take.
 inline constexpr std::size_t kFavouritesFileLimit = std::size_t{4} << 20;
 

@@ -28,6 +28,10 @@ struct GradientSettings {
     // The length the options window measures the markup against, in UTF-16 code units; 0 for
     // none.
     std::int32_t lengthLimit = 0;
+    // Whether Output and the live strip fit the markup into lengthLimit (core::FitLength); only
+    // with a limit.
+    bool fitToLimit = false;
+    bool fitsToLimit() const { return fitToLimit && lengthLimit > 0; }
     bool operator==(const GradientSettings&) const = default;
 };
 

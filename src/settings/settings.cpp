@@ -385,6 +385,10 @@ const std::vector<Key>& Keys() {
                      [](const Settings& s, const MainWindowState&) {
                          return DecimalText(s.gradient.lengthLimit);
                      }});
+        // Whether the markup is fitted into that limit; written once switched on, like the limit.
+        k.push_back(SwitchKey(
+            u"GRADIENT", u"fitlimit", Written::WhenSetOrPresent,
+            [](auto& s) -> auto& { return s.gradient.fitToLimit; }));
         k.push_back(textKey(u"template", &core::GradientOptions::unitTemplate));
         k.push_back(textKey(u"prefix", &core::GradientOptions::prefix));
         k.push_back(textKey(u"suffix", &core::GradientOptions::suffix));

@@ -1,7 +1,9 @@
 #include "ui/application.h"
 
+#include "settings/favourites.h"
 #include "settings/versiontext.h"
 #include "ui/colorsliderpopup.h"
+#include "ui/favouritedialogs.h"
 #include "ui/gradientoptionsdialog.h"
 #include "ui/gradientoptionsmodel.h"
 #include "ui/mainwindow.h"
@@ -12,11 +14,14 @@ namespace kirumeo::ui {
 
 Application::Application(std::filesystem::path settingsPath,
                          std::unique_ptr<platform::SystemDialogs> dialogs,
-                         settings::CodePage codePage, std::filesystem::path previewPagePath)
+                         settings::CodePage codePage, std::filesystem::path previewPagePath,
+                         std::unique_ptr<FavouriteDialogs> favouriteDialogs)
     : m_versionText(settings::BuildVersionText()), m_settingsPath(std::move(settingsPath)),
       m_previewPagePath(previewPagePath.empty() ? m_settingsPath.parent_path() / "temp.html"
                                                 : std::move(previewPagePath)),
       m_codePage(std::move(codePage)), m_dialogs(std::move(dialogs)),
+      m_favouriteDialogs(favouriteDialogs ? std::move(favouriteDialogs)
+                                          : std::make_unique<QtFavouriteDialogs>(*m_dialogs)),
       m_gradientOptionsModel(std::make_unique<GradientOptionsModel>(m_settings.gradient)) {}
 
 Application::~Application() {
@@ -25,6 +30,10 @@ Application::~Application() {
     destroyResultWindowIfExists();
     destroyColorSlidersIfExists();
     delete m_mainWindow.data();
+}
+
+std::optional<std::filesystem::path> Application::FavouritesPath() {
+    return settings::UserFavouritesPath();
 }
 
 QIcon Application::Icon() {

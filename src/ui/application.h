@@ -3,12 +3,14 @@
 #include "platform/systemdialogs.h"
 #include "settings/codepage.h"
 #include "settings/settings.h"
+#include "ui/favouritedialogs.h"
 
 #include <QIcon>
 #include <QPointer>
 #include <QString>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kirumeo::ui {
@@ -29,10 +31,12 @@ public:
     // `settingsPath` is where the settings file is read and written; `codePage` is the system's
     // code page, found once by the caller. `previewPagePath` is the result window's page file;
     // empty puts it beside the settings file. The program takes both from
-    // platform::FileLocations.
+    // platform::FileLocations. `favouriteDialogs` are the dialogs the favourites ask through;
+    // none: the real ones (QtFavouriteDialogs over `dialogs`).
     Application(std::filesystem::path settingsPath,
                 std::unique_ptr<platform::SystemDialogs> dialogs, settings::CodePage codePage,
-                std::filesystem::path previewPagePath = {});
+                std::filesystem::path previewPagePath = {},
+                std::unique_ptr<FavouriteDialogs> favouriteDialogs = nullptr);
     ~Application();
     Q_DISABLE_COPY_MOVE(Application)
 
@@ -45,6 +49,11 @@ public:
     const std::filesystem::path& previewPagePath() const { return m_previewPagePath; }
     const settings::CodePage& codePage() const { return m_codePage; }
     platform::SystemDialogs& dialogs() { return *m_dialogs; }
+    FavouriteDialogs& favouriteDialogs() { return *m_favouriteDialogs; }
+    // The user's favourites file, the one kirumeo-cli reads too, wherever the settings are
+    // (settings::UserFavouritesPath, from the environment as it is now); nullopt when there is
+    // no folder of the user's own for it.
+    static std::optional<std::filesystem::path> FavouritesPath();
     // The gradient options in the settings record, shared by the main window, the options
     // window and the live strip, with a signal for each change.
     GradientOptionsModel& gradientOptionsModel() { return *m_gradientOptionsModel; }
@@ -92,6 +101,7 @@ private:
     std::filesystem::path m_previewPagePath;
     settings::CodePage m_codePage;
     std::unique_ptr<platform::SystemDialogs> m_dialogs;
+    std::unique_ptr<FavouriteDialogs> m_favouriteDialogs;
     std::unique_ptr<GradientOptionsModel> m_gradientOptionsModel;
 
     QPointer<MainWindow> m_mainWindow;

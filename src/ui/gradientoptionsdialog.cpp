@@ -9,7 +9,10 @@
 #include "platform/twips.h"
 #include "platform/windowfont.h"
 #include "platform/windowplacement.h"
+#include "settings/gradientfavourite.h"
 #include "ui/application.h"
+#include "ui/favouriteactions.h"
+#include "ui/favouritedialogs.h"
 #include "ui/gradientoptionsmodel.h"
 #include "ui/mainwindow.h"
 #include "ui/outputcommand.h"
@@ -25,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -32,6 +36,8 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -42,6 +48,51 @@ namespace {
 using core::ColorSpace;
 using core::MarkupFormat;
 using core::TextUnit;
+
+// What an entry of the preset list is (Qt::UserRole): a built-in preset or a favourite, by
+// name; a separator has none.
+constexpr int kEntryKindRole = Qt::UserRole;
+constexpr int kEntryTagRole = Qt::UserRole + 1; // the word drawn at the entry's right
+const QString kPresetKind = QStringLiteral("preset");
+const QString kFavouriteKind = QStringLiteral("favourite");
+// The limit chooser's entry for a number of the user's own.
+constexpr int kCustomLimit = -1;
+
+// Draws an entry of the open preset list as usual, with its tag (組み込み, お気に入り) in grey at
+// the right, so the built-in presets are told from the user's favourites.
+class TaggedEntryDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QString tag = index.data(kEntryTagRole).toString();
+        if (tag.isEmpty())
+            return;
+        painter->save();
+        // Between the text and its ground, dimmer than the name and still readable (about
+        // 7 : 1 for black on white).
+        const bool selected = (option.state & QStyle::State_Selected) != 0;
+        const QColor text =
+            option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+        const QColor ground = option.palette.color(selected ? QPalette::Highlight : QPalette::Base);
+        painter->setPen(QColor((text.red() * 65 + ground.red() * 35) / 100,
+                               (text.green() * 65 + ground.green() * 35) / 100,
+                               (text.blue() * 65 + ground.blue() * 35) / 100));
+        painter->drawText(option.rect.adjusted(0, 0, -6, 0), Qt::AlignRight | Qt::AlignVCenter,
+                          tag);
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        const QString tag = index.data(kEntryTagRole).toString();
+        if (!tag.isEmpty())
+            size.rwidth() += option.fontMetrics.horizontalAdvance(tag) + 18;
+        return size;
+    }
+};
 
 // Room left between the two windows, in pixels.
 constexpr int kGap = 8;
@@ -96,11 +147,9 @@ std::vector<double> ResolvedPositions(const std::vector<core::ColorStop>& stops)
     return out;
 }
 
-// A preset's gradient as a small picture for its list entry, coloured by the same builder as
-// the markup: one unit per pixel column.
-QIcon PresetSwatch(const core::GradientPreset& preset) {
-    core::GradientOptions options;
-    core::ApplyPreset(preset, options);
+// A gradient as a small picture for its list entry, coloured by the same builder as the
+// markup: one unit per pixel column.
+QIcon GradientSwatch(const core::GradientOptions& options) {
     const std::u16string columns(static_cast<std::size_t>(kPresetSwatch.width()), u'x');
     const std::vector<core::GradientUnit> units = core::GradientUnits(columns, options);
     QPixmap picture(kPresetSwatch);
@@ -113,6 +162,12 @@ QIcon PresetSwatch(const core::GradientPreset& preset) {
     painter.setPen(QColor(128, 128, 128));
     painter.drawRect(picture.rect().adjusted(0, 0, -1, -1));
     return QIcon(picture);
+}
+
+QIcon PresetSwatch(const core::GradientPreset& preset) {
+    core::GradientOptions options;
+    core::ApplyPreset(preset, options);
+    return GradientSwatch(options);
 }
 
 } // namespace
@@ -230,15 +285,48 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
     m_presetCombo = new QComboBox(this);
     m_presetCombo->setPlaceholderText(tr("（選んで適用）"));
     m_presetCombo->setIconSize(kPresetSwatch);
-    for (const core::GradientPreset& preset : core::GradientPresets())
-        m_presetCombo->addItem(PresetSwatch(preset), PresetTitle(preset.name));
-    m_presetCombo->setCurrentIndex(-1);
+    m_presetCombo->setItemDelegate(new TaggedEntryDelegate(m_presetCombo));
     m_presetCombo->setToolTip(WrappedToolTip(
         tr("一覧でクリックするか Enter を押すと、そのプリセットの色（最初・中間・最後）と"
-           "色空間を入れます。Ctrl+Z で元に戻せます")));
-    m_presetCombo->setAccessibleName(tr("プリセット"));
+           "色空間を入れます。お気に入りは保存したときの設定をすべて入れます。"
+           "Ctrl+Z で元に戻せます")));
+    m_presetCombo->setAccessibleName(tr("プリセットとお気に入り"));
     m_presetCombo->installEventFilter(this);
     addRow(tr("プリセット(&P):"), m_presetCombo);
+
+    // The user's favourites, in the list above after the presets.
+    m_favourites =
+        new FavouriteActions(Application::FavouritesPath(), app.favouriteDialogs(), this);
+    auto* favouritesRow = new QHBoxLayout;
+    m_addFavouriteButton = new QPushButton(tr("お気に入りに追加(&V)..."), this);
+    m_addFavouriteButton->setToolTip(
+        WrappedToolTip(tr("いまの色と設定に名前を付けて、お気に入りとして残します。kirumeo-cli の "
+                          "--preset 名前 でも使えます")));
+    m_favouritesButton = new QPushButton(tr("お気に入りの管理(&D)"), this);
+    m_favouritesButton->setToolTip(WrappedToolTip(
+        tr("一覧に出ているお気に入りの名前の変更と削除、ファイルからの読み込みとファイルへの"
+           "書き出しです")));
+    auto* favouritesMenu = new QMenu(m_favouritesButton);
+    m_renameFavouriteAction = favouritesMenu->addAction(tr("名前の変更(&R)..."));
+    m_removeFavouriteAction = favouritesMenu->addAction(tr("削除(&D)..."));
+    favouritesMenu->addSeparator();
+    m_importFavouritesAction = favouritesMenu->addAction(tr("読み込み(&I)..."));
+    m_exportFavouritesAction = favouritesMenu->addAction(tr("書き出し(&E)..."));
+    m_favouritesButton->setMenu(favouritesMenu);
+    for (QPushButton* button : {m_addFavouriteButton, m_favouritesButton}) {
+        button->setAutoDefault(false);
+        favouritesRow->addWidget(button);
+    }
+    favouritesRow->addStretch();
+    form->addRow(favouritesRow);
+    m_favouritesProblemLabel = new QLabel(this);
+    m_favouritesProblemLabel->setWordWrap(true);
+    m_favouritesProblemLabel->setTextFormat(Qt::PlainText);
+    m_favouritesProblemLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_favouritesProblemLabel->setPalette(red);
+    m_favouritesProblemLabel->setAccessibleName(tr("お気に入りのファイルの問題"));
+    m_favouritesProblemLabel->hide();
+    form->addRow(m_favouritesProblemLabel);
 
     m_spaceCombo = addCombo(tr("色空間"),
                             tr("色と色の間をどの色空間で混ぜるかを選びます。classic は 2 色だけの"
@@ -357,18 +445,47 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
                                               {tr("Misskey (3000)"), 3000}};
     for (const auto& [caption, limit] : limits)
         m_limitCombo->addItem(caption, limit);
-    auto* lengthRow = new QHBoxLayout;
-    lengthRow->addWidget(m_lengthLabel, 1);
+    m_limitCombo->addItem(tr("カスタム"), kCustomLimit);
+    m_limitCombo->setToolTip(WrappedToolTip(
+        tr("出力を貼り付ける場所の文字数の上限です。カスタムでは右の欄に数を入れます")));
+    m_limitCombo->setAccessibleName(tr("上限"));
+    m_customLimitSpin = new QSpinBox(this);
+    // Far more than the markup of the longest text the window holds.
+    m_customLimitSpin->setRange(1, 9'999'999);
+    m_customLimitSpin->setValue(500);
+    m_customLimitSpin->setGroupSeparatorShown(true);
+    m_customLimitSpin->setAccessibleName(tr("上限の文字数"));
+    m_customLimitSpin->setToolTip(WrappedToolTip(tr("上限の文字数です（1 以上）")));
+    m_customLimitSpin->hide();
+    m_fitCheck = new QCheckBox(tr("上限に収まるように縮める(&Q)"), this);
+    m_fitCheck->setToolTip(WrappedToolTip(
+        tr("出力が上限より長いとき、同じ色の文字をまとめ、それでも長ければ何文字かごとに 1 色に"
+           "して、上限に収まるいちばん色の多い形で出力します。プレビューの帯も同じ色になります。"
+           "1 色にしても収まらないときは出力しません")));
+    // The meter on a line of its own, wrapped rather than widening the window as it grows; the
+    // limit and the fit under it.
+    m_lengthLabel->setWordWrap(true);
+    layout->addWidget(m_lengthLabel);
+    auto* limitRow = new QHBoxLayout;
     auto* limitLabel = new QLabel(tr("上限(&J):"), this);
     limitLabel->setBuddy(m_limitCombo);
-    lengthRow->addWidget(limitLabel);
-    lengthRow->addWidget(m_limitCombo);
-    layout->addLayout(lengthRow);
+    limitRow->addWidget(limitLabel);
+    limitRow->addWidget(m_limitCombo);
+    limitRow->addWidget(m_customLimitSpin);
+    limitRow->addStretch();
+    layout->addLayout(limitRow);
+    layout->addWidget(m_fitCheck);
     connect(m_limitCombo, &QComboBox::currentIndexChanged, this, [this] {
-        m_options.edit([this](settings::GradientSettings& g) {
-            g.lengthLimit = m_limitCombo->currentData().toInt();
-        });
+        const bool custom = m_limitCombo->currentData().toInt() == kCustomLimit;
+        m_customLimitSpin->setVisible(custom);
+        m_options.edit([this](settings::GradientSettings& g) { g.lengthLimit = chosenLimit(); });
         refresh();
+    });
+    connect(m_customLimitSpin, &QSpinBox::valueChanged, this, [this] {
+        m_options.edit([this](settings::GradientSettings& g) { g.lengthLimit = chosenLimit(); });
+    });
+    connect(m_fitCheck, &QCheckBox::toggled, this, [this](bool on) {
+        m_options.edit([on](settings::GradientSettings& g) { g.fitToLimit = on; });
     });
 
     auto* bottom = new QHBoxLayout;
@@ -389,7 +506,34 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
     connect(m_randomButton, &QPushButton::clicked, this,
             [this] { applyRandomGradient(core::NewRandomSeed()); });
     // A choice in the open list, by a click or by Enter; keys on the closed box only move.
-    connect(m_presetCombo, &QComboBox::activated, this, &GradientOptionsDialog::applyPreset);
+    connect(m_presetCombo, &QComboBox::activated, this, &GradientOptionsDialog::applyEntry);
+    connect(m_addFavouriteButton, &QPushButton::clicked, this,
+            &GradientOptionsDialog::addFavourite);
+    connect(favouritesMenu, &QMenu::aboutToShow, this, [this] {
+        const bool favourite = !currentFavourite().isEmpty();
+        m_renameFavouriteAction->setEnabled(favourite);
+        m_removeFavouriteAction->setEnabled(favourite);
+        m_importFavouritesAction->setEnabled(m_favourites->available());
+        m_exportFavouritesAction->setEnabled(!m_favourites->favourites().empty());
+    });
+    connect(m_renameFavouriteAction, &QAction::triggered, this, [this] {
+        const QString name = currentFavourite();
+        if (name.isEmpty())
+            return;
+        if (const std::optional<QString> renamed = m_favourites->rename(name))
+            m_presetCombo->setCurrentIndex(favouriteEntry(*renamed));
+    });
+    connect(m_removeFavouriteAction, &QAction::triggered, this, [this] {
+        const QString name = currentFavourite();
+        if (!name.isEmpty() && m_favourites->remove(name))
+            m_presetCombo->setCurrentIndex(-1);
+    });
+    connect(m_importFavouritesAction, &QAction::triggered, m_favourites,
+            &FavouriteActions::importFile);
+    connect(m_exportFavouritesAction, &QAction::triggered, m_favourites,
+            &FavouriteActions::exportFile);
+    connect(m_favourites, &FavouriteActions::changed, this,
+            &GradientOptionsDialog::rebuildPresetList);
     connect(m_spaceCombo, &QComboBox::currentIndexChanged, this, [this] {
         m_options.edit([this](auto& g) { g.options.space = Selected<ColorSpace>(m_spaceCombo); });
     });
@@ -449,6 +593,13 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
         {m_seedLabel, "seedLabel"},
         {m_stopProblemLabel, "stopProblemLabel"},
         {m_presetCombo, "presetCombo"},
+        {m_addFavouriteButton, "addFavouriteButton"},
+        {m_favouritesButton, "favouritesButton"},
+        {m_renameFavouriteAction, "renameFavouriteAction"},
+        {m_removeFavouriteAction, "removeFavouriteAction"},
+        {m_importFavouritesAction, "importFavouritesAction"},
+        {m_exportFavouritesAction, "exportFavouritesAction"},
+        {m_favouritesProblemLabel, "favouritesProblemLabel"},
         {m_spaceCombo, "spaceCombo"},
         {m_formatCombo, "formatCombo"},
         {m_unitCombo, "unitCombo"},
@@ -468,12 +619,15 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
         {m_accessibleCheck, "accessibleCheck"},
         {m_lengthLabel, "lengthLabel"},
         {m_limitCombo, "limitCombo"},
+        {m_customLimitSpin, "customLimitSpin"},
+        {m_fitCheck, "fitCheck"},
         {m_resetButton, "resetButton"},
         {m_outputButton, "optionsOutputButton"},
     };
     for (const auto& [control, name] : named)
         control->setObjectName(QString::fromLatin1(name));
 
+    rebuildPresetList();
     showSettings();
     refresh();
 }
@@ -496,12 +650,21 @@ void GradientOptionsDialog::showSettings() {
     Select(m_formatCombo, static_cast<int>(g.format));
     Select(m_unitCombo, static_cast<int>(g.unit));
     {
-        // A limit the list does not offer (written by hand) is measured as it stands.
+        // A limit the list does not offer (typed as カスタム, or written by hand) shows in the
+        // number field.
         const int limit = m_options.gradient().lengthLimit;
         const QSignalBlocker blocker(m_limitCombo);
-        if (m_limitCombo->findData(limit) < 0)
-            m_limitCombo->addItem(QLocale().toString(limit), limit);
-        m_limitCombo->setCurrentIndex(m_limitCombo->findData(limit));
+        const QSignalBlocker spinBlocker(m_customLimitSpin);
+        const int entry = m_limitCombo->findData(limit);
+        const bool custom = entry < 0;
+        m_limitCombo->setCurrentIndex(custom ? m_limitCombo->findData(kCustomLimit) : entry);
+        if (custom)
+            m_customLimitSpin->setValue(limit);
+        m_customLimitSpin->setVisible(custom);
+    }
+    {
+        const QSignalBlocker blocker(m_fitCheck);
+        m_fitCheck->setChecked(m_options.gradient().fitToLimit);
     }
     for (const auto& [check, on] :
          {std::pair{m_skipSpacesCheck, g.skipSpaces}, std::pair{m_mergeCheck, g.merge},
@@ -616,13 +779,14 @@ void GradientOptionsDialog::refresh() {
                 : tr("テンプレートを読めません: %1")
                       .arg(QString::fromStdU16String(
                           core::ParseUnitTemplate(options.unitTemplate).error)));
+    m_fitCheck->setEnabled(m_options.gradient().lengthLimit > 0);
     // Building the markup costs as much as Output: only while someone can see the number.
     if (!isVisible())
         return;
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     // Forums limit the length of a post: the number people watch while they choose options.
-    const int limit = m_limitCombo->currentData().toInt();
+    const int limit = m_options.gradient().lengthLimit;
     if (limit == 0) {
         m_lengthLabel->setPalette(m_lengthPalette);
         m_lengthLabel->setText(tr("出力の長さ: タグを含めて %1 文字")
@@ -631,14 +795,23 @@ void GradientOptionsDialog::refresh() {
         return;
     }
     // Against a limit the count is in UTF-16 code units, as the places with limits count.
-    const auto units = static_cast<qlonglong>(buildWindowMarkup(m_main, m_app.settings()).size());
+    const WindowFit fitted = fittedWindowOptions(m_main, m_app.settings());
+    const auto units =
+        fitted.asked ? static_cast<qlonglong>(fitted.fit.length)
+                     : static_cast<qlonglong>(buildWindowMarkup(m_main, m_app.settings()).size());
     QPalette palette = m_lengthPalette;
     if (units > limit)
         palette.setColor(QPalette::WindowText,
                          platform::ReadableOn(QColor(192, 0, 0), m_lengthPalette));
     m_lengthLabel->setPalette(palette);
-    m_lengthLabel->setText(
-        tr("出力の長さ: %1 / %2").arg(locale.toString(units), locale.toString(limit)));
+    QString text = tr("出力の長さ: %1 / %2").arg(locale.toString(units), locale.toString(limit));
+    if (fitted.asked && !fitted.fit.fits)
+        text += tr("（1 色にしても収まりません）");
+    else if (fitted.asked && fitted.fit.step == core::FitStep::Merged)
+        text += tr("（同じ色をまとめて縮めました）");
+    else if (fitted.asked && fitted.fit.step == core::FitStep::Blocks)
+        text += tr("（%1 文字ごとに 1 色に縮めました）").arg(fitted.fit.options.blockSize);
+    m_lengthLabel->setText(text);
 }
 
 void GradientOptionsDialog::showFormatControls() {
@@ -655,6 +828,9 @@ void GradientOptionsDialog::showEvent(QShowEvent* event) {
         m_placed = true;
         fitToScreen();
         placeOnFirstShow();
+    } else {
+        // kirumeo-cli may have changed the favourites while the window was hidden.
+        m_favourites->reload();
     }
     QDialog::showEvent(event);
     refresh();
@@ -713,11 +889,16 @@ bool GradientOptionsDialog::eventFilter(QObject* watched, QEvent* event) {
             if (key->modifiers() & Qt::AltModifier)
                 return false;
             index = std::min(count - 1, index + 1);
+            // Over the line between the presets and the favourites.
+            if (!m_presetCombo->itemData(index, kEntryKindRole).isValid())
+                index = std::min(count - 1, index + 1);
             break;
         case Qt::Key_Up:
             if (key->modifiers() & Qt::AltModifier)
                 return false;
             index = std::max(0, index - 1);
+            if (!m_presetCombo->itemData(index, kEntryKindRole).isValid())
+                index = std::max(0, index - 1);
             break;
         case Qt::Key_Home:
         case Qt::Key_PageUp:
@@ -730,7 +911,7 @@ bool GradientOptionsDialog::eventFilter(QObject* watched, QEvent* event) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (index >= 0)
-                applyPreset(index);
+                applyEntry(index);
             return true;
         default:
             return false;
@@ -865,6 +1046,123 @@ void GradientOptionsDialog::applyRandomGradient(std::uint64_t seed) {
     m_seedLabel->setText(tr("シード: %1").arg(seed));
     m_seedLabel->show();
     showSettings();
+}
+
+int GradientOptionsDialog::chosenLimit() const {
+    const int entry = m_limitCombo->currentData().toInt();
+    return entry == kCustomLimit ? m_customLimitSpin->value() : entry;
+}
+
+void GradientOptionsDialog::rebuildPresetList() {
+    const int shown = m_presetCombo->currentIndex();
+    const QString shownKind = m_presetCombo->itemData(shown, kEntryKindRole).toString();
+    const QString shownText = m_presetCombo->itemText(shown);
+    const QSignalBlocker blocker(m_presetCombo);
+    m_presetCombo->clear();
+    for (const core::GradientPreset& preset : core::GradientPresets()) {
+        m_presetCombo->addItem(PresetSwatch(preset), PresetTitle(preset.name));
+        const int entry = m_presetCombo->count() - 1;
+        m_presetCombo->setItemData(entry, kPresetKind, kEntryKindRole);
+        m_presetCombo->setItemData(entry, tr("組み込み"), kEntryTagRole);
+        // What a screen reader says beside the name.
+        m_presetCombo->setItemData(entry, tr("組み込み"), Qt::AccessibleDescriptionRole);
+        m_presetCombo->setItemData(entry, tr("組み込みのプリセット（色と色空間）"),
+                                   Qt::ToolTipRole);
+    }
+    const std::vector<settings::Favourite>& favourites = m_favourites->favourites();
+    if (!favourites.empty())
+        m_presetCombo->insertSeparator(m_presetCombo->count());
+    for (const settings::Favourite& favourite : favourites) {
+        const settings::FavouriteGradient applied =
+            settings::GradientOfFavourite(favourite, m_options.gradient());
+        const QIcon swatch = applied.gradient
+                                 ? GradientSwatch(settings::BuilderOptions(*applied.gradient))
+                                 : QIcon();
+        m_presetCombo->addItem(swatch, QString::fromStdString(favourite.name));
+        const int entry = m_presetCombo->count() - 1;
+        m_presetCombo->setItemData(entry, kFavouriteKind, kEntryKindRole);
+        const QString tag = tr("お気に入り", "the tag of a list entry");
+        m_presetCombo->setItemData(entry, tag, kEntryTagRole);
+        m_presetCombo->setItemData(entry, tag, Qt::AccessibleDescriptionRole);
+        QString options;
+        for (const std::string& argument : settings::FavouriteArguments(favourite))
+            options += (options.isEmpty() ? QString() : QStringLiteral(" ")) +
+                       QString::fromStdString(argument);
+        m_presetCombo->setItemData(entry, tr("お気に入り: %1").arg(options), Qt::ToolTipRole);
+    }
+    int again = -1;
+    for (int entry = 0; entry < m_presetCombo->count() && !shownKind.isEmpty(); ++entry)
+        if (m_presetCombo->itemData(entry, kEntryKindRole).toString() == shownKind &&
+            m_presetCombo->itemText(entry) == shownText)
+            again = entry;
+    m_presetCombo->setCurrentIndex(again);
+
+    const QString problems = m_favourites->problems();
+    m_favouritesProblemLabel->setText(problems);
+    m_favouritesProblemLabel->setVisible(!problems.isEmpty());
+    m_addFavouriteButton->setEnabled(m_favourites->available());
+    m_favouritesButton->setEnabled(m_favourites->available());
+}
+
+int GradientOptionsDialog::favouriteEntry(const QString& name) const {
+    for (int entry = 0; entry < m_presetCombo->count(); ++entry)
+        if (m_presetCombo->itemData(entry, kEntryKindRole).toString() == kFavouriteKind &&
+            m_presetCombo->itemText(entry) == name)
+            return entry;
+    return -1;
+}
+
+QString GradientOptionsDialog::currentFavourite() const {
+    const int entry = m_presetCombo->currentIndex();
+    if (m_presetCombo->itemData(entry, kEntryKindRole).toString() != kFavouriteKind)
+        return {};
+    return m_presetCombo->itemText(entry);
+}
+
+void GradientOptionsDialog::applyEntry(int entry) {
+    const QString kind = m_presetCombo->itemData(entry, kEntryKindRole).toString();
+    if (kind == kPresetKind)
+        applyPreset(entry);
+    else if (kind == kFavouriteKind)
+        applyFavourite(m_presetCombo->itemText(entry));
+}
+
+void GradientOptionsDialog::applyFavourite(const QString& name) {
+    const settings::Favourite* favourite = m_favourites->find(name);
+    if (favourite == nullptr)
+        return;
+    const settings::FavouriteGradient applied =
+        settings::GradientOfFavourite(*favourite, m_options.gradient());
+    if (!applied.gradient) {
+        m_app.favouriteDialogs().showMessage(
+            this, tr("お気に入り"),
+            tr("お気に入り「%1」は使えません（%2）。")
+                .arg(name, QString::fromStdString(applied.problem)),
+            true);
+        return;
+    }
+    takeSnapshot();
+    const std::vector<core::ColorStop>& stops = applied.gradient->options.stops;
+    m_options.set(*applied.gradient);
+    // The ends go into the main window's fields, which raise their own change notices.
+    m_main.colorField(0)->setText(Code(stops.front().color));
+    m_main.colorField(1)->setText(Code(stops.back().color));
+    showSettings();
+    if (!applied.ignored.empty()) {
+        QStringList ignored;
+        for (const std::string& option : applied.ignored)
+            ignored << QString::fromStdString(option);
+        m_app.favouriteDialogs().showMessage(
+            this, tr("お気に入り"),
+            tr("お気に入り「%1」の次のオプションは、このウィンドウにはないため使いませんでした: %2")
+                .arg(name, ignored.join(QStringLiteral(", "))),
+            false);
+    }
+}
+
+void GradientOptionsDialog::addFavourite() {
+    if (const std::optional<QString> name = m_favourites->add(m_options.gradient()))
+        m_presetCombo->setCurrentIndex(favouriteEntry(*name));
 }
 
 void GradientOptionsDialog::resetToClassic() {

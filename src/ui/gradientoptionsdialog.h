@@ -15,7 +15,9 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QAction;
 class QScrollArea;
+class QSpinBox;
 class QVBoxLayout;
 
 namespace kirumeo::platform {
@@ -25,6 +27,7 @@ class ColorSwatch;
 namespace kirumeo::ui {
 
 class Application;
+class FavouriteActions;
 class GradientOptionsModel;
 class MainWindow;
 class StopRow;
@@ -35,8 +38,10 @@ class StopRow;
 // colours between the main window's first and last colour (in a list that scrolls rather than
 // grow past the screen), a button that reverses the gradient, the presets, the colour space,
 // the markup format, the text unit, the switches for spaces, merging and escaping, the
-// markup's length for the current text, and a button that brings back the classic behaviour.
-// Ctrl+Z takes back the last preset or reversal.
+// markup's length for the current text against a chosen limit (with a switch that fits Output
+// into it), and a button that brings back the classic behaviour. The list of presets also holds
+// the user's favourites (the file kirumeo-cli shares), which the window adds, renames, deletes,
+// reads in and writes out. Ctrl+Z takes back the last preset, favourite or reversal.
 //
 // It opens beside the main window, where it covers none of it, and where it was left in an
 // earlier run once it has been moved.
@@ -87,6 +92,18 @@ private:
     // The gradient core::RandomGradient makes from the seed, with its seed shown; undoable.
     void applyRandomGradient(std::uint64_t seed);
     void applyPreset(int entry);
+    // The preset or the favourite at `entry` of the list.
+    void applyEntry(int entry);
+    void applyFavourite(const QString& name);
+    // The presets, then the favourites as last read; the entry shown stays where it can.
+    void rebuildPresetList();
+    // The favourite the list shows, or empty when it shows a preset or nothing.
+    QString currentFavourite() const;
+    // The list's entry of the favourite `name`, or -1.
+    int favouriteEntry(const QString& name) const;
+    void addFavourite();
+    // The limit the chooser and the number field give now: 0 for none.
+    int chosenLimit() const;
     void resetToClassic();
     void takeSnapshot();
     void undo();
@@ -112,6 +129,14 @@ private:
     QLabel* m_seedLabel; // 「シード: N」 after 「おまかせ」, hidden before
     QLabel* m_stopProblemLabel;
     QComboBox* m_presetCombo; // applies a preset on a click in its list or on Enter
+    QPushButton* m_addFavouriteButton;
+    QPushButton* m_favouritesButton; // its menu: rename, delete, import, export
+    QAction* m_renameFavouriteAction;
+    QAction* m_removeFavouriteAction;
+    QAction* m_importFavouritesAction;
+    QAction* m_exportFavouritesAction;
+    QLabel* m_favouritesProblemLabel; // what could not be read of the favourites file
+    FavouriteActions* m_favourites;
     QComboBox* m_spaceCombo;
     QComboBox* m_formatCombo;
     QComboBox* m_unitCombo;
@@ -131,6 +156,8 @@ private:
     QLabel* m_lengthLabel;        // red when the markup is over the chosen limit
     QPalette m_lengthPalette;     // the label's own colours, for when it is within
     QComboBox* m_limitCombo;      // the length to measure against; the first entry is none
+    QSpinBox* m_customLimitSpin;  // the limit of the last entry, カスタム, shown only with it
+    QCheckBox* m_fitCheck;        // fits Output and the strip into the limit
     QPushButton* m_resetButton;
     QPushButton* m_outputButton;
 

@@ -412,8 +412,9 @@ void MainWindow::refreshLivePreview() {
         return;
     const QString size = m_omitSizeCheck->value() == 0 ? m_sizeEdit->text() : QString();
     m_livePreviewStrip->setTextFont(font(), LivePreviewStrip::PixelSizeForHtmlSize(size));
+    // The colours Output writes: fitted into the limit when the fit is on.
     m_livePreviewStrip->setContent(m_sourceEdit->text(),
-                                   windowGradientOptions(*this, m_app.settings()));
+                                   fittedWindowOptions(*this, m_app.settings()).options());
     m_livePreviewStrip->setCursorPosition(m_sourceEdit->cursorPosition());
 }
 

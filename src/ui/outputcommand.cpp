@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QMimeData>
 #include <cmath>
 #include <optional>
@@ -38,12 +39,16 @@ private:
     bool m_afterHigh = false;
 };
 
-// Hands the markup for the window's current state to `sink`. The colour fields are read by the
-// field rule (ColorOfField), whose colour the classic builder writes as the field stands.
-void WriteWindowMarkup(const MainWindow& window, const settings::Settings& settings,
+// Hands the markup of the window's text under `options` to `sink`. The colour fields are read
+// by the field rule (ColorOfField), whose colour the classic builder writes as the field stands.
+void WriteWindowMarkup(const MainWindow& window, const core::GradientOptions& options,
                        core::MarkupSink& sink) {
-    core::WriteGradient(window.text().toStdU16String(), windowGradientOptions(window, settings),
-                        windowOuterAttributes(window), sink);
+    core::WriteGradient(window.text().toStdU16String(), options, windowOuterAttributes(window),
+                        sink);
+}
+
+QString Tr(const char* text) {
+    return QCoreApplication::translate("kirumeo::ui::OutputCommand", text);
 }
 
 // Whether every colour of the gradient is so light that text in it can hardly be told from a
@@ -74,6 +79,22 @@ core::GradientOptions windowGradientOptions(const MainWindow& /*window*/,
     return settings::BuilderOptions(settings.gradient);
 }
 
+WindowFit fittedWindowOptions(const MainWindow& window, const settings::Settings& settings) {
+    WindowFit result;
+    const core::GradientOptions options = windowGradientOptions(window, settings);
+    if (!settings.gradient.fitsToLimit()) {
+        result.fit.fits = true;
+        result.fit.options = options;
+        return result;
+    }
+    result.asked = true;
+    result.limit = static_cast<std::uint64_t>(settings.gradient.lengthLimit);
+    result.fit =
+        core::FitLength(window.text().toStdU16String(), options, windowOuterAttributes(window),
+                        result.limit, core::LengthCount::Units);
+    return result;
+}
+
 core::OuterAttributes windowOuterAttributes(const MainWindow& window) {
     return window.outerAttributes();
 }
@@ -81,19 +102,39 @@ core::OuterAttributes windowOuterAttributes(const MainWindow& window) {
 std::u16string buildWindowMarkup(const MainWindow& window, const settings::Settings& settings) {
     std::u16string markup;
     core::StringSink sink(markup);
-    WriteWindowMarkup(window, settings, sink);
+    WriteWindowMarkup(window, fittedWindowOptions(window, settings).options(), sink);
     return markup;
 }
 
 std::int64_t windowMarkupLength(const MainWindow& window, const settings::Settings& settings) {
     CountingSink sink;
-    WriteWindowMarkup(window, settings, sink);
+    WriteWindowMarkup(window, windowGradientOptions(window, settings), sink);
     return sink.count();
 }
 
 void runOutputCommand(MainWindow& window, Application& app) {
     const settings::Settings& settings = app.settings();
-    const QString markup = QString::fromStdU16String(buildWindowMarkup(window, settings));
+    const WindowFit fitted = fittedWindowOptions(window, settings);
+    if (!fitted.writable()) {
+        // Nothing over the limit is delivered, and the text stays for the user to shorten.
+        QLocale locale;
+        locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+        app.dialogs().showMessage(
+            &window,
+            Tr(QT_TRANSLATE_NOOP(
+                   "kirumeo::ui::OutputCommand",
+                   "出力が上限の %1 文字に収まりません。全体を 1 色にしても %2 文字になります。\r\n"
+                   "文字を減らすか、上限を変えてください。"))
+                .arg(locale.toString(static_cast<qulonglong>(fitted.limit)),
+                     locale.toString(static_cast<qulonglong>(fitted.fit.length))),
+            Tr(QT_TRANSLATE_NOOP("kirumeo::ui::OutputCommand", "出力できません")),
+            platform::MessageIcon::Warning);
+        return;
+    }
+    std::u16string built;
+    core::StringSink sink(built);
+    WriteWindowMarkup(window, fitted.options(), sink);
+    const QString markup = QString::fromStdU16String(built);
 
     if (window.outputsToClipboard()) {
         // HTML on the clipboard only for the formats that are HTML: a rich editor would paste
@@ -111,10 +152,10 @@ void runOutputCommand(MainWindow& window, Application& app) {
         if (settings.clipboardMessageShown())
             app.dialogs().showMessage(
                 &window,
-                QCoreApplication::translate("kirumeo::ui::OutputCommand",
-                                            "クリップボードへ出力しました。\r\n"
-                                            "このままテキストに「貼り付け」をしてください。"),
-                QCoreApplication::translate("kirumeo::ui::OutputCommand", "完了"),
+                Tr(QT_TRANSLATE_NOOP("kirumeo::ui::OutputCommand",
+                                     "クリップボードへ出力しました。\r\n"
+                                     "このままテキストに「貼り付け」をしてください。")),
+                Tr(QT_TRANSLATE_NOOP("kirumeo::ui::OutputCommand", "完了")),
                 platform::MessageIcon::Information);
     } else {
         // The page is written and loaded whatever tab the window is on, so source and preview

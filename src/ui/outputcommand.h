@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/gradientoptions.h"
+#include "core/lengthbudget.h"
 
 #include <cstdint>
 #include <string>
@@ -25,16 +26,31 @@ void runOutputCommand(MainWindow& window, Application& app);
 core::GradientOptions windowGradientOptions(const MainWindow& window,
                                             const settings::Settings& settings);
 
+// The options Output writes and the live strip shows: the window's, fitted into the length
+// limit by core::FitLength (as kirumeo-cli --max-length fits a line, counting UTF-16 code units)
+// when the settings ask for the fit; otherwise the window's as they are.
+struct WindowFit {
+    bool asked = false;  // the fit is on and a limit chosen
+    core::LengthFit fit; // when asked: what FitLength gave (its options also when nothing fits)
+    std::uint64_t limit = 0;
+    // What Output writes (when it writes at all) and the strip shows.
+    const core::GradientOptions& options() const { return fit.options; }
+    // Whether Output may write: no fit asked, or the markup fits.
+    bool writable() const { return !asked || fit.fits; }
+};
+WindowFit fittedWindowOptions(const MainWindow& window, const settings::Settings& settings);
+
 // The outer element's parts: the size unless "leave the size out" is set (any state but 0),
 // the face unless the list is on its first entry, "(指定無し)", the extra attributes.
 core::OuterAttributes windowOuterAttributes(const MainWindow& window);
 
-// The markup the Output command would deliver now. With the classic options this is exactly
-// BuildGradientMarkup of the window's fields.
+// The markup the Output command would deliver now (fitted when the fit is on; when nothing fits,
+// the shortest markup there is, which Output refuses to deliver). With the classic options this
+// is exactly BuildGradientMarkup of the window's fields.
 std::u16string buildWindowMarkup(const MainWindow& window, const settings::Settings& settings);
 
-// How many characters that markup has (a surrogate pair counts once), worked out without
-// holding it.
+// How many characters the markup of the window's options as they are, unfitted, has (a
+// surrogate pair counts once), worked out without holding it.
 std::int64_t windowMarkupLength(const MainWindow& window, const settings::Settings& settings);
 
 } // namespace kirumeo::ui

@@ -79,8 +79,13 @@ struct DamagedCase {
     bool canSave;         // whether a save may write the file
 };
 
+// A million lists inside each other, 2 MB: within the size read, far beyond any favourite.
+const std::string kDeeplyNested = R"({"version": 1, "favourites": [)" +
+                                  std::string(1'000'000, '[') + std::string(1'000'000, ']') + "]}";
+
 // clang-format off
 const DamagedCase kDamagedCases[] = {
+    {"DeeplyNested", kDeeplyNested.c_str(), 0, 1, false},
     {"Garbage", "\x01\x02 not json {", 0, 1, false},
     {"Empty", "", 0, 1, false},
     {"AList", "[1, 2]", 0, 1, false},

@@ -6,6 +6,7 @@
 #include "settings/settings.h"
 #include "tempdir.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -308,5 +309,39 @@ TEST(GradientSettings, LengthLimitIsWrittenOnlyWhenChosen) {
         LoadSettings(path, again, window, kCp932);
         EXPECT_EQ(again.gradient.lengthLimit, 0) << bad;
         WriteBytes(path, bytes);
+    }
+}
+
+// The switch that fits the markup into the limit: no line until it is switched on, then kept
+// (switched off again too, once the file has it); a value that is no switch leaves it off.
+TEST(GradientSettings, FitToLimitIsWrittenOnlyOnceSwitched) {
+    TempDir dir;
+    const auto path = dir / "velgrin.ini";
+    FakeWindow window;
+    Settings settings;
+    settings.gradient.lengthLimit = 256;
+    ASSERT_TRUE(SaveSettings(path, settings, window, kCp932));
+    EXPECT_EQ(ReadBytes(path).find("fitlimit="), std::string::npos);
+    settings.gradient.fitToLimit = true;
+    ASSERT_TRUE(SaveSettings(path, settings, window, kCp932));
+    EXPECT_NE(ReadBytes(path).find("fitlimit=1\r\n"), std::string::npos)
+        << Printable(ReadBytes(path));
+    Settings loaded;
+    ASSERT_EQ(LoadSettings(path, loaded, window, kCp932), 1);
+    EXPECT_TRUE(loaded.gradient.fitToLimit);
+    EXPECT_TRUE(loaded.gradient.fitsToLimit());
+    settings.gradient.fitToLimit = false;
+    ASSERT_TRUE(SaveSettings(path, settings, window, kCp932));
+    EXPECT_NE(ReadBytes(path).find("fitlimit=0\r\n"), std::string::npos);
+    for (const char* bad : {"2", "yes", ""}) {
+        std::string changed = ReadBytes(path);
+        changed.replace(changed.find("fitlimit=0"), 10, std::string("fitlimit=") + bad);
+        WriteBytes(path, changed);
+        Settings again;
+        LoadSettings(path, again, window, kCp932);
+        EXPECT_FALSE(again.gradient.fitToLimit) << bad;
+        changed.replace(changed.find(std::string("fitlimit=") + bad), 9 + std::strlen(bad),
+                        "fitlimit=0");
+        WriteBytes(path, changed);
     }
 }
