@@ -14,16 +14,10 @@ constexpr double kPi = 3.14159265358979323846;
 // matrices near 1e-8, the least chromatic non-grey 8-bit colours near 2e-3.
 constexpr double kAchromaticChroma = 1e-4;
 
-// Nearest integer, halves up, after clamping to 0 .. 255 (NaN gives 0).
-//
-// Without a call to lround: for 0.5 <= v <= 255 the double sum v + 0.5 has the floor of the
-// exact one. Where it stays in v's binade it is exact (0.5 is a whole number of v's last
-// places); where it reaches the next binade [2^m, 2^(m+1)) (m >= 0) it may round by half a
-// last place, but the exact sum lies in [2^m, 2^m + 0.5 + ulp), where no integer but 2^m
-// itself is, and rounding never goes below 2^m. Below 0.5 the nearest integer is 0.
+// Nearest integer, halves up, after clamping to 0 .. 255.
 int Round8(double value) {
-    const double v = std::clamp(value, 0.0, 255.0);
-    return v >= 0.5 ? static_cast<int>(v + 0.5) : 0;
+    // Not negative after clamping, where rounding halves away from zero rounds them up.
+    return static_cast<int>(std::lround(std::clamp(value, 0.0, 255.0)));
 }
 
 // The linear values at which the rounded 8-bit channel steps: threshold[k] is where k - 0.5
@@ -210,13 +204,19 @@ LinearRgb LinearFromLmsRoots(const double root[3]) {
 // A stretch is the fractions u in [ua, ub] (width w = ub - ua) between two samples of one
 // colour. A channel x(u) keeps that colour's rounding on it when it stays in [low, high), the
 // two rounding thresholds around the colour's channel: linear-light thresholds from the
-// encoding table, or k - 0.5 and k + 0.5 for HSL's 0 .. 255 channels. Two rules show it:
+// encoding table, or k - 0.5 and k + 0.5 for HSL's 0 .. 255 channels. Three rules show it:
 //
 //   (1) monotone: where x' keeps its sign on the stretch, x lies between xa = x(ua) and
 //       xb = x(ub), both inside, so all of it is;
 //   (2) bounded rate: where |x'| <= R on the stretch, x(u) <= min(xa + R (u - ua),
 //       xb + R (ub - u)), whose largest value is (xa + xb + R w) / 2, and likewise x(u) >=
-//       (xa + xb - R w) / 2 (StaysWithin, with spread R w).
+//       (xa + xb - R w) / 2 (StaysWithin, with spread R w);
+//   (3) monotone from the slopes: where |x''| <= S on the stretch and the slopes at its ends
+//       are x'a and x'b, rule (2) applied to x' gives (x'a + x'b - S w) / 2 <= x' <=
+//       (x'a + x'b + S w) / 2 on all of it; where one of these keeps x' from 0, rule (1).
+//       Near the ends of a run the stretches are short and a channel lies within a step of a
+//       threshold: rule (2) then needs R w below that distance, rule (3) only S w below
+//       twice the slope.
 //
 // The rate of each space, with d the change of a stop coordinate over the segment (u from 0 to
 // 1) and M, A the matrices kLmsToLinear and kLabToLmsRoot:
@@ -235,19 +235,13 @@ LinearRgb LinearFromLmsRoots(const double root[3]) {
 //       |dL| + H_j (|dC| + Cmax |dh| pi / 180), Cmax the larger end chroma (C is affine). Then
 //       |x_k'| <= sum_j |M[k][j]| 3 r_j^2 m_rate[j], with |r_j| on the stretch at most
 //       (|ra| + |rb| + m_rate[j] w) / 2 (rule (2)'s bound applied to r_j): rule (2).
-//       Where the stretch is short, rule (3) mostly shows more: with P_j = A[j][1] cos h +
+//       Rule (3) where it shows the channel monotone: with P_j = A[j][1] cos h +
 //       A[j][2] sin h and Q_j = A[j][2] cos h - A[j][1] sin h (so dP_j/dh = Q_j, dQ_j/dh =
 //       -P_j, |P_j|, |Q_j| <= H_j), r_j' = dL + dC P_j + C h' Q_j and, L, C and h being affine,
 //       r_j'' = 2 dC h' Q_j - C h'^2 P_j, so |r_j''| <= m_rate2[j] = H_j (2 |dC| |h'| +
 //       Cmax h'^2). Then x_k' = sum_j 3 M[k][j] r_j^2 r_j' (worked out at each sample, its
 //       slope) and x_k'' = sum_j M[k][j] (6 r_j r_j'^2 + 3 r_j^2 r_j''), so |x_k''| <= S_k =
 //       sum_j |M[k][j]| (6 Rj m_rate[j]^2 + 3 Rj^2 m_rate2[j]), Rj the bound on |r_j| above.
-//   rule (3), a monotone channel shown from its slopes: where |x''| <= S on the stretch and
-//       x' is x'a and x'b at its ends, rule (2) applied to x' gives x' >= (x'a + x'b - S w) / 2
-//       and x' <= (x'a + x'b + S w) / 2 on all of it; where one of them keeps x' from 0, x
-//       is monotone there and rule (1) holds. Near its ends a run's stretches are short, where
-//       rule (2) needs R w below the distance of a threshold and rule (3) only S w below twice
-//       the slope.
 //   hsl: a channel is 255 (l - a f), a = s min(l, 1 - l), f = clamp(min(k - 3, 9 - k), -1, 1),
 //       k = n + h / 30 (mod 12), with h, s and l affine. |l'| = |dl|; a <= s / 2 and
 //       |a'| <= |ds| / 2 + Smax |dl|; |f| <= 1 and |f'| <= |k'| = |dh| / 30. So every channel
@@ -267,7 +261,8 @@ LinearRgb LinearFromLmsRoots(const double root[3]) {
 // false "does not hold" costs only another evaluation.
 //
 // A new space needs its rule: (1) where its channels are monotone in u, else a bound on
-// |x'| in m_rate and a case in Holds, both derived here.
+// |x'| in m_rate (and for rule (3) on |x''| and the slopes) and a case in Holds, all derived
+// here.
 constexpr double kLinearMargin = 1e-9;
 constexpr double kByteMargin = 1e-6;
 constexpr double kRateSlack = 1.0 + 1e-9;
