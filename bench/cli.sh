@@ -3,7 +3,10 @@
 # one ratio per pair; a row prints the median ratio and, in brackets, the least and the
 # largest: how much the machine moved during the run.
 #
-#   - each option set against the classic mode, on 100,000 lines of 80 characters;
+#   - each option set against the classic mode, on 100,000 lines of 80 characters; and on
+#     100,000 lines of text as people write it (0 to 120 characters, words of ASCII and kana,
+#     blanks, characters that formats escape), where lines of one length repeat less and more
+#     of them take the plain way;
 #   - kirumeo-cli against `cat` of its own output into a file (what writing the bytes costs);
 #   - small programs of other gradient tools against kirumeo-cli making the same kind of
 #     markup: a Node loop over the tinygradient package writing FONT elements (against the
@@ -26,12 +29,23 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 python3 - "$work" <<'PY'
-import sys
+import random, sys
 work = sys.argv[1]
 line = "".join(chr(ord("a") + i % 26) for i in range(80))
 with open(work + "/in.txt", "w") as f:
     for i in range(100000):
         f.write(line[i % 26:] + line[:i % 26] + "\n")
+# Lines of text of mixed lengths and characters, the same on every run.
+random.seed(20261220)
+words = ["gradient", "colour", "line", "text", "\u304b\u306a", "\u6f22\u5b57",
+         "\u30ab\u30bf\u30ab\u30ca", "caf\u00e9", "a<b", "x&y", "[b]", "\U0001F600"]
+with open(work + "/mixed.txt", "w") as f:
+    for i in range(100000):
+        n = random.randint(0, 120)
+        text = ""
+        while len(text) < n:
+            text += random.choice(words) + " "
+        f.write(text[:n].rstrip(" ") + "\n")
 # One line of 100 MB, kana and ASCII in turn (3 + 1 bytes a pair).
 with open(work + "/long.txt", "w") as f:
     piece = "".join(chr(0x3042 + i % 80) + chr(ord("a") + i % 26) for i in range(1 << 16))
@@ -88,7 +102,7 @@ import os, statistics, subprocess, sys, time
 
 cli, work, runs, peer_runs = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
 peers = dict((p.split("=", 1) + [""])[:2] for p in sys.argv[5:])
-inp, long_line = work + "/in.txt", work + "/long.txt"
+inp, long_line, mixed = work + "/in.txt", work + "/long.txt", work + "/mixed.txt"
 colours = ["--first", "#FF0000", "--last", "#0000FF"]
 
 
@@ -136,6 +150,16 @@ for label, options, target in [
         ("--format ansi", ["--format", "ansi"], "<= 2x"),
         ("--unit grapheme", ["--unit", "grapheme"], "<= 3x")]:
     row(label, (cli_cmd(*options), inp, None), classic, target)
+
+print("the same on lines of mixed text, against the classic mode on them:")
+mixed_classic = (cli_cmd(), mixed, None)
+for label, options, target in [
+        ("--space oklch --format span", ["--space", "oklch", "--format", "span"], "<= 2x"),
+        ("--format ansi", ["--format", "ansi"], "<= 2x"),
+        ("--unit grapheme", ["--unit", "grapheme"], "<= 3x"),
+        ("--format span --escape --spaces skip",
+         ["--format", "span", "--escape", "--spaces", "skip"], "(the plain way)")]:
+    row(label, (cli_cmd(*options), mixed, None), mixed_classic, target)
 
 print("kirumeo-cli against cat of its own output into a file:")
 for label, options, target in [("classic", [], "<= 1.2x"),

@@ -15,7 +15,7 @@ KIRUMEO_PACKAGES=(
 # checks, the fonts a desktop has, and the browser and compiler of the web page's tests.
 KIRUMEO_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
-    clang libclang-rt-14-dev clang-format clang-tidy
+    clang libclang-rt-14-dev clang-format clang-tidy-22
     xvfb xauth xdotool xclip x11-utils imagemagick python3-xlib libxcb-damage0-dev openbox
     dpkg-dev file lintian appstream desktop-file-utils man-db mandoc
     fonts-urw-base35

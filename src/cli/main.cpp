@@ -4,6 +4,7 @@
 #include "core/commandoptions.h"
 #include "core/gradient.h"
 #include "core/gradientoptions.h"
+#include "core/linewriter.h"
 #include "core/messagequote.h"
 #include "core/presets.h"
 #include "core/shaping.h"
@@ -225,13 +226,14 @@ struct WriteError {
     int error;
 };
 
-// Standard output through one 256 KiB buffer, every write checked. write(2) directly, so a
+// Standard output through one 1 MiB buffer, every write checked. write(2) directly, so a
 // failure (a full disk, a closed pipe with SIGPIPE ignored) is seen at the write that hit it.
-// The UTF-8 builder writes straight into the buffer. 256 KiB writes to a file took a quarter
-// less kernel time than 64 KiB ones, and the buffer still stays in the nearer caches.
+// The line writer writes straight into the buffer. Into a file, 1 MiB writes took a sixth less
+// kernel time than 256 KiB ones (and those a quarter less than 64 KiB ones): the page cache
+// takes larger writes in larger pieces. Beyond 1 MiB the gain was lost in the noise.
 class Output final : public core::ByteSink {
 public:
-    static constexpr std::size_t kCapacity = std::size_t{1} << 18;
+    static constexpr std::size_t kCapacity = std::size_t{1} << 20;
     // Beyond kCapacity, room for the start of a character that a conversion keeps back.
     static constexpr std::size_t kSize = kCapacity + 4;
 
@@ -336,57 +338,29 @@ private:
     std::unique_ptr<char[]> m_converted;
 };
 
-// Markup pieces straight into the output as UTF-8.
-class Utf8OutputSink final : public core::MarkupSink {
-public:
-    explicit Utf8OutputSink(Output& output) : m_output(output) {}
-
-    void Write(std::u16string_view piece) override {
-        constexpr std::size_t kUnits = 8192;
-        while (!piece.empty()) {
-            const std::u16string_view part = piece.substr(0, kUnits);
-            char* out = m_output.Reserve(kirumeo::utf8::Utf8Encoder::MaxBytes(part.size()));
-            m_output.Commit(m_encoder.Encode(part, out));
-            piece.remove_prefix(part.size());
-        }
-    }
-
-    void EndLine() {
-        char* out = m_output.Reserve(4);
-        const std::size_t n = m_encoder.Finish(out);
-        out[n] = '\n';
-        m_output.Commit(n + 1);
-    }
-
-private:
-    Output& m_output;
-    kirumeo::utf8::Utf8Encoder m_encoder;
-};
-
 using Options = core::CommandOptions;
 
 // Set when a line could not be fitted into --max-length: the run ends with status 3.
 bool g_lineTooLong = false;
 
-void WriteLine(const Options& options, std::u16string_view text, Output& output) {
-    const core::GradientOptions* gradient = &options.gradient;
-    core::LengthFit fit;
-    if (options.maxLength) {
-        fit = core::FitLength(text, options.gradient, options.outer, *options.maxLength,
-                              options.lengthCount);
-        if (!fit.fits) {
-            output.Flush();
-            std::fprintf(
-                stderr, "kirumeo-cli: %s\n",
-                core::TooLongMessage(fit, *options.maxLength, options.lengthCount).c_str());
-            g_lineTooLong = true;
-            return;
-        }
-        gradient = &fit.options;
+// Writes the markup of one line and its line break; a line that cannot be fitted into
+// --max-length is left out and told on standard error. False when the line is not valid UTF-8.
+bool WriteLine(core::LineWriter& writer, std::string_view line, Output& output,
+               core::LineRelease* release = nullptr) {
+    switch (writer.Write(line, output, release)) {
+    case core::LineStatus::Written:
+        *output.Reserve(1) = '\n';
+        output.Commit(1);
+        return true;
+    case core::LineStatus::TooLong:
+        output.Flush();
+        std::fprintf(stderr, "kirumeo-cli: %s\n", writer.message().c_str());
+        g_lineTooLong = true;
+        return true;
+    case core::LineStatus::InvalidUtf8:
+        break;
     }
-    Utf8OutputSink sink(output);
-    core::WriteGradient(text, *gradient, options.outer, sink);
-    sink.EndLine();
+    return false;
 }
 
 // The user's favourites file, the one the window uses too (settings::UserFavouritesPath).
@@ -404,8 +378,10 @@ kirumeo::settings::FavouritesFile ReadFavourites(const std::filesystem::path& pa
 }
 
 // `args` with a --preset that names no built-in preset but one of the user's favourites
-// replaced by that favourite's options, put first so that the options given with it win.
-std::vector<std::string> ExpandFavourite(const std::vector<std::string>& args) {
+// replaced by that favourite's options, put first so that the options given with it win. The
+// favourites, when they had to be read, stay in `read`.
+std::vector<std::string> ExpandFavourite(const std::vector<std::string>& args,
+                                         std::optional<kirumeo::settings::FavouritesFile>& read) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (arg == "--")
@@ -413,7 +389,7 @@ std::vector<std::string> ExpandFavourite(const std::vector<std::string>& args) {
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
         // "--pres" is the shortest prefix that only --preset has.
-        if (name.size() < 6 || std::string_view("--preset").substr(0, name.size()) != name)
+        if (name.size() < 6 || !std::string_view("--preset").starts_with(name))
             continue;
         const bool inline_ = equals != std::string_view::npos;
         if (!inline_ && i + 1 >= args.size())
@@ -424,7 +400,7 @@ std::vector<std::string> ExpandFavourite(const std::vector<std::string>& args) {
         const std::optional<std::filesystem::path> path = FavouritesPath();
         if (!path)
             break;
-        const kirumeo::settings::FavouritesFile file = ReadFavourites(*path);
+        const kirumeo::settings::FavouritesFile& file = read.emplace(ReadFavourites(*path));
         const kirumeo::settings::Favourite* favourite = file.find(value);
         if (!favourite)
             break;
@@ -435,6 +411,28 @@ std::vector<std::string> ExpandFavourite(const std::vector<std::string>& args) {
         return expanded;
     }
     return args;
+}
+
+// What follows the message for a --preset that names no built-in preset: the favourites it
+// is not one of either (`read`: the favourites file, nullopt when there is none of the user's
+// own to read), or where they would be kept.
+std::string NotAFavouriteEither(const std::optional<kirumeo::settings::FavouritesFile>& read) {
+    if (!read)
+        return ", nor one of your favourites (none can be kept here: no configuration folder "
+               "of your own)";
+    const std::vector<kirumeo::settings::Favourite>& favourites = read->favourites();
+    if (favourites.empty())
+        return ", nor one of your favourites (--save-preset NAME keeps one in " +
+               core::QuoteValue(read->path().string()) + ")";
+    // One line still with many favourites: the first ones, and how many more --list-presets
+    // shows.
+    constexpr std::size_t kNamed = 10;
+    std::string text = ", nor one of your favourites: ";
+    for (std::size_t k = 0; k < std::min(kNamed, favourites.size()); ++k)
+        text += (k == 0 ? "" : ", ") + core::QuoteValue(favourites[k].name);
+    if (favourites.size() > kNamed)
+        text += " and " + std::to_string(favourites.size() - kNamed) + " more (--list-presets)";
+    return text;
 }
 
 bool TakesValue(std::string_view dashless) {
@@ -455,8 +453,7 @@ int SaveFavourite(const std::string& name, const std::vector<std::string>& args)
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         const std::string_view option = arg.substr(0, arg.find('='));
-        if (option.size() >= 4 &&
-            std::string_view("--save-preset").substr(0, option.size()) == option) {
+        if (option.size() >= 4 && std::string_view("--save-preset").starts_with(option)) {
             if (arg.find('=') == std::string_view::npos)
                 ++i;
             continue;
@@ -507,10 +504,10 @@ void ListPresets(Output& output) {
 // pages, it does not copy them): a long line never has its old and its new buffer resident at
 // once, as a string that doubles would. What the program has read from a line it can give
 // back while it reads on (Release).
-class LineBuffer {
+class LineBuffer final : public core::LineRelease {
 public:
     LineBuffer() = default;
-    ~LineBuffer() {
+    ~LineBuffer() override {
         if (m_data != nullptr)
             munmap(m_data, m_capacity);
     }
@@ -535,7 +532,7 @@ public:
 
     // The memory of the bytes before `offset` (whole pages of it) goes back to the system; the
     // line must not be read there any more.
-    void Release(std::size_t offset) {
+    void Release(std::size_t offset) override {
         const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
         const std::size_t bytes = offset / page * page;
         if (bytes > 0)
@@ -699,51 +696,12 @@ private:
     int m_fd;
 };
 
-// The UTF-16 form of a line, or nullopt when it is not valid UTF-8, made a megabyte at a time:
-// each piece's memory goes back as soon as it is converted, so a long line and its UTF-16
-// copy are not both held whole. A cut falls before a lead byte, where no valid character
-// spans it, so the pieces are valid exactly when the line is.
-std::optional<std::u16string> ToUtf16Releasing(LineBuffer& line) {
-    constexpr std::size_t kPiece = std::size_t{1} << 20;
-    const std::string_view bytes = line.View();
-    if (bytes.size() <= kPiece)
-        return kirumeo::utf8::ToUtf16(bytes);
-    const auto continuation = [&](std::size_t at) {
-        return (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80;
-    };
-    // Exactly the units the text takes, for valid UTF-8: one per character, two for a
-    // character of four bytes.
-    std::size_t units = 0;
-    for (const char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
-        units += ((b & 0xC0) != 0x80 ? 1 : 0) + (b >= 0xF0 ? 1 : 0);
-    }
-    std::u16string text;
-    text.reserve(units);
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        std::size_t end = std::min(at + kPiece, bytes.size());
-        // Back to the lead byte of a character (at most three continuation bytes follow one).
-        for (int back = 0; back < 3 && end < bytes.size() && continuation(end); ++back)
-            --end;
-        const std::optional<std::u16string> piece =
-            kirumeo::utf8::ToUtf16(bytes.substr(at, end - at));
-        if (!piece)
-            return std::nullopt;
-        text += *piece;
-        line.Release(end);
-        at = end;
-    }
-    return text;
-}
-
 // Writes the markup of every line of `reader`; 2 at a line that is not valid in its encoding,
 // else 0. A line already written stays written when a later line turns out to be invalid.
-int ConvertLines(const Options& options, LineReader& reader, Output& output) {
+int ConvertLines(core::LineWriter& writer, LineReader& reader, Output& output) {
     // One line at a time, so memory stays bounded by the longest line.
     LineBuffer line;
     std::uint64_t lineNumber = 0;
-    const bool classic = core::IsClassicMarkup(options.gradient) && !options.maxLength;
     while (true) {
         const LineReader::Result result = reader.Next(line);
         if (result == LineReader::Result::End)
@@ -758,24 +716,9 @@ int ConvertLines(const Options& options, LineReader& reader, Output& output) {
                          g_encodingName.c_str());
             return 2;
         };
-        if (result == LineReader::Result::Invalid)
-            return invalid();
-        if (classic) {
-            // The classic markup is made from the UTF-8 line as it is: its template is
-            // ASCII, so only the characters themselves are multi-byte.
-            if (!kirumeo::utf8::IsValid(line.View()))
-                return invalid();
-            core::WriteGradientMarkupUtf8(line.View(), options.gradient.stops[0].color,
-                                          options.gradient.stops[1].color, options.outer, output);
-            *output.Reserve(1) = '\n';
-            output.Commit(1);
-            continue;
-        }
         // A long line's bytes go as they are converted, before its markup is made.
-        std::optional<std::u16string> text = ToUtf16Releasing(line);
-        if (!text)
+        if (result == LineReader::Result::Invalid || !WriteLine(writer, line.View(), output, &line))
             return invalid();
-        WriteLine(options, *text, output);
     }
 }
 
@@ -788,8 +731,9 @@ void WriteVersion(Output& output) {
 }
 
 int Run(int argc, char** argv) {
-    const std::vector<std::string> given =
-        ExpandFavourite(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+    std::optional<kirumeo::settings::FavouritesFile> favourites;
+    const std::vector<std::string> given = ExpandFavourite(
+        std::vector<std::string>(argv + std::min(argc, 1), argv + argc), favourites);
     const std::vector<std::string_view> args(given.begin(), given.end());
     core::CommandParse parsed = core::ParseCommandLine(args, core::NewRandomSeed);
     const auto usageError = [](const std::string& message) {
@@ -797,7 +741,8 @@ int Run(int argc, char** argv) {
         return 2;
     };
     if (!parsed.ok())
-        return usageError(parsed.error);
+        return usageError(parsed.error +
+                          (parsed.unknownPreset ? NotAFavouriteEither(favourites) : ""));
     Options options = std::move(parsed.options);
     if (options.randomSeed)
         std::fprintf(stderr, "kirumeo-cli: random gradient, seed %llu\n",
@@ -822,6 +767,9 @@ int Run(int argc, char** argv) {
     if (options.savePreset && !options.help && !options.version)
         return SaveFavourite(*options.savePreset, given);
 
+    // What does not change from line to line is made once, here.
+    core::LineWriter writer(options.gradient, options.outer, options.maxLength,
+                            options.lengthCount);
     int status = 0;
     if (options.help) {
         output.Put(kUsage);
@@ -838,10 +786,11 @@ int Run(int argc, char** argv) {
                 text += u' ';
             text += word;
         }
-        WriteLine(options, text, output);
+        // The words were read as UTF-8, so they come back as they were given.
+        WriteLine(writer, kirumeo::utf8::FromUtf16(text), output);
     } else if (options.files.empty()) {
         LineReader reader(STDIN_FILENO, "standard input", toUtf8.get());
-        status = ConvertLines(options, reader, output);
+        status = ConvertLines(writer, reader, output);
     } else {
         // As cat does: a file that cannot be opened is reported and the others still follow;
         // a line that is not valid ends the run.
@@ -855,7 +804,7 @@ int Run(int argc, char** argv) {
                 continue;
             }
             LineReader reader(file.fd(), path == "-" ? "standard input" : path, toUtf8.get());
-            if (ConvertLines(options, reader, output) == 2)
+            if (ConvertLines(writer, reader, output) == 2)
                 return 2;
         }
     }

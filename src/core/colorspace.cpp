@@ -4,12 +4,13 @@
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <numbers>
 #include <optional>
 
 namespace kirumeo::core {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 // Below this chroma (OKLCH) a colour has no hue worth keeping: the sRGB greys come out of the
 // matrices near 1e-8, the least chromatic non-grey 8-bit colours near 2e-3.
 constexpr double kAchromaticChroma = 1e-4;

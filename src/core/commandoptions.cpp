@@ -262,7 +262,8 @@ private:
     bool Choose(std::string_view option, std::string_view value, const Enum (&values)[N],
                 std::optional<Enum> (*parse)(std::string_view), Target& target) {
         if (const auto chosen = parse(value)) {
-            target = *chosen;
+            // Target is the plain enum or an optional of it; the value goes into either.
+            target = *chosen; // NOLINT(bugprone-optional-value-conversion)
             return true;
         }
         std::string allowed;
@@ -324,6 +325,7 @@ private:
                 for (const auto& p : GradientPresets())
                     names += (names.empty() ? "" : ", ") + std::string(p.name);
                 Fail("--preset: " + QuoteValue(*given.preset) + " is not one of " + names);
+                result.unknownPreset = true;
                 return;
             }
             ApplyPreset(*preset, gradient);

@@ -39,6 +39,9 @@ struct CommandOptions {
 struct CommandParse {
     CommandOptions options;
     std::string error; // empty when the options were read
+    // The error is a --preset that names no built-in preset (a front end that keeps presets of
+    // its own may say so).
+    bool unknownPreset = false;
 
     bool ok() const { return error.empty(); }
 };

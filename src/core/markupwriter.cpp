@@ -1,6 +1,7 @@
 #include "core/compactminimessage.h"
 #include "core/detail/gradientsampling.h"
 #include "core/detail/markupout.h"
+#include "core/detail/preparedmarkup.h"
 #include "core/gradient.h"
 #include "core/gradientoptions.h"
 #include "core/markupformat.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // The block writer's stores: SSE2 on any x86-64, AVX2 in a function of its own chosen at run
@@ -163,13 +165,14 @@ std::array<bool, 256> PlainUnits(const FormatWriter& format) {
 // their colours (Gradient::Fill), then their elements. An unmerged element is a copy of a
 // template of its colour (opening, one unit, closing) with the unit filled in; the template
 // is made again only when the colour changes. What the elements look like and how the text
-// is kept text comes from the format's FormatWriter.
+// is kept text comes from the format's FormatWriter; the colours from `gradient`, which was made
+// from the same options and may serve other texts before and after.
 class MarkupWriter {
 public:
     MarkupWriter(std::u16string_view text, const GradientOptions& options,
-                 const FormatWriter& format, MarkupOut& out)
+                 const FormatWriter& format, Gradient& gradient, MarkupOut& out)
         : m_text(text), m_options(options), m_format(format),
-          m_merge(options.merge || format.palette()), m_gradient(options), m_out(out) {}
+          m_merge(options.merge || format.palette()), m_gradient(gradient), m_out(out) {}
 
     void Write() {
         if (m_options.unit != TextUnit::Grapheme && !m_options.skipSpaces &&
@@ -512,7 +515,7 @@ private:
     const GradientOptions& m_options;
     const FormatWriter& m_format;
     bool m_merge;
-    Gradient m_gradient;
+    Gradient& m_gradient;
     MarkupOut& m_out;
 
     bool m_open = false; // an element (or, without closings, a colour) is in force
@@ -551,26 +554,29 @@ private:
 
 void WriteUnits(std::u16string_view text, const GradientOptions& options, MarkupOut& out) {
     const FormatWriter format(options, {}, text);
-    MarkupWriter(text, options, format, out).Write();
+    Gradient gradient(options);
+    MarkupWriter(text, options, format, gradient, out).Write();
 }
 
-} // namespace detail
+PreparedMarkup::PreparedMarkup(GradientOptions options, OuterAttributes outer)
+    : m_options(std::move(options)), m_outer(std::move(outer)), m_gradient(m_options) {
+    if (!m_options.accessible)
+        m_format.emplace(m_options, m_outer, std::u16string_view());
+}
 
-namespace {
-
-void WriteOptionsMarkup(std::u16string_view text, const GradientOptions& options,
-                        const OuterAttributes& outer, detail::MarkupOut& out) {
-    const FormatWriter format(options, outer, text);
+void PreparedMarkup::Write(std::u16string_view text, MarkupOut& out) {
+    std::optional<FormatWriter> own;
+    const FormatWriter& format = m_format ? *m_format : own.emplace(m_options, m_outer, text);
     out.Put(format.lineOpening());
-    if (options.format == MarkupFormat::MiniMessageGradient)
-        out.Put(CompactMiniMessage(text, options, format));
+    if (m_options.format == MarkupFormat::MiniMessageGradient)
+        out.Put(CompactMiniMessage(text, m_options, format));
     else
-        detail::MarkupWriter(text, options, format, out).Write();
+        MarkupWriter(text, m_options, format, m_gradient, out).Write();
     out.Put(format.lineClosing());
     out.Finish();
 }
 
-} // namespace
+} // namespace detail
 
 std::u16string BuildGradient(std::u16string_view text, const GradientOptions& options,
                              const OuterAttributes& outer) {
@@ -592,7 +598,7 @@ std::u16string BuildGradient(std::u16string_view text, const GradientOptions& op
                                LineEnd(options.format).size();
     markup.reserve(text.size() * (options.merge ? 2 : element + 1) + around + 64);
     detail::MarkupOut out(markup);
-    WriteOptionsMarkup(text, options, outer, out);
+    detail::PreparedMarkup(options, outer).Write(text, out);
     return markup;
 }
 
@@ -605,7 +611,7 @@ void WriteGradient(std::u16string_view text, const GradientOptions& options,
         return;
     }
     detail::MarkupOut out(sink);
-    WriteOptionsMarkup(text, options, outer, out);
+    detail::PreparedMarkup(options, outer).Write(text, out);
 }
 
 } // namespace kirumeo::core

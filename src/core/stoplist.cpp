@@ -65,9 +65,11 @@ std::optional<ColorValue> ParseColorText(std::u16string_view text) {
     if (text.size() != 6 && !(hash && text.size() == 3))
         return std::nullopt;
     int digits[6];
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if ((digits[i] = HexDigitValue(text[i])) < 0)
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        digits[i] = HexDigitValue(text[i]);
+        if (digits[i] < 0)
             return std::nullopt;
+    }
     if (text.size() == 3)
         return Rgb(digits[0] * 17, digits[1] * 17, digits[2] * 17);
     return Rgb(digits[0] * 16 + digits[1], digits[2] * 16 + digits[3], digits[4] * 16 + digits[5]);

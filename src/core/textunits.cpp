@@ -4,17 +4,11 @@
 #include "core/utf16.h"
 
 namespace kirumeo::core {
-namespace {
 
-// Grapheme-break classes across which a cluster never joins (except CR LF): between two code
-// points of these classes there is always a boundary. Saves the segmentation rules for the
-// common case.
 bool NeverJoins(char32_t c) {
     return c < 0x300 // Other, Control, CR and LF only below the combining marks
            || unicode::NeverJoinsCluster(c);
 }
-
-} // namespace
 
 bool IsWhiteSpace(char32_t c) {
     if (c < 0x80)

@@ -17,6 +17,11 @@ class GraphemeBoundaries;
 // U+3000 and the other spaces).
 bool IsWhiteSpace(char32_t codePoint);
 
+// Whether `codePoint` is of a grapheme-break class across which a cluster never joins (Other,
+// Control, CR, LF): between two such code points there is always a boundary, but between CR and
+// LF. Saves the segmentation rules for the common case; false may also mean "not known".
+bool NeverJoins(char32_t codePoint);
+
 // The units of a text, front to back. Code units and code points keep a surrogate pair whole
 // and a lone surrogate on its own; graphemes are extended grapheme clusters (unicodedata.h).
 class TextUnitScanner {

@@ -40,7 +40,8 @@ constexpr std::size_t CharacterLength(std::u16string_view text, std::size_t pos)
 // The code point at `pos`: a pair's combined value, else the unit itself (a lone surrogate
 // stands for itself).
 constexpr char32_t CodePointAt(std::u16string_view text, std::size_t pos) {
-    return PairAt(text, pos) ? CombineSurrogates(text[pos], text[pos + 1]) : text[pos];
+    return PairAt(text, pos) ? CombineSurrogates(text[pos], text[pos + 1])
+                             : static_cast<char32_t>(text[pos]);
 }
 
 // Appends `codePoint` (at most 0x10FFFF) as one unit or as a surrogate pair.

@@ -331,7 +331,7 @@ void RemoveStaleTemporaries(const fs::path& target, std::chrono::seconds age) {
     for (fs::directory_iterator it(DirectoryOf(target), error), end; !error && it != end;
          it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (name.compare(0, prefix.size(), prefix) != 0 ||
+        if (!name.starts_with(prefix) ||
             !IsTemporaryTail(std::string_view(name).substr(prefix.size())))
             continue;
         struct stat st {};

@@ -197,7 +197,7 @@ CodePage CodePage::ForCodeset(std::string_view codeset) {
 std::string CodePage::Encode(std::u16string_view text) const {
     if (m_asciiCompatible && IsAscii(text))
         return std::string(text.begin(), text.end());
-    const std::lock_guard lock(m_converters->mutex);
+    const std::scoped_lock lock(m_converters->mutex);
     Converter& encoder = m_converters->encoder;
     std::string result;
     result.reserve(text.size());
@@ -252,7 +252,7 @@ std::string CodePage::Encode(std::u16string_view text) const {
 std::u16string CodePage::Decode(std::string_view bytes) const {
     if (m_asciiCompatible && IsAscii(bytes))
         return std::u16string(bytes.begin(), bytes.end());
-    const std::lock_guard lock(m_converters->mutex);
+    const std::scoped_lock lock(m_converters->mutex);
     return DecodeWith(*m_converters, bytes);
 }
 
@@ -287,7 +287,7 @@ std::size_t CodePage::CutLength(std::string_view bytes, std::size_t maxBytes) co
         return bytes.size();
     if (m_asciiCompatible && IsAscii(bytes.substr(0, maxBytes)))
         return maxBytes;
-    const std::lock_guard lock(m_converters->mutex);
+    const std::scoped_lock lock(m_converters->mutex);
     Converter& decoder = m_converters->decoder;
 
     // Whether a whole character starts at `pos` in all of `bytes`.

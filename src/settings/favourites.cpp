@@ -282,7 +282,7 @@ Favourite FavouriteFromArguments(std::string name, const std::vector<std::string
     Favourite favourite{std::move(name), {}, {}};
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string_view argument = arguments[i];
-        if (argument.substr(0, 2) != "--")
+        if (!argument.starts_with("--"))
             continue;
         argument.remove_prefix(2);
         const std::size_t equals = argument.find('=');

@@ -135,7 +135,7 @@ void ProfileFile::Index() {
     const std::string_view bytes = m_bytes;
     std::size_t pos = 0;
     // A UTF-8 byte-order mark, as some editors write one, is no part of the first line.
-    if (IsUtf8(m_codePage) && bytes.substr(0, 3) == "\xef\xbb\xbf")
+    if (IsUtf8(m_codePage) && bytes.starts_with("\xef\xbb\xbf"))
         pos = 3;
     // The next CR and the next LF, each searched for again only once passed, so a file of
     // one long line or of many short ones is gone through about once.
@@ -178,12 +178,14 @@ void ProfileFile::Index() {
             bool closed = false;
             if (IsAscii(rest)) {
                 const std::size_t close = rest.rfind(']');
-                if ((closed = close != std::string_view::npos))
+                closed = close != std::string_view::npos;
+                if (closed)
                     name.assign(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(close));
             } else {
                 const std::u16string text = m_codePage.Decode(rest);
                 const std::size_t close = text.rfind(u']');
-                if ((closed = close != std::u16string::npos))
+                closed = close != std::u16string::npos;
+                if (closed)
                     name = text.substr(0, close);
             }
             // Blanks inside the brackets are no part of the name.

@@ -248,7 +248,7 @@ const std::vector<Key>& Keys() {
                     [field](std::u16string_view text, Settings& s, MainWindowState&) {
                         const auto value = ParseInt32(text);
                         if (value)
-                            s.*field = *value;
+                            s.*field = value;
                         return value.has_value();
                     },
                     [field](const Settings& s, const MainWindowState&) {

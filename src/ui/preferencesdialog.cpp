@@ -163,9 +163,10 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, settings::Settings& setting
     m_languageLabel = MakeLabel(m_extraPage, tr("表示言語(&G)："), Rect(120, 840, 1455, 255));
     m_languageCombo = new QComboBox(m_extraPage);
     m_languageCombo->setGeometry(Rect(1560, 800, 1815, 330));
-    m_languageCombo->addItem(tr("自動"), int(settings::InterfaceLanguage::Automatic));
-    m_languageCombo->addItem(tr("日本語"), int(settings::InterfaceLanguage::Japanese));
-    m_languageCombo->addItem(QStringLiteral("English"), int(settings::InterfaceLanguage::English));
+    m_languageCombo->addItem(tr("自動"), static_cast<int>(settings::InterfaceLanguage::Automatic));
+    m_languageCombo->addItem(tr("日本語"), static_cast<int>(settings::InterfaceLanguage::Japanese));
+    m_languageCombo->addItem(QStringLiteral("English"),
+                             static_cast<int>(settings::InterfaceLanguage::English));
     m_languageLabel->setBuddy(m_languageCombo);
     m_languageHint = MakeLabel(m_extraPage, tr("表示言語は次の起動から切り替わります。"),
                                Rect(240, 1260, 4095, 255));
@@ -226,7 +227,8 @@ PreferencesDialog::PreferencesDialog(QWidget* owner, settings::Settings& setting
     m_extraDefaultEdit->setText(QString::fromStdU16String(m_settings.extraAttributesDefault));
     m_htmlClipboardCheck->setValue(m_settings.clipboardHtml ? 1 : 0);
     m_keepFieldsCheck->setValue(m_settings.keepColorsAndSize ? 1 : 0);
-    m_languageCombo->setCurrentIndex(m_languageCombo->findData(int(m_settings.interfaceLanguage)));
+    m_languageCombo->setCurrentIndex(
+        m_languageCombo->findData(static_cast<int>(m_settings.interfaceLanguage)));
     // 3. The links show a pointing hand.
     m_emailLink->setCursor(LinkCursor());
     m_homepageLink->setCursor(LinkCursor());

@@ -789,3 +789,37 @@ TEST(Cli, FavouritesAreKeptAndUsedByName) {
 
     EXPECT_EQ(RunCli({"--save-preset", " padded", "--merge"}).exitCode, 2);
 }
+
+TEST(Cli, UnknownPresetNamesTheFavouritesToo) {
+    const OwnHome home;
+    const auto unknown = [] {
+        const CliRun run = RunCli({"--preset", "sea", "a"});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+        return run.err;
+    };
+    const std::string builtIn =
+        "--preset: 'sea' is not one of rainbow, sunset, ocean, forest, fire, pastel, mono, ";
+    // None kept yet: where they would be.
+    EXPECT_NE(unknown().find(builtIn +
+                             "nor one of your favourites (--save-preset NAME keeps one "
+                             "in '" +
+                             home.favourites().string() + "')"),
+              std::string::npos)
+        << unknown();
+
+    // 夕焼け and a name with a comma, quoted so that the list reads.
+    ASSERT_EQ(RunCli({"--save-preset", "\xE5\xA4\x95\xE7\x84\xBC\xE3\x81\x91", "--merge"}).exitCode,
+              0);
+    ASSERT_EQ(RunCli({"--save-preset", "a, b", "--merge"}).exitCode, 0);
+    EXPECT_NE(unknown().find(builtIn + "nor one of your favourites: "
+                                       "'\xE5\xA4\x95\xE7\x84\xBC\xE3\x81\x91', 'a, b' (see"),
+              std::string::npos)
+        << unknown();
+
+    // Many: the first ten, and how many more.
+    for (int k = 0; k < 10; ++k)
+        ASSERT_EQ(RunCli({"--save-preset", "f" + std::to_string(k), "--merge"}).exitCode, 0);
+    EXPECT_NE(unknown().find("'f7' and 2 more (--list-presets) (see"), std::string::npos)
+        << unknown();
+}

@@ -37,7 +37,9 @@ function cliMessage(options) {
   assert.equal(run.status, 2, `kirumeo-cli ${argv(options).join(' ')} should refuse`);
   const match = /^kirumeo-cli: (.*) \(see kirumeo-cli --help\)\n$/s.exec(run.stderr);
   assert.ok(match, `unexpected message: ${run.stderr}`);
-  return match[1];
+  // After an unknown preset the command line names the user's favourites, which it keeps in
+  // the configuration folder; the page keeps its own, so the message they share ends before.
+  return match[1].replace(/, nor one of your favourites .*$/s, '');
 }
 
 // The Unicode version of the system's ICU, which kirumeo-cli segments with, by its major

@@ -1,0 +1,106 @@
+// The line writer over random options and lines: each line, written three times in a row (so
+// that the second makes the skeleton of its length and the third and later lines of that length
+// use it), must be the UTF-8 of BuildGradient's markup of that line alone, and a line that is
+// not valid UTF-8 must be refused with nothing written.
+//
+// Input: the text, cut into lines at each LF; at its end (FuzzedDataProvider reads numbers from
+// the back) a byte each for format, space, unit and flags (skip, merge, escape, outer element,
+// blocks, prefix), then the stop count and four bytes per stop.
+
+#include "core/gradient.h"
+#include "core/gradientoptions.h"
+#include "core/linewriter.h"
+#include "core/utf8.h"
+#include "fuzzcheck.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using kirumeo::fuzz::Check;
+namespace core = kirumeo::core;
+
+namespace {
+
+// Collects what is written; lends exactly the room asked for, so every cut is taken.
+class CollectingSink final : public core::ByteSink {
+public:
+    std::span<char> Room(std::size_t bytes) override {
+        Check(bytes >= 1 && bytes <= core::kLargestRoom, "room is asked for within bounds");
+        m_room.assign(bytes, '\0');
+        return m_room;
+    }
+    void Commit(std::size_t bytes) override {
+        Check(bytes <= m_room.size(), "no more is committed than was lent");
+        text.append(m_room.data(), bytes);
+        m_room.clear();
+    }
+    std::string text;
+
+private:
+    std::string m_room;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider provider(data, size);
+    core::GradientOptions options;
+    // Every format but term, which stands for another.
+    do
+        options.format = static_cast<core::MarkupFormat>(provider.ConsumeIntegralInRange(0, 17));
+    while (options.format == core::MarkupFormat::Term);
+    options.space = static_cast<core::ColorSpace>(provider.ConsumeIntegralInRange(0, 5));
+    options.unit = static_cast<core::TextUnit>(provider.ConsumeIntegralInRange(0, 2));
+    const auto flags = provider.ConsumeIntegral<std::uint8_t>();
+    options.skipSpaces = flags & 1;
+    options.merge = flags & 2;
+    options.escape = (flags & 4) && core::IsHtmlFormat(options.format);
+    core::OuterAttributes outer;
+    if (flags & 8) {
+        outer.size = u"3";
+        outer.face = u"F";
+    }
+    if (flags & 16)
+        options.blockSize = 3;
+    if (flags & 32) {
+        options.prefix = u"/say ";
+        options.suffix = u" \u00A7r";
+    }
+    if (options.format == core::MarkupFormat::Template)
+        options.unitTemplate = u"{{{hex}|{c}|{styles}}}";
+    options.stops.clear();
+    const std::size_t stops = provider.ConsumeIntegralInRange<std::size_t>(2, 5);
+    double latest = 0;
+    for (std::size_t k = 0; k < stops; ++k) {
+        core::ColorStop stop;
+        stop.color =
+            static_cast<core::ColorValue>(provider.ConsumeIntegral<std::uint32_t>() & 0xFFFFFF);
+        const auto position = provider.ConsumeIntegral<std::uint8_t>();
+        if (position <= 100 && position >= latest && options.space != core::ColorSpace::Classic)
+            stop.position = latest = position;
+        options.stops.push_back(stop);
+    }
+    if (options.space == core::ColorSpace::Classic)
+        options.stops.resize(2);
+    const std::string text = provider.ConsumeRemainingBytesAsString();
+
+    core::LineWriter writer(options, outer);
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const std::string_view line = rest.substr(0, rest.find('\n'));
+        rest.remove_prefix(std::min(rest.size(), line.size() + 1));
+        const std::optional<std::u16string> units = kirumeo::utf8::ToUtf16(line);
+        const std::string expected =
+            units ? kirumeo::utf8::FromUtf16(core::BuildGradient(*units, options, outer)) : "";
+        for (int pass = 0; pass < 3; ++pass) {
+            CollectingSink sink;
+            const core::LineStatus status = writer.Write(line, sink);
+            Check(status == (units ? core::LineStatus::Written : core::LineStatus::InvalidUtf8),
+                  "a line is written exactly when it is valid UTF-8");
+            Check(sink.text == expected, "each line is the builder's markup of it alone");
+        }
+    }
+    return 0;
+}

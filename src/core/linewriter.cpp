@@ -1,0 +1,478 @@
+#include "core/linewriter.h"
+
+#include "core/detail/markupout.h"
+#include "core/detail/preparedmarkup.h"
+#include "core/markupformat.h"
+#include "core/textunits.h"
+#include "core/utf8.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <span>
+#include <utility>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// How a line is written, from the fastest way to the plainest:
+//
+//  - A line of a length already seen twice is written from its skeleton: the markup of a line
+//    of that many units, made once by the plain way below, with a hole where each unit goes.
+//    Copying the skeleton and putting the line's units into the holes gives the line's markup,
+//    because the builders write a unit's text where its element has room for it and let the
+//    text decide nothing else: the colours depend only on the unit's place and the number of
+//    units, the elements only on the colours. A character the format escapes is its escape in
+//    the hole, which is all an escape changes, in merged runs too. A unit that breaks or
+//    guards an element, that skipSpaces leaves bare, and any text whose graphemes may span
+//    more than one character do decide more: a line holding one goes the plain way. (A
+//    character above U+FFFF is one unit of two code units, written whole where a unit goes.)
+//    The skeleton is found by writing a line of n 'x' and one of n 'y' the plain way: where
+//    the two differ are the holes, and anything but exactly n holes of 'x' against 'y' leaves
+//    that length to the plain way for good.
+//  - The classic markup: WriteGradientMarkupUtf8, straight from the UTF-8 bytes.
+//  - Any other options: the line converted to UTF-16 (a long one giving back its bytes as it
+//    goes), fitted to the limit, written by the options builder made ready once
+//    (detail::PreparedMarkup), its UTF-16 pieces encoded into the sink.
+namespace kirumeo::core {
+namespace {
+
+// Lines of at most this many units get a skeleton; their skeletons together take at most
+// kSkeletonBytes (beyond that the ones made so far are dropped and made again when needed).
+constexpr std::size_t kSkeletonUnits = 4096;
+constexpr std::size_t kSkeletonBytes = std::size_t{8} << 20;
+// The text between two holes is copied this many bytes at a time when it is no longer.
+constexpr std::size_t kSlack = 64;
+
+// Markup pieces in UTF-16, encoded into a byte sink as they come.
+class Utf8ByteSink final : public MarkupSink {
+public:
+    explicit Utf8ByteSink(ByteSink& sink) : m_sink(sink) {}
+
+    void Write(std::u16string_view piece) override {
+        while (!piece.empty()) {
+            const std::size_t ask =
+                std::min(kLargestRoom, utf8::Utf8Encoder::MaxBytes(piece.size()));
+            const std::span<char> room = m_sink.Room(ask);
+            // At least one unit fits: ask is at least MaxBytes(1).
+            const std::size_t units = std::min(piece.size(), (room.size() - 3) / 3);
+            m_sink.Commit(m_encoder.Encode(piece.substr(0, units), room.data()));
+            piece.remove_prefix(units);
+        }
+    }
+
+    // What the encoder holds (a high surrogate at the very end, as U+FFFD).
+    void Finish() {
+        const std::span<char> room = m_sink.Room(3);
+        m_sink.Commit(m_encoder.Finish(room.data()));
+    }
+
+private:
+    ByteSink& m_sink;
+    utf8::Utf8Encoder m_encoder;
+};
+
+// Collects what is written into one string, up to `limit` bytes; beyond, it keeps nothing
+// more and is full.
+class StringByteSink final : public ByteSink {
+public:
+    StringByteSink(std::string& text, std::size_t limit) : m_text(text), m_limit(limit) {}
+    std::span<char> Room(std::size_t) override { return m_room; }
+    void Commit(std::size_t bytes) override {
+        m_full = m_full || bytes > m_limit - m_text.size();
+        if (!m_full)
+            m_text.append(m_room.data(), bytes);
+    }
+    bool full() const { return m_full; }
+
+private:
+    std::string& m_text;
+    std::size_t m_limit;
+    bool m_full = false;
+    std::array<char, kLargestRoom> m_room{};
+};
+
+// The length of the UTF-8 sequence whose lead byte is `lead` (the bytes are valid UTF-8).
+std::size_t SequenceLength(unsigned char lead) {
+    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+// The UTF-16 form of a line, or nullopt when it is not valid UTF-8, made a megabyte at a time:
+// each piece's bytes are released as soon as it is converted, so a long line and its UTF-16
+// copy are not both held whole. A cut falls before a lead byte, where no valid character
+// spans it, so the pieces are valid exactly when the line is.
+std::optional<std::u16string> ToUtf16Releasing(std::string_view bytes, LineRelease* release) {
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    if (bytes.size() <= kPiece || release == nullptr)
+        return utf8::ToUtf16(bytes);
+    const auto continuation = [&](std::size_t at) {
+        return (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80;
+    };
+    // Exactly the units the text takes, for valid UTF-8: one per character, two for a
+    // character of four bytes.
+    std::size_t units = 0;
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        units += ((b & 0xC0) != 0x80 ? 1 : 0) + (b >= 0xF0 ? 1 : 0);
+    }
+    std::u16string text;
+    text.reserve(units);
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t end = std::min(at + kPiece, bytes.size());
+        // Back to the lead byte of a character (at most three continuation bytes follow one).
+        for (int back = 0; back < 3 && end < bytes.size() && continuation(end); ++back)
+            --end;
+        const std::optional<std::u16string> piece = utf8::ToUtf16(bytes.substr(at, end - at));
+        if (!piece)
+            return std::nullopt;
+        text += *piece;
+        release->Release(end);
+        at = end;
+    }
+    return text;
+}
+
+// Whether every byte of `bytes` is printable ASCII (0x20 .. 0x7E).
+bool IsPrintableAscii(std::string_view bytes) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Signed compares: the bytes from 0x80 on are negative, below 0x20 too.
+    const __m128i low = _mm_set1_epi8(0x1F);
+    const __m128i high = _mm_set1_epi8(0x7F);
+    for (; i + 16 <= bytes.size(); i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i inside = _mm_and_si128(_mm_cmpgt_epi8(v, low), _mm_cmplt_epi8(v, high));
+        if (_mm_movemask_epi8(inside) != 0xFFFF)
+            return false;
+    }
+#endif
+    for (; i < bytes.size(); ++i)
+        if (data[i] < 0x20 || data[i] > 0x7E)
+            return false;
+    return true;
+}
+
+// The markup of lines of one length: the first `size` of `bytes`, with a placeholder byte at
+// each of `holes`; kSlack bytes more after them, so that a copy of kSlack bytes from any place
+// stays inside.
+struct Skeleton {
+    std::string bytes;
+    std::size_t size = 0;
+    std::vector<std::uint32_t> holes;
+};
+
+} // namespace
+
+class LineWriter::Impl {
+public:
+    Impl(GradientOptions options, OuterAttributes outer, std::optional<std::uint64_t> maxLength,
+         LengthCount count)
+        : m_options(std::move(options)), m_outer(std::move(outer)), m_maxLength(maxLength),
+          m_count(count), m_classicOptions(IsClassicMarkup(m_options)),
+          m_classic(m_classicOptions && !maxLength) {
+        if (!m_classicOptions)
+            m_prepared.emplace(m_options, m_outer);
+        // The aria-label of accessible markup and the stretches of minimessage-gradient hold the
+        // text itself (the two probes would show more holes than units: no skeleton either way).
+        m_useSkeletons =
+            !maxLength &&
+            (m_classicOptions ||
+             (!m_options.accessible && m_options.format != MarkupFormat::MiniMessageGradient));
+        if (!m_useSkeletons)
+            return;
+        // Which characters below U+0100 a skeleton's hole can take, and what it takes them as:
+        // an escape stands where the character would, in merged runs too, and changes nothing
+        // else.
+        const FormatWriter format(m_options, m_outer, std::u16string_view());
+        for (std::size_t c = 0; c < m_holeTakes.size(); ++c) {
+            const auto unit = static_cast<char16_t>(c);
+            // The classic markup escapes nothing and counts characters.
+            if (m_classicOptions) {
+                m_holeTakes[c] = true;
+                continue;
+            }
+            m_holeTakes[c] = !format.BreaksAfter(unit) && format.openingGuard(unit).empty() &&
+                             !(m_options.skipSpaces && IsWhiteSpace(unit)) &&
+                             // Of the characters below U+0300 only CR LF make one grapheme.
+                             !(m_options.unit == TextUnit::Grapheme && c == '\r');
+            m_escapes[c] = utf8::FromUtf16(format.Escape(unit));
+        }
+        m_useSkeletons = m_holeTakes['x'] && m_holeTakes['y'] && m_escapes['x'].empty() &&
+                         m_escapes['y'].empty();
+        m_skipSpaces = m_options.skipSpaces && !m_classicOptions;
+        m_graphemes = m_options.unit == TextUnit::Grapheme && !m_classicOptions;
+        m_printableTaken = true;
+        for (std::size_t c = 0x20; c < 0x7F; ++c)
+            m_printableTaken = m_printableTaken && m_holeTakes[c] && m_escapes[c].empty();
+        m_seen.assign(kSkeletonUnits + 1, Seen::Never);
+        m_skeletons.resize(kSkeletonUnits + 1);
+    }
+
+    LineStatus Write(std::string_view line, ByteSink& sink, LineRelease* release,
+                     std::string& message) {
+        if (m_useSkeletons && line.size() <= kSkeletonUnits * 3) {
+            // Printable ASCII, the usual line, is valid and needs no look at each character.
+            const bool printable = m_printableTaken && IsPrintableAscii(line);
+            if (!printable && !utf8::IsValid(line))
+                return LineStatus::InvalidUtf8;
+            if (WriteFromSkeleton(line, printable, sink))
+                return LineStatus::Written;
+        }
+        return WritePlain(line, sink, release, message);
+    }
+
+private:
+    enum class Seen : std::uint8_t { Never, Once, Made, Unusable };
+
+    // The plain way, which every other way must give the same bytes as.
+    LineStatus WritePlain(std::string_view line, ByteSink& sink, LineRelease* release,
+                          std::string& message) {
+        if (m_classic) {
+            if (!utf8::IsValid(line))
+                return LineStatus::InvalidUtf8;
+            WriteGradientMarkupUtf8(line, m_options.stops[0].color, m_options.stops[1].color,
+                                    m_outer, sink);
+            return LineStatus::Written;
+        }
+        const std::optional<std::u16string> text = ToUtf16Releasing(line, release);
+        if (!text)
+            return LineStatus::InvalidUtf8;
+        Utf8ByteSink utf8(sink);
+        if (m_maxLength) {
+            const LengthFit fit = FitLength(*text, m_options, m_outer, *m_maxLength, m_count);
+            if (!fit.fits) {
+                message = TooLongMessage(fit, *m_maxLength, m_count);
+                return LineStatus::TooLong;
+            }
+            if (fit.step != FitStep::AsIs || !m_prepared) {
+                WriteGradient(*text, fit.options, m_outer, utf8);
+                utf8.Finish();
+                return LineStatus::Written;
+            }
+        }
+        detail::MarkupOut out(utf8);
+        m_prepared->Write(*text, out);
+        utf8.Finish();
+        return LineStatus::Written;
+    }
+
+    // Writes a valid line from the skeleton of its length; false (nothing written) when the
+    // line holds a character a hole cannot take, or its length has no skeleton (yet).
+    // `printable`: the line is printable ASCII, all of which a hole takes as it is.
+    bool WriteFromSkeleton(std::string_view line, bool printable, ByteSink& sink) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+        std::size_t units = printable ? line.size() : 0;
+        std::size_t unitBytes = printable ? line.size() : 0; // what the holes take
+        bool asIs = true; // every unit one byte that a hole takes as it is
+        for (std::size_t i = printable ? line.size() : 0; i < line.size(); ++units) {
+            const unsigned char lead = bytes[i];
+            if (lead < 0x80) {
+                if (!m_holeTakes[lead])
+                    return false;
+                const std::size_t escape = m_escapes[lead].size();
+                asIs = asIs && escape == 0;
+                unitBytes += escape == 0 ? 1 : escape;
+                ++i;
+                continue;
+            }
+            asIs = false;
+            const std::size_t length = SequenceLength(lead);
+            unitBytes += length;
+            // U+0080 .. U+00FF by the table, the others for white space and graphemes: a
+            // line of characters that never join (and no CR) is a grapheme for each.
+            if (lead < 0xC4) {
+                const std::size_t c = ((lead & 0x1Fu) << 6) | (bytes[i + 1] & 0x3Fu);
+                if (!m_holeTakes[c])
+                    return false;
+                if (!m_escapes[c].empty())
+                    unitBytes += m_escapes[c].size() - length;
+            } else if (m_skipSpaces || m_graphemes) {
+                char32_t c = lead & (0x7Fu >> length);
+                for (std::size_t k = 1; k < length; ++k)
+                    c = (c << 6) | (bytes[i + k] & 0x3Fu);
+                if ((m_skipSpaces && IsWhiteSpace(c)) || (m_graphemes && !NeverJoins(c)))
+                    return false;
+            }
+            i += length;
+        }
+        const Skeleton* skeleton = SkeletonFor(units);
+        if (skeleton == nullptr)
+            return false;
+
+        const std::size_t size = skeleton->size;
+        const std::size_t total = size - units + unitBytes;
+        const char* from = skeleton->bytes.data();
+        const std::uint32_t* holes = skeleton->holes.data();
+        if (total == 0)
+            return true;
+        // Room for the line and the slack the copies of the text between holes may write past
+        // it: all of it at once, as the sink mostly has.
+        const std::span<char> room = sink.Room(std::min(total + kSlack, kLargestRoom));
+        if (room.size() >= total + kSlack) {
+            char* out = room.data();
+            if (asIs) {
+                std::memcpy(out, from, size);
+                for (std::size_t k = 0; k < units; ++k)
+                    out[holes[k]] = line[k];
+            } else {
+                std::size_t done = 0; // of the skeleton
+                std::size_t at = 0;   // of the line
+                for (std::size_t k = 0; k < units; ++k) {
+                    const std::size_t between = holes[k] - done;
+                    // Mostly short: one copy of fixed size, which the compiler writes as a
+                    // few stores; the skeleton's slack keeps the read inside it.
+                    if (between <= kSlack)
+                        std::memcpy(out, from + done, kSlack);
+                    else
+                        std::memcpy(out, from + done, between);
+                    out += between;
+                    const std::string_view unit = UnitText(line, at);
+                    for (std::size_t b = 0; b < unit.size(); ++b)
+                        out[b] = unit[b];
+                    out += unit.size();
+                    at += SequenceLength(bytes[at]);
+                    done = holes[k] + 1;
+                }
+                std::memcpy(out, from + done, size - done);
+            }
+            sink.Commit(total);
+            return true;
+        }
+        // The text between the holes, then each unit's bytes, in as many lends as it takes.
+        const auto put = [&sink](const char* data, std::size_t n) {
+            while (n > 0) {
+                const std::span<char> part = sink.Room(std::min(n, kLargestRoom));
+                const std::size_t fits = std::min(n, part.size());
+                std::memcpy(part.data(), data, fits);
+                sink.Commit(fits);
+                data += fits;
+                n -= fits;
+            }
+        };
+        std::size_t done = 0;
+        std::size_t at = 0;
+        for (std::size_t k = 0; k < units; ++k) {
+            put(from + done, holes[k] - done);
+            const std::string_view unit = UnitText(line, at);
+            put(unit.data(), unit.size());
+            at += SequenceLength(bytes[at]);
+            done = holes[k] + 1;
+        }
+        put(from + done, size - done);
+        return true;
+    }
+
+    // What a hole takes for the character at `at` of a line: its escape, or its own bytes.
+    std::string_view UnitText(std::string_view line, std::size_t at) const {
+        const auto lead = static_cast<unsigned char>(line[at]);
+        const std::size_t length = SequenceLength(lead);
+        std::size_t c = 0x100; // none below U+0100
+        if (lead < 0x80)
+            c = lead;
+        else if (lead < 0xC4)
+            c = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(line[at + 1]) & 0x3Fu);
+        if (c < m_escapes.size() && !m_escapes[c].empty())
+            return m_escapes[c];
+        return line.substr(at, length);
+    }
+
+    // The skeleton of lines of `units` units, made on the second line of that length (a length
+    // seen once may never come again); nullptr when there is none.
+    const Skeleton* SkeletonFor(std::size_t units) {
+        if (units > kSkeletonUnits)
+            return nullptr;
+        Seen& seen = m_seen[units];
+        switch (seen) {
+        case Seen::Never:
+            seen = Seen::Once;
+            return nullptr;
+        case Seen::Unusable:
+            return nullptr;
+        case Seen::Made:
+            return m_skeletons[units].get();
+        case Seen::Once:
+            break;
+        }
+        std::optional<Skeleton> made = MakeSkeleton(units);
+        if (!made) {
+            seen = Seen::Unusable;
+            return nullptr;
+        }
+        if (m_skeletonBytes + made->size > kSkeletonBytes) {
+            for (std::size_t length = 0; length < m_skeletons.size(); ++length) {
+                if (m_skeletons[length]) {
+                    m_skeletons[length].reset();
+                    m_seen[length] = Seen::Once;
+                }
+            }
+            m_skeletonBytes = 0;
+        }
+        m_skeletonBytes += made->size;
+        seen = Seen::Made;
+        m_skeletons[units] = std::make_unique<Skeleton>(std::move(*made));
+        return m_skeletons[units].get();
+    }
+
+    std::optional<Skeleton> MakeSkeleton(std::size_t units) {
+        std::string x;
+        std::string y;
+        // A skeleton larger than all of them may be is not made: a long template or prefix
+        // would otherwise hold a markup that the plain way writes in pieces.
+        StringByteSink xSink(x, kSkeletonBytes);
+        StringByteSink ySink(y, kSkeletonBytes);
+        std::string message;
+        if (WritePlain(std::string(units, 'x'), xSink, nullptr, message) != LineStatus::Written ||
+            WritePlain(std::string(units, 'y'), ySink, nullptr, message) != LineStatus::Written ||
+            xSink.full() || ySink.full() || x.size() != y.size())
+            return std::nullopt;
+        Skeleton skeleton;
+        skeleton.holes.reserve(units);
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            if (x[i] == y[i])
+                continue;
+            if (x[i] != 'x' || y[i] != 'y' || skeleton.holes.size() == units)
+                return std::nullopt;
+            skeleton.holes.push_back(static_cast<std::uint32_t>(i));
+        }
+        if (skeleton.holes.size() != units)
+            return std::nullopt;
+        skeleton.size = x.size();
+        skeleton.bytes = std::move(x);
+        skeleton.bytes.append(kSlack, '\0');
+        return skeleton;
+    }
+
+    GradientOptions m_options;
+    OuterAttributes m_outer;
+    std::optional<std::uint64_t> m_maxLength;
+    LengthCount m_count;
+    bool m_classicOptions; // the options give the classic markup
+    bool m_classic;        // and the lines are written by the classic builder
+    std::optional<detail::PreparedMarkup> m_prepared;
+
+    bool m_useSkeletons = false;
+    bool m_skipSpaces = false;     // white space above U+00FF leaves the skeleton
+    bool m_printableTaken = false; // a hole takes every printable ASCII character
+    bool m_graphemes = false;      // a character that may join its neighbour leaves it
+    std::array<bool, 256> m_holeTakes{};
+    std::array<std::string, 256> m_escapes; // UTF-8; empty: the character as it is
+    std::vector<Seen> m_seen;
+    std::vector<std::unique_ptr<Skeleton>> m_skeletons; // by length
+    std::size_t m_skeletonBytes = 0;
+};
+
+LineWriter::LineWriter(const GradientOptions& options, const OuterAttributes& outer,
+                       std::optional<std::uint64_t> maxLength, LengthCount count)
+    : m_impl(std::make_unique<Impl>(options, outer, maxLength, count)) {}
+
+LineWriter::~LineWriter() = default;
+
+LineStatus LineWriter::Write(std::string_view line, ByteSink& sink, LineRelease* release) {
+    return m_impl->Write(line, sink, release, m_message);
+}
+
+} // namespace kirumeo::core
