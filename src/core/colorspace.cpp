@@ -205,13 +205,19 @@ LinearRgb LinearFromLmsRoots(const double root[3]) {
 // A stretch is the fractions u in [ua, ub] (width w = ub - ua) between two samples of one
 // colour. A channel x(u) keeps that colour's rounding on it when it stays in [low, high), the
 // two rounding thresholds around the colour's channel: linear-light thresholds from the
-// encoding table, or k - 0.5 and k + 0.5 for HSL's 0 .. 255 channels. Two rules show it:
+// encoding table, or k - 0.5 and k + 0.5 for HSL's 0 .. 255 channels. Three rules show it:
 //
 //   (1) monotone: where x' keeps its sign on the stretch, x lies between xa = x(ua) and
 //       xb = x(ub), both inside, so all of it is;
 //   (2) bounded rate: where |x'| <= R on the stretch, x(u) <= min(xa + R (u - ua),
 //       xb + R (ub - u)), whose largest value is (xa + xb + R w) / 2, and likewise x(u) >=
-//       (xa + xb - R w) / 2 (StaysWithin, with spread R w).
+//       (xa + xb - R w) / 2 (StaysWithin, with spread R w);
+//   (3) monotone from the slopes: where |x''| <= S on the stretch and the slopes at its ends
+//       are x'a and x'b, rule (2) applied to x' gives (x'a + x'b - S w) / 2 <= x' <=
+//       (x'a + x'b + S w) / 2 on all of it; where one of these keeps x' from 0, rule (1).
+//       Near the ends of a run the stretches are short and a channel lies within a step of a
+//       threshold: rule (2) then needs R w below that distance, rule (3) only S w below
+//       twice the slope.
 //
 // The rate of each space, with d the change of a stop coordinate over the segment (u from 0 to
 // 1) and M, A the matrices kLmsToLinear and kLabToLmsRoot:
@@ -230,6 +236,13 @@ LinearRgb LinearFromLmsRoots(const double root[3]) {
 //       |dL| + H_j (|dC| + Cmax |dh| pi / 180), Cmax the larger end chroma (C is affine). Then
 //       |x_k'| <= sum_j |M[k][j]| 3 r_j^2 m_rate[j], with |r_j| on the stretch at most
 //       (|ra| + |rb| + m_rate[j] w) / 2 (rule (2)'s bound applied to r_j): rule (2).
+//       Rule (3) where it shows the channel monotone: with P_j = A[j][1] cos h +
+//       A[j][2] sin h and Q_j = A[j][2] cos h - A[j][1] sin h (so dP_j/dh = Q_j, dQ_j/dh =
+//       -P_j, |P_j|, |Q_j| <= H_j), r_j' = dL + dC P_j + C h' Q_j and, L, C and h being affine,
+//       r_j'' = 2 dC h' Q_j - C h'^2 P_j, so |r_j''| <= m_rate2[j] = H_j (2 |dC| |h'| +
+//       Cmax h'^2). Then x_k' = sum_j 3 M[k][j] r_j^2 r_j' (worked out at each sample, its
+//       slope) and x_k'' = sum_j M[k][j] (6 r_j r_j'^2 + 3 r_j^2 r_j''), so |x_k''| <= S_k =
+//       sum_j |M[k][j]| (6 Rj m_rate[j]^2 + 3 Rj^2 m_rate2[j]), Rj the bound on |r_j| above.
 //   hsl: a channel is 255 (l - a f), a = s min(l, 1 - l), f = clamp(min(k - 3, 9 - k), -1, 1),
 //       k = n + h / 30 (mod 12), with h, s and l affine. |l'| = |dl|; a <= s / 2 and
 //       |a'| <= |ds| / 2 + Smax |dl|; |f| <= 1 and |f'| <= |k'| = |dh| / 30. So every channel
@@ -243,14 +256,18 @@ LinearRgb LinearFromLmsRoots(const double root[3]) {
 // 0 .. 255 (channels 255 times larger, and more than kNearHalf: a channel that close to a
 // half, which is decided in exact fractions, is never vouched for by a bound but worked out on
 // its own), and the rates are widened by kRateSlack = 1 + 1e-9 against their own rounding. A
+// slope of size at most X' (the rate bound of rule (2)) is off by about 1e-15 X' in the same
+// way, so rule (3) keeps kSlopeMargin = 1e-9 X' away from 0. A
 // false "holds" would take an error thousands of times larger than the arithmetic makes; a
 // false "does not hold" costs only another evaluation.
 //
 // A new space needs its rule: (1) where its channels are monotone in u, else a bound on
-// |x'| in m_rate and a case in Holds, both derived here.
+// |x'| in m_rate (and for rule (3) on |x''| and the slopes) and a case in Holds, all derived
+// here.
 constexpr double kLinearMargin = 1e-9;
 constexpr double kByteMargin = 1e-6;
 constexpr double kRateSlack = 1.0 + 1e-9;
+constexpr double kSlopeMargin = 1e-9;
 
 // Whether every value of a channel that is xa at one end of a stretch, xb at the other and
 // changes no faster than `spread` / 2 from either end (rate times width) stays in [low, high).
@@ -276,10 +293,10 @@ int LinearToSrgb8(double linear) {
         return 0;
     if (linear >= 1.0)
         return 255;
-    int k = table.bucketStart[static_cast<std::size_t>(linear * 4096.0)];
-    while (table.threshold[static_cast<std::size_t>(k) + 1] <= linear)
-        ++k;
-    return k;
+    // The bucket is linear * 4096 exactly (a power of two), and at most one threshold lies
+    // inside it: one comparison, without a branch to mispredict.
+    const int k = table.bucketStart[static_cast<std::size_t>(linear * 4096.0)];
+    return k + (table.threshold[static_cast<std::size_t>(k) + 1] <= linear ? 1 : 0);
 }
 
 Oklab LinearToOklab(const LinearRgb& c) {
@@ -410,11 +427,13 @@ ColorMixer::ColorMixer(ColorValue from, ColorValue to, ColorSpace space, HueMeth
         // A bound on each cube root's rate (see "How a mixer shows", oklch).
         const double chroma = std::max(std::abs(m_start[1]), std::abs(m_start[1] + m_delta[1]));
         const double turn = std::abs(m_delta[2]) * kPi / 180.0;
-        for (int j = 0; j < 3; ++j)
+        m_turn = m_delta[2] * kPi / 180.0;
+        for (int j = 0; j < 3; ++j) {
+            const double h = std::hypot(kLabToLmsRoot[j][1], kLabToLmsRoot[j][2]);
             m_rate[j] =
-                (std::abs(m_delta[0]) + std::hypot(kLabToLmsRoot[j][1], kLabToLmsRoot[j][2]) *
-                                            (std::abs(m_delta[1]) + chroma * turn)) *
-                kRateSlack;
+                (std::abs(m_delta[0]) + h * (std::abs(m_delta[1]) + chroma * turn)) * kRateSlack;
+            m_rate2[j] = h * (2 * std::abs(m_delta[1]) * turn + chroma * turn * turn) * kRateSlack;
+        }
         break;
     }
     case ColorSpace::Hsl: {
@@ -443,12 +462,22 @@ ColorMixer::Sample ColorMixer::SampleAt(double u) const {
     return SampleAt(MixFraction{u});
 }
 
+namespace {
+
+// start + delta * fraction rounded in exact fractions (see RoundByte), apart from the usual
+// way so that way stays small enough to inline.
+[[gnu::noinline]] std::optional<int> ExactMixByte(int start, int delta,
+                                                  const MixFraction& fraction) {
+    return ExactRound8(Rational(start) +
+                       Rational(delta) * Rational(fraction.numerator, fraction.denominator));
+}
+
+} // namespace
+
 int ColorMixer::RoundByte(int k, double value, const MixFraction& fraction) const {
     if (NearHalf(value) && fraction.denominator != 0) {
-        const Rational exact =
-            Rational(m_byteStart[k]) +
-            Rational(m_byteDelta[k]) * Rational(fraction.numerator, fraction.denominator);
-        if (const std::optional<int> rounded = ExactRound8(exact))
+        if (const std::optional<int> rounded =
+                ExactMixByte(m_byteStart[k], m_byteDelta[k], fraction))
             return *rounded;
     }
     return Round8(value);
@@ -483,7 +512,7 @@ std::optional<int> ColorMixer::ExactHslByte(int k, const MixFraction& fraction) 
 
 ColorMixer::Sample ColorMixer::SampleAt(const MixFraction& fraction) const {
     const double u = fraction.u;
-    Sample sample{u, m_to, {}, {}};
+    Sample sample{u, m_to, {}, {}, {}};
     // The ends are the stops themselves, whatever rounding the round trip would add.
     if (u <= 0) {
         sample.color = m_from;
@@ -522,9 +551,28 @@ ColorMixer::Sample ColorMixer::SampleAt(const MixFraction& fraction) const {
             sample.color = Rgb(grey, grey, grey);
             break;
         }
-        const Oklab lab = m_space == ColorSpace::Oklab ? Oklab{x[0], x[1], x[2]}
-                                                       : OklchToOklab({x[0], x[1], x[2]});
-        LmsRoots(lab, sample.lmsRoot);
+        if (m_space == ColorSpace::Oklab) {
+            LmsRoots({x[0], x[1], x[2]}, sample.lmsRoot);
+        } else {
+            // OklchToOklab, keeping the cosine and the sine for the slopes.
+            const double h = x[2] * kPi / 180.0;
+            const double cosine = std::cos(h);
+            const double sine = std::sin(h);
+            LmsRoots({x[0], x[1] * cosine, x[1] * sine}, sample.lmsRoot);
+            // Each root's rate and each channel's slope (see "How a mixer shows", oklch).
+            double rootRate[3];
+            for (int j = 0; j < 3; ++j) {
+                const double p = kLabToLmsRoot[j][1] * cosine + kLabToLmsRoot[j][2] * sine;
+                const double q = kLabToLmsRoot[j][2] * cosine - kLabToLmsRoot[j][1] * sine;
+                rootRate[j] = m_delta[0] + m_delta[1] * p + x[1] * m_turn * q;
+            }
+            for (int k = 0; k < 3; ++k) {
+                sample.slope[k] = 0;
+                for (int j = 0; j < 3; ++j)
+                    sample.slope[k] += 3 * kLmsToLinear[k][j] * sample.lmsRoot[j] *
+                                       sample.lmsRoot[j] * rootRate[j];
+            }
+        }
         const LinearRgb rgb = LinearFromLmsRoots(sample.lmsRoot);
         c[0] = rgb.r, c[1] = rgb.g, c[2] = rgb.b;
         sample.color = Rgb(LinearToSrgb8(c[0]), LinearToSrgb8(c[1]), LinearToSrgb8(c[2]));
@@ -606,23 +654,40 @@ bool ColorMixer::Holds(const Sample& a, const Sample& b) const {
         return true;
     }
     case ColorSpace::Oklch: {
-        // Rule (2) with the bound on each channel's rate (see "How a mixer shows", oklch).
+        // Rule (3) where the slopes show a channel monotone, else rule (2) with the bound on
+        // its rate (see "How a mixer shows", oklch).
         double cubeRate[3];
+        double bend[3]; // the terms of S_k
         for (int j = 0; j < 3; ++j) {
             // At most half the spread more than the mean of the ends.
             const double largest =
                 (std::abs(a.lmsRoot[j]) + std::abs(b.lmsRoot[j]) + m_rate[j] * width) / 2;
             cubeRate[j] = 3 * largest * largest * m_rate[j] * kRateSlack;
+            bend[j] = (6 * largest * m_rate[j] * m_rate[j] + 3 * largest * largest * m_rate2[j]) *
+                      kRateSlack;
         }
         const EncodeTable& table = Encoding();
         for (int k = 0; k < 3; ++k) {
-            const double rate = std::abs(kLmsToLinear[k][0]) * cubeRate[0] +
-                                std::abs(kLmsToLinear[k][1]) * cubeRate[1] +
-                                std::abs(kLmsToLinear[k][2]) * cubeRate[2];
+            double rate = 0;
+            double curve = 0;
+            for (int j = 0; j < 3; ++j) {
+                rate += std::abs(kLmsToLinear[k][j]) * cubeRate[j];
+                curve += std::abs(kLmsToLinear[k][j]) * bend[j];
+            }
             const auto n = static_cast<std::size_t>(code[k]);
             const double low = n == 0 ? -HUGE_VAL : table.threshold[n];
             const double high = n == 255 ? HUGE_VAL : table.threshold[n + 1];
-            if (!StaysWithin(a.channel[k], b.channel[k], rate * width, kLinearMargin, low, high))
+            const double xa = a.channel[k];
+            const double xb = b.channel[k];
+            const double slopes = a.slope[k] + b.slope[k];
+            const double slopeMargin = kSlopeMargin * rate;
+            const bool monotone = (slopes - curve * kRateSlack * width) / 2 > slopeMargin ||
+                                  (slopes + curve * kRateSlack * width) / 2 < -slopeMargin;
+            const bool held = monotone
+                                  ? low <= std::min(xa, xb) - kLinearMargin &&
+                                        std::max(xa, xb) + kLinearMargin < high
+                                  : StaysWithin(xa, xb, rate * width, kLinearMargin, low, high);
+            if (!held)
                 return false;
         }
         return true;

@@ -60,12 +60,14 @@ struct MixFraction {
 class ColorMixer {
 public:
     // A colour and what decided it: each channel before rounding (linear light, or 0 .. 255
-    // for HSL) and, in OKLab and OKLCH, the cube roots of LMS the channels are cubed from.
+    // for HSL) and, in OKLab and OKLCH, the cube roots of LMS the channels are cubed from; in
+    // OKLCH also each channel's derivative by u.
     struct Sample {
         double u;
         ColorValue color;
         double channel[3];
         double lmsRoot[3];
+        double slope[3];
     };
 
     // `hue`: which way oklch and hsl go round the hue circle; the other spaces ignore it.
@@ -100,6 +102,10 @@ private:
     // (they are linear in u), in OKLCH a bound on how fast each root changes, in HSL a bound on
     // every 0 .. 255 channel.
     double m_rate[3] = {};
+    // OKLCH: a bound on how fast each cube root's rate changes, and the hue's turn per unit of
+    // u in radians.
+    double m_rate2[3] = {};
+    double m_turn = 0;
     int m_byteStart[3] = {}; // the stops' 8-bit channels
     int m_byteDelta[3] = {};
     bool m_byteLinear[3] = {}; // the channel mixes linearly in 0 .. 255 (see RoundByte)

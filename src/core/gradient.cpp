@@ -570,6 +570,10 @@ BlockStores WidestBlockStores() {
     return BlockStores::Baseline;
 }
 
+BlockStores UsedBlockStores() {
+    return ChosenStores();
+}
+
 void UseBlockStores(BlockStores stores) {
     ChosenStores() = std::min(stores, WidestBlockStores());
 }

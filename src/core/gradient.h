@@ -82,6 +82,9 @@ enum class BlockStores : std::uint8_t { Baseline, Wide };
 // The widest stores this processor has.
 BlockStores WidestBlockStores();
 
+// The stores the builders use now: the widest, unless UseBlockStores pinned others.
+BlockStores UsedBlockStores();
+
 // Pins the stores the builders use from now on, never wider than WidestBlockStores(); for
 // checks that compare the markup of each. Not for use while a builder runs on another thread.
 void UseBlockStores(BlockStores stores);

@@ -15,6 +15,13 @@
 #include <utility>
 #include <vector>
 
+// The block writer's stores: SSE2 on any x86-64, AVX2 in a function of its own chosen at run
+// time (UsedBlockStores).
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KIRUMEO_BLOCK_VECTORS 1
+#include <immintrin.h>
+#endif
+
 namespace kirumeo::core {
 namespace detail {
 namespace {
@@ -25,6 +32,133 @@ bool IsBareUnit(std::u16string_view text, std::size_t start, std::size_t length)
     if (length == 1 && c < 0x80)
         return c == u' ' || (c >= 0x09 && c <= 0x0D);
     return IsWhiteSpaceUnit(text.substr(start, length));
+}
+
+// Blocks of elements of one colour for MarkupWriter::WritePatternBlocks: each block is the
+// pattern (kPatternElements copies of an element of `length` units) with the unit of element
+// e at e * length + unitAt. `plain` says which units below 256 are written as they are (units
+// from 256 on always are).
+struct BlockCopy {
+    const char16_t* pattern;
+    char16_t* out;
+    std::size_t length;
+    std::size_t unitAt;
+    const char16_t* units;
+    std::size_t blocks;
+    const bool* plain;
+};
+
+constexpr std::size_t kBlockElements = 8;
+
+// Copies 32 bytes: in two vectors on any x86-64, in one with AVX2.
+inline void Copy32(char16_t* to, const char16_t* from) {
+#if defined(KIRUMEO_BLOCK_VECTORS)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 8),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 8)));
+#else
+    std::memcpy(to, from, 32);
+#endif
+}
+
+#if defined(KIRUMEO_BLOCK_VECTORS)
+[[gnu::target("avx2")]] inline void Copy32Wide(char16_t* to, const char16_t* from) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
+}
+#endif
+
+// The blocks of `copy` up to the first that holds a unit to escape; returns how many were
+// written. The pattern goes out in whole 32-byte pieces (up to 30 bytes past the block).
+// kLength: the element's length when known when compiling (the copy loop then unrolled), else
+// 0; kCheck: whether any unit below 256 is escaped, else no unit is looked at.
+template <bool kWide, std::size_t kLength, bool kCheck>
+std::size_t CopyBlocksWith(const BlockCopy& copy) {
+    const std::size_t length = kLength != 0 ? kLength : copy.length;
+    const std::size_t units = kBlockElements * length;
+    char16_t* out = copy.out;
+    const char16_t* from = copy.units;
+    std::size_t b = 0;
+    for (; b < copy.blocks; ++b, from += kBlockElements) {
+        if constexpr (kCheck) {
+            bool plain = true;
+            for (std::size_t e = 0; e < kBlockElements; ++e)
+                plain &= from[e] >= 256 || copy.plain[from[e]];
+            if (!plain)
+                break;
+        }
+        for (std::size_t at = 0; at < units; at += 16) {
+#if defined(KIRUMEO_BLOCK_VECTORS)
+            if constexpr (kWide)
+                Copy32Wide(out + at, copy.pattern + at);
+            else
+                Copy32(out + at, copy.pattern + at);
+#else
+            Copy32(out + at, copy.pattern + at);
+#endif
+        }
+        for (std::size_t e = 0; e < kBlockElements; ++e)
+            out[e * length + copy.unitAt] = from[e];
+        out += units;
+    }
+    return b;
+}
+
+// The elements of font (30 units) and span (35) with a copy the compiler unrolls; any other
+// length in a loop.
+template <bool kWide> std::size_t CopyBlocksOf(const BlockCopy& copy, bool check) {
+    if (check)
+        return CopyBlocksWith<kWide, 0, true>(copy);
+    switch (copy.length) {
+    case 30:
+        return CopyBlocksWith<kWide, 30, false>(copy);
+    case 35:
+        return CopyBlocksWith<kWide, 35, false>(copy);
+    default:
+        return CopyBlocksWith<kWide, 0, false>(copy);
+    }
+}
+
+std::size_t CopyBlocks(const BlockCopy& copy, bool check) {
+    return CopyBlocksOf<false>(copy, check);
+}
+
+#if defined(KIRUMEO_BLOCK_VECTORS)
+// The same in 32-byte stores, for processors with AVX2 (UsedBlockStores).
+[[gnu::target("avx2"), gnu::flatten]] std::size_t CopyBlocksWide(const BlockCopy& copy,
+                                                                 bool check) {
+    return CopyBlocksOf<true>(copy, check);
+}
+#else
+std::size_t CopyBlocksWide(const BlockCopy& copy, bool check) {
+    return CopyBlocksOf<false>(copy, check);
+}
+#endif
+
+// Whether `text` holds a surrogate, as utf16::HasSurrogate, eight units at a time.
+bool HasSurrogate(std::u16string_view text) {
+    std::size_t p = 0;
+#if defined(KIRUMEO_BLOCK_VECTORS)
+    const __m128i mask = _mm_set1_epi16(static_cast<short>(0xF800));
+    const __m128i surrogate = _mm_set1_epi16(static_cast<short>(0xD800));
+    __m128i found = _mm_setzero_si128();
+    for (; p + 8 <= text.size(); p += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + p));
+        found = _mm_or_si128(found, _mm_cmpeq_epi16(_mm_and_si128(v, mask), surrogate));
+    }
+    if (_mm_movemask_epi8(found) != 0)
+        return true;
+#endif
+    return utf16::HasSurrogate(text.substr(p));
+}
+
+// Which units below 256 `format` writes as they are.
+std::array<bool, 256> PlainUnits(const FormatWriter& format) {
+    std::array<bool, 256> plain{};
+    for (std::size_t c = 0; c < plain.size(); ++c)
+        plain[c] = format.Escape(static_cast<char16_t>(c)).empty();
+    return plain;
 }
 
 // The markup of one text, written block by block: the units of a block are found first, then
@@ -42,7 +176,7 @@ public:
 
     void Write() {
         if (m_options.unit != TextUnit::Grapheme && !m_options.skipSpaces &&
-            !utf16::HasSurrogate(m_text)) {
+            !HasSurrogate(m_text)) {
             WriteCodeUnits();
             return;
         }
@@ -87,44 +221,42 @@ public:
 private:
     static constexpr std::size_t kBlock = 256;
 
-    // The usual case, every code unit one coloured unit: the colours of a long block at once,
-    // then each run of one colour as one piece of text (merged) or as copies of its template.
+    // The usual case, every code unit one coloured unit: the colours as runs of one colour
+    // (Gradient::ForEachRun), each written as one piece of text (merged) or as copies of its
+    // template.
     void WriteCodeUnits() {
         const auto count = static_cast<std::int64_t>(m_text.size());
         std::size_t pos = 0;
-        while (pos < m_text.size()) {
-            const std::size_t n = std::min(kCodeUnitBlock, m_text.size() - pos);
-            m_gradient.Fill(static_cast<std::int64_t>(pos) + 1, n, count, m_runColors.get());
-            ToPalette(m_runColors.get(), n);
-            for (std::size_t j = 0; j < n;) {
-                const ColorValue color = m_runColors[j];
-                std::size_t end = j + 1;
-                while (end < n && m_runColors[end] == color)
-                    ++end;
-                WriteRun(color, m_text.substr(pos + j, end - j));
-                j = end;
-            }
-            pos += n;
-        }
+        m_gradient.ForEachRun(1, m_text.size(), count, [&](ColorValue color, std::int64_t n) {
+            const auto length = static_cast<std::size_t>(n);
+            WriteRun(ToPalette(color), m_text.substr(pos, length));
+            pos += length;
+        });
         if (m_open)
             m_out.Put(m_closing);
         if (!m_text.empty())
             m_out.Put(m_format.coloredEnd());
     }
 
-    // A palette format's colours become the codes of their nearest palette entries, so that
-    // neighbours of one entry form one run.
+    // A palette format's colour as the code of its nearest palette entry, so that neighbours
+    // of one entry form one run; other formats' colours as they are.
+    ColorValue ToPalette(ColorValue color) {
+        if (!m_format.palette())
+            return color;
+        if (!m_paletteReady || color != m_paletteFrom) {
+            m_paletteFrom = color;
+            m_paletteCode = PaletteCode(m_options.format, color);
+            m_paletteReady = true;
+        }
+        return m_paletteCode;
+    }
+
+    // The same for the colours of a block.
     void ToPalette(ColorValue* colors, std::size_t n) {
         if (!m_format.palette())
             return;
-        for (std::size_t j = 0; j < n; ++j) {
-            if (!m_paletteReady || colors[j] != m_paletteFrom) {
-                m_paletteFrom = colors[j];
-                m_paletteCode = PaletteCode(m_options.format, colors[j]);
-                m_paletteReady = true;
-            }
-            colors[j] = m_paletteCode;
-        }
+        for (std::size_t j = 0; j < n; ++j)
+            colors[j] = ToPalette(colors[j]);
     }
 
     void Open(ColorValue color) {
@@ -224,12 +356,15 @@ private:
             PutMerged(color, units);
             return;
         }
-        MakeTemplate(color);
+        if (!m_templateReady || color != m_templateColor)
+            MakeTemplate(color);
         if (!m_templateFits) {
             for (std::size_t k = 0; k < units.size(); ++k)
                 PutUnit(color, units.substr(k, 1));
             return;
         }
+        if (units.size() >= kPatternElements)
+            MakePattern();
         // Locals, so the loop keeps them in registers instead of reading them back after
         // every store.
         const std::size_t length = m_templateLength;
@@ -238,7 +373,13 @@ private:
         while (!units.empty()) {
             const std::size_t n = std::min(units.size(), kRunChunk);
             char16_t* out = m_out.Room(n * length + kTemplateUnits);
-            for (std::size_t k = 0; k < n; ++k) {
+            std::size_t k = 0;
+            if (n >= kPatternElements) {
+                const std::size_t done = WritePatternBlocks(out, units.substr(0, n));
+                out += done * length;
+                k = done;
+            }
+            for (; k < n; ++k) {
                 const char16_t unit = units[k];
                 if (!m_format.Escape(unit).empty()) {
                     m_out.Advance(out);
@@ -255,9 +396,43 @@ private:
         }
     }
 
-    // Colours worked out at once in WriteCodeUnits, and the units of a run written with one
-    // check for room.
-    static constexpr std::size_t kCodeUnitBlock = 4096;
+    // The template of the current colour, kPatternElements times, once per colour.
+    // A pattern of the same length as the template changes only where the template does (the
+    // digits of a colour, mostly): those units are put into each copy.
+    void MakePattern() {
+        if (m_patternReady && m_patternColor == m_templateColor)
+            return;
+        if (m_patternReady && m_patternLength == m_templateLength) {
+            for (std::size_t i = 0; i < m_templateLength; ++i) {
+                if (m_pattern[i] == m_template[i])
+                    continue;
+                for (std::size_t e = 0; e < kPatternElements; ++e)
+                    m_pattern[e * m_templateLength + i] = m_template[i];
+            }
+        } else {
+            for (std::size_t e = 0; e < kPatternElements; ++e)
+                std::copy_n(m_template.begin(), m_templateLength,
+                            m_pattern.begin() + static_cast<std::ptrdiff_t>(e * m_templateLength));
+        }
+        m_patternColor = m_templateColor;
+        m_patternLength = m_templateLength;
+        m_patternReady = true;
+    }
+
+    // The elements of the first units of `units` (at least kPatternElements of them), in
+    // blocks of kPatternElements copied whole from the pattern, up to the first block that
+    // holds a unit the format escapes; returns how many were written. The room at `out` must
+    // reach kTemplateUnits past the elements: a block's last vector may go past its end, into
+    // room the next element or the caller's cut takes back.
+    std::size_t WritePatternBlocks(char16_t* out, std::u16string_view units) const {
+        const BlockCopy copy{m_pattern.data(), out,          m_templateLength,
+                             m_unitAt,         units.data(), units.size() / kPatternElements,
+                             m_plain.data()};
+        return kPatternElements *
+               (m_wide ? CopyBlocksWide(copy, m_anyEscaped) : CopyBlocks(copy, m_anyEscaped));
+    }
+
+    // The units of a run written with one check for room.
     static constexpr std::size_t kRunChunk = 128;
 
     // Texts up to this many code units keep the grapheme lengths found while counting, so the
@@ -331,6 +506,11 @@ private:
     // whole, so the copy is a few fixed-size stores. Longer elements take the plain way.
     static constexpr std::size_t kTemplateUnits = 48;
 
+    // Elements written at once from m_pattern, which holds this many copies of the template.
+    static constexpr std::size_t kPatternElements = kBlockElements;
+    // Room for the pattern and for the copy's last vector, which may reach past it.
+    static constexpr std::size_t kPatternUnits = kPatternElements * kTemplateUnits + 16;
+
     std::u16string_view m_text;
     const GradientOptions& m_options;
     const FormatWriter& m_format;
@@ -346,6 +526,13 @@ private:
     std::u16string m_scratch;
 
     std::array<char16_t, kTemplateUnits> m_template{};
+    alignas(32) std::array<char16_t, kPatternUnits> m_pattern{};
+    ColorValue m_patternColor = 0;
+    std::size_t m_patternLength = 0;
+    bool m_patternReady = false;
+    std::array<bool, 256> m_plain = PlainUnits(m_format); // written as they are
+    bool m_anyEscaped = std::find(m_plain.begin(), m_plain.end(), false) != m_plain.end();
+    bool m_wide = UsedBlockStores() == BlockStores::Wide;
     std::size_t m_unitAt = 0;
     std::size_t m_templateLength = 0;
     ColorValue m_templateColor = 0;
@@ -361,8 +548,6 @@ private:
     std::uint32_t m_length[kBlock];
     bool m_bare[kBlock];
     ColorValue m_colors[kBlock];
-    std::unique_ptr<ColorValue[]> m_runColors =
-        std::make_unique_for_overwrite<ColorValue[]>(kCodeUnitBlock);
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace kirumeo::core;
 
@@ -65,6 +66,23 @@ TEST(SrgbTransfer, EveryChannelComesBackThroughTheRoundingTable) {
             EXPECT_EQ(LinearToSrgb8(linear), static_cast<int>(std::floor(exact + 0.5))) << linear;
         }
     }
+    // At the rounding steps themselves and at the edges of the table's buckets, a hair either
+    // side: the channel is the number of steps k - 0.5 (of 255) at or below the value.
+    const auto steps = [](double linear) {
+        int n = 0;
+        for (int k = 1; k <= 255; ++k)
+            n += SrgbToLinear((k - 0.5) / 255.0) <= linear ? 1 : 0;
+        return n;
+    };
+    std::vector<double> edges;
+    for (int k = 1; k <= 255; ++k)
+        edges.push_back(SrgbToLinear((k - 0.5) / 255.0));
+    for (int b = 1; b < 4096; ++b)
+        edges.push_back(b / 4096.0);
+    for (const double edge : edges) {
+        for (const double x : {std::nextafter(edge, 0.0), edge, std::nextafter(edge, 1.0)})
+            ASSERT_EQ(LinearToSrgb8(x), steps(x)) << x;
+    }
     EXPECT_EQ(LinearToSrgb8(-0.5), 0);
     EXPECT_EQ(LinearToSrgb8(1.5), 255);
     EXPECT_EQ(LinearToSrgb8(std::nan("")), 0);
@@ -119,14 +137,22 @@ TEST(ColorMixer, HoldsOnlyWhereEveryFractionBetweenHasTheColour) {
         {Rgb(0x33, 0x66, 0x99), Rgb(0x33, 0x66, 0xAA)},
         {Rgb(0xFF, 0xFF, 0xFF), Rgb(0, 0, 0)},
         {Rgb(0x80, 0x80, 0x80), Rgb(0xFF, 0x80, 0)},
-        {Rgb(0x01, 0x01, 0x01), Rgb(0xFE, 0xFE, 0xFE)}};
+        {Rgb(0x01, 0x01, 0x01), Rgb(0xFE, 0xFE, 0xFE)},
+        {Rgb(0xFF, 0xFF, 0), Rgb(0x80, 0, 0xFF)},
+        {Rgb(0x80, 0x80, 0x8C), Rgb(0x8C, 0x80, 0x80)}};
     constexpr int kGrid = 2048;
-    for (const ColorSpace space : {ColorSpace::Srgb, ColorSpace::Linear, ColorSpace::Oklab,
-                                   ColorSpace::Oklch, ColorSpace::Hsl}) {
+    // The longer way round, the hue turns through every channel's highest and lowest point,
+    // where OKLCH's slopes pass 0 and the rule from the slopes must give way to the bound.
+    const std::pair<ColorSpace, HueMethod> spaces[] = {
+        {ColorSpace::Srgb, HueMethod::Shorter},  {ColorSpace::Linear, HueMethod::Shorter},
+        {ColorSpace::Oklab, HueMethod::Shorter}, {ColorSpace::Oklch, HueMethod::Shorter},
+        {ColorSpace::Oklch, HueMethod::Longer},  {ColorSpace::Hsl, HueMethod::Shorter},
+        {ColorSpace::Hsl, HueMethod::Longer}};
+    for (const auto& [space, hue] : spaces) {
         for (const auto& [from, to] : pairs) {
-            const ColorMixer mixer(from, to, space);
+            const ColorMixer mixer(from, to, space, hue);
             int held = 0;
-            for (const int width : {1, 3, 16, 100, 700}) {
+            for (const int width : {1, 3, 16, 100, 700, 1400}) {
                 for (int i = 0; i + width <= kGrid; i += 7) {
                     const double ua = static_cast<double>(i) / kGrid;
                     const double ub = static_cast<double>(i + width) / kGrid;
@@ -138,14 +164,50 @@ TEST(ColorMixer, HoldsOnlyWhereEveryFractionBetweenHasTheColour) {
                     ++held;
                     for (int k = 1; k < 64; ++k) {
                         const double u = ua + (ub - ua) * k / 64;
-                        ASSERT_EQ(mixer.At(u), a.color)
-                            << NameOf(space) << " " << from << " " << to << " " << u;
+                        ASSERT_EQ(mixer.At(u), a.color) << NameOf(space) << " " << NameOf(hue)
+                                                        << " " << from << " " << to << " " << u;
                     }
                 }
             }
-            // Not vacuous: the ends of many stretches do show their colour holds.
-            EXPECT_GT(held, 20) << NameOf(space) << " " << from << " " << to;
+            // Not vacuous: the ends of many stretches do show their colour holds (the long way
+            // round, HSL's bound is too wide for most of them, which only costs evaluations).
+            if (hue == HueMethod::Shorter) {
+                EXPECT_GT(held, 20) << NameOf(space) << " " << from << " " << to;
+            }
         }
+    }
+}
+
+// Where a run of one colour ends, the stretch from its start to its last unit is what the
+// builder must be able to vouch for, or it works out the colours near every change one by one.
+// In OKLCH the channel is then within a step of its threshold: the bound on its rate alone
+// cannot show that, the slopes at the two ends can. Each stretch below ends at the last grid
+// point before a change and starts 40 points earlier, inside the same colour.
+TEST(ColorMixer, HoldsUpToTheLastUnitOfARunInOklch) {
+    const std::pair<ColorValue, ColorValue> pairs[] = {{Rgb(0xFF, 0, 0), Rgb(0, 0, 0xFF)},
+                                                       {Rgb(0xFF, 0xFF, 0), Rgb(0, 0x80, 0xFF)}};
+    constexpr int kGrid = 1 << 16;
+    for (const auto& [from, to] : pairs) {
+        const ColorMixer mixer(from, to, ColorSpace::Oklch);
+        int ends = 0;
+        int held = 0;
+        for (int i = 41; i + 1 < kGrid; ++i) {
+            const double u = static_cast<double>(i) / kGrid;
+            const double next = static_cast<double>(i + 1) / kGrid;
+            const double start = static_cast<double>(i - 40) / kGrid;
+            if (mixer.At(u) == mixer.At(next) || mixer.At(start) != mixer.At(u))
+                continue;
+            bool same = true;
+            for (int k = i - 39; k < i && same; ++k)
+                same = mixer.At(static_cast<double>(k) / kGrid) == mixer.At(u);
+            if (!same)
+                continue;
+            ++ends;
+            held += mixer.Holds(mixer.SampleAt(start), mixer.SampleAt(u)) ? 1 : 0;
+        }
+        ASSERT_GT(ends, 100) << from << " " << to;
+        // Nearly all: a channel at its highest or lowest point has no slope to show it by.
+        EXPECT_GT(held, ends * 9 / 10) << from << " " << to << ": " << held << " of " << ends;
     }
 }
 

@@ -2,6 +2,7 @@
 // (worked out one unit at a time) wrapped unit by unit in the format's pieces. Random stops,
 // spaces, formats and texts, at lengths around the builder's blocks and runs.
 #include "core/colorspace.h"
+#include "core/gradient.h"
 #include "core/gradientoptions.h"
 #include "core/markupformat.h"
 
@@ -122,10 +123,17 @@ TEST(OptionsBuilder, AgreesWithThePlainReference) {
                          ", space " + std::string(NameOf(options.space)) + ", format " +
                          std::string(NameOf(options.format)) + ", unit " +
                          std::string(NameOf(options.unit)));
-            EXPECT_TRUE(BuildGradient(text, options, outer) == expected);
-            CollectingSink sink;
-            WriteGradient(text, options, outer, sink);
-            EXPECT_TRUE(sink.text == expected);
+            // Runs of one colour go out eight elements at a time, in stores of either width.
+            for (const BlockStores stores : {BlockStores::Baseline, WidestBlockStores()}) {
+                UseBlockStores(stores);
+                EXPECT_TRUE(BuildGradient(text, options, outer) == expected)
+                    << (stores == BlockStores::Wide ? "wide" : "baseline");
+                CollectingSink sink;
+                WriteGradient(text, options, outer, sink);
+                EXPECT_TRUE(sink.text == expected)
+                    << (stores == BlockStores::Wide ? "wide" : "baseline");
+            }
+            UseBlockStores(WidestBlockStores());
         }
     }
 }

@@ -47,6 +47,82 @@ TEST(GradientFill, GivesEachUnitsOwnColourWhereverTheBlockStarts) {
     }
 }
 
+// ForEachRun learns from the runs it has found where the next one ends, and keeps that from
+// one call to the next; its guesses must never show in the colours. Runs from one call over
+// the whole text, and from calls over consecutive blocks whose edges fall anywhere in a run,
+// against each unit's colour alone. The stops give runs of steady length (red to blue in
+// srgb), of two interleaved lengths (linear light), and runs whose length changes quickly or
+// that come back to a colour (the hue the long way round, many stops, positions that meet).
+TEST(GradientRuns, AreEachUnitsOwnColourInWholeTextsAndConsecutiveBlocks) {
+    struct Case {
+        ColorSpace space;
+        HueMethod hue;
+        std::vector<ColorStop> stops;
+    };
+    const std::vector<ColorStop> redToBlue = {{Rgb(0xFF, 0, 0), std::nullopt},
+                                              {Rgb(0, 0, 0xFF), std::nullopt}};
+    const std::vector<ColorStop> many = {{Rgb(0, 0, 0), std::nullopt},
+                                         {Rgb(0xFF, 0x80, 0), 30.0},
+                                         {Rgb(0x10, 0xFF, 0x40), 30.0},
+                                         {Rgb(0x80, 0, 0xFF), std::nullopt},
+                                         {Rgb(0xFF, 0xFF, 0xFF), std::nullopt}};
+    const Case cases[] = {
+        {ColorSpace::Classic, HueMethod::Shorter, redToBlue},
+        {ColorSpace::Srgb, HueMethod::Shorter, redToBlue},
+        {ColorSpace::Linear, HueMethod::Shorter, redToBlue},
+        {ColorSpace::Oklab, HueMethod::Shorter, redToBlue},
+        {ColorSpace::Oklch, HueMethod::Shorter, redToBlue},
+        {ColorSpace::Oklch, HueMethod::Longer, redToBlue},
+        {ColorSpace::Hsl, HueMethod::Longer, redToBlue},
+        {ColorSpace::Oklch, HueMethod::Shorter, many},
+        {ColorSpace::Hsl, HueMethod::Shorter, many},
+    };
+    for (const Case& c : cases) {
+        GradientOptions options;
+        options.stops = c.stops;
+        options.space = c.space;
+        options.hue = c.hue;
+        for (const std::int64_t count :
+             {std::int64_t{7}, std::int64_t{4099}, std::int64_t{65537}}) {
+            SCOPED_TRACE(std::string(NameOf(c.space)) + " " + std::string(NameOf(c.hue)) + ", " +
+                         std::to_string(c.stops.size()) + " stops, " + std::to_string(count) +
+                         " units");
+            detail::Gradient single(options);
+            std::vector<ColorValue> expected;
+            for (std::int64_t i = 1; i <= count; ++i)
+                expected.push_back(single.At(i, count));
+            const auto check = [&](detail::Gradient& gradient, std::int64_t first, std::int64_t n) {
+                std::int64_t at = first;
+                ColorValue before = 0;
+                gradient.ForEachRun(
+                    first, static_cast<std::size_t>(n), count,
+                    [&](ColorValue color, std::int64_t length) {
+                        ASSERT_GT(length, 0);
+                        if (at > first) {
+                            ASSERT_NE(color, before) << "unit " << at;
+                        }
+                        for (std::int64_t k = 0; k < length; ++k, ++at)
+                            ASSERT_EQ(color, expected[static_cast<std::size_t>(at - 1)])
+                                << "unit " << at;
+                        before = color;
+                    });
+                ASSERT_EQ(at, first + n);
+            };
+            detail::Gradient whole(options);
+            check(whole, 1, count);
+            // Blocks of 1 .. 517 units one after another, then one that starts over.
+            detail::Gradient blocks(options);
+            std::int64_t first = 1;
+            for (std::int64_t size = 1; first <= count; size = size * 7 % 517 + 1) {
+                const std::int64_t n = std::min(size, count - first + 1);
+                check(blocks, first, n);
+                first += n;
+            }
+            check(blocks, count / 2 + 1, count - count / 2);
+        }
+    }
+}
+
 TEST(UnitWriter, WritesTheUnitsWithoutTheOuterElement) {
     GradientOptions options;
     options.stops = {{Rgb(0xFF, 0, 0), std::nullopt}, {Rgb(0, 0, 0xFF), std::nullopt}};

@@ -98,20 +98,133 @@ public:
     }
 
     // The colours of coloured units first .. first + n - 1 of count, into out[0 .. n - 1]:
-    // exactly At's colours, found with fewer evaluations where that is safe.
+    // exactly At's colours, found with fewer evaluations where that is safe (Scan).
     void Fill(std::int64_t first, std::size_t n, std::int64_t count, ColorValue* out) {
-        if (n == 0)
-            return;
-        if (n < 4 || m_block > 1) {
-            for (std::size_t j = 0; j < n; ++j)
-                out[j] = At(first + static_cast<std::int64_t>(j), count);
-            return;
-        }
-        const std::int64_t last = first + static_cast<std::int64_t>(n) - 1;
-        FillBetween(first, last, Probe(first, count), Probe(last, count), count, first, out);
+        Scan(first, n, count, [&](ColorValue color, std::int64_t from, std::int64_t length) {
+            std::fill_n(out + (from - first), length, color);
+        });
+    }
+
+    // The same colours as runs: emit(color, length) for each run of units of one colour in
+    // order, neighbouring runs of different colours.
+    template <typename Emit>
+    void ForEachRun(std::int64_t first, std::size_t n, std::int64_t count, Emit&& emit) {
+        ColorValue color = 0;
+        std::int64_t length = 0;
+        Scan(first, n, count, [&](ColorValue c, std::int64_t, std::int64_t k) {
+            if (length > 0 && c != color) {
+                emit(color, length);
+                length = 0;
+            }
+            color = c;
+            length += k;
+        });
+        if (length > 0)
+            emit(color, length);
     }
 
 private:
+    // Calls put(color, from, length) for stretches of units of one colour that together are
+    // units first .. first + n - 1 in order: exactly At's colours.
+    //
+    // The units are taken run by run. A run is extended from its last proven unit `lo` (sample
+    // a) by probing a unit further on: where that unit has a's colour and Holds shows every unit
+    // between has it too, the stretch is put and the run goes on; otherwise the unit is
+    // remembered as `bad` and the next probes halve the stretch up to it, until bad is the unit
+    // after lo. That unit's sample was worked out alone: it either has a's colour (a bound that
+    // could not show it, or another segment) and the run goes on, or it starts the next run.
+    // The first probe of a run is a guess of its last unit (GuessRunEnd); where that unit is
+    // already past the run, the unit before it is probed next, and past a guess that held the
+    // steps go 1, 1, 2, 4 ... So a run that ends a unit sooner or later than guessed costs
+    // one probe more than one that ends there. A channel's steps change their length slowly,
+    // so a run costs a few evaluations, not one per unit nor the log of its length at each
+    // end.
+    template <typename Put>
+    void Scan(std::int64_t first, std::size_t n, std::int64_t count, Put&& put) {
+        if (n == 0)
+            return;
+        if (n < 4 || m_block > 1) {
+            for (std::size_t j = 0; j < n; ++j) {
+                const std::int64_t index = first + static_cast<std::int64_t>(j);
+                put(At(index, count), index, 1);
+            }
+            return;
+        }
+        const std::int64_t last = first + static_cast<std::int64_t>(n) - 1;
+        std::int64_t lo = first;
+        Sample a = Probe(first, count);
+        put(a.sample.color, first, 1);
+        std::int64_t runStart = first;
+        std::int64_t next = first + std::max<std::int64_t>(1, m_runLength - 2);
+        if (first != m_scanEnd + 1)
+            std::fill(std::begin(m_changedAt), std::end(m_changedAt), 0);
+        m_scanEnd = last;
+        std::int64_t gallop = 0;  // past a guess that held the steps go 1, 1, 2, 4 ...
+        std::int64_t guessAt = 0; // the guess of the run's last unit, until it is probed
+        std::int64_t badAt = 0;   // 0: no unit past lo is known to fall outside the proven run
+        Sample bad{};
+        while (lo < last) {
+            if (badAt == lo + 1) {
+                put(bad.sample.color, badAt, 1);
+                if (bad.sample.color != a.sample.color) {
+                    m_runLength = badAt - runStart;
+                    runStart = badAt;
+                    next = guessAt = GuessRunEnd(a.sample.color, bad.sample.color, badAt);
+                } else {
+                    next = badAt + 1;
+                    guessAt = 0;
+                }
+                gallop = 0;
+                lo = badAt;
+                a = bad;
+                badAt = 0;
+                continue;
+            }
+            // A guess one unit too far is followed by the unit before it, else the stretch up
+            // to a bad unit is halved.
+            std::int64_t hi;
+            if (badAt == 0)
+                hi = std::clamp(next, lo + 1, last);
+            else if (badAt == guessAt && badAt - 1 > lo)
+                hi = badAt - 1;
+            else
+                hi = lo + (badAt - lo) / 2;
+            const Sample b = Probe(hi, count);
+            if (b.sample.color == a.sample.color && (hi == lo + 1 || Holds(a, b))) {
+                put(a.sample.color, lo + 1, hi - lo);
+                lo = hi;
+                a = b;
+                next = lo + std::max<std::int64_t>(1, gallop);
+                gallop = gallop == 0 ? 1 : 2 * gallop;
+            } else {
+                badAt = hi;
+                bad = b;
+            }
+        }
+    }
+
+    // Where to probe first in the run that starts at unit `at` in colour `to` after colour
+    // `from`: the unit before the earliest place where a channel would change again if its
+    // next step were as long as its last one; without such a step, as long as the run before.
+    std::int64_t GuessRunEnd(ColorValue from, ColorValue to, std::int64_t at) {
+        std::int64_t guess = 0;
+        for (int k = 0; k < 3; ++k) {
+            const int shift = 8 * k;
+            if (((from >> shift) & 0xFF) != ((to >> shift) & 0xFF)) {
+                m_channelStep[k] = m_changedAt[k] != 0 ? at - m_changedAt[k] : 0;
+                m_changedAt[k] = at;
+            }
+            if (m_changedAt[k] != 0 && m_channelStep[k] > 0) {
+                const std::int64_t change = m_changedAt[k] + m_channelStep[k];
+                if (change > at && (guess == 0 || change < guess))
+                    guess = change;
+            }
+        }
+        if (guess == 0)
+            return at + std::max<std::int64_t>(1, m_runLength - 1);
+        return std::max(at + 1, guess - 1);
+    }
+
     // Where a unit lies: the mixer of its segment and the fraction along it. The ends and
     // the stretches before the first and after the last position are the fractions 0 and 1 of
     // the first and last mixer, which give exactly the first and last stop.
@@ -134,7 +247,9 @@ private:
             const std::int64_t numerator = (index - 1) * static_cast<std::int64_t>(segments);
             const double x = static_cast<double>(numerator) / static_cast<double>(count - 1);
             const auto k =
-                std::min(static_cast<std::size_t>(numerator / (count - 1)), segments - 1);
+                segments == 1
+                    ? 0
+                    : std::min(static_cast<std::size_t>(numerator / (count - 1)), segments - 1);
             return {k,
                     {x - static_cast<double>(k),
                      numerator - static_cast<std::int64_t>(k) * (count - 1), count - 1}};
@@ -172,7 +287,7 @@ private:
 
     Sample Probe(std::int64_t index, std::int64_t count) {
         if (m_space == ColorSpace::Classic)
-            return {{0.0, ClassicColorAt(m_colors[0], m_colors[1], count, index), {}, {}}, 0};
+            return {{0.0, ClassicColorAt(m_colors[0], m_colors[1], count, index), {}, {}, {}}, 0};
         const Place place = Locate(index, count);
         return {m_mixers[place.segment].SampleAt(place.fraction), place.segment};
     }
@@ -197,29 +312,6 @@ private:
         return m_mixers[a.segment].Holds(a.sample, b.sample);
     }
 
-    // The colours of units low .. high into out[i - first], a the sample of low and b of high:
-    // a stretch that holds is filled from its ends, any other one halved. So a run of one
-    // colour costs a few evaluations at its ends instead of one per unit.
-    void FillBetween(std::int64_t low, std::int64_t high, Sample a, Sample b, std::int64_t count,
-                     std::int64_t first, ColorValue* out) {
-        while (true) {
-            if (Holds(a, b)) {
-                std::fill(out + (low - first), out + (high - first) + 1, a.sample.color);
-                return;
-            }
-            if (high - low <= 1) {
-                out[low - first] = a.sample.color;
-                out[high - first] = b.sample.color;
-                return;
-            }
-            const std::int64_t middle = low + (high - low) / 2;
-            const Sample m = Probe(middle, count);
-            FillBetween(low, middle, a, m, count, first, out);
-            low = middle;
-            a = m;
-        }
-    }
-
 private:
     using Integer = Rational::Integer;
     // Positions are read in millionths of a percent; kWhole of them are the whole text.
@@ -238,6 +330,11 @@ private:
     Integer m_scale = 1;
     std::vector<ColorMixer> m_mixers;
     std::size_t m_segment = 0;
+    // What Scan learnt of the runs so far, for its guesses.
+    std::int64_t m_runLength = 1;       // the length of the last whole run
+    std::int64_t m_scanEnd = 0;         // the last unit of the last scan
+    std::int64_t m_changedAt[3] = {};   // where each channel changed last (0: not seen)
+    std::int64_t m_channelStep[3] = {}; // the units between its last two changes
 };
 
 // Calls visit(start, length, color) for each unit of `text`, color nullopt for a white-space
