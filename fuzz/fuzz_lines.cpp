@@ -70,20 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (options.format == core::MarkupFormat::Template)
         options.unitTemplate = u"{{{hex}|{c}|{styles}}}";
-    options.stops.clear();
-    const std::size_t stops = provider.ConsumeIntegralInRange<std::size_t>(2, 5);
-    double latest = 0;
-    for (std::size_t k = 0; k < stops; ++k) {
-        core::ColorStop stop;
-        stop.color =
-            static_cast<core::ColorValue>(provider.ConsumeIntegral<std::uint32_t>() & 0xFFFFFF);
-        const auto position = provider.ConsumeIntegral<std::uint8_t>();
-        if (position <= 100 && position >= latest && options.space != core::ColorSpace::Classic)
-            stop.position = latest = position;
-        options.stops.push_back(stop);
-    }
-    if (options.space == core::ColorSpace::Classic)
-        options.stops.resize(2);
+    kirumeo::fuzz::ConsumeStops(provider, options, 5);
     const std::string text = provider.ConsumeRemainingBytesAsString();
 
     core::LineWriter writer(options, outer);

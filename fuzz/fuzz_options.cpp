@@ -134,20 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         outer.face = u"F";
     if (flags & 32)
         outer.extra = u"class=x";
-    const std::size_t stops = provider.ConsumeIntegralInRange<std::size_t>(2, 16);
-    options.stops.clear();
-    double latest = 0;
-    for (std::size_t k = 0; k < stops; ++k) {
-        core::ColorStop stop;
-        stop.color =
-            static_cast<core::ColorValue>(provider.ConsumeIntegral<std::uint32_t>() & 0xFFFFFF);
-        const auto position = provider.ConsumeIntegral<std::uint8_t>();
-        if (position <= 100 && position >= latest && options.space != core::ColorSpace::Classic)
-            stop.position = latest = position;
-        options.stops.push_back(stop);
-    }
-    if (options.space == core::ColorSpace::Classic)
-        options.stops.resize(2);
+    kirumeo::fuzz::ConsumeStops(provider, options, 16);
     std::u16string text = kirumeo::fuzz::Units(provider.ConsumeRemainingBytesAsString());
     for (char16_t& unit : text)
         if (unit == u'<' || unit == u'[' || unit == u'\x1B' || unit == u'&' || unit == u'>' ||

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/gradientoptions.h"
 #include "core/utf16.h"
 
 #include <cstddef>
@@ -18,6 +19,26 @@ inline void Check(bool holds, const char* what) {
         std::fprintf(stderr, "invariant broken: %s\n", what);
         std::abort();
     }
+}
+
+// Between 2 and `most` colour stops for `options` (their colours any 24 bits, positions kept
+// only when they rise and fall inside 0–100); the classic space keeps the first two, unplaced.
+inline void ConsumeStops(FuzzedDataProvider& provider, core::GradientOptions& options,
+                         std::size_t most) {
+    const std::size_t stops = provider.ConsumeIntegralInRange<std::size_t>(2, most);
+    options.stops.clear();
+    double latest = 0;
+    for (std::size_t k = 0; k < stops; ++k) {
+        core::ColorStop stop;
+        stop.color =
+            static_cast<core::ColorValue>(provider.ConsumeIntegral<std::uint32_t>() & 0xFFFFFF);
+        const auto position = provider.ConsumeIntegral<std::uint8_t>();
+        if (position <= 100 && position >= latest && options.space != core::ColorSpace::Classic)
+            stop.position = latest = position;
+        options.stops.push_back(stop);
+    }
+    if (options.space == core::ColorSpace::Classic)
+        options.stops.resize(2);
 }
 
 // Up to `maxUnits` UTF-16 code units, two bytes each, lone surrogates included.

@@ -226,19 +226,6 @@ struct Windows {
     GradientOptionsDialog* dialog = nullptr;
 };
 
-void Retype(QLineEdit* field, const QString& text) {
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, text);
-}
-
-void Choose(QComboBox* combo, int value) {
-    const int index = combo->findData(value);
-    QVERIFY(index >= 0);
-    combo->setCurrentIndex(index);
-}
-
 // The favourites the file holds, read with Qt's own JSON reader: name → options.
 QMap<QString, QJsonObject> FavouritesIn(const QString& path) {
     QMap<QString, QJsonObject> found;

@@ -81,19 +81,6 @@ struct Fixture {
     GradientOptionsDialog* dialog = nullptr;
 };
 
-void Retype(QLineEdit* field, const QString& text) {
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, text);
-}
-
-void Choose(QComboBox* combo, int value) {
-    const int index = combo->findData(value);
-    QVERIFY(index >= 0);
-    combo->setCurrentIndex(index);
-}
-
 void Click(QPushButton* button) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
