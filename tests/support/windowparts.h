@@ -27,7 +27,6 @@
 #include <QScrollBar>
 #include <QString>
 #include <QTabBar>
-#include <QTest>
 #include <QToolBar>
 #include <array>
 #include <vector>
@@ -332,19 +331,4 @@ inline std::vector<StopRowParts> stopRows(const QObject& window) {
              Child<QPushButton>(*row, "stopDownButton"),
              Child<QPushButton>(*row, "stopRemoveButton")});
     return rows;
-}
-
-// Replaces the text of `field` as a user does: select all, delete, type.
-inline void Retype(QLineEdit* field, const QString& text) {
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, text);
-}
-
-// Chooses the entry of `combo` whose data is `value`; the test fails when there is none.
-inline void Choose(QComboBox* combo, int value) {
-    const int index = combo->findData(value);
-    QVERIFY(index >= 0);
-    combo->setCurrentIndex(index);
 }

@@ -14,6 +14,7 @@
 #include "ui/gradientoptionsdialog.h"
 #include "ui/livepreviewstrip.h"
 #include "ui/mainwindow.h"
+#include "userinput.h"
 #include "windowparts.h"
 
 #include <QAction>

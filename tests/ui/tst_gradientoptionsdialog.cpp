@@ -16,6 +16,7 @@
 #include "ui/application.h"
 #include "ui/gradientoptionsdialog.h"
 #include "ui/mainwindow.h"
+#include "userinput.h"
 #include "windowparts.h"
 
 #include <QAccessible>
