@@ -1,10 +1,11 @@
 #pragma once
 
+#include "childprocess.h"
+
 #include <grp.h>
 #include <optional>
 #include <pwd.h>
 #include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kirumeo::testing {
@@ -27,15 +28,11 @@ inline std::optional<OtherUser> SecondUser() {
 
 // Runs `body` in a child process that has become `user`; returns whether it returned true.
 template <class Body> bool RunAs(const OtherUser& user, Body body) {
-    const pid_t child = fork();
-    if (child == 0) {
-        if (setgroups(0, nullptr) != 0 || setgid(user.gid) != 0 || setuid(user.uid) != 0)
-            _exit(2);
-        _exit(body() ? 0 : 1);
-    }
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
+    return TrueInChild(
+        [&user] {
+            return setgroups(0, nullptr) == 0 && setgid(user.gid) == 0 && setuid(user.uid) == 0;
+        },
+        body);
 }
 
 } // namespace kirumeo::testing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "childprocess.h"
 #include "tempdir.h"
 
 #include <cstdint>
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <string_view>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 // A file far larger than a process may hold, and a process that may hold little: what reading
@@ -25,18 +25,13 @@ inline void WriteHugeFile(const std::filesystem::path& path, std::string_view st
 }
 
 // Whether `body`, run in a child process that may have 256 MiB of address space, returns true.
-// The child ends with _exit, so nothing of the test's own runs twice.
 inline bool TrueInSmallAddressSpace(const std::function<bool()>& body) {
-    const pid_t child = fork();
-    if (child == 0) {
-        const rlimit limit = {kSmallAddressSpace, kSmallAddressSpace};
-        if (setrlimit(RLIMIT_AS, &limit) != 0)
-            _exit(2);
-        _exit(body() ? 0 : 1);
-    }
-    int status = 0;
-    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
+    return TrueInChild(
+        [] {
+            const rlimit limit = {kSmallAddressSpace, kSmallAddressSpace};
+            return setrlimit(RLIMIT_AS, &limit) == 0;
+        },
+        body);
 }
 
 } // namespace kirumeo::testing
