@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Draws the program's pictures with ImageMagick: the application icon in four sizes and the
-# 250 x 32 title picture of the version page. Run it from anywhere; it writes beside itself.
+# Draws the program's pictures with ImageMagick: the application icon in four sizes, the web
+# page's app icons (web/icons/) and the 250 x 32 title picture of the version page. Run it
+# from anywhere; it writes beside itself.
 # The PNGs are committed, so a build never needs ImageMagick.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
@@ -37,6 +38,27 @@ for size in 16 32 48 256; do
     convert "$work/icon.png" -resize "${size}x${size}" -depth 8 "${STABLE[@]}" \
         "kirumeo-$size.png"
 done
+
+# The web page's app icons, drawn at 512 so that neither size is an enlargement: the same
+# card and letter, and a maskable one whose white reaches the edges (a launcher cuts it to its
+# own shape and keeps the middle 80 %).
+convert -size 512x512 xc:none -fill white -stroke '#8890a0' -strokewidth 12 \
+    -draw 'roundrectangle 20,20 491,491 88,88' "$work/card-512.png"
+convert -size 512x512 xc:black -font "$FONT" -pointsize 400 -gravity center -fill white \
+    -annotate +8+12 'K' "$work/letter-512.png"
+colour_text "$work/letter-512.png" "$work/k-512.png"
+convert "$work/card-512.png" "$work/k-512.png" -compose over -composite "$work/icon-512.png"
+convert -size 512x512 xc:black -font "$FONT" -pointsize 300 -gravity center -fill white \
+    -annotate +6+9 'K' "$work/letter-mask.png"
+colour_text "$work/letter-mask.png" "$work/k-mask.png"
+convert -size 512x512 xc:white "$work/k-mask.png" -compose over -composite -alpha off \
+    "$work/maskable-512.png"
+mkdir -p ../web/icons
+for size in 192 512; do
+    convert "$work/icon-512.png" -resize "${size}x${size}" -depth 8 "${STABLE[@]}" \
+        "../web/icons/kirumeo-$size.png"
+done
+convert "$work/maskable-512.png" -depth 8 "${STABLE[@]}" PNG24:../web/icons/kirumeo-maskable-512.png
 
 # The title: the product name in the same red-to-blue run, on white, 24-bit colour.
 convert -size 250x32 xc:black -font "$FONT" -pointsize 26 -gravity west -fill white \

@@ -1,7 +1,10 @@
 // Puts the page together: node assemble.mjs KIRUMEO.WASM SITE-FOLDER writes
 //   SITE/index.html   the page, its style, its script and the module in one file, so it
 //                     works from file:// and from any static server;
-//   SITE/kirumeo.mjs  the module alone as an ES module, for node and for other pages.
+//   SITE/kirumeo.mjs  the module alone as an ES module, for node and for other pages;
+//   SITE/manifest.webmanifest, SITE/serviceworker.js
+//                     what makes the page an installable app that opens offline, when it is
+//                     served over HTTP(S) (the page asks for them only then).
 // The WebAssembly goes into both, gzipped, as base64. The page's policy allows its own inline script (by its
 // hash), inline style and the module's compilation, and no request of any kind.
 import { createHash } from 'node:crypto';
@@ -36,6 +39,10 @@ const policy = [
   // everything else stay refused.
   "style-src 'unsafe-inline'",
   'img-src data:',
+  // Served over HTTP(S), the app's manifest and its service worker, both from the page's own
+  // folder (from file:// the page asks for neither).
+  "manifest-src 'self'",
+  "worker-src 'self'",
   "base-uri 'none'",
   "form-action 'none'",
 ].join('; ');
@@ -44,7 +51,7 @@ const policy = [
 // can be taken for a replacement pattern.
 const fill = (text, marker, value) => {
   const at = text.indexOf(marker);
-  if (at < 0) throw new Error(`index.html has no ${marker}`);
+  if (at < 0) throw new Error(`a template has no ${marker}`);
   return text.slice(0, at) + value + text.slice(at + marker.length);
 };
 let page = source('index.html');
@@ -63,3 +70,14 @@ const write = (name, text) => {
 mkdirSync(site, { recursive: true });
 write('kirumeo.mjs', module);
 write('index.html', page);
+// The icons go into the manifest as data: addresses, so that the page's policy can go on
+// refusing images from anywhere but data: (the browser reads manifest icons under it).
+const manifest = JSON.parse(source('manifest.webmanifest'));
+for (const icon of manifest.icons) {
+  icon.src = `data:image/png;base64,${readFileSync(join(here, icon.src)).toString('base64')}`;
+}
+write('manifest.webmanifest', `${JSON.stringify(manifest, null, 2)}\n`);
+// The worker's cache is named after the page's bytes: a changed page is a new worker, which
+// replaces the copy an installed app keeps.
+const cacheName = `kirumeo-${createHash('sha256').update(page, 'utf8').digest('hex').slice(0, 16)}`;
+write('serviceworker.js', fill(source('serviceworker.js'), '@CACHE_NAME@', cacheName));

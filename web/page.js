@@ -731,7 +731,28 @@ function paintBackgroundButton() {
 
 // ---- start -------------------------------------------------------------------------------
 
+// Served over HTTP(S) the page is an app: its manifest makes it installable and its service
+// worker keeps the page for use offline. From file:// it asks for neither (a file has no
+// origin to keep it under), and works as it is.
+function offerAsApp() {
+  if (!/^https?:$/.test(location.protocol) || !('serviceWorker' in navigator)) return;
+  const manifest = document.createElement('link');
+  manifest.rel = 'manifest';
+  manifest.href = 'manifest.webmanifest';
+  document.head.append(manifest);
+  navigator.serviceWorker.register('serviceworker.js').then(
+    () => {
+      document.body.dataset.offline = 'registered';
+    },
+    // Without the worker the page still works while online; nothing to tell the user.
+    () => {
+      document.body.dataset.offline = 'unavailable';
+    },
+  );
+}
+
 function start() {
+  offerAsApp();
   offer = describe();
   language = choose(browserLanguage());
   controls.text.value = 'Kirumeo';

@@ -367,7 +367,9 @@ describe('the page in Chromium', () => {
   });
 
   it('asked for nothing but the page itself', () => {
-    const left = requests.filter((url) => url !== pageUrl && url !== `${serverUrl}/` && !url.startsWith('blob:'));
+    // Served, the page also asks its own server for the app's manifest and service worker.
+    const app = ['/', '/manifest.webmanifest', '/serviceworker.js'].map((path) => `${serverUrl}${path}`);
+    const left = requests.filter((url) => url !== pageUrl && !app.includes(url) && !url.startsWith('blob:'));
     assert.deepEqual(left, []);
     assert.deepEqual(problems, []);
   });
