@@ -57,6 +57,25 @@ Do you want to replace it?</translation>
     </message>
 </context>
 <context>
+    <name>kirumeo::ui::ColorSliderPopup</name>
+    <message>
+        <source>赤</source>
+        <translation>Red</translation>
+    </message>
+    <message>
+        <source>緑</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>青</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>色の微調整</source>
+        <translation>Colour fine-tuning</translation>
+    </message>
+</context>
+<context>
     <name>kirumeo::ui::FavouriteActions</name>
     <message>
         <source>お気に入りを置く自分のフォルダーがないため、お気に入りは使えません。</source>

@@ -91,6 +91,12 @@ ColorSliderPopup::ColorSliderPopup(std::array<QLineEdit*, 2> colorEdits, QWidget
     m_redLabel = MakeLabel(this, QStringLiteral("R"), QColor(255, 0, 0), kBarLeft[0]);
     m_greenLabel = MakeLabel(this, QStringLiteral("G"), QColor(0, 128, 0), kBarLeft[1]);
     m_blueLabel = MakeLabel(this, QStringLiteral("B"), QColor(0, 0, 255), kBarLeft[2]);
+    // What a screen reader says for each bar; the letters under them are only drawn.
+    sliders[0]->setAccessibleName(tr("赤"));
+    sliders[1]->setAccessibleName(tr("緑"));
+    sliders[2]->setAccessibleName(tr("青"));
+    setWindowTitle(tr("色の微調整"));
+    setAccessibleName(tr("色の微調整"));
     const std::pair<QObject*, const char*> named[] = {
         {sliders[0], "redSlider"}, {sliders[1], "greenSlider"},  {sliders[2], "blueSlider"},
         {m_redLabel, "redLabel"},  {m_greenLabel, "greenLabel"}, {m_blueLabel, "blueLabel"},
@@ -198,7 +204,6 @@ void openColorSliders(Qt::MouseButton button, std::int16_t index,
         return;
     ColorSliderPopup& bar = popup();
     bar.fieldIndex = index;
-    bar.showActivated();
 
     // In twips, added in single precision from left to right. The outer size less the client
     // size stands for the title bar, menu bar and borders; the swatch position is taken inside
@@ -206,12 +211,17 @@ void openColorSliders(Qt::MouseButton button, std::int16_t index,
     const QWidget& main = *client.window();
     const QRect outer = main.frameGeometry();
     const auto tw = [](int pixels) { return static_cast<float>(twips::FromPixels(pixels)); };
-    const float top = tw(outer.height()) - tw(client.height()) + tw(outer.y()) + tw(swatch.y()) +
-                      tw(colorEdit.height());
-    bar.move(bar.x(), twips::ToPixels(top));
-    const float left = tw(outer.width()) - tw(client.width()) + tw(outer.x()) + tw(swatch.x()) +
-                       tw(swatch.width());
-    bar.move(twips::ToPixels(left), bar.y());
+    const int top = twips::ToPixels(tw(outer.height()) - tw(client.height()) + tw(outer.y()) +
+                                    tw(swatch.y()) + tw(colorEdit.height()));
+    const int left = twips::ToPixels(tw(outer.width()) - tw(client.width()) + tw(outer.x()) +
+                                     tw(swatch.x()) + tw(swatch.width()));
+    // Placed before the first showing as well: a window mapped without a place of its own is
+    // put where the window manager likes, and a move sent while it maps the window is lost.
+    if (!bar.isVisible())
+        bar.move(left, top);
+    bar.showActivated();
+    bar.move(bar.x(), top);
+    bar.move(left, bar.y());
 
     if (settings.colorSlidersSmooth()) {
         unrollColorSliders(bar);

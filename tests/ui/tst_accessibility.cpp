@@ -53,7 +53,13 @@ bool IsInteractive(QAccessible::Role role) {
 void CollectUnnamed(QAccessibleInterface* node, const QString& path, QStringList& unnamed) {
     if (node == nullptr)
         return;
-    if (IsInteractive(node->role()) && node->text(QAccessible::Name).trimmed().isEmpty()) {
+    // A scroll bar the keyboard reaches is a slider to its user (the colour sliders); one
+    // beside a text view is only the view's.
+    const auto* widget = qobject_cast<const QWidget*>(node->object());
+    const bool focusableBar = node->role() == QAccessible::ScrollBar && widget != nullptr &&
+                              (widget->focusPolicy() & Qt::TabFocus) != 0;
+    if ((IsInteractive(node->role()) || focusableBar) &&
+        node->text(QAccessible::Name).trimmed().isEmpty()) {
         const QObject* object = node->object();
         unnamed << u"%1 role %2 (%3)"_s.arg(path)
                        .arg(int(node->role()))
