@@ -41,6 +41,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace kirumeo::ui {
 namespace {
@@ -769,8 +770,12 @@ void GradientOptionsDialog::refresh() {
     const bool templateProblem =
         options.format == MarkupFormat::Template &&
         (options.unitTemplate.empty() || !core::ParseUnitTemplate(options.unitTemplate).ok());
-    m_stopProblemLabel->setVisible(!core::CheckGradientOptions(options).empty() &&
-                                   !templateProblem);
+    const bool stopProblem = !core::CheckGradientOptions(options).empty() && !templateProblem;
+    // A line shown or hidden changes how tall the window must be; laid out now, so the rows
+    // around it are never drawn over each other.
+    const bool relayout = m_stopProblemLabel->isHidden() == stopProblem ||
+                          m_templateProblemLabel->isHidden() == templateProblem;
+    m_stopProblemLabel->setVisible(stopProblem);
     m_templateProblemLabel->setVisible(templateProblem);
     if (templateProblem)
         m_templateProblemLabel->setText(
@@ -780,6 +785,8 @@ void GradientOptionsDialog::refresh() {
                       .arg(QString::fromStdU16String(
                           core::ParseUnitTemplate(options.unitTemplate).error)));
     m_fitCheck->setEnabled(m_options.gradient().lengthLimit > 0);
+    if (relayout)
+        fitToScreen();
     // Building the markup costs as much as Output: only while someone can see the number.
     if (!isVisible())
         return;
@@ -937,22 +944,36 @@ void GradientOptionsDialog::addStop() {
     for (std::size_t i = 1; i + 1 < at.size(); ++i)
         if (at[i + 1] - at[i] >= at[widest + 1] - at[widest])
             widest = i;
-    // The new colour is the one the gradient has in the middle of that gap. Among stops that
-    // all lie evenly it lies evenly too; once some have a position, it gets the gap's middle.
-    // The classic rule knows only two colours; with a stop between them the mix is sRGB's.
+    // The new colour is the one the gradient has in the middle of that gap, mixed as the
+    // builder mixes it there. The classic rule knows only two colours; with a stop between
+    // them the mix is sRGB's.
     const ColorSpace space = settings::EffectiveSpace(m_options.gradient());
     const core::ColorValue color =
         core::ColorMixer(whole.stops[widest].color, whole.stops[widest + 1].color,
-                         space == ColorSpace::Classic ? ColorSpace::Srgb : space)
+                         space == ColorSpace::Classic ? ColorSpace::Srgb : space, whole.hue)
             .At(0.5);
+    const double middle = (at[widest] + at[widest + 1]) / 2;
+    // Among colours that all lie evenly it starts without a position; once some have one, it
+    // gets the gap's middle.
     const bool anyPinned = std::any_of(
         mids.begin(), mids.end(), [](const core::ColorStop& s) { return s.position.has_value(); });
-    const std::optional<double> position =
-        anyPinned ? std::optional<double>((at[widest] + at[widest + 1]) / 2) : std::nullopt;
+    std::vector<core::ColorStop> stops = whole.stops;
+    stops.insert(stops.begin() + 1 + static_cast<std::ptrdiff_t>(widest),
+                 core::ColorStop{color, anyPinned ? std::optional<double>(middle) : std::nullopt});
+    // Where the colours without a position would then move (the first one between the ends
+    // does not), every colour between keeps its place by being pinned there, so the gradient
+    // looks as it did before.
+    std::vector<double> expected = at;
+    expected.insert(expected.begin() + 1 + static_cast<std::ptrdiff_t>(widest), middle);
+    const std::vector<double> evenly = ResolvedPositions(stops);
+    const bool unchanged = std::equal(evenly.begin(), evenly.end(), expected.begin(),
+                                      [](double a, double b) { return std::abs(a - b) < 1e-9; });
+    if (!unchanged)
+        for (std::size_t i = 1; i + 1 < stops.size(); ++i)
+            // In millionths of a percent, as the builder counts them.
+            stops[i].position = std::round(expected[i] * 1e6) / 1e6;
     m_options.edit([&](settings::GradientSettings& g) {
-        // After the stop at `widest` in the whole list, the main window's first colour first.
-        g.options.stops.insert(g.options.stops.begin() + 1 + static_cast<std::ptrdiff_t>(widest),
-                               core::ColorStop{color, position});
+        g.setMidStops(std::span<const core::ColorStop>(stops).subspan(1, stops.size() - 2));
     });
     rebuildStopRows();
     m_stopRows[widest]->focusColorField();

@@ -16,11 +16,14 @@
 #include "ui/application.h"
 #include "ui/gradientoptionsdialog.h"
 #include "ui/mainwindow.h"
+#include "ui/outputcommand.h"
 #include "userinput.h"
 #include "windowparts.h"
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -97,6 +100,16 @@ QString Length(qsizetype characters) {
     for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
         digits.insert(at, u',');
     return QStringLiteral("出力の長さ: タグを含めて %1 文字").arg(digits);
+}
+
+// The height a control needs to show what it holds: a list its own fixed height, a wrapped
+// line its height at its width, anything else its smallest useful height.
+int Needed(const QWidget& w) {
+    if (qobject_cast<const QAbstractScrollArea*>(&w) != nullptr)
+        return w.minimumHeight();
+    if (w.hasHeightForWidth())
+        return w.heightForWidth(w.width());
+    return w.minimumSizeHint().height();
 }
 
 QString Codes(std::span<const ColorStop> stops) {
@@ -284,15 +297,18 @@ private slots:
                      .colorEdit->findChild<QWidget*>(QStringLiteral("colorFieldMark"))
                      ->isVisible());
 
-        // Halfway between green and blue: 0, 128, 128.
+        // Halfway between green and blue: 0, 128, 128, at 75%; the green keeps its 50%.
         Click(addStopButton(d));
-        QCOMPARE(Codes(stops()), QStringLiteral("#00FF00,#008080"));
+        QCOMPARE(Codes(stops()), QStringLiteral("#00FF00@50%,#008080@75%"));
         QVERIFY(!stopRows(d)[0].upButton->isEnabled());
         QVERIFY(!stopRows(d)[1].downButton->isEnabled());
 
         // Positions: typed in percent, at most 100, empty for evenly placed.
-        QTest::keyClicks(stopRows(d)[1].positionEdit, QStringLiteral("150"));
+        Retype(stopRows(d)[1].positionEdit, QStringLiteral("150"));
         QCOMPARE(stopRows(d)[1].positionEdit->text(), QStringLiteral("15"));
+        QCOMPARE(Codes(stops()), QStringLiteral("#00FF00@50%,#008080@15%"));
+        QVERIFY(stopProblemLabel(d)->isVisible());
+        stopRows(d)[0].positionEdit->clear();
         QCOMPARE(Codes(stops()), QStringLiteral("#00FF00,#008080@15%"));
         QVERIFY(!stopProblemLabel(d)->isVisible());
         QTest::keyClicks(stopRows(d)[0].positionEdit, QStringLiteral("62.5"));
@@ -457,6 +473,7 @@ private slots:
         Retype(stopRows(d)[0].colorEdit, QStringLiteral("#00FF00"));
         Retype(stopRows(d)[0].positionEdit, QStringLiteral("20"));
         Retype(stopRows(d)[1].colorEdit, QStringLiteral("#FFFF00"));
+        stopRows(d)[1].positionEdit->clear();
         QCOMPARE(Codes(stops()), QStringLiteral("#00FF00@20%,#FFFF00"));
         Choose(spaceCombo(d), static_cast<int>(ColorSpace::Srgb));
         sourceEdit(w)->insert(QStringLiteral("abcdefghijk"));
@@ -533,8 +550,12 @@ private slots:
         QTest::addColumn<QString>("before"); // the stops between #000000 and #FFFFFF
         QTest::addColumn<QString>("after");
         // All evenly placed: the gaps are equal, the last is taken, halfway from #808080 to
-        // #FFFFFF: (128 + 255) / 2 = 191.5, rounded 192 = C0.
-        QTest::addRow("even") << QStringLiteral("#808080") << QStringLiteral("#808080,#C0C0C0");
+        // #FFFFFF: (128 + 255) / 2 = 191.5, rounded 192 = C0, at 75%. Left evenly, the grey
+        // would move from 50% to 33%: both are pinned where they are.
+        QTest::addRow("even") << QStringLiteral("#808080")
+                              << QStringLiteral("#808080@50%,#C0C0C0@75%");
+        // The first colour between the ends lies evenly where it was put: no position.
+        QTest::addRow("none") << QString() << QStringLiteral("#808080");
         // At 10% and 30%, the gap 30 .. 100 is widest: its middle at 65% takes the colour there,
         // halfway from #202020 to #FFFFFF: (32 + 255) / 2 = 143.5, 144 = 90.
         QTest::addRow("pinned") << QStringLiteral("#101010@10%,#202020@30%")
@@ -569,6 +590,114 @@ private slots:
             added << row.colorEdit->text();
         added.removeDuplicates();
         QCOMPARE(added.size(), 8);
+    }
+
+    void addingColoursKeepsTheGradient_data() {
+        QTest::addColumn<QByteArray>("stops"); // between #FF0000 and #0000FF
+        QTest::addColumn<QByteArray>("space");
+        // Per channel. A new colour rounds to whole bytes (at most 1 off), and a colour mixed
+        // from a rounded one is as much off again: 2. The OKLCH middle of red and blue lies
+        // outside sRGB and is clipped into it, so the colours mixed from it bend a little
+        // more: 4.
+        QTest::addColumn<int>("tolerance");
+        QTest::addRow("srgb ends") << QByteArray() << QByteArrayLiteral("srgb") << 2;
+        QTest::addRow("oklch ends") << QByteArray() << QByteArrayLiteral("oklch") << 4;
+        QTest::addRow("three evenly, srgb")
+            << QByteArrayLiteral("#FFFF00,#00FF00,#00FFFF") << QByteArrayLiteral("srgb") << 2;
+        QTest::addRow("pinned and evenly, oklab")
+            << QByteArrayLiteral("#FFFF00@20%,#00FF00") << QByteArrayLiteral("oklab") << 2;
+    }
+
+    // Four new colours, each the colour the gradient had at its place: every unit of a
+    // 101-unit text keeps its colour within the rounding of the new colours.
+    void addingColoursKeepsTheGradient() {
+        QFETCH(QByteArray, stops);
+        QFETCH(QByteArray, space);
+        QFETCH(int, tolerance);
+        QByteArray ini = "[PREF]\r\nclrbarshow=1\r\n[GRADIENT]\r\nmidstops=" + stops + "\r\n";
+        if (!space.isEmpty())
+            ini += "space=" + space + "\r\n";
+        Fixture f(ini);
+        Retype(colorEdits(*f.main)[0], QStringLiteral("#FF0000"));
+        Retype(colorEdits(*f.main)[1], QStringLiteral("#0000FF"));
+        const std::u16string text(101, u'x');
+        const auto colours = [&] {
+            std::vector<kirumeo::core::ColorValue> out;
+            for (const auto& unit : kirumeo::core::GradientUnits(
+                     text, kirumeo::ui::windowGradientOptions(*f.main, f.app->settings())))
+                out.push_back(unit.color.value_or(-1));
+            return out;
+        };
+        const std::vector<kirumeo::core::ColorValue> before = colours();
+        for (int add = 1; add <= 4; ++add) {
+            Click(addStopButton(*f.dialog));
+            const std::vector<kirumeo::core::ColorValue> after = colours();
+            QCOMPARE(after.size(), before.size());
+            for (std::size_t i = 0; i < before.size(); ++i) {
+                const auto channel = [](kirumeo::core::ColorValue c, int k) {
+                    return (c >> (8 * k)) & 0xFF;
+                };
+                for (int k = 0; k < 3; ++k)
+                    QVERIFY2(std::abs(channel(after[i], k) - channel(before[i], k)) <= tolerance,
+                             qPrintable(QStringLiteral("after %1 adds, unit %2: %3 was %4 (%5)")
+                                            .arg(add)
+                                            .arg(i)
+                                            .arg(after[i], 6, 16, QLatin1Char('0'))
+                                            .arg(before[i], 6, 16, QLatin1Char('0'))
+                                            .arg(Codes(f.app->settings().gradient.midStops()))));
+            }
+        }
+        QCOMPARE(f.app->settings().gradient.midStops().size(),
+                 stops.count(',') + 4 + (stops.isEmpty() ? 0 : 1));
+    }
+
+    // The red line about positions out of order takes room of its own: the rows above and
+    // below it keep theirs, drawn over nothing, in the font the window has and in a large one.
+    void outOfOrderWarningOverlapsNothing_data() {
+        QTest::addColumn<int>("pixelSize"); // 0: the window's own font
+        QTest::addRow("own font") << 0;
+        QTest::addRow("large font") << 26;
+    }
+
+    void outOfOrderWarningOverlapsNothing() {
+        QFETCH(int, pixelSize);
+        Fixture f;
+        GradientOptionsDialog& d = *f.dialog;
+        if (pixelSize > 0) {
+            QFont large = d.font();
+            large.setPixelSize(pixelSize);
+            d.setFont(large);
+        }
+        for (int i = 0; i < 3; ++i)
+            Click(addStopButton(d));
+        QApplication::processEvents();
+        Retype(stopRows(d)[2].positionEdit, QStringLiteral("10"));
+        QVERIFY(stopProblemLabel(d)->isVisible());
+        QApplication::processEvents();
+        const auto place = [&d](const QWidget* w) {
+            return QRect(w->mapTo(&d, QPoint()), w->size());
+        };
+        const std::pair<const char*, const QWidget*> parts[] = {
+            {"first colour", firstSwatch(d)->parentWidget()},
+            {"middle colours", stopsArea(d)},
+            {"last colour", lastSwatch(d)->parentWidget()},
+            {"add button", addStopButton(d)},
+            {"warning", stopProblemLabel(d)},
+            {"preset list", presetCombo(d)},
+        };
+        for (std::size_t a = 0; a < std::size(parts); ++a) {
+            const QRect at = place(parts[a].second);
+            QVERIFY2(at.height() >= Needed(*parts[a].second), parts[a].first);
+            QVERIFY2(d.rect().contains(at), parts[a].first);
+            for (std::size_t b = a + 1; b < std::size(parts); ++b)
+                QVERIFY2(!at.intersects(place(parts[b].second)),
+                         qPrintable(QStringLiteral("%1 over %2")
+                                        .arg(QLatin1String(parts[a].first),
+                                             QLatin1String(parts[b].first))));
+        }
+        // Each middle row keeps the height it asks for.
+        for (const auto& row : stopRows(d))
+            QVERIFY(row.row->height() >= row.row->sizeHint().height());
     }
 
     void lengthLine_data() {
