@@ -172,17 +172,21 @@ public:
     MarkupWriter(std::u16string_view text, const GradientOptions& options,
                  const FormatWriter& format, Gradient& gradient, MarkupOut& out)
         : m_text(text), m_options(options), m_format(format),
-          m_merge(options.merge || format.palette()), m_gradient(gradient), m_out(out) {}
+          m_merge(options.merge || format.palette()), m_gradient(gradient), m_out(out),
+          // Text without a character that joins its neighbours (most text) has a grapheme for
+          // each code point: it is written as code points, without segmenting it.
+          m_unit(options.unit == TextUnit::Grapheme && EveryCodePointIsAGrapheme(text)
+                     ? TextUnit::CodePoint
+                     : options.unit) {}
 
     void Write() {
-        if (m_options.unit != TextUnit::Grapheme && !m_options.skipSpaces &&
-            !HasSurrogate(m_text)) {
+        if (m_unit != TextUnit::Grapheme && !m_options.skipSpaces && !HasSurrogate(m_text)) {
             WriteCodeUnits();
             return;
         }
         const std::int64_t count = CountColoredUnits();
         std::optional<TextUnitScanner> graphemes;
-        if (m_options.unit == TextUnit::Grapheme && m_graphemeLengths.empty())
+        if (m_unit == TextUnit::Grapheme && m_graphemeLengths.empty())
             graphemes.emplace(m_text, TextUnit::Grapheme);
         std::size_t nextLength = 0; // into m_graphemeLengths
         std::size_t pos = 0;
@@ -440,12 +444,12 @@ private:
     static constexpr std::size_t kKeptGraphemeUnits = std::size_t{1} << 20;
 
     std::int64_t CountColoredUnits() {
-        if (!m_options.skipSpaces && m_options.unit != TextUnit::Grapheme)
+        if (!m_options.skipSpaces && m_unit != TextUnit::Grapheme)
             return GradientCharacterCount(m_text);
         std::int64_t count = 0;
-        if (m_options.unit == TextUnit::Grapheme) {
+        if (m_unit == TextUnit::Grapheme) {
             const bool keep = m_text.size() <= kKeptGraphemeUnits;
-            TextUnitScanner counter(m_text, m_options.unit);
+            TextUnitScanner counter(m_text, m_unit);
             while (const std::size_t length = counter.Next()) {
                 if (keep)
                     m_graphemeLengths.push_back(static_cast<std::uint32_t>(length));
@@ -517,6 +521,7 @@ private:
     bool m_merge;
     Gradient& m_gradient;
     MarkupOut& m_out;
+    TextUnit m_unit; // the options' unit, or code points where they are the same
 
     bool m_open = false; // an element (or, without closings, a colour) is in force
     ColorValue m_openColor = 0;

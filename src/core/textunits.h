@@ -22,6 +22,10 @@ bool IsWhiteSpace(char32_t codePoint);
 // LF. Saves the segmentation rules for the common case; false may also mean "not known".
 bool NeverJoins(char32_t codePoint);
 
+// Whether each code point of `text` is a grapheme of its own (every one NeverJoins, and no CR
+// before LF): then the text's graphemes are its code points, and no segmentation is needed.
+bool EveryCodePointIsAGrapheme(std::u16string_view text);
+
 // The units of a text, front to back. Code units and code points keep a surrogate pair whole
 // and a lone surrogate on its own; graphemes are extended grapheme clusters (unicodedata.h).
 class TextUnitScanner {

@@ -138,6 +138,40 @@ TEST(OptionsBuilder, AgreesWithThePlainReference) {
     }
 }
 
+TEST(OptionsBuilder, GraphemesAgreeWithThePlainReference) {
+    // Text without a character that joins is written a code point a grapheme without being
+    // segmented; the same text with one joining piece is segmented. Both against the
+    // reference, which always segments.
+    static constexpr std::u16string_view kAlone[] = {u"a", u"\u3042", u"\u6F22", u"\U0001F600",
+                                                     u"&", u"\r",     u" ",      u"\xD800"};
+    static constexpr std::u16string_view kJoining[] = {u"e\u0301", u"\r\n",
+                                                       u"\U0001F44D\U0001F3FD"};
+    std::mt19937 random(20270103);
+    const auto pick = [&random](std::size_t n) {
+        return static_cast<std::size_t>(random() % static_cast<unsigned>(n));
+    };
+    for (int round = 0; round < 60; ++round) {
+        GradientOptions options;
+        options.stops = {ColorStop{static_cast<ColorValue>(random() & 0xFFFFFF), {}},
+                         ColorStop{static_cast<ColorValue>(random() & 0xFFFFFF), {}}};
+        options.space = kColorSpaces[pick(std::size(kColorSpaces))];
+        options.format = round % 2 ? MarkupFormat::Span : MarkupFormat::Font;
+        options.unit = TextUnit::Grapheme;
+        options.merge = pick(2) == 1;
+        options.skipSpaces = pick(3) == 0;
+        std::u16string text;
+        const std::size_t length = 1 + pick(600);
+        while (text.size() < length)
+            text += kAlone[pick(std::size(kAlone))];
+        if (round % 3 == 0)
+            text.insert(pick(text.size() + 1), kJoining[pick(std::size(kJoining))]);
+        const OuterAttributes outer{u"3", std::nullopt, u""};
+        SCOPED_TRACE("round " + std::to_string(round) + ", space " +
+                     std::string(NameOf(options.space)));
+        EXPECT_TRUE(BuildGradient(text, options, outer) == ReferenceMarkup(text, options, outer));
+    }
+}
+
 TEST(Hsl, WrapsHuesAsFmodDoes) {
     // The hue is wrapped by subtracting whole turns for the usual range and by fmod beyond it:
     // the channels must be bit for bit those of the fmod formula, at the turn's edges too.

@@ -1,6 +1,8 @@
 #include "core/textunits.h"
+#include "core/unicodedata.h"
 
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,53 @@ TEST(WhiteSpace, FollowsTheUnicodeProperty) {
     EXPECT_TRUE(IsWhiteSpaceUnit(u"\r\n"));
     EXPECT_FALSE(IsWhiteSpaceUnit(u" \u0301")); // a blank that carries a mark
     EXPECT_FALSE(IsWhiteSpaceUnit(u""));
+}
+
+TEST(NeverJoins, AnswersAsTheCharacterDataForEveryCodePoint) {
+    // The answers are kept a page at a time: asked in a scattered order, each page is filled
+    // from whichever of its code points comes first.
+    std::vector<char32_t> order;
+    for (char32_t c = 0; c <= 0x10FFFF; c += 0x101)
+        order.push_back(c);
+    for (char32_t c = 0; c <= 0x10FFFF; ++c)
+        order.push_back(c);
+    for (const char32_t c : order)
+        ASSERT_EQ(NeverJoins(c), c < 0x300 || unicode::NeverJoinsCluster(c))
+            << std::hex << static_cast<unsigned>(c);
+}
+
+TEST(NeverJoins, SaysWhenTheGraphemesAreTheCodePoints) {
+    // Against the segmentation itself, on texts of pieces that never join and of pieces that
+    // do, the joining one at every place around the stretches of eight the check skips.
+    static constexpr std::u16string_view kAlone[] = {
+        u"a", u"\u3042", u"\u6F22", u"\U0001F600", u"\r", u"\xD800", u"\xDC00", u"\u00E9", u" "};
+    static constexpr std::u16string_view kJoining[] = {
+        u"\u0301", u"\r\n", u"\u200D", u"\U0001F3FD", u"\u1100\u1161", u"\U0001F1EF\U0001F1F5"};
+    std::mt19937 random(20270103);
+    const auto pick = [&random](std::size_t n) {
+        return static_cast<std::size_t>(random() % static_cast<unsigned>(n));
+    };
+    for (int round = 0; round < 400; ++round) {
+        std::u16string text;
+        const std::size_t length = pick(150);
+        // Mostly ASCII in some rounds, so the stretches of eight are taken.
+        const std::size_t kinds = round % 2 ? 1 : std::size(kAlone);
+        while (text.size() < length)
+            text += kAlone[pick(kinds)];
+        const bool joins = round % 3 != 0;
+        if (joins)
+            text.insert(pick(text.size() + 1), kJoining[pick(std::size(kJoining))]);
+        SCOPED_TRACE("round " + std::to_string(round));
+        // A joining piece may still stand alone (at the start): then false is only cautious.
+        if (EveryCodePointIsAGrapheme(text))
+            EXPECT_EQ(Lengths(text, TextUnit::Grapheme), Lengths(text, TextUnit::CodePoint));
+        else
+            EXPECT_TRUE(joins);
+    }
+    EXPECT_TRUE(EveryCodePointIsAGrapheme(u""));
+    EXPECT_FALSE(EveryCodePointIsAGrapheme(u"abcdefg\r\n"));  // CR LF across a stretch
+    EXPECT_TRUE(EveryCodePointIsAGrapheme(u"abcdefg\r\r"));   // CR on its own
+    EXPECT_FALSE(EveryCodePointIsAGrapheme(u"\u3042\u3099")); // a kana and its voicing mark
 }
 
 } // namespace
