@@ -82,13 +82,13 @@ _kirumeo_cli() {
         _kirumeo_cli_offer "${encodings[@]}"
         ;;
     --first | --last | --stops | --face | --extra | --template | --prefix | --suffix | --seed | \
-        --max-length | --blocks | --save-preset) ;;
+        --max-length | --blocks | --save-preset | --section-sign) ;;
     *)
         [[ $cur == -* ]] && _kirumeo_cli_offer --first --last --stops --space --format \
             --unit --spaces --merge --escape --preset --list-presets --size --face --extra \
             --template --prefix --suffix --bold --italic --underline --strike --obfuscated \
             --accessible --file --encoding --hue --reverse --random --seed --max-length \
-            --count --blocks --save-preset --help --version -h -V --
+            --count --blocks --save-preset --section-sign --help --version -h -V --
         ;;
     esac
     return 0

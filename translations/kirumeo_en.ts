@@ -899,6 +899,11 @@ Paste it into your text.</translation>
         <translation>The output does not fit the limit of %1 characters: even in one colour it takes %2. Shorten the text or change the limit.</translation>
     </message>
     <message>
+        <source>%1 文字目に「§」があります。Minecraft はこの文字を書式コードの始まりとして読むため、この形式では文字として出せません。<byte value="xd"/>
+「§」を消すか、別の形式を選んでください。</source>
+        <translation>Character %1 is “§”. Minecraft reads it as the start of a formatting code, so this format cannot show it as text. Remove it or choose another format.</translation>
+    </message>
+    <message>
         <source>出力できません</source>
         <translation>Cannot output</translation>
     </message>

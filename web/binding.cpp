@@ -7,6 +7,7 @@
 #include "core/commandoptions.h"
 #include "core/gradientoptions.h"
 #include "core/lengthbudget.h"
+#include "core/markupformat.h"
 #include "core/presets.h"
 #include "core/shaping.h"
 #include "core/utf8.h"
@@ -26,8 +27,9 @@ namespace {
 
 namespace core = kirumeo::core;
 
-// What the last call made: its status (0 done, 1 wrong options), and its bytes: the markup
-// (UTF-16), the units (three 32-bit numbers each) or the message (UTF-8).
+// What the last call made: its status (0 done, 1 wrong options, 2 a text the format cannot
+// write), and its bytes: the markup (UTF-16), the units (three 32-bit numbers each) or the
+// message (UTF-8; after status 2 the number of the character at fault, a tab and the message).
 struct Result {
     std::uint32_t status = 0;
     std::uint32_t size = 0; // in bytes
@@ -44,10 +46,20 @@ const Result* Done(const void* data, std::size_t bytes) {
     return &g_result;
 }
 
-const Result* Failed(std::string message) {
+const Result* Failed(std::string message, std::uint32_t status = 1) {
     g_text = std::move(message);
-    g_result = {1, static_cast<std::uint32_t>(g_text.size()), g_text.data()};
+    g_result = {status, static_cast<std::uint32_t>(g_text.size()), g_text.data()};
     return &g_result;
+}
+
+// A text the options cannot write: a § for a Minecraft client (the character counted in code
+// points from 1).
+const Result* Unwritable(std::u16string_view text, std::size_t at) {
+    std::uint64_t character = 1;
+    for (std::size_t i = 0; i < at; ++i)
+        character +=
+            (text[i] & 0xFC00) == 0xDC00 && i > 0 && (text[i - 1] & 0xFC00) == 0xD800 ? 0 : 1;
+    return Failed(std::to_string(character) + "\t" + core::SectionSignMessage(character), 2);
 }
 
 // The pairs of an options block: for each option a 32-bit name length, the name, a 32-bit
@@ -137,6 +149,9 @@ const Result* kirumeo_build(const char16_t* text, std::size_t units, const char*
     const core::CommandParse parsed = Parse(options, optionBytes);
     if (!parsed.ok())
         return Failed(parsed.error);
+    if (const std::optional<std::size_t> at =
+            core::UnwritableSectionSign({text, units}, parsed.options.gradient))
+        return Unwritable({text, units}, *at);
     std::string tooLong;
     const std::optional<core::GradientOptions> fitted =
         core::FittedOptions({text, units}, parsed.options.gradient, parsed.options.outer,

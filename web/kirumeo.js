@@ -159,6 +159,17 @@ function kirumeoCall(name, text, options, read) {
       throw error;
     }
     const [status, size, dataAt] = new Uint32Array(kirumeoMemory(), resultAt, 3);
+    if (status === 2) {
+      // A text the format cannot write: the error says which character (from 1, in code
+      // points) and what it is, for a front end to say in its own words.
+      const [character, message] = kirumeoUtf8Decoder
+        .decode(new Uint8Array(kirumeoMemory(), dataAt, size))
+        .split('\t');
+      const error = new Error(message);
+      error.character = Number(character);
+      error.unwritable = '\u00a7';
+      throw error;
+    }
     if (status !== 0) {
       throw new Error(kirumeoUtf8Decoder.decode(new Uint8Array(kirumeoMemory(), dataAt, size)));
     }
@@ -173,7 +184,9 @@ function kirumeoCall(name, text, options, read) {
 }
 
 // The markup of one line of text, as `kirumeo-cli OPTIONS -- TEXT` writes it (without the
-// line end).
+// line end). A text the format cannot write (a § for a Minecraft client without
+// sectionSign) throws kirumeo-cli's message with `unwritable` (the character) and
+// `character` (its place, counting code points from 1) on the error.
 function build(text, options) {
   return kirumeoCall('kirumeo_build', text, options, (at, bytes) => kirumeoReadUtf16(at, bytes / 2));
 }

@@ -84,6 +84,9 @@ const strings = {
     copiedHtml: 'クリップボードにコピーしました（テキストと HTML）。',
     copyFailed: (why) => `コピーできませんでした: ${why}`,
     problem: (message) => `設定に誤りがあります: ${message}`,
+    sectionSign: (line, character) =>
+      `${line} 行目の ${character} 文字目に「§」があります。Minecraft はこの文字を書式コードの始まりとして読むため、この形式では文字として表示できません。` +
+      '「§」を消すか、「そのほかのオプション」に --section-sign=代わりの文字 を入れてください。',
     spaces: { classic: 'classic（従来の計算）', srgb: 'sRGB', linear: 'リニア sRGB', oklab: 'OKLab', oklch: 'OKLCH', hsl: 'HSL' },
     formats: {
       font: '<FONT> タグ（従来）',
@@ -175,6 +178,9 @@ const strings = {
     copiedHtml: 'Copied to the clipboard (as text and as HTML).',
     copyFailed: (why) => `Could not copy: ${why}`,
     problem: (message) => `Wrong setting: ${message}`,
+    sectionSign: (line, character) =>
+      `Line ${line}, character ${character} is “§”. Minecraft reads it as the start of a formatting code, so this format cannot show it as text. ` +
+      'Remove it, or put --section-sign=TEXT in “Further options” to write TEXT in its place.',
     spaces: { classic: 'classic (the original rule)', srgb: 'sRGB', linear: 'linear sRGB', oklab: 'OKLab', oklch: 'OKLCH', hsl: 'HSL' },
     formats: {
       font: '<FONT> tags (classic)',
@@ -522,10 +528,21 @@ function update() {
   const sourceLines = lines();
   try {
     const options = currentOptions();
-    markup = sourceLines.map((line) => build(line, options)).join('\n');
+    markup = sourceLines
+      .map((line, n) => {
+        try {
+          return build(line, options);
+        } catch (error) {
+          error.line = n + 1;
+          throw error;
+        }
+      })
+      .join('\n');
     paintPreview(options, sourceLines);
   } catch (error) {
-    controls.problem.textContent = t('problem', error.message);
+    controls.problem.textContent = error.unwritable
+      ? t('sectionSign', error.line, error.character)
+      : t('problem', error.message);
     return;
   }
   controls.problem.textContent = '';

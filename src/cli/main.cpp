@@ -102,6 +102,12 @@ constexpr std::string_view kUsage =
     "                       (&l&o&n&m&k), {{ and }} braces\n"
     "      --prefix TEXT    written before each line, as it is\n"
     "      --suffix TEXT    written after each line, as it is\n"
+    "      --section-sign TEXT  what to write for a \u00a7 of the text in the formats a\n"
+    "                       Minecraft client reads (amp-*, section-x, json,\n"
+    "                       minimessage, minimessage-gradient, a template of & or\n"
+    "                       \u00a7 codes): the client takes \u00a7 for a code wherever\n"
+    "                       it stands, so without this option such a line is\n"
+    "                       refused\n"
     "      --bold, --italic, --underline, --strike, --obfuscated\n"
     "                       text styles in the form of the format; a style\n"
     "                       the format cannot write is an error (obfuscated:\n"
@@ -163,8 +169,9 @@ constexpr std::string_view kUsage =
     "  0  the markup was written\n"
     "  1  the output could not be written, an input could not be read, or memory\n"
     "     ran out\n"
-    "  2  an unknown option, a wrong value or colour, or input that is not valid in\n"
-    "     its encoding\n"
+    "  2  an unknown option, a wrong value or colour, input that is not valid in\n"
+    "     its encoding, or a line holding \u00a7 in a format a Minecraft client\n"
+    "     reads (that line is left out; see --section-sign)\n"
     "  3  a line does not fit --max-length even in one colour: it is left out and\n"
     "     the length it needs at least and the limit are written to standard error\n";
 
@@ -342,10 +349,20 @@ using Options = core::CommandOptions;
 
 // Set when a line could not be fitted into --max-length: the run ends with status 3.
 bool g_lineTooLong = false;
+// Set when a line held a character its format cannot write: the run ends with status 2.
+bool g_lineRefused = false;
+
+// Which line a message is about: the `number`-th of the input `name`, or the TEXT arguments
+// (name nullptr).
+struct LinePlace {
+    std::uint64_t number = 0;
+    const std::string* name = nullptr;
+};
 
 // Writes the markup of one line and its line break; a line that cannot be fitted into
-// --max-length is left out and told on standard error. False when the line is not valid UTF-8.
-bool WriteLine(core::LineWriter& writer, std::string_view line, Output& output,
+// --max-length, or that holds a character the format cannot write, is left out and told on
+// standard error. False when the line is not valid UTF-8.
+bool WriteLine(core::LineWriter& writer, std::string_view line, Output& output, LinePlace place,
                core::LineRelease* release = nullptr) {
     switch (writer.Write(line, output, release)) {
     case core::LineStatus::Written:
@@ -356,6 +373,16 @@ bool WriteLine(core::LineWriter& writer, std::string_view line, Output& output,
         output.Flush();
         std::fprintf(stderr, "kirumeo-cli: %s\n", writer.message().c_str());
         g_lineTooLong = true;
+        return true;
+    case core::LineStatus::Unwritable:
+        output.Flush();
+        if (place.name)
+            std::fprintf(stderr, "kirumeo-cli: line %llu of %s: %s\n",
+                         static_cast<unsigned long long>(place.number), place.name->c_str(),
+                         writer.message().c_str());
+        else
+            std::fprintf(stderr, "kirumeo-cli: the text: %s\n", writer.message().c_str());
+        g_lineRefused = true;
         return true;
     case core::LineStatus::InvalidUtf8:
         break;
@@ -717,7 +744,8 @@ int ConvertLines(core::LineWriter& writer, LineReader& reader, Output& output) {
             return 2;
         };
         // A long line's bytes go as they are converted, before its markup is made.
-        if (result == LineReader::Result::Invalid || !WriteLine(writer, line.View(), output, &line))
+        if (result == LineReader::Result::Invalid ||
+            !WriteLine(writer, line.View(), output, {lineNumber, &reader.name()}, &line))
             return invalid();
     }
 }
@@ -787,7 +815,7 @@ int Run(int argc, char** argv) {
             text += word;
         }
         // The words were read as UTF-8, so they come back as they were given.
-        WriteLine(writer, kirumeo::utf8::FromUtf16(text), output);
+        WriteLine(writer, kirumeo::utf8::FromUtf16(text), output, {});
     } else if (options.files.empty()) {
         LineReader reader(STDIN_FILENO, "standard input", toUtf8.get());
         status = ConvertLines(writer, reader, output);
@@ -809,6 +837,8 @@ int Run(int argc, char** argv) {
         }
     }
     output.Flush();
+    if (status == 0 && g_lineRefused)
+        return 2;
     return status == 0 && g_lineTooLong ? 3 : status;
 }
 

@@ -35,7 +35,7 @@ constexpr LongOption kLongOptions[] = {
     {"--hue", true},         {"--reverse", false},      {"--random", false},
     {"--seed", true},        {"--list-presets", false}, {"--help", false},
     {"--version", false},    {"--max-length", true},    {"--count", true},
-    {"--blocks", true},      {"--save-preset", true},
+    {"--blocks", true},      {"--save-preset", true},   {"--section-sign", true},
 };
 
 // The values of the options as given, checked together once all are read.
@@ -144,6 +144,8 @@ public:
             return text(options.gradient.prefix);
         if (name == "--suffix")
             return text(options.gradient.suffix);
+        if (name == "--section-sign")
+            return text(options.gradient.sectionSign.emplace());
         if (name == "--stops") {
             m_given.stops = std::string(*value);
             return true;

@@ -53,6 +53,12 @@ struct GradientOptions {
     // first unit (so the first unit keeps the first stop and the colours are not stretched);
     // 0 and 1: every unit its own.
     std::uint32_t blockSize = 1;
+    // What a U+00A7 (the section sign) of the text becomes in a format a Minecraft client reads,
+    // which takes it for the start of a formatting code wherever it stands (ReadsSectionSign).
+    // nullopt: such a text cannot be written, and the front ends refuse it
+    // (UnwritableSectionSign). Not empty, and holding neither a section sign nor a character
+    // the format has to close its element after (& in the & and section-sign formats).
+    std::optional<std::u16string> sectionSign;
 
     bool operator==(const GradientOptions&) const = default;
 };
@@ -61,7 +67,8 @@ struct GradientOptions {
 // than 2 or more than 16 stops, a position outside 0 .. 100 or below an earlier one, the classic
 // space with other than two stops or with a position, a style the format cannot write, a
 // template that cannot be read, a hue method other than shorter outside oklch and hsl, --accessible
-// outside font and span, minimessage-gradient with grapheme units or bare spaces. The builder still
+// outside font and span, minimessage-gradient with grapheme units or bare spaces, a section-sign
+// replacement that is empty or would itself begin a code. The builder still
 // accepts options that fail this check (see BuildGradient) and never fails on them.
 std::u16string CheckGradientOptions(const GradientOptions& options);
 

@@ -173,7 +173,8 @@ public:
          LengthCount count)
         : m_options(std::move(options)), m_outer(std::move(outer)), m_maxLength(maxLength),
           m_count(count), m_classicOptions(IsClassicMarkup(m_options)),
-          m_classic(m_classicOptions && !maxLength) {
+          m_classic(m_classicOptions && !maxLength),
+          m_refuseSectionSign(!m_options.sectionSign && ReadsSectionSign(m_options)) {
         if (!m_classicOptions)
             m_prepared.emplace(m_options, m_outer);
         // The aria-label of accessible markup and the stretches of minimessage-gradient hold the
@@ -214,6 +215,18 @@ public:
 
     LineStatus Write(std::string_view line, ByteSink& sink, LineRelease* release,
                      std::string& message) {
+        if (m_refuseSectionSign) {
+            if (const std::size_t at = line.find("\xC2\xA7"); at != std::string_view::npos) {
+                if (!utf8::IsValid(line))
+                    return LineStatus::InvalidUtf8;
+                // Characters before it: the bytes that are not continuation bytes.
+                const auto characters = std::count_if(line.begin(), line.begin() + at, [](char b) {
+                    return (static_cast<unsigned char>(b) & 0xC0) != 0x80;
+                });
+                message = SectionSignMessage(static_cast<std::uint64_t>(characters) + 1);
+                return LineStatus::Unwritable;
+            }
+        }
         if (m_useSkeletons && line.size() <= kSkeletonUnits * 3) {
             // Printable ASCII, the usual line, is valid and needs no look at each character.
             const bool printable = m_printableTaken && IsPrintableAscii(line);
@@ -450,8 +463,9 @@ private:
     OuterAttributes m_outer;
     std::optional<std::uint64_t> m_maxLength;
     LengthCount m_count;
-    bool m_classicOptions; // the options give the classic markup
-    bool m_classic;        // and the lines are written by the classic builder
+    bool m_classicOptions;    // the options give the classic markup
+    bool m_classic;           // and the lines are written by the classic builder
+    bool m_refuseSectionSign; // a line holding a § is refused (UnwritableSectionSign)
     std::optional<detail::PreparedMarkup> m_prepared;
 
     bool m_useSkeletons = false;

@@ -30,6 +30,10 @@ enum class LineStatus : std::uint8_t {
     Written,     // the markup of the line is in the sink
     InvalidUtf8, // the line is not valid UTF-8; nothing was written
     TooLong,     // the markup does not fit the length limit; nothing was written (message())
+    // the line holds a character the target would take for one of its codes and the options
+    // say nothing to write instead (a § for a Minecraft client: UnwritableSectionSign); nothing
+    // was written (message())
+    Unwritable,
 };
 
 // Writes lines under one set of options. The choice between the classic markup and the
@@ -51,7 +55,8 @@ public:
     // which bytes of the line are no longer read. A sink that throws stops the line.
     LineStatus Write(std::string_view line, ByteSink& sink, LineRelease* release = nullptr);
 
-    // After TooLong: what the line needs and the limit (TooLongMessage).
+    // After TooLong: what the line needs and the limit (TooLongMessage); after Unwritable: which
+    // character and why (SectionSignMessage).
     const std::string& message() const { return m_message; }
 
 private:

@@ -266,6 +266,8 @@ const FormatEntry& EntryOf(MarkupFormat format) {
 
 // --- Escapes -------------------------------------------------------------------------------
 
+constexpr char16_t kSectionSign = u'\u00A7';
+
 using EscapeTable = std::array<std::u16string, 256>;
 
 EscapeTable MakeEscapes(Escaping escaping) {
@@ -850,6 +852,66 @@ UnitTemplate ParseUnitTemplate(std::u16string_view text) {
     return ParseTemplate(text, false);
 }
 
+bool ReadsSectionSign(const GradientOptions& options) {
+    switch (options.format) {
+    case MarkupFormat::AmpHex:
+    case MarkupFormat::AmpX:
+    case MarkupFormat::SectionX:
+    case MarkupFormat::Json:
+    case MarkupFormat::MiniMessage:
+    case MarkupFormat::MiniMessageGradient:
+        return true;
+    case MarkupFormat::Template:
+        break;
+    default:
+        return false;
+    }
+    const UnitTemplate parsed = ParseUnitTemplate(options.unitTemplate);
+    if (!parsed.ok())
+        return false;
+    // & and § begin a code before a colour digit, a style or format letter, x, # or r; a
+    // placeholder after & writes one of those.
+    constexpr std::u16string_view kCodeCharacters = u"0123456789abcdefklmnorxABCDEFKLMNORX#";
+    bool ampersandBefore = false; // the last literal ended in &
+    for (const auto* parts : {&parsed.opening, &parsed.closing}) {
+        for (const UnitTemplate::Part& part : *parts) {
+            if (part.piece != UnitTemplate::Piece::Literal) {
+                if (ampersandBefore && part.piece != UnitTemplate::Piece::Styles)
+                    return true;
+                ampersandBefore = false;
+                continue;
+            }
+            const std::u16string_view text = part.literal;
+            if (text.find(kSectionSign) != std::u16string_view::npos)
+                return true;
+            for (std::size_t i = 0; i + 1 < text.size(); ++i)
+                if (text[i] == u'&' &&
+                    kCodeCharacters.find(text[i + 1]) != std::u16string_view::npos)
+                    return true;
+            ampersandBefore = !text.empty() && text.back() == u'&';
+        }
+    }
+    // {styles} writes &l&o&n&m&k.
+    return std::any_of(parsed.opening.begin(), parsed.opening.end(),
+                       [&options](const UnitTemplate::Part& part) {
+                           return part.piece == UnitTemplate::Piece::Styles && options.styles != 0;
+                       });
+}
+
+std::optional<std::size_t> UnwritableSectionSign(std::u16string_view text,
+                                                 const GradientOptions& options) {
+    const std::size_t at = text.find(kSectionSign);
+    if (at == std::u16string_view::npos || options.sectionSign || !ReadsSectionSign(options))
+        return std::nullopt;
+    return at;
+}
+
+std::string SectionSignMessage(std::uint64_t character) {
+    return "character " + std::to_string(character) +
+           " is \xC2\xA7 (U+00A7), which a Minecraft client reads as the start of a formatting "
+           "code wherever it stands; --section-sign TEXT writes TEXT in its place";
+}
+
 FormatWriter::FormatWriter(const GradientOptions& options, const OuterAttributes& outer,
                            std::u16string_view text)
     : m_format(options.format) {
@@ -898,6 +960,21 @@ FormatWriter::FormatWriter(const GradientOptions& options, const OuterAttributes
         m_breaks[c] = entry.breaks.find(static_cast<char16_t>(c)) != std::u16string_view::npos;
     }
     m_palette = entry.palette != Palette::None;
+    if (options.sectionSign && ReadsSectionSign(options)) {
+        // The replacement is text of the line: escaped as the line is. It holds no character
+        // the format breaks after (CheckGradientOptions), so the § needs no break either.
+        std::u16string escaped;
+        for (const char16_t c : *options.sectionSign) {
+            const std::u16string_view escape = Escape(c);
+            if (escape.empty())
+                escaped += c;
+            else
+                escaped += escape;
+        }
+        m_sectionSign = std::make_shared<const std::u16string>(std::move(escaped));
+        m_escapes[kSectionSign] = *m_sectionSign;
+        m_breaks[kSectionSign] = false;
+    }
 }
 
 void FormatWriter::AppendParts(const std::vector<UnitTemplate::Part>& parts, ColorValue color,

@@ -5,6 +5,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +72,23 @@ std::u16string_view TextEscapeFor(MarkupFormat format, bool htmlEscape, char16_t
 // discord: ` ), so it is always followed by a code of the format itself and can never begin
 // one of its own.
 bool BreaksAfter(MarkupFormat format, char16_t unit);
+
+// Whether a Minecraft client reads the markup of `options`: amp-hex, amp-x, section-x, json,
+// minimessage, minimessage-gradient, and a template that writes the & or § codes (a § in it,
+// or an & before a code character or a colour placeholder). Such a client takes a § for the
+// start of a formatting code wherever it stands, in a text component or a MiniMessage text
+// too, so the character can never be shown as itself there.
+bool ReadsSectionSign(const GradientOptions& options);
+
+// The place (in code units) of the first § of `text` that `options` cannot write: the format is
+// one a Minecraft client reads and no sectionSign says what to write instead. nullopt when there
+// is none.
+std::optional<std::size_t> UnwritableSectionSign(std::u16string_view text,
+                                                 const GradientOptions& options);
+
+// The English message for such a §, the `character`-th of its line (counting code points from
+// 1), ending in what to do about it.
+std::string SectionSignMessage(std::uint64_t character);
 
 // The styles a format can write (TextStyle bits).
 std::uint8_t StylesOf(MarkupFormat format);
@@ -157,6 +177,9 @@ public:
     bool palette() const { return m_palette; }
 
 private:
+    // The escaped text written in place of a §, where the options give one; shared, so that the
+    // view of it in m_escapes stays valid when the writer is moved or copied.
+    std::shared_ptr<const std::u16string> m_sectionSign;
     void AppendParts(const std::vector<UnitTemplate::Part>& parts, ColorValue color,
                      std::u16string& out) const;
 

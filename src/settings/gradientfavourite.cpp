@@ -63,6 +63,8 @@ std::vector<std::string> GradientArguments(const GradientSettings& gradient) {
         if (!options.suffix.empty())
             add("--suffix", Utf8(options.suffix));
     }
+    if (options.sectionSign)
+        add("--section-sign", Utf8(*options.sectionSign));
     if (options.blockSize > 1)
         add("--blocks", std::to_string(options.blockSize));
     if (gradient.fitsToLimit())

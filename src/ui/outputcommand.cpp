@@ -1,6 +1,7 @@
 #include "ui/outputcommand.h"
 
 #include "core/gradient.h"
+#include "core/markupformat.h"
 #include "core/utf16.h"
 #include "platform/checkbox.h"
 #include "platform/systemdialogs.h"
@@ -114,6 +115,25 @@ std::int64_t windowMarkupLength(const MainWindow& window, const settings::Settin
 
 void runOutputCommand(MainWindow& window, Application& app) {
     const settings::Settings& settings = app.settings();
+    const std::u16string text = window.text().toStdU16String();
+    if (const std::optional<std::size_t> at =
+            core::UnwritableSectionSign(text, windowGradientOptions(window, settings))) {
+        // Nothing is delivered that the game would read as a code, and the text stays for the
+        // user to change.
+        const qsizetype character =
+            QStringView(window.text()).first(static_cast<qsizetype>(*at)).toUcs4().size() + 1;
+        app.dialogs().showMessage(
+            &window,
+            Tr(QT_TRANSLATE_NOOP(
+                   "kirumeo::ui::OutputCommand",
+                   "%1 文字目に「§」があります。Minecraft はこの文字を書式コードの始まりとして"
+                   "読むため、この形式では文字として出せません。\r\n"
+                   "「§」を消すか、別の形式を選んでください。"))
+                .arg(character),
+            Tr(QT_TRANSLATE_NOOP("kirumeo::ui::OutputCommand", "出力できません")),
+            platform::MessageIcon::Warning);
+        return;
+    }
     const WindowFit fitted = fittedWindowOptions(window, settings);
     if (!fitted.writable()) {
         // Nothing over the limit is delivered, and the text stays for the user to shorten.

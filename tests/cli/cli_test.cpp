@@ -590,6 +590,63 @@ TEST(Cli, MaxLengthFitsTheLineOrLeavesItOut) {
     EXPECT_EQ(RunCli({"--count", "chars", "x"}).exitCode, 2);
 }
 
+// A Minecraft client reads § as a code wherever it stands: a line holding one is left out with a
+// message naming the character's place, the other lines are written, and the run ends with 2;
+// --section-sign says what to write instead.
+TEST(Cli, SectionSignIsRefusedOrReplacedForMinecraftFormats) {
+    const std::string message =
+        " is \xC2\xA7 (U+00A7), which a Minecraft client reads as the start "
+        "of a formatting code wherever it stands; --section-sign TEXT "
+        "writes TEXT in its place\n";
+    for (const char* format :
+         {"amp-hex", "amp-x", "section-x", "json", "minimessage", "minimessage-gradient"}) {
+        SCOPED_TRACE(format);
+        // \xC3\xA9 is é, \xF0\x9F\x98\x80 U+1F600: the place counts characters.
+        const CliRun run = RunCli({"--format", format, "--merge"},
+                                  "ab\n\xC3\xA9\xF0\x9F\x98\x80\xC2\xA7kabc \xC2\xA7lx\ncd\n");
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, "kirumeo-cli: line 2 of standard input: character 3" + message);
+        EXPECT_EQ(run.out, RunCli({"--format", format, "--merge"}, "ab\ncd\n").out);
+
+        const CliRun words = RunCli({"--format", format, "--", "a\xC2\xA7"});
+        EXPECT_EQ(words.exitCode, 2);
+        EXPECT_EQ(words.err, "kirumeo-cli: the text: character 2" + message);
+        EXPECT_EQ(words.out, "");
+    }
+    // The replacement takes the §'s place and colour, as text of the format.
+    const std::vector<std::string> redToBlue = {"--stops", "#FF0000,#0000FF", "--space", "srgb"};
+    const auto with = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), redToBlue.begin(), redToBlue.end());
+        return RunCli(args);
+    };
+    // § (\xC2\xA7) before each character of `codes`.
+    const auto section = [](std::string_view codes) {
+        std::string out;
+        for (const char c : codes)
+            out += std::string("\xC2\xA7") + c;
+        return out;
+    };
+    EXPECT_EQ(with({"--format", "section-x", "--section-sign", "S", "\xC2\xA7k"}).out,
+              section("xFF0000") + "S" + section("x0000FF") + "k\n");
+    EXPECT_EQ(with({"--format", "json", "--merge", "--section-sign", "\\", "\xC2\xA7k"}).out,
+              "[\"\",{\"text\":\"\\\\\",\"color\":\"#FF0000\"},{\"text\":\"k\",\"color\":\"#"
+              "0000FF\"}]\n");
+    EXPECT_EQ(with({"--format", "minimessage", "--section-sign", "<", "\xC2\xA7"}).out,
+              "<#FF0000>\\<\n");
+    // A template of & codes is for the game too; one of HTML is not.
+    EXPECT_EQ(RunCli({"--format", "template", "--template", "&{HEX}{c}", "\xC2\xA7"}).exitCode, 2);
+    EXPECT_EQ(RunCli({"--format", "template", "--template", "<{HEX}>{c}", "\xC2\xA7"}).out,
+              "<FFFFFF>\xC2\xA7\n");
+    // Other formats write it as it is.
+    EXPECT_EQ(RunCli({"--format", "span", "\xC2\xA7"}).out,
+              "<span style=\"color:#FFFFFF\">\xC2\xA7</span>\n");
+    const CliRun wrong = RunCli({"--format", "amp-hex", "--section-sign", "&k", "x"});
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_EQ(wrong.err,
+              "kirumeo-cli: the text to write instead of \xC2\xA7 must not hold & in the "
+              "format amp-hex (see kirumeo-cli --help)\n");
+}
+
 TEST(Cli, ListPresetsStartsEachLineWithAName) {
     const CliRun run = RunCli({"--list-presets"});
     EXPECT_EQ(run.exitCode, 0);

@@ -6,6 +6,7 @@
 #include "core/gradientoptions.h"
 #include "core/lengthbudget.h"
 #include "core/linewriter.h"
+#include "core/markupformat.h"
 #include "core/utf8.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,17 @@ std::vector<Row> Rows() {
     add("json, spaces bare", [] {
         auto o = Options(MarkupFormat::Json);
         o.skipSpaces = true;
+        return o;
+    }());
+    add("section-x, \u00A7 written as <S>", [] {
+        auto o = Options(MarkupFormat::SectionX);
+        o.sectionSign = u"<S>";
+        return o;
+    }());
+    add("json, merged, \u00A7 written as \\", [] {
+        auto o = Options(MarkupFormat::Json);
+        o.merge = true;
+        o.sectionSign = u"\\";
         return o;
     }());
     add("mfm", Options(MarkupFormat::Mfm));
@@ -196,6 +208,13 @@ TEST(LineWriter, EveryLineIsTheBuildersMarkupOfIt) {
         for (int pass = 0; pass < 3; ++pass) {
             for (const std::string& line : lines) {
                 ExactSink sink;
+                // A § that a Minecraft client would read as a code is refused, whichever way
+                // the line would have gone.
+                if (UnwritableSectionSign(*kirumeo::utf8::ToUtf16(line), row.options)) {
+                    EXPECT_EQ(writer.Write(line, sink), LineStatus::Unwritable);
+                    EXPECT_EQ(sink.text, "");
+                    continue;
+                }
                 ASSERT_EQ(writer.Write(line, sink), LineStatus::Written);
                 EXPECT_TRUE(sink.text == Expected(line, row.options, row.outer))
                     << "pass " << pass << ", line " << line.substr(0, 40) << "\n"

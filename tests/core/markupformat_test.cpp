@@ -5,6 +5,7 @@
 #include "core/compactminimessage.h"
 #include "core/gradientoptions.h"
 #include "core/markupformat.h"
+#include "core/utf8.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -198,8 +199,23 @@ std::u16string Pictured(std::u16string_view text, bool irc) {
     return shown;
 }
 
-// The text a plugin shows of `markup`, reading codes as plugins translate them: & or § and a
-// code character (0-9 a-f k-o r x, either case), &#RRGGBB, and &x followed by six &H.
+// What a Minecraft client shows of `text`: a § and the character after it are a formatting
+// code, or nothing when that character names none; either way neither is shown, and a § at
+// the very end is dropped too. The client reads text components and MiniMessage's text so.
+std::u16string ClientText(std::u16string_view text) {
+    std::u16string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\u00A7')
+            ++i;
+        else
+            shown += text[i];
+    }
+    return shown;
+}
+
+// The text a client shows of plugin `markup`: the plugin first turns & before a code character
+// (0-9 a-f k-o r x, either case) into §, and &#RRGGBB into §x and six §H; the client then
+// reads every § as ClientText does.
 std::u16string PluginText(std::u16string_view markup) {
     const auto isCode = [](char16_t c) {
         const char16_t l = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
@@ -209,26 +225,24 @@ std::u16string PluginText(std::u16string_view markup) {
     const auto isHex = [](char16_t c) {
         return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
     };
-    std::u16string text;
+    std::u16string translated;
     for (std::size_t i = 0; i < markup.size(); ++i) {
         const char16_t c = markup[i];
-        const bool marker = c == u'&' || c == u'\u00A7';
-        if (marker && i + 7 < markup.size() + 0 && markup[i + 1] == u'#') {
+        if (c == u'&' && i + 7 < markup.size() && markup[i + 1] == u'#') {
             bool hex = true;
             for (std::size_t k = 2; k < 8; ++k)
                 hex = hex && isHex(markup[i + k]);
             if (hex) {
+                translated += u"\u00A7x";
+                for (std::size_t k = 2; k < 8; ++k)
+                    translated += std::u16string{u'\u00A7', markup[i + k]};
                 i += 7;
                 continue;
             }
         }
-        if (marker && i + 1 < markup.size() && isCode(markup[i + 1])) {
-            ++i;
-            continue;
-        }
-        text += c;
+        translated += c == u'&' && i + 1 < markup.size() && isCode(markup[i + 1]) ? u'\u00A7' : c;
     }
-    return text;
+    return ClientText(translated);
 }
 
 // The text MiniMessage shows of `markup`: \ escapes a following < or \, a tag runs from < to
@@ -302,19 +316,31 @@ TEST_P(TextStaysText, WhateverItHolds) {
                     options.unit =
                         c.format == MarkupFormat::MiniMessageGradient ? TextUnit::CodePoint : unit;
                     options.unitTemplate = c.unitTemplate;
+                    // A client reads every § as a code: the text says what to write instead,
+                    // with characters of its own that the format escapes.
+                    std::u16string shown = text;
+                    if (ReadsSectionSign(options)) {
+                        options.sectionSign = u"<S\\>";
+                        for (std::size_t at = shown.find(u'\u00A7'); at != std::u16string::npos;
+                             at = shown.find(u'\u00A7', at + 4))
+                            shown.replace(at, 1, *options.sectionSign);
+                    }
                     ASSERT_EQ(CheckGradientOptions(options), u"");
                     const std::u16string markup = BuildGradient(text, options, {});
                     SCOPED_TRACE("merge " + std::to_string(merge) + ", unit " +
                                  std::string(NameOf(options.unit)) + ": " + Utf8(markup));
                     switch (c.format) {
                     case MarkupFormat::MiniMessage:
-                    case MarkupFormat::MiniMessageGradient:
-                        EXPECT_EQ(MiniMessageText(markup), text);
+                    case MarkupFormat::MiniMessageGradient: {
+                        const std::optional<std::u16string> read = MiniMessageText(markup);
+                        ASSERT_TRUE(read);
+                        EXPECT_EQ(ClientText(*read), shown);
                         break;
+                    }
                     case MarkupFormat::AmpHex:
                     case MarkupFormat::AmpX:
                     case MarkupFormat::SectionX:
-                        EXPECT_EQ(PluginText(markup), Pictured(text, false));
+                        EXPECT_EQ(PluginText(markup), Pictured(shown, false));
                         break;
                     case MarkupFormat::Json: {
                         const nlohmann::json parts = nlohmann::json::parse(Utf8(markup));
@@ -322,7 +348,7 @@ TEST_P(TextStaysText, WhateverItHolds) {
                         for (std::size_t k = 1; k < parts.size(); ++k)
                             joined += parts[k].at("text").get<std::string>();
                         EXPECT_EQ(parts[0], "");
-                        EXPECT_EQ(joined, Utf8(text));
+                        EXPECT_EQ(ClientText(*kirumeo::utf8::ToUtf16(joined)), shown);
                         break;
                     }
                     case MarkupFormat::Discord: {
@@ -346,6 +372,97 @@ TEST_P(TextStaysText, WhateverItHolds) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, TextStaysText, testing::ValuesIn(kReaderCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Which markup a Minecraft client reads, and where a § of the text is refused there.
+TEST(SectionSign, IsRefusedWhereAClientReadsIt) {
+    const struct {
+        const char* name;
+        MarkupFormat format;
+        std::u16string unitTemplate;
+        std::uint8_t styles;
+        bool read;
+    } cases[] = {
+        {"amp-hex", MarkupFormat::AmpHex, {}, 0, true},
+        {"amp-x", MarkupFormat::AmpX, {}, 0, true},
+        {"section-x", MarkupFormat::SectionX, {}, 0, true},
+        {"json", MarkupFormat::Json, {}, 0, true},
+        {"minimessage", MarkupFormat::MiniMessage, {}, 0, true},
+        {"minimessage-gradient", MarkupFormat::MiniMessageGradient, {}, 0, true},
+        {"font", MarkupFormat::Font, {}, 0, false},
+        {"span", MarkupFormat::Span, {}, 0, false},
+        {"bbcode", MarkupFormat::Bbcode, {}, 0, false},
+        {"mfm", MarkupFormat::Mfm, {}, 0, false},
+        {"ansi", MarkupFormat::Ansi, {}, 0, false},
+        {"irc", MarkupFormat::Irc, {}, 0, false},
+        {"plain", MarkupFormat::Plain, {}, 0, false},
+        {"template &{HEX}", MarkupFormat::Template, u"&{HEX}{c}", 0, true},
+        {"template &x&{R1}..", MarkupFormat::Template, u"&x&{R1}&{R2}&{R3}&{R4}&{R5}&{R6}{c}", 0,
+         true},
+        {"template with a literal \u00A7", MarkupFormat::Template, u"{c}\u00A7r", 0, true},
+        {"template &c", MarkupFormat::Template, u"&c{c}", 0, true},
+        {"template of styles, styled", MarkupFormat::Template, u"{styles}{c}", Bit(TextStyle::Bold),
+         true},
+        {"template of styles, unstyled", MarkupFormat::Template, u"{styles}{c}", 0, false},
+        {"template {#HEX}", MarkupFormat::Template, u"{{#{HEX}}}{c}", 0, false},
+        {"template of an HTML entity", MarkupFormat::Template, u"&quot;{c}", 0, false},
+        {"template ending in a lone &", MarkupFormat::Template, u"{c}&", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GradientOptions options = RedToBlue(c.format);
+        options.unitTemplate = c.unitTemplate;
+        options.styles = c.styles;
+        EXPECT_EQ(ReadsSectionSign(options), c.read);
+        // The first §, in code units: after a character above U+FFFF it lies at 3.
+        EXPECT_EQ(UnwritableSectionSign(u"\U0001F600a\u00A7k\u00A7", options),
+                  c.read ? std::optional<std::size_t>(3) : std::nullopt);
+        EXPECT_EQ(UnwritableSectionSign(u"abc", options), std::nullopt);
+        options.sectionSign = u"S";
+        EXPECT_EQ(UnwritableSectionSign(u"a\u00A7k", options), std::nullopt);
+    }
+    EXPECT_EQ(SectionSignMessage(2),
+              "character 2 is \xC2\xA7 (U+00A7), which a Minecraft client reads as the start of a "
+              "formatting code wherever it stands; --section-sign TEXT writes TEXT in its place");
+}
+
+// What may stand in for a §: text that can itself never begin a code.
+TEST(SectionSign, ReplacementIsTextOfTheFormat) {
+    const struct {
+        MarkupFormat format;
+        std::u16string replacement;
+        std::u16string problem; // empty: accepted
+    } cases[] = {
+        {MarkupFormat::SectionX, u"S", {}},
+        {MarkupFormat::SectionX, u"", u"the text to write instead of \u00A7 must not be empty"},
+        {MarkupFormat::Json, u"\u00A7\u00A7",
+         u"the text to write instead of \u00A7 must not hold \u00A7 itself"},
+        {MarkupFormat::AmpHex, u"&l",
+         u"the text to write instead of \u00A7 must not hold & in the format amp-hex"},
+        {MarkupFormat::AmpX, u"a&",
+         u"the text to write instead of \u00A7 must not hold & in the "
+         u"format amp-x"},
+        // Outside the & formats an & is text like any other.
+        {MarkupFormat::MiniMessage, u"&", {}},
+        {MarkupFormat::Span, u"&l", {}},
+    };
+    for (const auto& c : cases) {
+        GradientOptions options = RedToBlue(c.format);
+        options.sectionSign = c.replacement;
+        EXPECT_EQ(CheckGradientOptions(options), c.problem) << Utf8(c.replacement);
+    }
+    // The replacement takes the place and the colour of the §, escaped as the text is.
+    GradientOptions options = RedToBlue(MarkupFormat::MiniMessage);
+    options.sectionSign = u"<\\";
+    EXPECT_EQ(BuildGradient(u"\u00A7k", options, {}), u"<#FF0000>\\<\\\\<#0000FF>k");
+    options.format = MarkupFormat::Json;
+    options.sectionSign = u"\"";
+    EXPECT_EQ(BuildGradient(u"\u00A7", options, {}),
+              u"[\"\",{\"text\":\"\\\"\",\"color\":\"#FF0000\"}]");
+    // Outside the formats a client reads, a § stays itself.
+    options.format = MarkupFormat::Span;
+    EXPECT_EQ(BuildGradient(u"\u00A7", options, {}),
+              u"<span style=\"color:#FF0000\">\u00A7</span>");
+}
 
 // --- Templates and the terminal's format --------------------------------------------------
 

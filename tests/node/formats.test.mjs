@@ -1,7 +1,7 @@
 // The markup of kirumeo-cli read back by real parsers: whatever the text holds, each parser
 // must yield exactly the text, inside the format's own colour elements and nothing else.
 // Usage: node formats.test.mjs path/to/kirumeo-cli
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import assert from 'node:assert/strict';
 
 let parse5, bbob, mfm;
@@ -106,11 +106,14 @@ const readers = [
   ['json', [], jsonText],
 ];
 
+// A § in a format a Minecraft client reads is refused (see the client's reader below).
+const clientFormats = ['amp-hex', 'amp-x', 'section-x', 'json', 'minimessage', 'minimessage-gradient'];
+
 for (const [format, extra, read] of readers)
   for (const stops of gradients)
     for (const merge of [[], ['--merge']])
       for (const unit of ['codeunit', 'grapheme'])
-        for (const text of texts)
+        for (const text of texts.filter((t) => !clientFormats.includes(format) || !t.includes('§')))
           check(`${format} ${stops} ${merge} ${unit} ${JSON.stringify(text)}`, () => {
             const markup = run([...stops, '--format', format, ...extra, ...merge, '--unit', unit, '--', text]);
             assert.equal(read(markup), text, markup);
@@ -155,6 +158,119 @@ check('mfm styles', () => {
   assert.equal(bold.children[0].children[0].type, 'strike');
   assert.equal(bold.children[0].children[0].children[0].type, 'fn');
 });
+
+// ---- What a Minecraft client shows -------------------------------------------------------
+// The client reads § and the character after it as a formatting code wherever it stands, in a
+// chat line and in the text of a JSON component alike: 0-9 a-f a colour (styles reset), k-o a
+// style, r a reset, and x followed by six §H the hex colour servers send; after any other
+// character the two vanish, and so does a § at the very end. A chat plugin first turns & before
+// such a character into §, and &#RRGGBB into §x§R§R§G§G§B§B.
+const legacyColours = ['#000000', '#0000AA', '#00AA00', '#00AAAA', '#AA0000', '#AA00AA', '#FFAA00', '#AAAAAA',
+  '#555555', '#5555FF', '#55FF55', '#55FFFF', '#FF5555', '#FF55FF', '#FFFF55', '#FFFFFF'];
+const clientUnits = (text, base = { color: null, styles: '' }, units = []) => {
+  let { color, styles } = base;
+  for (let i = 0; i < text.length; ) {
+    if (text[i] !== '§') {
+      const c = String.fromCodePoint(text.codePointAt(i));
+      units.push({ c, color, styles });
+      i += c.length;
+      continue;
+    }
+    const code = (text[i + 1] ?? '').toLowerCase();
+    const hex = text.slice(i + 2, i + 14).match(/^(?:§([0-9a-f])){6}$/i) && text.slice(i + 2, i + 14);
+    if (code === 'x' && hex) {
+      color = '#' + hex.replace(/§/g, '').toUpperCase();
+      styles = '';
+      i += 14;
+      continue;
+    }
+    if (/^[0-9a-f]$/.test(code)) [color, styles] = [legacyColours[parseInt(code, 16)], ''];
+    else if (/^[k-o]$/.test(code)) styles += code;
+    else if (code === 'r') ({ color, styles } = base);
+    i += 2;
+  }
+  return units;
+};
+const pluginUnits = (markup) =>
+  clientUnits(
+    markup
+      .replace(/&#([0-9a-f]{6})/gi, (_, h) => '§x' + [...h].map((d) => '§' + d).join(''))
+      .replace(/&([0-9a-fk-orx])/gi, '§$1'),
+  );
+const jsonUnits = (markup) => {
+  const units = [];
+  const [first, ...parts] = JSON.parse(markup);
+  assert.equal(first, '');
+  for (const part of parts) clientUnits(part.text, { color: part.color ?? null, styles: '' }, units);
+  return units;
+};
+// MiniMessage: \ escapes < and \, a tag runs from < to >; <#RRGGBB> sets the colour. What is
+// left is text, which the client reads as any other.
+const miniMessageUnits = (markup) => {
+  const units = [];
+  let color = null;
+  let text = '';
+  const flush = () => {
+    clientUnits(text, { color, styles: '' }, units);
+    text = '';
+  };
+  for (let i = 0; i < markup.length; ++i) {
+    if (markup[i] === '\\' && (markup[i + 1] === '<' || markup[i + 1] === '\\')) text += markup[++i];
+    else if (markup[i] === '<') {
+      const end = markup.indexOf('>', i);
+      assert.ok(end > i, `an unclosed tag in ${markup}`);
+      flush();
+      const tag = markup.slice(i + 1, end);
+      if (/^#[0-9A-F]{6}$/.test(tag)) color = tag;
+      else color = null; // a gradient: its colours are the core tests' matter
+      i = end;
+    } else text += markup[i];
+  }
+  flush();
+  return units;
+};
+const clientReaders = {
+  'amp-hex': pluginUnits,
+  'amp-x': pluginUnits,
+  'section-x': clientUnits,
+  json: jsonUnits,
+  minimessage: miniMessageUnits,
+  'minimessage-gradient': miniMessageUnits,
+};
+// Each unit's colour as span writes it, read by parse5.
+const spanColours = (args, text) => {
+  const colours = [];
+  const walk = (node, color) => {
+    for (const child of node.childNodes ?? []) {
+      if (child.nodeName === '#text') for (const c of child.value) colours.push({ c, color });
+      else walk(child, child.attrs.find((a) => a.name === 'style').value.replace('color:', ''));
+    }
+  };
+  walk(parse5.parseFragment(run([...args, '--format', 'span', '--', text])), null);
+  return colours;
+};
+const sectionTexts = ['§k', 'a§', '§x§F§F§0§0§0§0', '§kabc §lx', '&l&#FF0000§k', '😀§r§', '<§>\\§"'];
+for (const format of clientFormats)
+  for (const merge of [[], ['--merge']])
+    for (const text of sectionTexts) {
+      const args = [...gradients[1], '--space', 'srgb', '--format', format, ...merge];
+      check(`${format} ${merge} ${JSON.stringify(text)} refused`, () => {
+        const result = spawnSync(cli, [...args, '--', text], { encoding: 'utf8' });
+        assert.equal(result.status, 2, result.stdout);
+        assert.equal(result.stdout, '');
+        const place = [...text].findIndex((c) => c === '§') + 1;
+        assert.match(result.stderr, new RegExp(`^kirumeo-cli: the text: character ${place} is § \\(U\\+00A7\\)`));
+      });
+      check(`${format} ${merge} ${JSON.stringify(text)} --section-sign`, () => {
+        const markup = run([...args, '--section-sign', 'S', '--', text]);
+        const units = clientReaders[format](markup);
+        const shown = text.replaceAll('§', 'S');
+        assert.equal(units.map((u) => u.c).join(''), shown, markup);
+        assert.ok(units.every((u) => u.styles === ''), `a style from the text: ${markup}`);
+        if (format !== 'minimessage-gradient')
+          assert.deepEqual(units.map((u) => u.color), spanColours(args.slice(0, 4), shown).map((u) => u.color), markup);
+      });
+    }
 
 if (failures.length) {
   console.error(failures.join('\n'));

@@ -620,6 +620,43 @@ private slots:
         QCOMPARE(CountingPreview::loads > 0, page);
     }
 
+    // A § in a format a Minecraft client reads is refused with a message naming its place,
+    // nothing is delivered, and the text stays for the user to change; other formats write it.
+    void sectionSignRefusedForMinecraftFormats_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("refused");
+        using kirumeo::core::MarkupFormat;
+        QTest::addRow("section-x") << static_cast<int>(MarkupFormat::SectionX) << true;
+        QTest::addRow("json") << static_cast<int>(MarkupFormat::Json) << true;
+        QTest::addRow("minimessage") << static_cast<int>(MarkupFormat::MiniMessage) << true;
+        QTest::addRow("span") << static_cast<int>(MarkupFormat::Span) << false;
+    }
+
+    void sectionSignRefusedForMinecraftFormats() {
+        QFETCH(int, format);
+        QFETCH(bool, refused);
+        Fixture f;
+        f.app.settings().gradient.options.format = static_cast<kirumeo::core::MarkupFormat>(format);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        // U+1F600 counts as one character.
+        const QString text = QStringLiteral("\U0001F600a\u00A7k");
+        sourceEdit(f.main)->setText(text);
+        ClickOutput(f.main);
+        if (!refused) {
+            QVERIFY(ClipboardText().contains(QStringLiteral("\u00A7")));
+            return;
+        }
+        QCOMPARE(sourceEdit(f.main)->text(), text);
+        QCOMPARE(ClipboardText(), QStringLiteral("before"));
+        QCOMPARE(f.dialogs.messageCalls.size(), std::size_t{1});
+        QCOMPARE(
+            f.dialogs.messageCalls.back().text,
+            QStringLiteral("3 文字目に「§」があります。Minecraft はこの文字を書式コードの始まり"
+                           "として読むため、この形式では文字として出せません。\r\n"
+                           "「§」を消すか、別の形式を選んでください。"));
+        QCOMPARE(f.dialogs.messageCalls.back().icon, kirumeo::platform::MessageIcon::Warning);
+    }
+
     // Closing the main window destroys the result window, which deletes its page.
     void shutdownDestroysResult() {
         Fixture f;

@@ -206,6 +206,26 @@ describe('the page in Chromium', () => {
     assert.equal(await value('#source'), before);
   });
 
+  it('refuses a § in a format a Minecraft client reads, in its own words, until told what to write', async () => {
+    const before = await value('#source');
+    const typedBefore = await value('#text');
+    await page.select('#format', 'amp-hex');
+    await retype('#text', 'ab\n😀c§d');
+    assert.equal(
+      await text('#problem'),
+      '2 行目の 3 文字目に「§」があります。Minecraft はこの文字を書式コードの始まりとして読むため、この形式では文字として表示できません。' +
+        '「§」を消すか、「そのほかのオプション」に --section-sign=代わりの文字 を入れてください。',
+    );
+    await retype('#further', '--section-sign=S');
+    assert.equal(await text('#problem'), '');
+    const args = ['--stops', '#ff0000,#00FF00@30,#0000FF', '--format', 'amp-hex', '--space', 'oklab', '--spaces', 'skip', '--section-sign', 'S'];
+    assert.equal(await value('#source'), `${cliMarkup('ab', args)}\n${cliMarkup('😀c§d', args)}`);
+    await retype('#further', '');
+    await retype('#text', typedBefore);
+    await page.select('#format', 'span');
+    assert.equal(await value('#source'), before);
+  });
+
   it('copies the markup as text and as HTML', async () => {
     // Chromium reads HTML back as it parsed it; a text without < & " comes back as written.
     await retype('#text', 'コピー copy');
@@ -295,6 +315,12 @@ describe('the page in Chromium', () => {
     assert.equal(await text('label[for="text"]'), 'Text (each line its own gradient)');
     await open();
     assert.equal(await text('#copy'), 'Copy');
+    const typed = await value('#text');
+    await page.select('#format', 'json');
+    await retype('#text', '§');
+    assert.match(await text('#problem'), /^Line 1, character 1 is “§”\. Minecraft reads it as the start of a formatting code/);
+    await retype('#text', typed);
+    await page.select('#format', 'span');
   });
 
   it('names every control and reaches each with the keyboard, with a visible focus', async () => {

@@ -190,6 +190,25 @@ describe('a wrong option throws kirumeo-cli\'s message', () => {
   }
 });
 
+describe('a § in a format a Minecraft client reads', () => {
+  it('throws kirumeo-cli\'s message with the character and its place', () => {
+    const refusal = spawnSync(cli, ['--format', 'json', '--', '😀a§k'], { encoding: 'utf8' });
+    assert.equal(refusal.status, 2);
+    assert.throws(() => kirumeo.build('😀a§k', { format: 'json' }), (error) => {
+      assert.equal(`kirumeo-cli: the text: ${error.message}\n`, refusal.stderr);
+      assert.equal(error.unwritable, '§');
+      assert.equal(error.character, 3);
+      return true;
+    });
+  });
+  it('writes what sectionSign says instead, as kirumeo-cli does', () => {
+    for (const format of ['amp-x', 'json', 'minimessage-gradient']) {
+      const options = { stops: rgb, format, sectionSign: '<S>' };
+      assert.equal(kirumeo.build('a§k', options), cliMarkup('a§k', options).toString('utf8'));
+    }
+  });
+});
+
 describe('the module on its own', () => {
   it('offers the presets kirumeo-cli lists, with their spaces and stops', () => {
     const listed = execFileSync(cli, ['--list-presets'], { encoding: 'utf8' })
