@@ -2,6 +2,7 @@
 
 #include "core/colorspace.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -90,35 +91,73 @@ std::u16string CompactMiniMessage(std::u16string_view text, const GradientOption
     std::size_t at = 0;
     while (at < want.size()) {
         const std::size_t left = want.size() - at;
+        // A run of units all within the tolerance of this unit's colour takes one <#RRGGBB>,
+        // however long it is (a single colour, a block of a fit).
+        std::size_t run = 1;
+        while (run < left && Near(want[at + run], want[at]))
+            ++run;
         // The best (fewest markup units per text unit) tag from here: k colours over n units,
-        // n - 1 a multiple of k - 1 so every colour falls on a unit.
-        std::size_t bestN = 1;
+        // n - 1 a multiple of k - 1 so every colour falls on a unit; k 0 for the run.
+        std::size_t bestN = run;
         std::size_t bestK = 0;
-        double bestRate = static_cast<double>(kUnitCost);
+        double bestRate = static_cast<double>(kUnitCost) / static_cast<double>(run);
+        const auto rateOf = [left](std::size_t n, std::size_t k) {
+            // The last tag needs no closing.
+            const std::size_t cost = TagCost(k) - (n == left ? 11 : 0);
+            return static_cast<double>(cost) / static_cast<double>(n);
+        };
         for (std::size_t k = 2; k <= kCompactMaxColors; ++k) {
-            const std::size_t longest = std::min(left, kCompactMaxStretch);
+            const std::size_t longest = std::min(left, kCompactSearchedStretch);
+            std::size_t found = 0;
             for (std::size_t n = longest; n >= k; --n) {
                 if ((n - 1) % (k - 1) != 0)
                     continue;
-                // The last tag needs no closing.
-                const std::size_t cost = TagCost(k) - (n == left ? 11 : 0);
-                const double rate = static_cast<double>(cost) / static_cast<double>(n);
-                if (rate >= bestRate)
+                if (rateOf(n, k) >= bestRate)
                     break; // shorter stretches only cost more per unit
                 if (Fits(want, at, n, k)) {
-                    bestN = n;
-                    bestK = k;
-                    bestRate = rate;
+                    found = n;
                     break;
                 }
+            }
+            if (found == 0)
+                continue;
+            // Where the longest stretch searched fits and more units are left, longer ones
+            // are tried: the step doubled while they fit, then halved between the last that
+            // fitted and the first that did not. Each try costs its length, so a long line
+            // costs a few times its length per tag, not its square.
+            const std::size_t g = k - 1;
+            const std::size_t most = (left - 1) / g; // n = 1 + g m, at most left
+            std::size_t fit = (found - 1) / g;
+            if (found + g > longest && most > fit) {
+                std::size_t fail = most + 1;
+                for (std::size_t m = std::min(fit * 2, most); m > fit;
+                     m = std::min(fit * 2, most)) {
+                    if (!Fits(want, at, 1 + g * m, k)) {
+                        fail = m;
+                        break;
+                    }
+                    fit = m;
+                    if (m == most)
+                        break;
+                }
+                while (fail <= most && fail - fit > 1) {
+                    const std::size_t m = fit + (fail - fit) / 2;
+                    (Fits(want, at, 1 + g * m, k) ? fit : fail) = m;
+                }
+                found = 1 + g * fit;
+            }
+            if (const double rate = rateOf(found, k); rate < bestRate) {
+                bestN = found;
+                bestK = k;
+                bestRate = rate;
             }
         }
         if (bestK == 0) {
             out += u'<';
             AppendHexColor(out, want[at]);
             out += u'>';
-            putText(out, at, 1);
-            at += 1;
+            putText(out, at, bestN);
+            at += bestN;
             continue;
         }
         out += u"<gradient";

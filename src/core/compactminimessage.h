@@ -16,16 +16,20 @@ namespace kirumeo::core {
 // channel.
 inline constexpr int kCompactTolerance = 2;
 
-// The longest stretch one tag covers and the most colours it takes.
-inline constexpr std::size_t kCompactMaxStretch = 256;
+// Stretches up to this many units are searched one length after another; beyond, a tag grows
+// while it keeps fitting (see CompactMiniMessage). The most colours one tag takes.
+inline constexpr std::size_t kCompactSearchedStretch = 256;
 inline constexpr std::size_t kCompactMaxColors = 16;
 
 // The markup of `text` as consecutive stretches, each either a <gradient> tag whose colours are
-// the gradient's own colours at units evenly spaced over the stretch, or a single <#RRGGBB>
-// unit where no tag pays. From the left, each step takes the stretch and colour count with the
-// fewest markup units per text unit among those that keep every unit within
-// kCompactTolerance; every tag but the last is closed, as an open one would count the units
-// after it too. The text is escaped as minimessage escapes it; every code point is one unit.
+// the gradient's own colours at units evenly spaced over the stretch, or one <#RRGGBB> over a
+// run of units within kCompactTolerance of its first unit's colour (a single unit where nothing
+// else pays). From the left, each step takes the stretch and colour count with the fewest
+// markup units per text unit among those that keep every unit within kCompactTolerance: every
+// length up to kCompactSearchedStretch, and beyond it, where that longest one fits, the longest
+// that fits as the stretch grows. Every tag but the last is closed, as an open one would count
+// the units after it too. The text is escaped as minimessage escapes it; every code point is one
+// unit.
 std::u16string CompactMiniMessage(std::u16string_view text, const GradientOptions& options,
                                   const FormatWriter& format);
 

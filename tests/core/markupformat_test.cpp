@@ -4,7 +4,9 @@
 #include "core/colorspace.h"
 #include "core/compactminimessage.h"
 #include "core/gradientoptions.h"
+#include "core/lengthbudget.h"
 #include "core/markupformat.h"
+#include "core/presets.h"
 #include "core/utf8.h"
 
 #include <cmath>
@@ -673,7 +675,11 @@ TEST(CompactMiniMessage, IsShorterThanPerUnitOverThreeUnitsInSrgb) {
 
 TEST(CompactMiniMessage, LengthsOfRedToBlueInOklab) {
     // Figures for the README: red to blue in oklab, compact against per-unit.
-    for (const std::size_t length : {20, 100, 256}) {
+    const struct {
+        std::size_t length;
+        std::size_t compact;
+    } figures[] = {{20, 140}, {100, 365}, {256, 537}};
+    for (const auto& [length, figure] : figures) {
         GradientOptions options = RedToBlue(MarkupFormat::MiniMessageGradient);
         options.space = ColorSpace::Oklab;
         const std::u16string text(length, u'x');
@@ -683,7 +689,99 @@ TEST(CompactMiniMessage, LengthsOfRedToBlueInOklab) {
         RecordProperty("perunit" + std::to_string(length), static_cast<int>(perUnit));
         std::printf("red to blue, oklab, %zu units: compact %zu, per unit %zu\n", length, compact,
                     perUnit);
-        EXPECT_LT(compact, perUnit);
+        EXPECT_EQ(compact, figure);
+        EXPECT_EQ(perUnit, 10 * length);
+    }
+}
+
+// Each unit of `markup` as MiniMessage colours it, within the tolerance of the gradient's own
+// colour; and the text read back whole.
+void ExpectWithinTolerance(const std::u16string& markup, const std::u16string& text,
+                           const GradientOptions& options) {
+    const auto read = ReadMiniMessage(markup);
+    ASSERT_TRUE(read) << Utf8(markup);
+    ASSERT_EQ(read->text, text);
+    GradientOptions perPoint = options;
+    perPoint.unit = TextUnit::CodePoint;
+    const std::vector<GradientUnit> units = GradientUnits(text, perPoint);
+    ASSERT_EQ(read->colors.size(), units.size());
+    for (std::size_t u = 0; u < units.size(); ++u) {
+        const ColorValue want = *units[u].color;
+        const ColorValue got = read->colors[u];
+        ASSERT_TRUE(std::abs(RedOf(want) - RedOf(got)) <= kCompactTolerance &&
+                    std::abs(GreenOf(want) - GreenOf(got)) <= kCompactTolerance &&
+                    std::abs(BlueOf(want) - BlueOf(got)) <= kCompactTolerance)
+            << "unit " << u << " of " << units.size() << ": " << Utf8(markup.substr(0, 300));
+    }
+}
+
+TEST(CompactMiniMessage, OneTagCoversALongStretchThatFits) {
+    // In srgb one tag of two colours fits red to blue over any length:
+    // <gradient:#FF0000:#0000FF> is 26 units, the last tag is not closed.
+    for (const std::size_t length : {257, 1000, 5000}) {
+        GradientOptions options = RedToBlue(MarkupFormat::MiniMessageGradient);
+        const std::u16string text(length, u'x');
+        const std::u16string markup = BuildGradient(text, options, {});
+        EXPECT_EQ(markup, u"<gradient:#FF0000:#0000FF>" + text) << length;
+        ExpectWithinTolerance(markup, text, options);
+    }
+    // Where one tag cannot cover the whole, long tags still come out within the tolerance, and
+    // fewer and shorter than 256 units at a time allowed.
+    std::mt19937 random(31);
+    for (int round = 0; round < 12; ++round) {
+        GradientOptions options = RedToBlue(MarkupFormat::MiniMessageGradient);
+        options.stops.clear();
+        for (int k = 0; k < 3 + round % 3; ++k)
+            options.stops.push_back({static_cast<ColorValue>(random() & 0xFFFFFF), std::nullopt});
+        options.space = round % 2 ? ColorSpace::Oklch : ColorSpace::Srgb;
+        const std::u16string text(600 + random() % 3000, u'y');
+        const std::u16string markup = BuildGradient(text, options, {});
+        ExpectWithinTolerance(markup, text, options);
+        // In srgb one tag per stretch between two stops.
+        if (options.space == ColorSpace::Srgb) {
+            EXPECT_LE(markup.size(), text.size() + options.stops.size() * 30) << round;
+        }
+    }
+}
+
+TEST(CompactMiniMessage, OneColourIsOneColourTag) {
+    const struct {
+        const char* name;
+        std::vector<ColorStop> stops;
+        std::uint32_t blockSize;
+        std::u16string markup;
+    } cases[] = {
+        {"a single colour", {{Rgb(255, 0, 0), {}}, {Rgb(255, 0, 0), {}}}, 1, u"<#FF0000>abcdefgh"},
+        // Within 2 of the first colour in every channel: one colour still.
+        {"colours within the tolerance",
+         {{Rgb(255, 0, 0), {}}, {Rgb(253, 2, 2), {}}},
+         1,
+         u"<#FF0000>abcdefgh"},
+        // Blocks of 4 units from red to blue: unit 0 and unit 4 of 8 (t = 0, 4/7).
+        {"blocks of one colour",
+         {{Rgb(255, 0, 0), {}}, {Rgb(0, 0, 255), {}}},
+         4,
+         u"<#FF0000>abcd<#6D0092>efgh"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GradientOptions options = RedToBlue(MarkupFormat::MiniMessageGradient);
+        options.stops = c.stops;
+        options.blockSize = c.blockSize;
+        const std::u16string text = u"abcdefgh";
+        const std::u16string markup = BuildGradient(text, options, {});
+        EXPECT_EQ(markup, c.markup) << Utf8(markup);
+        ExpectWithinTolerance(markup, text, options);
+    }
+    // A line refused before for want of room: 30 units of the rainbow fit 40 in one colour
+    // (<#FF0000> and the text, 39), and 55 in two blocks.
+    GradientOptions rainbow = RedToBlue(MarkupFormat::MiniMessageGradient);
+    ApplyPreset(*FindGradientPreset("rainbow"), rainbow);
+    for (const std::uint64_t limit : {40, 45, 55}) {
+        const LengthFit fit =
+            FitLength(std::u16string(30, u'x'), rainbow, {}, limit, LengthCount::Units);
+        EXPECT_TRUE(fit.fits) << limit;
+        EXPECT_LE(fit.length, limit);
     }
 }
 
