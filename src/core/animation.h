@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/gradientoptions.h"
+#include "core/stoplist.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Frames of a moving gradient, for what shows a list of texts one after another (animated tab
+// lists, scoreboards and holograms) and for terminals. Each frame is an ordinary still
+// gradient, so every format, style, space, unit and length budget applies to it as to any line.
+//
+// The moving gradient is the loop of the stops: the stops in order and then back from the last
+// to the first, so that it has no seam. Its stops keep their proportions: of m stops, the loop
+// puts the given ones at p * (m - 1) / m of its length and the first stop again at the end, so
+// evenly spread stops stay evenly spread (red, blue becomes red at 0 %, blue at 50 %, red at
+// 100 %). Frame k of n is that loop turned by k / n of its length: the stops that lie after
+// k / n move to the start, those before it go round to the end, and the loop's colour at
+// k / n (mixed as the builder mixes) is the frame's first and last stop. So frame n would be
+// frame 0 again.
+namespace kirumeo::core {
+
+enum class FrameMotion : std::uint8_t {
+    Loop,  // the loop goes round once in n frames, one way, by 1 / n a frame
+    Sweep, // the loop turns half way round (to where its way back begins) and back again,
+           // by 1 / n a frame
+};
+
+inline constexpr std::uint32_t kMinFrames = 2;
+inline constexpr std::uint32_t kMaxFrames = 1000;
+
+// Where each stop lies in percent, as the builder places it: the ends at 0 and 100 unless
+// pinned, a position outside 0 .. 100 clamped, one below an earlier one raised to it, the
+// stops without one evenly between their pinned neighbours.
+std::vector<double> ResolvedPositions(std::span<const ColorStop> stops);
+
+// How far frame `frame` (0 .. frames - 1) has turned the loop, as a fraction 0 .. 1 of its
+// length.
+double FrameTurn(std::uint32_t frame, std::uint32_t frames, FrameMotion motion);
+
+// The stops of the loop of `options`' stops turned by `turn` (0 .. 1), with positions; in the
+// space and hue the options mix in (the classic rule, which knows two colours only, mixes in
+// sRGB here). Up to kMaxStops - 3 stops can be turned: the loop adds the first stop again and a
+// turn adds its colour at both ends; more give an empty list.
+std::vector<ColorStop> TurnedLoopStops(const GradientOptions& options, double turn);
+
+// The options of each of `frames` frames: `options` with the turned stops and the space they
+// are mixed in. Empty, with `error` saying why, when there are too many stops or the frame
+// count is out of range.
+std::vector<GradientOptions> FrameOptions(const GradientOptions& options, std::uint32_t frames,
+                                          FrameMotion motion, std::string& error);
+
+// A text as a YAML scalar in double quotes, which any YAML reader gives back as the text:
+// " and \ escaped, the C0 and C1 controls, DEL, the line and paragraph separators, U+FEFF,
+// U+FFFE and U+FFFF written as escapes; everything else as it is, in UTF-8. From UTF-16 a lone
+// surrogate becomes U+FFFD (no YAML text can hold one); the UTF-8 form takes valid UTF-8.
+std::string YamlQuoted(std::u16string_view text);
+std::string YamlQuoted(std::string_view utf8Text);
+
+} // namespace kirumeo::core

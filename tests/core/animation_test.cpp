@@ -1,0 +1,214 @@
+#include "core/animation.h"
+#include "core/colorspace.h"
+#include "core/gradientoptions.h"
+#include "core/stoplist.h"
+#include "core/utf8.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include <yaml-cpp/yaml.h>
+
+namespace kirumeo::core {
+namespace {
+
+constexpr ColorValue Rgb(int r, int g, int b) {
+    return r | g << 8 | b << 16;
+}
+constexpr ColorValue kRed = Rgb(255, 0, 0);
+constexpr ColorValue kBlue = Rgb(0, 0, 255);
+constexpr ColorValue kLime = Rgb(0, 255, 0);
+
+GradientOptions Stops(std::vector<ColorStop> stops, ColorSpace space = ColorSpace::Srgb) {
+    GradientOptions options;
+    options.stops = std::move(stops);
+    options.space = space;
+    return options;
+}
+
+// Red to blue in four frames, worked by hand. The loop is red at 0 %, blue at 50 %, red at
+// 100 %. A quarter turn starts half way from red to blue: each channel 255 / 2 = 127.5, halves
+// rounded up, #800080; blue is then a quarter on (25 %), red three quarters (75 %), and the
+// loop ends where it began. Half a turn starts at blue itself.
+TEST(FrameStops, TurnTheLoopByAQuarterEachFrame) {
+    const GradientOptions redBlue = Stops({{kRed, {}}, {kBlue, {}}}, ColorSpace::Classic);
+    const ColorValue purple = Rgb(128, 0, 128);
+    std::string error;
+    const std::vector<GradientOptions> frames = FrameOptions(redBlue, 4, FrameMotion::Loop, error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(frames.size(), 4U);
+    const std::vector<std::vector<ColorStop>> expected{
+        {{kRed, 0.0}, {kBlue, 50.0}, {kRed, 100.0}},
+        {{purple, 0.0}, {kBlue, 25.0}, {kRed, 75.0}, {purple, 100.0}},
+        {{kBlue, 0.0}, {kRed, 50.0}, {kBlue, 100.0}},
+        {{purple, 0.0}, {kRed, 25.0}, {kBlue, 75.0}, {purple, 100.0}},
+    };
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(frames[k].stops, expected[k]) << "frame " << k;
+        // The classic rule knows two colours only: the frames mix in sRGB.
+        EXPECT_EQ(frames[k].space, ColorSpace::Srgb);
+        EXPECT_EQ(CheckGradientOptions(frames[k]), u"") << "frame " << k;
+    }
+}
+
+// Three stops, the middle one pinned at 20 %: the loop keeps the proportions, 20 % of the way
+// to the last stop at two thirds becomes 20 % * 2 / 3 = 13.33 %, the last stop 66.67 %.
+TEST(FrameStops, KeepPinnedPositionsInProportion) {
+    const GradientOptions options = Stops({{kRed, {}}, {kLime, 20.0}, {kBlue, {}}});
+    const std::vector<ColorStop> still = TurnedLoopStops(options, 0.0);
+    ASSERT_EQ(still.size(), 4U);
+    EXPECT_NEAR(*still[1].position, 20.0 * 2 / 3, 1e-9);
+    EXPECT_NEAR(*still[2].position, 200.0 / 3, 1e-9);
+    EXPECT_EQ(still[3], (ColorStop{kRed, 100.0}));
+}
+
+TEST(FrameStops, TurnForwardOrSweepBackAndForth) {
+    const std::vector<double> loop{0.0, 1 / 6.0, 2 / 6.0, 3 / 6.0, 4 / 6.0, 5 / 6.0};
+    const std::vector<double> sweep{0.0, 1 / 6.0, 2 / 6.0, 3 / 6.0, 2 / 6.0, 1 / 6.0};
+    for (std::uint32_t k = 0; k < 6; ++k) {
+        EXPECT_DOUBLE_EQ(FrameTurn(k, 6, FrameMotion::Loop), loop[k]) << k;
+        EXPECT_DOUBLE_EQ(FrameTurn(k, 6, FrameMotion::Sweep), sweep[k]) << k;
+    }
+    EXPECT_DOUBLE_EQ(FrameTurn(6, 6, FrameMotion::Loop), 0.0); // frame n is frame 0 again
+}
+
+TEST(FrameStops, RefuseWhatCannotBeAnimated) {
+    std::string error;
+    EXPECT_TRUE(
+        FrameOptions(Stops({{kRed, {}}, {kBlue, {}}}), 1, FrameMotion::Loop, error).empty());
+    EXPECT_EQ(error, "the frame count must be 2 to 1000");
+    EXPECT_TRUE(
+        FrameOptions(Stops({{kRed, {}}, {kBlue, {}}}), 1001, FrameMotion::Loop, error).empty());
+    GradientOptions many = Stops(std::vector<ColorStop>(kMaxStops - 2, ColorStop{kRed, {}}));
+    EXPECT_TRUE(FrameOptions(many, 10, FrameMotion::Loop, error).empty());
+    EXPECT_NE(error.find("at most 13 colours"), std::string::npos) << error;
+    many.stops.pop_back();
+    EXPECT_EQ(FrameOptions(many, 10, FrameMotion::Loop, error).size(), 10U);
+}
+
+// The loop's colour at a place 0 .. 1, worked out here from the stops alone: the segment it
+// falls in, mixed at its fraction. The frames' units must follow it, each unit t = i / (n - 1)
+// along its frame being the loop at t + k / frames, round.
+ColorValue LoopColour(const std::vector<ColorStop>& stops, ColorSpace space, double at) {
+    const double m = static_cast<double>(stops.size());
+    std::vector<double> place;
+    for (std::size_t i = 0; i < stops.size(); ++i)
+        place.push_back(static_cast<double>(i) / m); // evenly spread stops
+    place.push_back(1.0);
+    at -= std::floor(at);
+    std::size_t s = 0;
+    while (s + 1 < stops.size() && place[s + 1] <= at)
+        ++s;
+    const ColorValue to = s + 1 < stops.size() ? stops[s + 1].color : stops.front().color;
+    return ColorMixer(stops[s].color, to, space).At((at - place[s]) / (place[s + 1] - place[s]));
+}
+
+int ChannelGap(ColorValue a, ColorValue b) {
+    int most = 0;
+    for (int shift : {0, 8, 16})
+        most = std::max(most, std::abs((a >> shift & 0xFF) - (b >> shift & 0xFF)));
+    return most;
+}
+
+struct LoopCase {
+    const char* name;
+    std::vector<ColorStop> stops;
+    ColorSpace space;
+    std::uint32_t frames;
+    std::size_t units;
+};
+
+class FrameColours : public testing::TestWithParam<LoopCase> {};
+
+// Each frame's units are the loop's colours shifted by k / frames (within 1 of a channel: a
+// frame's end stops are the loop's colour at the turn, rounded to whole channels), and the
+// loop has no seam: the largest change of a unit from the last frame to the first is no larger
+// than between any two neighbouring frames, give or take that rounding.
+TEST_P(FrameColours, FollowTheLoopWithoutASeam) {
+    const LoopCase& c = GetParam();
+    std::string error;
+    const std::vector<GradientOptions> frames =
+        FrameOptions(Stops(c.stops, c.space), c.frames, FrameMotion::Loop, error);
+    ASSERT_EQ(error, "");
+    const std::u16string text(c.units, u'x');
+    std::vector<std::vector<ColorValue>> colours;
+    for (std::uint32_t k = 0; k < c.frames; ++k) {
+        std::vector<ColorValue> row;
+        for (const GradientUnit& unit : GradientUnits(text, frames[k]))
+            row.push_back(*unit.color);
+        ASSERT_EQ(row.size(), c.units);
+        for (std::size_t i = 0; i < c.units; ++i) {
+            const double t = c.units == 1 ? 0.0 : static_cast<double>(i) / (c.units - 1.0);
+            const ColorValue loop =
+                LoopColour(c.stops, c.space, t + static_cast<double>(k) / c.frames);
+            EXPECT_LE(ChannelGap(row[i], loop), 1) << "frame " << k << " unit " << i;
+        }
+        colours.push_back(std::move(row));
+    }
+    int largestStep = 0;
+    for (std::uint32_t k = 0; k + 1 < c.frames; ++k)
+        for (std::size_t i = 0; i < c.units; ++i)
+            largestStep = std::max(largestStep, ChannelGap(colours[k][i], colours[k + 1][i]));
+    int seam = 0;
+    for (std::size_t i = 0; i < c.units; ++i)
+        seam = std::max(seam, ChannelGap(colours.back()[i], colours.front()[i]));
+    EXPECT_LE(seam, largestStep + 1);
+    EXPECT_GE(seam, largestStep - 2);
+}
+
+const LoopCase kLoopCases[] = {
+    {"RedBlueSrgb", {{kRed, {}}, {kBlue, {}}}, ColorSpace::Srgb, 8, 17},
+    {"ThreeOklab", {{kRed, {}}, {kLime, {}}, {kBlue, {}}}, ColorSpace::Oklab, 12, 40},
+    // Muted colours, whose mix stays inside sRGB: where a polar mix leaves it, the clamped
+    // colour at the turn starts a mix of its own, which may take another way to the next stop.
+    {"ThreeOklch",
+     {{Rgb(0xC0, 0x60, 0x80), {}}, {Rgb(0x60, 0x80, 0xC0), {}}, {Rgb(0x80, 0xA0, 0x60), {}}},
+     ColorSpace::Oklch,
+     10,
+     25},
+    {"TwoHsl", {{Rgb(0xC0, 0x60, 0x80), {}}, {Rgb(0x60, 0x80, 0xC0), {}}}, ColorSpace::Hsl, 6, 20},
+    {"FourLinear",
+     {{kRed, {}}, {Rgb(255, 255, 0), {}}, {kLime, {}}, {kBlue, {}}},
+     ColorSpace::Linear,
+     7,
+     33},
+    {"OneUnit", {{kRed, {}}, {kBlue, {}}}, ColorSpace::Srgb, 5, 1},
+};
+INSTANTIATE_TEST_SUITE_P(Loops, FrameColours, testing::ValuesIn(kLoopCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What YamlQuoted writes is read back by yaml-cpp's parser, a YAML reader of its own, as the
+// very text; a list of them under a key, as an animation file holds them, too.
+TEST(YamlQuoted, ReadsBackAsTheTextInAnyYamlReader) {
+    const std::u16string texts[] = {
+        u"plain",
+        u"\x1B[38;2;255;0;0mH\x1B[0m", // terminal codes
+        u"say \"hi\" \\ back\\slash",
+        u"- a: b # not a comment",
+        u"&#FF0000x \u00A7l\u00A7", // the section sign
+        u"tab\tnew\nline\rreturn",
+        u"\x01\x7F\u0085\u009F",     // C0, DEL, NEL, a C1 control
+        u"\u2028\u2029\uFEFF\uFFFE", // separators and byte order marks
+        u"\u3042\U0001F600",         // あ 😀
+        u"",
+        u"'single' {flow} [seq] *alias !tag %dir @at `tick`",
+    };
+    std::string list = "texts:\n";
+    for (const std::u16string& text : texts) {
+        const std::string quoted = YamlQuoted(text);
+        const YAML::Node node = YAML::Load(quoted);
+        EXPECT_EQ(node.as<std::string>(), utf8::FromUtf16(text)) << quoted;
+        list += "  - " + quoted + "\n";
+    }
+    const YAML::Node file = YAML::Load(list);
+    ASSERT_EQ(file["texts"].size(), std::size(texts));
+    for (std::size_t i = 0; i < std::size(texts); ++i)
+        EXPECT_EQ(file["texts"][i].as<std::string>(), utf8::FromUtf16(texts[i]));
+    EXPECT_EQ(YamlQuoted(std::u16string(u"a\xD800z")), "\"a\xEF\xBF\xBDz\""); // lone → U+FFFD
+}
+
+} // namespace
+} // namespace kirumeo::core
