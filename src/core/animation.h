@@ -32,11 +32,6 @@ enum class FrameMotion : std::uint8_t {
 inline constexpr std::uint32_t kMinFrames = 2;
 inline constexpr std::uint32_t kMaxFrames = 1000;
 
-// Where each stop lies in percent, as the builder places it: the ends at 0 and 100 unless
-// pinned, a position outside 0 .. 100 clamped, one below an earlier one raised to it, the
-// stops without one evenly between their pinned neighbours.
-std::vector<double> ResolvedPositions(std::span<const ColorStop> stops);
-
 // How far frame `frame` (0 .. frames - 1) has turned the loop, as a fraction 0 .. 1 of its
 // length.
 double FrameTurn(std::uint32_t frame, std::uint32_t frames, FrameMotion motion);

@@ -132,4 +132,35 @@ std::u16string FormatStopList(std::span<const ColorStop> stops) {
     return text;
 }
 
+std::vector<double> ResolvedPositions(std::span<const ColorStop> stops) {
+    const std::size_t n = stops.size();
+    std::vector<double> out(n);
+    if (n == 0)
+        return out;
+    std::vector<std::optional<double>> pinned(n);
+    for (std::size_t i = 0; i < n; ++i)
+        pinned[i] = stops[i].position;
+    if (!pinned.front())
+        pinned.front() = 0.0;
+    if (!pinned.back())
+        pinned.back() = 100.0;
+    double floor = 0.0;
+    for (std::optional<double>& p : pinned)
+        if (p)
+            floor = *p = std::clamp(*p, floor, 100.0);
+    out[0] = *pinned[0];
+    std::size_t previous = 0;
+    for (std::size_t i = 1; i < n; ++i) {
+        if (!pinned[i])
+            continue;
+        const double from = *pinned[previous];
+        const double to = *pinned[i];
+        for (std::size_t k = previous + 1; k <= i; ++k)
+            out[k] = from + (to - from) * static_cast<double>(k - previous) /
+                                static_cast<double>(i - previous);
+        previous = i;
+    }
+    return out;
+}
+
 } // namespace kirumeo::core

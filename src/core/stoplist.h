@@ -43,6 +43,11 @@ struct StopListParse {
 // "%" optional). Blanks around items are ignored. Positions must not decrease.
 StopListParse ParseStopList(std::u16string_view text);
 
+// Where each stop lies in percent, as the builder places it: the ends at 0 and 100 unless
+// pinned, a position outside 0 .. 100 clamped, one below an earlier one raised to it, the
+// stops without one evenly between their pinned neighbours.
+std::vector<double> ResolvedPositions(std::span<const ColorStop> stops);
+
 // The stop list text that ParseStopList reads back: upper-case "#RRGGBB" colours, positions
 // as the shortest decimal that reads back to the same number, followed by "%".
 std::u16string FormatStopList(std::span<const ColorStop> stops);

@@ -117,37 +117,6 @@ template <typename Enum> Enum Selected(const QComboBox* combo) {
     return static_cast<Enum>(combo->currentData().toInt());
 }
 
-// Where each stop lies in percent, as the builder places them: the ends at 0 and 100 unless
-// pinned, a position below an earlier one raised to it, the stops without one evenly between
-// their pinned neighbours.
-std::vector<double> ResolvedPositions(const std::vector<core::ColorStop>& stops) {
-    const std::size_t n = stops.size();
-    std::vector<std::optional<double>> pinned(n);
-    for (std::size_t i = 0; i < n; ++i)
-        pinned[i] = stops[i].position;
-    if (!pinned.front())
-        pinned.front() = 0.0;
-    if (!pinned.back())
-        pinned.back() = 100.0;
-    double floor = 0.0;
-    for (auto& p : pinned)
-        if (p)
-            floor = *p = std::clamp(*p, floor, 100.0);
-    std::vector<double> out(n);
-    std::size_t previous = 0;
-    for (std::size_t i = 1; i < n; ++i) {
-        if (!pinned[i])
-            continue;
-        const double from = *pinned[previous];
-        const double to = *pinned[i];
-        for (std::size_t k = previous; k <= i; ++k)
-            out[k] = from + (to - from) * static_cast<double>(k - previous) /
-                                static_cast<double>(i - previous);
-        previous = i;
-    }
-    return out;
-}
-
 // A gradient as a small picture for its list entry, coloured by the same builder as the
 // markup: one unit per pixel column.
 QIcon GradientSwatch(const core::GradientOptions& options) {
@@ -937,7 +906,7 @@ void GradientOptionsDialog::addStop() {
         return;
     // The whole list with the ends, as the builder sees it.
     const core::GradientOptions whole = windowGradientOptions(m_main, m_app.settings());
-    const std::vector<double> at = ResolvedPositions(whole.stops);
+    const std::vector<double> at = core::ResolvedPositions(whole.stops);
     // The widest gap between neighbours; of equal ones the last, so stops without positions
     // are added in order, before the last colour.
     std::size_t widest = 0;
@@ -965,7 +934,7 @@ void GradientOptionsDialog::addStop() {
     // looks as it did before.
     std::vector<double> expected = at;
     expected.insert(expected.begin() + 1 + static_cast<std::ptrdiff_t>(widest), middle);
-    const std::vector<double> evenly = ResolvedPositions(stops);
+    const std::vector<double> evenly = core::ResolvedPositions(stops);
     const bool unchanged = std::equal(evenly.begin(), evenly.end(), expected.begin(),
                                       [](double a, double b) { return std::abs(a - b) < 1e-9; });
     if (!unchanged)

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 #include <yaml-cpp/yaml.h>
@@ -27,6 +28,34 @@ GradientOptions Stops(std::vector<ColorStop> stops, ColorSpace space = ColorSpac
     options.stops = std::move(stops);
     options.space = space;
     return options;
+}
+
+struct PlaceCase {
+    const char* name;
+    std::vector<std::optional<double>> given;
+    std::vector<double> placed;
+};
+
+// Where the builder puts stops: ends at 0 and 100 unless pinned, the rest evenly between
+// pinned neighbours, a position below an earlier one raised to it, outside 0 .. 100 clamped.
+TEST(ResolvedPositions, PlaceStopsAsTheBuilderDoes) {
+    const PlaceCase cases[] = {
+        {"even", {{}, {}, {}}, {0, 50, 100}},
+        {"pinnedMiddle", {{}, 20.0, {}}, {0, 20, 100}},
+        {"twoBetweenPins", {10.0, {}, {}, 40.0}, {10, 20, 30, 40}},       // (40 - 10) / 3 = 10
+        {"raisedToTheOneBefore", {{}, 30.0, 10.0, {}}, {0, 30, 30, 100}}, // 10 < 30
+        {"clamped", {-5.0, {}, 150.0}, {0, 50, 100}},
+        {"pinnedEnds", {{}, {}, 60.0}, {0, 30, 60}},
+    };
+    for (const PlaceCase& c : cases) {
+        std::vector<ColorStop> stops;
+        for (const std::optional<double>& p : c.given)
+            stops.push_back({kRed, p});
+        const std::vector<double> placed = ResolvedPositions(stops);
+        ASSERT_EQ(placed.size(), c.placed.size()) << c.name;
+        for (std::size_t i = 0; i < placed.size(); ++i)
+            EXPECT_NEAR(placed[i], c.placed[i], 1e-9) << c.name << " stop " << i;
+    }
 }
 
 // Red to blue in four frames, worked by hand. The loop is red at 0 %, blue at 50 %, red at
