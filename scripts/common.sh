@@ -8,7 +8,7 @@ KIRUMEO_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-webengine-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev libicu-dev
     fonts-ipafont-gothic
-    nlohmann-json3-dev qt6-l10n-tools qt6-tools-dev
+    nlohmann-json3-dev libgumbo-dev qt6-l10n-tools qt6-tools-dev
 )
 # What the tests need beyond those (scripts/test): the test frameworks and benchmarks, clang
 # and its tools, the X server and its clients for the end-to-end scenarios, the package
