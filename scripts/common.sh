@@ -11,32 +11,59 @@ KIRUMEO_PACKAGES=(
     nlohmann-json3-dev libgumbo-dev qt6-l10n-tools qt6-tools-dev
 )
 # What the tests need beyond those (scripts/test): the test frameworks and benchmarks, clang
-# and its tools, the X server and its clients for the end-to-end scenarios, the package
-# checks, the fonts a desktop has, and the browser and compiler of the web page's tests.
+# and its tools, git (the format check lists the sources with it), the X server and its
+# clients for the end-to-end scenarios, the package checks, the fonts a desktop has (the web
+# page's browser test draws its text in DejaVu), and node with npm, the browser and the
+# compiler of the web page's tests.
 KIRUMEO_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
-    clang libclang-rt-14-dev clang-format clang-tidy-22
-    xvfb xauth xdotool xclip x11-utils imagemagick python3-xlib libxcb-damage0-dev openbox
+    clang libclang-rt-14-dev clang-format clang-tidy-22 git
+    xvfb xauth xdotool xclip x11-utils imagemagick python3 python3-xlib libxcb-damage0-dev openbox
     dpkg-dev file lintian appstream desktop-file-utils man-db mandoc
-    fonts-urw-base35
-    chromium emscripten binaryen
+    fonts-urw-base35 fonts-dejavu-core
+    nodejs npm chromium emscripten binaryen
 )
+# What making the Debian packages needs beyond building (scripts/package): dpkg-shlibdeps,
+# which finds the libraries' packages and reads the programs with file, and git for the date
+# of the last commit.
+KIRUMEO_PACKAGE_PACKAGES=(dpkg-dev file git)
 
-# kirumeo_missing_packages PACKAGE...: those of the packages that are not installed.
+# kirumeo_missing_packages PACKAGE...: those of the packages that are neither installed nor
+# provided by an installed package (Node.js from elsewhere may bring its own npm, say).
 kirumeo_missing_packages() {
-    local pkg status
-    for pkg in "$@"; do
-        status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
-        [ "$status" = installed ] || printf '%s\n' "$pkg"
+    local -A present=()
+    local status package provides name names
+    while IFS=$'\t' read -r status package provides; do
+        [ "$status" = installed ] || continue
+        present[$package]=1
+        IFS=, read -ra names <<<"$provides"
+        for name in "${names[@]}"; do
+            name=${name%%(*}
+            name=${name// /}
+            [ -z "$name" ] || present[$name]=1
+        done
+    done < <(dpkg-query -W -f='${db:Status-Status}\t${Package}\t${Provides}\n' 2>/dev/null)
+    for package in "$@"; do
+        [ -n "${present[$package]:-}" ] || printf '%s\n' "$package"
     done
 }
 
-# kirumeo_install [--tests]: installs what is missing of KIRUMEO_PACKAGES, and with --tests of
-# KIRUMEO_TEST_PACKAGES too.
+# kirumeo_install [--tests | --package]: installs what is missing of KIRUMEO_PACKAGES, and with
+# --tests of KIRUMEO_TEST_PACKAGES too, with --package of KIRUMEO_PACKAGE_PACKAGES.
 kirumeo_install() {
-    local wanted=("${KIRUMEO_PACKAGES[@]}") missing
-    [ "${1:-}" = --tests ] && wanted+=("${KIRUMEO_TEST_PACKAGES[@]}")
-    mapfile -t missing < <(kirumeo_missing_packages "${wanted[@]}")
+    local wanted=("${KIRUMEO_PACKAGES[@]}")
+    case ${1:-} in
+    --tests) wanted+=("${KIRUMEO_TEST_PACKAGES[@]}") ;;
+    --package) wanted+=("${KIRUMEO_PACKAGE_PACKAGES[@]}") ;;
+    esac
+    kirumeo_install_packages "${wanted[@]}"
+}
+
+# kirumeo_install_packages PACKAGE...: installs those of the packages that are missing, as
+# root or through sudo.
+kirumeo_install_packages() {
+    local missing
+    mapfile -t missing < <(kirumeo_missing_packages "$@")
     [ ${#missing[@]} -eq 0 ] && return 0
 
     echo "Installing: ${missing[*]}"
@@ -78,9 +105,15 @@ kirumeo_configure() {
 # kirumeo_build PRESET [TARGET...]: configures the preset's tree and builds it incrementally,
 # everything or the targets named.
 kirumeo_build() {
+    kirumeo_configure "$1" || return 1
+    kirumeo_compile "$@"
+}
+
+# kirumeo_compile PRESET [TARGET...]: builds the preset's tree as it is configured (no new
+# configure step, which would bring back the preset's options), everything or the targets.
+kirumeo_compile() {
     local preset=$1
     shift
-    kirumeo_configure "$preset" || return 1
     local targets=()
     [ $# -gt 0 ] && targets=(--target "$@")
     (cd "$KIRUMEO_ROOT" && cmake --build --preset "$preset" --parallel "$(nproc)" "${targets[@]}") ||

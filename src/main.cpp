@@ -102,7 +102,17 @@ bool g_starting = true;
 std::vector<std::pair<QtMsgType, QString>> g_heldBack;
 QtMessageHandler g_defaultHandler = nullptr;
 
+// Lines Qt and its browser engine print that tell the user nothing: the program does not use
+// Qt's stand-in runtime folder (it picks its own folders), and runs the engine without
+// Chromium's sandbox as root on purpose.
+bool IsNoise(const QString& text) {
+    return text.startsWith(u"QStandardPaths: XDG_RUNTIME_DIR not set") ||
+           text == u"Sandboxing disabled by user.";
+}
+
 void StartupMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg && IsNoise(text))
+        return;
     if (!g_starting) {
         g_defaultHandler(type, context, text);
         return;

@@ -114,10 +114,11 @@ FileLocations::~FileLocations() {
 }
 
 fs::path FileLocations::ChoosePreviewPagePath(const QString& configFolder) {
-    // Qt gives the runtime folder only when it is the user's with mode 0700; it is checked
-    // here all the same, with the folders above it.
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!runtime.isEmpty() && settings::IsOwnFolder(PathFromText(runtime))) {
+    // The session's runtime folder only when the session names one (an absolute path) and it
+    // is the user's, with the folders above it. Not Qt's RuntimeLocation: without
+    // XDG_RUNTIME_DIR that makes up a folder in /tmp and warns about it on every look-up.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime) && settings::IsOwnFolder(PathFromText(runtime))) {
         const QString folder = QDir(runtime).filePath(kRuntimeSubfolder);
         if (settings::MakeOwnFolder(PathFromText(folder)))
             return FileBeside(folder, kPreviewPageFileName);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QOpenGLContext>
 #include <cerrno>
 #include <cstdlib>
@@ -31,6 +32,7 @@ namespace {
 // milliseconds before the first frame) for a view that may never be opened. The engine's views
 // are top-level windows' children made after this, so their windows compose with it.
 QOpenGLContext* g_sharedContext = nullptr;
+QtMessageHandler g_lateAttributeHandler = nullptr;
 
 void ShareOpenGLContextsWithBrowserEngine() {
     if (QOpenGLContext::globalShareContext() != nullptr)
@@ -46,7 +48,15 @@ void ShareOpenGLContextsWithBrowserEngine() {
         delete g_sharedContext;
         g_sharedContext = nullptr;
     });
+    // The engine checks the attribute; Qt warns that it comes after the application's start,
+    // which is the point here: the shared context it stands for exists now.
+    g_lateAttributeHandler = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (!text.startsWith(u"Attribute Qt::AA_ShareOpenGLContexts must be set before"))
+                g_lateAttributeHandler(type, context, text);
+        });
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    qInstallMessageHandler(g_lateAttributeHandler);
 }
 
 // The view without the module: a short message where the page would be.
@@ -94,6 +104,9 @@ ModuleChoice& Choice() {
 } // namespace
 
 void PrepareBrowserEngine() {
+    // The engine's report of its OpenGL set-up, printed on every first view: a developer's
+    // matter (QT_LOGGING_RULES=qt.webenginecontext.info=true brings it back).
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
     if (geteuid() == 0)
         setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
 }

@@ -39,7 +39,8 @@ inline constexpr char kPreviewModuleFileName[] = "kirumeo-preview.so";
 
 // Run once before the QApplication is created, by the program and by every test that shows a
 // preview: when the process runs as root, switches Chromium's sandbox off for this process,
-// since the sandbox refuses to start as root. It does not need the engine itself. The OpenGL
+// since the sandbox refuses to start as root; and keeps the engine's report of its OpenGL
+// set-up off standard error. It does not need the engine itself. The OpenGL
 // context that the engine shares with the widgets is made only when the module is loaded, so
 // a start that never opens the preview never loads the OpenGL driver.
 void PrepareBrowserEngine();

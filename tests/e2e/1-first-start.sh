@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # First start without a settings file: the default file appears, Output puts the markup on the
-# clipboard with the confirmation message, and closing from the menu saves the final state.
+# clipboard with the confirmation message, closing from the menu saves the final state, and the
+# program prints nothing on the way.
 source "$(dirname "$0")/lib.sh"
 e2e_start
 ini=$E2E_APP_DIR/velgrin.ini
@@ -34,4 +35,5 @@ e2e_expect_line "$ini" "resclear=1"
 grep -q $'^main_top=[0-9]\\+\r$' "$ini" || e2e_fail "main_top was not saved as a number"
 grep -q $'^main_left=[0-9]\\+\r$' "$ini" || e2e_fail "main_left was not saved as a number"
 [ "$(grep -c '^main_top=' "$ini")" -eq 1 ] || e2e_fail "main_top appears more than once"
+e2e_expect_quiet
 e2e_pass

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Output to the result window: colours typed into both fields, the default extra attributes
 # from the settings file, the preview page on disk, Copy all from the menu, the preview tab,
-# and the close box deleting the preview page.
+# the close box deleting the preview page, and no message from Qt or its browser engine.
 source "$(dirname "$0")/lib.sh"
 e2e_start
+# As in a session without a runtime folder (a console or a container): the page lies beside the
+# program anyway, and Qt's complaint about the missing folder must not reach the user.
+unset XDG_RUNTIME_DIR
 ini=$E2E_APP_DIR/velgrin.ini
 page=$E2E_APP_DIR/temp.html
 
@@ -51,4 +54,5 @@ e2e_menu v x
 e2e_wait_exit
 e2e_expect_line "$ini" "otrdefstr=class=x"
 e2e_expect_line "$ini" "outclip=0"
+e2e_expect_quiet
 e2e_pass

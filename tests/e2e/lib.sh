@@ -49,6 +49,12 @@ e2e_fail() {
     exit 1
 }
 
+# Checks that the program has printed nothing: a normal start and its windows give the user no
+# warnings or reports of Qt's (the log follows the failure).
+e2e_expect_quiet() {
+    [ ! -s "$E2E_APP_LOG" ] || e2e_fail "the program printed messages on a normal run"
+}
+
 # Starts Xvfb on a free display and makes a fresh copy of the program in a temporary folder,
 # so its settings file and preview page are its own.
 e2e_start() {

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,6 +79,8 @@ private slots:
     void fileLocations_data();
     void fileLocations();
     void pageAvoidsFoldersOthersCanChange();
+    void pageFolderFollowsTheSession_data();
+    void pageFolderFollowsTheSession();
     void preparedFileIsTheStartingPoint();
     void preparedFileOnlyWhereNobodyElseCouldPlantIt_data();
     void preparedFileOnlyWhereNobodyElseCouldPlantIt();
@@ -214,6 +217,42 @@ void TestApplication::pageAvoidsFoldersOthersCanChange() {
             .removeRecursively();
     }
     QVERIFY(!fs::exists(folder));
+}
+
+// The page goes to the session's runtime folder when the session names one, else to the cache
+// folder: never to a folder made up in /tmp, and without a warning about the runtime folder.
+void TestApplication::pageFolderFollowsTheSession_data() {
+    QTest::addColumn<QByteArray>("runtime"); // "-": unset; "@": the test's own folder
+    QTest::addColumn<bool>("inRuntime");
+    QTest::addRow("named") << "@"_ba << true;
+    QTest::addRow("unset") << "-"_ba << false;
+    QTest::addRow("empty") << ""_ba << false;
+    QTest::addRow("relative") << "runtime"_ba << false;
+}
+
+void TestApplication::pageFolderFollowsTheSession() {
+    QFETCH(QByteArray, runtime);
+    QFETCH(bool, inRuntime);
+    QTest::failOnWarning(QRegularExpression(u"XDG_RUNTIME_DIR"_s));
+    QTemporaryDir dir;
+    const QString own = dir.filePath(u"runtime"_s);
+    QVERIFY(QDir().mkpath(own));
+    QVERIFY(QDir().mkpath(dir.filePath(u"home"_s)));
+    QCOMPARE(chmod(QFile::encodeName(own).constData(), 0700), 0);
+    const ScopedEnv home("HOME", QFile::encodeName(dir.filePath(u"home"_s)));
+    // Relative to the current folder, where a relative runtime folder would be.
+    const QString cwd = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    const ScopedEnv session("XDG_RUNTIME_DIR", runtime == "@" ? QFile::encodeName(own) : runtime);
+    if (runtime == "-")
+        qunsetenv("XDG_RUNTIME_DIR");
+
+    const QString page = Text(FileLocations(dir.filePath(u"missing"_s)).previewPagePath());
+    QVERIFY(QDir::setCurrent(cwd));
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    QCOMPARE(page, inRuntime ? QDir(own).filePath(u"kirumeo/temp.html"_s)
+                             : QDir(cache).filePath(u"temp.html"_s));
+    QVERIFY(page.startsWith(dir.path()));
 }
 
 // A program folder that cannot be written (here: an installed program's) may hold a prepared
