@@ -91,9 +91,11 @@ constexpr std::string_view kUsage =
     "                         ansi16       ESC[3Xm or ESC[9Xm, the nearest of 16\n"
     "                         discord      a ```ansi block, its 8 colours\n"
     "                         irc          ^CNN, the nearest of 99 IRC colours\n"
-    "                         term         ansi, ansi256 or ansi16 as COLORTERM\n"
-    "                                      and TERM say; the text alone under\n"
-    "                                      NO_COLOR or TERM=dumb\n"
+    "                         term         ansi, ansi256 or ansi16 as FORCE_COLOR,\n"
+    "                                      COLORTERM and TERM say; the text\n"
+    "                                      alone into a pipe or a file (unless\n"
+    "                                      FORCE_COLOR is 1, 2 or 3), under\n"
+    "                                      NO_COLOR, FORCE_COLOR=0 or TERM=dumb\n"
     "                         template     --template for each character\n"
     "                         plain        the text alone\n"
     "      --template T     for --format template: {c} the text, {HEX} {hex}\n"
@@ -777,7 +779,7 @@ int Run(int argc, char** argv) {
                      static_cast<unsigned long long>(*options.randomSeed));
     if (options.gradient.format == core::MarkupFormat::Term)
         options.gradient.format = core::TerminalFormat(
-            std::getenv("NO_COLOR"), std::getenv("COLORTERM"), std::getenv("TERM"));
+            ::isatty(STDOUT_FILENO) == 1, [](const char* name) { return std::getenv(name); });
 
     Output output;
     std::unique_ptr<Converter> toUtf8;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,11 +21,28 @@
 // exactly the classic markup of BuildGradientMarkup.
 namespace kirumeo::core {
 
-// The format term stands for in a terminal, as terminal colour libraries decide: plain when
-// NO_COLOR is set and not empty or TERM is dumb; ansi (24-bit) when COLORTERM is truecolor or
-// 24bit; ansi256 when TERM contains 256color; ansi16 otherwise. Arguments are the variables'
-// values, nullptr for an unset one.
-MarkupFormat TerminalFormat(const char* noColor, const char* colorTerm, const char* term);
+// The value of the environment variable `name`, nullptr when it is unset.
+using EnvironmentLookup = std::function<const char*(const char* name)>;
+
+// The format term stands for, as terminal colour libraries decide how many colours the output
+// takes (0 none: plain, 1: ansi16, 2: ansi256, 3: ansi, 24-bit):
+//  - FORCE_COLOR 0 or false: none; 1, 2, 3 (more counts as 3), true or empty: colours even
+//    when the output is no terminal, at least that many where nothing below says how many;
+//    any other value counts as unset
+//  - else NO_COLOR set and not empty: none
+//  - TF_BUILD and AGENT_NAME set (Azure Pipelines): 1
+//  - an output that is no terminal, and FORCE_COLOR unset: none
+//  - TERM dumb: the forced level (none when not forced)
+//  - CI set: 3 under GitHub Actions, Gitea Actions or CircleCI, 1 under Travis, AppVeyor,
+//    GitLab CI, Buildkite, Drone or Codeship, else the forced level; TEAMCITY_VERSION: 1 from
+//    version 9.1 on, else 0
+//  - COLORTERM truecolor or 24bit, TERM xterm-kitty, xterm-ghostty or wezterm: 3
+//  - TERM_PROGRAM iTerm.app: 3 from version 3 on, else 2; Apple_Terminal: 2
+//  - TERM ending in -256 or -256color: 2; TERM starting with screen, xterm, vt100, vt220 or
+//    rxvt, or holding color, ansi, cygwin or linux: 1; COLORTERM set: 1
+//  - else the forced level
+// `outputIsTerminal`: standard output is a terminal.
+MarkupFormat TerminalFormat(bool outputIsTerminal, const EnvironmentLookup& variable);
 
 // The space the builder mixes `stops` in when `chosen` is asked for: the chosen one, except that
 // the classic rule, which knows exactly two colours without positions, gives way to srgb for any

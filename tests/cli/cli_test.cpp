@@ -344,15 +344,20 @@ TEST(Cli, TermFollowsTheEnvironment) {
         const char* env;
         std::string out;
     };
+    // Standard output is a pipe here: colours only where FORCE_COLOR asks for them.
     const Case cases[] = {
-        {"COLORTERM=truecolor TERM=xterm", "\x1B[38;2;255;0;0ma\x1B[38;2;0;0;255mb\x1B[0m\n"},
-        {"COLORTERM= TERM=xterm-256color", "\x1B[38;5;196ma\x1B[38;5;21mb\x1B[0m\n"},
-        {"COLORTERM= TERM=vt100", "\x1B[91ma\x1B[34mb\x1B[0m\n"},
+        {"COLORTERM=truecolor TERM=xterm", "ab\n"},
+        {"FORCE_COLOR=1 COLORTERM=truecolor TERM=xterm",
+         "\x1B[38;2;255;0;0ma\x1B[38;2;0;0;255mb\x1B[0m\n"},
+        {"FORCE_COLOR=1 COLORTERM= TERM=xterm-256color", "\x1B[38;5;196ma\x1B[38;5;21mb\x1B[0m\n"},
+        {"FORCE_COLOR=1 COLORTERM= TERM=vt100", "\x1B[91ma\x1B[34mb\x1B[0m\n"},
+        {"FORCE_COLOR=2 COLORTERM= TERM=dumb", "\x1B[38;5;196ma\x1B[38;5;21mb\x1B[0m\n"},
+        {"FORCE_COLOR=0 COLORTERM=truecolor TERM=xterm", "ab\n"},
         {"NO_COLOR=1 COLORTERM=truecolor TERM=xterm", "ab\n"},
-        {"COLORTERM=truecolor TERM=dumb", "ab\n"},
     };
     for (const Case& c : cases) {
-        const std::string command = std::string("env -u NO_COLOR ") + c.env + " " + KIRUMEO_CLI +
+        const std::string command = std::string("env -u NO_COLOR -u FORCE_COLOR -u CI ") + c.env +
+                                    " " + KIRUMEO_CLI +
                                     " --stops '#FF0000,#0000FF' --space srgb --format term ab";
         FILE* pipe = ::popen(command.c_str(), "r");
         ASSERT_NE(pipe, nullptr);

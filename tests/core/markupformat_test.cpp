@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
@@ -508,25 +509,71 @@ TEST(UnitTemplates, NameWhatIsWrong) {
 }
 
 TEST(TerminalFormat, FollowsTheEnvironment) {
+    using Environment = std::map<std::string, std::string>;
     const struct {
-        const char* noColor;
-        const char* colorTerm;
-        const char* term;
+        Environment environment;
+        bool terminal;
         MarkupFormat format;
     } cases[] = {
-        {nullptr, "truecolor", "xterm-256color", MarkupFormat::Ansi},
-        {nullptr, "24bit", "xterm", MarkupFormat::Ansi},
-        {nullptr, nullptr, "xterm-256color", MarkupFormat::Ansi256},
-        {nullptr, "", "screen-256color", MarkupFormat::Ansi256},
-        {nullptr, nullptr, "xterm", MarkupFormat::Ansi16},
-        {nullptr, nullptr, nullptr, MarkupFormat::Ansi16},
-        {"", nullptr, "xterm", MarkupFormat::Ansi16}, // NO_COLOR counts only when not empty
-        {"1", "truecolor", "xterm-256color", MarkupFormat::Plain},
-        {nullptr, "truecolor", "dumb", MarkupFormat::Plain},
+        {{{"COLORTERM", "truecolor"}, {"TERM", "xterm-256color"}}, true, MarkupFormat::Ansi},
+        {{{"COLORTERM", "24bit"}, {"TERM", "xterm"}}, true, MarkupFormat::Ansi},
+        {{{"TERM", "xterm-256color"}}, true, MarkupFormat::Ansi256},
+        {{{"COLORTERM", ""}, {"TERM", "screen-256color"}}, true, MarkupFormat::Ansi256},
+        {{{"TERM", "xterm"}}, true, MarkupFormat::Ansi16},
+        {{{"TERM", "LINUX"}}, true, MarkupFormat::Ansi16},
+        {{{"COLORTERM", "yes"}, {"TERM", "foot"}}, true, MarkupFormat::Ansi16},
+        {{}, true, MarkupFormat::Plain}, // nothing says the terminal takes colours
+        {{{"TERM", "foot"}}, true, MarkupFormat::Plain},
+        {{{"NO_COLOR", ""}, {"TERM", "xterm"}}, true, MarkupFormat::Ansi16}, // empty: unset
+        {{{"NO_COLOR", "1"}, {"COLORTERM", "truecolor"}}, true, MarkupFormat::Plain},
+        {{{"COLORTERM", "truecolor"}, {"TERM", "dumb"}}, true, MarkupFormat::Plain},
+        // Into a pipe or a file: no colour unless forced.
+        {{{"COLORTERM", "truecolor"}, {"TERM", "xterm-256color"}}, false, MarkupFormat::Plain},
+        {{{"FORCE_COLOR", "1"}, {"TERM", "xterm-256color"}}, false, MarkupFormat::Ansi256},
+        {{{"FORCE_COLOR", "2"}, {"TERM", "dumb"}}, false, MarkupFormat::Ansi256},
+        {{{"FORCE_COLOR", "3"}}, false, MarkupFormat::Ansi},
+        {{{"FORCE_COLOR", "1"}}, false, MarkupFormat::Ansi16},
+        {{{"FORCE_COLOR", "9"}}, false, MarkupFormat::Ansi}, // more than 3 counts as 3
+        {{{"FORCE_COLOR", ""}}, false, MarkupFormat::Ansi16},
+        {{{"FORCE_COLOR", "true"}}, false, MarkupFormat::Ansi16},
+        {{{"FORCE_COLOR", " 2x"}}, false, MarkupFormat::Ansi256}, // a leading number
+        // The terminal's own variables outrank a forced level where they say how many.
+        {{{"FORCE_COLOR", "3"}, {"TERM", "xterm"}}, true, MarkupFormat::Ansi16},
+        {{{"FORCE_COLOR", "0"}, {"COLORTERM", "truecolor"}}, true, MarkupFormat::Plain},
+        {{{"FORCE_COLOR", "false"}, {"TERM", "xterm"}}, true, MarkupFormat::Plain},
+        {{{"FORCE_COLOR", "-0"}, {"TERM", "xterm"}}, true, MarkupFormat::Plain},
+        {{{"FORCE_COLOR", "2"}, {"NO_COLOR", "1"}}, true, MarkupFormat::Ansi256}, // forced
+        // Values that say nothing leave the decision to the rest.
+        {{{"FORCE_COLOR", "-1"}, {"TERM", "xterm"}}, false, MarkupFormat::Plain},
+        {{{"FORCE_COLOR", "abc"}, {"TERM", "xterm"}}, true, MarkupFormat::Ansi16},
+        {{{"TERM", "xterm-kitty"}}, true, MarkupFormat::Ansi},
+        {{{"TERM_PROGRAM", "iTerm.app"}, {"TERM_PROGRAM_VERSION", "3.4.1"}},
+         true,
+         MarkupFormat::Ansi},
+        {{{"TERM_PROGRAM", "iTerm.app"}, {"TERM_PROGRAM_VERSION", "2.9"}},
+         true,
+         MarkupFormat::Ansi256},
+        {{{"TERM_PROGRAM", "Apple_Terminal"}}, true, MarkupFormat::Ansi256},
+        {{{"CI", "true"}, {"TERM", "xterm-256color"}}, true, MarkupFormat::Plain},
+        {{{"CI", "true"}, {"GITHUB_ACTIONS", "true"}}, false, MarkupFormat::Plain},
+        {{{"CI", "true"}, {"GITHUB_ACTIONS", "true"}}, true, MarkupFormat::Ansi},
+        {{{"CI", "1"}, {"CI_NAME", "codeship"}}, true, MarkupFormat::Ansi16},
+        {{{"CI", "1"}, {"FORCE_COLOR", "2"}}, false, MarkupFormat::Ansi256},
+        {{{"TF_BUILD", "True"}, {"AGENT_NAME", "a"}}, false, MarkupFormat::Ansi16},
+        {{{"TEAMCITY_VERSION", "9.1.0"}}, true, MarkupFormat::Ansi16},
+        {{{"TEAMCITY_VERSION", "9.0.1"}, {"TERM", "xterm"}}, true, MarkupFormat::Plain},
+        {{{"TEAMCITY_VERSION", "2023.11"}}, true, MarkupFormat::Ansi16},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(TerminalFormat(c.noColor, c.colorTerm, c.term), c.format)
-            << (c.term ? c.term : "(unset)");
+    for (const auto& c : cases) {
+        std::string shown = c.terminal ? "terminal" : "pipe";
+        for (const auto& [name, value] : c.environment)
+            shown += " " + name + "=" + value;
+        const auto lookup = [&c](const char* name) -> const char* {
+            const auto found = c.environment.find(name);
+            return found == c.environment.end() ? nullptr : found->second.c_str();
+        };
+        EXPECT_EQ(TerminalFormat(c.terminal, lookup), c.format) << shown;
+    }
 }
 
 // --- Compact MiniMessage ------------------------------------------------------------------
