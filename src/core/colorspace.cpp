@@ -4,6 +4,7 @@
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <optional>
 
@@ -16,9 +17,25 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kAchromaticChroma = 1e-4;
 
 // Nearest integer, halves up, after clamping to 0 .. 255.
+//
+// As lround does, without its call: below a half 0; from a half on, truncating v + 0.5. That
+// sum is rounded only where its exponent is one more than v's, at a power of two P with
+// v < P <= v + 0.5, and then by at most half of v's last place; an integer n it could be
+// rounded up to would have n - v - 0.5 below that half, so n = P, which v + 0.5 already reached.
 int Round8(double value) {
-    // Not negative after clamping, where rounding halves away from zero rounds them up.
-    return static_cast<int>(std::lround(std::clamp(value, 0.0, 255.0)));
+    const double v = std::clamp(value, 0.0, 255.0);
+    if (v >= 0.5)
+        return static_cast<int>(v + 0.5);
+    // Not negative after clamping; NaN as lround takes it.
+    return v == v ? 0 : static_cast<int>(std::lround(v));
+}
+
+// floor(value) without a call, for the values the mixers give; others go to std::floor.
+double Floor(double value) {
+    if (!(std::abs(value) < 0x1p52))
+        return std::floor(value);
+    const auto whole = static_cast<double>(static_cast<std::int64_t>(value));
+    return whole > value ? whole - 1.0 : whole;
 }
 
 // The linear values at which the rounded 8-bit channel steps: threshold[k] is where k - 0.5
@@ -145,7 +162,7 @@ bool IsNeutral(ColorValue c) {
 constexpr double kNearHalf = 1e-7;
 
 bool NearHalf(double value) {
-    return std::abs(value - std::floor(value) - 0.5) < kNearHalf;
+    return std::abs(value - Floor(value) - 0.5) < kNearHalf;
 }
 
 // Rounded half up and clamped to 0 .. 255, or nullopt when the fraction did not fit.
@@ -594,6 +611,33 @@ ColorMixer::Sample ColorMixer::SampleAt(const MixFraction& fraction) const {
     }
     }
     return sample;
+}
+
+double ColorMixer::UnitsLeft(const Sample& before, const Sample& at) const {
+    if (before.u <= 0 || at.u >= 1 || at.u <= 0)
+        return -1;
+    const int code[3] = {RedOf(at.color), GreenOf(at.color), BlueOf(at.color)};
+    const bool bytes = m_space == ColorSpace::Srgb || m_space == ColorSpace::Hsl;
+    const EncodeTable& table = Encoding();
+    double left = HUGE_VAL;
+    for (int k = 0; k < 3; ++k) {
+        const double step = at.channel[k] - before.channel[k];
+        const auto n = static_cast<std::size_t>(code[k]);
+        double toward = 0; // the threshold the channel moves to
+        if (step > 0) {
+            if (n == 255)
+                continue;
+            toward = bytes ? code[k] + 0.5 : table.threshold[n + 1];
+        } else if (step < 0) {
+            if (n == 0)
+                continue;
+            toward = bytes ? code[k] - 0.5 : table.threshold[n];
+        } else {
+            continue;
+        }
+        left = std::min(left, (toward - at.channel[k]) / step);
+    }
+    return left >= 0x1p40 ? 0x1p40 : left > 0 ? Floor(left) : 0.0;
 }
 
 bool ColorMixer::Holds(const Sample& a, const Sample& b) const {

@@ -82,6 +82,12 @@ public:
     // having that colour. False where that cannot be shown; never true where it is not so.
     bool Holds(const Sample& a, const Sample& b) const;
 
+    // How many units after `at` would keep at.color if every channel went on changing by what
+    // it changed from `before`, the unit before `at` (one unit of fraction earlier): a guess
+    // of where a run ends, never relied on. Negative where the samples tell nothing (a stop's
+    // own colour).
+    double UnitsLeft(const Sample& before, const Sample& at) const;
+
 private:
     // Encoded channels up to this (of 255) lie on the linear toe of the sRGB curve.
     static constexpr int kLastToeByte = 10;

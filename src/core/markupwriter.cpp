@@ -177,7 +177,11 @@ public:
           // each code point: it is written as code points, without segmenting it.
           m_unit(options.unit == TextUnit::Grapheme && EveryCodePointIsAGrapheme(text)
                      ? TextUnit::CodePoint
-                     : options.unit) {}
+                     : options.unit) {
+        // A text of a few units has few colours: finding the places would cost more.
+        if (!m_merge && text.size() >= kDigitPlacesFrom)
+            FindDigitPlaces();
+    }
 
     void Write() {
         if (m_unit != TextUnit::Grapheme && !m_options.skipSpaces && !HasSurrogate(m_text)) {
@@ -492,7 +496,93 @@ private:
         }
     }
 
+    // The places of the colour's digits in the template (FindDigitPlaces); none: the template
+    // is made by the format each time.
+    static constexpr std::size_t kDigitPlaces = 12;
+    static constexpr std::size_t kDigitPlacesFrom = 256;
+    struct DigitPlace {
+        std::size_t at;
+        int digit; // 0 .. 5: red's high digit first
+        bool lower;
+    };
+
     void MakeTemplate(ColorValue color) {
+        if (m_digitCount > 0) {
+            // Only the digits change: into the template and, where it is ready, the pattern.
+            char16_t digits[kDigitPlaces];
+            for (std::size_t d = 0; d < m_digitCount; ++d) {
+                digits[d] = DigitOf(color, m_digitPlaces[d]);
+                m_template[m_digitPlaces[d].at] = digits[d];
+            }
+            if (m_patternReady) {
+                for (std::size_t e = 0; e < kPatternElements; ++e)
+                    for (std::size_t d = 0; d < m_digitCount; ++d)
+                        m_pattern[e * m_templateLength + m_digitPlaces[d].at] = digits[d];
+                m_patternColor = color;
+            }
+            m_templateColor = color;
+            m_templateReady = true;
+            return;
+        }
+        MakeTemplateFromFormat(color);
+    }
+
+    // What a digit place of the template holds for `color`.
+    static char16_t DigitOf(ColorValue color, const DigitPlace& place) {
+        const int channels[3] = {RedOf(color), GreenOf(color), BlueOf(color)};
+        const int channel = channels[place.digit / 2];
+        const int nibble = place.digit % 2 == 0 ? channel >> 4 : channel & 15;
+        return static_cast<char16_t>(
+            (place.lower ? u"0123456789abcdef" : u"0123456789ABCDEF")[nibble]);
+    }
+
+    // Where a colour's template differs from another's only in hexadecimal digits of the
+    // colour (font, span and most formats), the places of those digits, so that a new colour
+    // costs the digits alone. Found from three colours whose channels take three different
+    // numbers of decimal digits (any decimal part of the template changes its length) and
+    // whose six digits tell every place apart; nothing is assumed where they do not agree.
+    void FindDigitPlaces() {
+        if (m_format.palette())
+            return;
+        static constexpr ColorValue kProbes[3] = {0x055AC8, 0x5AC805, 0xC8055A};
+        std::u16string probes[3];
+        for (int i = 0; i < 3; ++i) {
+            MakeTemplateFromFormat(kProbes[i]);
+            if (!m_templateFits)
+                return;
+            probes[i].assign(m_template.data(), m_templateLength);
+        }
+        if (probes[1].size() != probes[0].size() || probes[2].size() != probes[0].size())
+            return;
+        DigitPlace places[kDigitPlaces];
+        std::size_t count = 0;
+        for (std::size_t at = 0; at < probes[0].size(); ++at) {
+            if (probes[0][at] == probes[1][at] && probes[0][at] == probes[2][at])
+                continue;
+            bool found = false;
+            for (int digit = 0; digit < 6 && !found; ++digit) {
+                for (const bool lower : {false, true}) {
+                    const DigitPlace place{at, digit, lower};
+                    if (DigitOf(kProbes[0], place) == probes[0][at] &&
+                        DigitOf(kProbes[1], place) == probes[1][at] &&
+                        DigitOf(kProbes[2], place) == probes[2][at]) {
+                        if (count == kDigitPlaces)
+                            return;
+                        places[count++] = place;
+                        found = true;
+                        break;
+                    }
+                }
+            }
+            if (!found)
+                return;
+        }
+        std::copy_n(places, count, m_digitPlaces);
+        m_digitCount = count;
+        m_templateReady = false;
+    }
+
+    void MakeTemplateFromFormat(ColorValue color) {
         m_scratch.clear();
         m_format.AppendOpening(color, m_scratch);
         m_unitAt = m_scratch.size();
@@ -531,6 +621,8 @@ private:
     std::u16string m_scratch;
 
     std::array<char16_t, kTemplateUnits> m_template{};
+    DigitPlace m_digitPlaces[kDigitPlaces] = {};
+    std::size_t m_digitCount = 0;
     alignas(32) std::array<char16_t, kPatternUnits> m_pattern{};
     ColorValue m_patternColor = 0;
     std::size_t m_patternLength = 0;

@@ -172,6 +172,43 @@ TEST(OptionsBuilder, GraphemesAgreeWithThePlainReference) {
     }
 }
 
+TEST(OptionsBuilder, TemplatesAgreeWithTheirPiecesUnitByUnit) {
+    // A long text takes a new colour by putting its digits into the element before; each unit
+    // against the format's own opening and closing of its colour. Digits in any order and
+    // case, and decimals, which change the element's length.
+    static constexpr std::u16string_view kTemplates[] = {u"<{R1}{R2}{G1}{G2}{B1}{B2}>{c}</>",
+                                                         u"{hex}:{c};{HEX}",
+                                                         u"{B2}{b}{c}{R1}",
+                                                         u"[{g}]{c}",
+                                                         u"{c}",
+                                                         u"{R2}{R2}{G1}{c}{B2}{B1}"};
+    std::u16string text;
+    for (std::size_t i = 0; i < 4000; ++i)
+        text += static_cast<char16_t>(u'a' + i % 26);
+    for (const std::u16string_view unitTemplate : kTemplates) {
+        for (const ColorSpace space : {ColorSpace::Srgb, ColorSpace::Oklch}) {
+            GradientOptions options;
+            // Runs of tens of units, which go out eight elements at a time.
+            options.stops = {ColorStop{0x0000FF, {}}, ColorStop{0x1020A0, {}}};
+            options.space = space;
+            options.format = MarkupFormat::Template;
+            options.unitTemplate = std::u16string(unitTemplate);
+            const FormatWriter format(options, {}, text);
+            std::u16string expected = format.lineOpening();
+            for (const GradientUnit& unit : GradientUnits(text, options)) {
+                format.AppendOpening(*unit.color, expected);
+                expected += text.substr(unit.start, unit.length);
+                format.AppendClosing(*unit.color, expected);
+            }
+            expected += format.coloredEnd();
+            expected += format.lineClosing();
+            EXPECT_TRUE(BuildGradient(text, options, {}) == expected)
+                << std::string(unitTemplate.begin(), unitTemplate.end()) << " "
+                << std::string(NameOf(space));
+        }
+    }
+}
+
 TEST(Hsl, WrapsHuesAsFmodDoes) {
     // The hue is wrapped by subtracting whole turns for the usual range and by fmod beyond it:
     // the channels must be bit for bit those of the fmod formula, at the turn's edges too.

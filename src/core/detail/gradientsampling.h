@@ -124,6 +124,12 @@ public:
     }
 
 private:
+    // A unit's colour and what decided it, and its segment.
+    struct Sample {
+        ColorMixer::Sample sample;
+        std::size_t segment;
+    };
+
     // Calls put(color, from, length) for stretches of units of one colour that together are
     // units first .. first + n - 1 in order: exactly At's colours.
     //
@@ -169,7 +175,7 @@ private:
                 if (bad.sample.color != a.sample.color) {
                     m_runLength = badAt - runStart;
                     runStart = badAt;
-                    next = guessAt = GuessRunEnd(a.sample.color, bad.sample.color, badAt);
+                    next = guessAt = GuessRunEnd(a, bad, badAt);
                 } else {
                     next = badAt + 1;
                     guessAt = 0;
@@ -203,10 +209,24 @@ private:
         }
     }
 
-    // Where to probe first in the run that starts at unit `at` in colour `to` after colour
-    // `from`: the unit before the earliest place where a channel would change again if its
-    // next step were as long as its last one; without such a step, as long as the run before.
-    std::int64_t GuessRunEnd(ColorValue from, ColorValue to, std::int64_t at) {
+    // Where to probe first in the run that starts at unit `at` (sample `to`) after the unit
+    // before it (sample `from`): where the mixer expects the first channel to reach its next
+    // threshold, going on as it went from `from` to `to`. Without that (the classic rule, a
+    // stop's own colour, a new segment), the unit before the earliest place where a channel
+    // would change again if its next step were as long as its last one; without such a step,
+    // as long as the run before.
+    std::int64_t GuessRunEnd(const Sample& from, const Sample& to, std::int64_t at) {
+        const std::int64_t steps = GuessFromSteps(from.sample.color, to.sample.color, at);
+        if (m_space == ColorSpace::Classic || from.segment != to.segment)
+            return steps;
+        const double left = m_mixers[to.segment].UnitsLeft(from.sample, to.sample);
+        if (left < 0)
+            return steps;
+        // Beyond any text held in memory is as good as its end (and a longer run gallops on).
+        return at + static_cast<std::int64_t>(std::min(left, 0x1p40));
+    }
+
+    std::int64_t GuessFromSteps(ColorValue from, ColorValue to, std::int64_t at) {
         std::int64_t guess = 0;
         for (int k = 0; k < 3; ++k) {
             const int shift = 8 * k;
@@ -278,12 +298,6 @@ private:
                 {static_cast<double>(numerator) / static_cast<double>(denominator), numerator,
                  denominator}};
     }
-
-    // A unit's colour and what decided it, and its segment.
-    struct Sample {
-        ColorMixer::Sample sample;
-        std::size_t segment;
-    };
 
     Sample Probe(std::int64_t index, std::int64_t count) {
         if (m_space == ColorSpace::Classic)
