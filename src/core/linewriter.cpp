@@ -99,6 +99,11 @@ std::size_t SequenceLength(unsigned char lead) {
     return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
 }
 
+// The code point U+0080 .. U+00FF of the two bytes at `bytes` (a lead byte C2 or C3).
+std::size_t Latin1(const unsigned char* bytes) {
+    return ((bytes[0] & 0x1Fu) << 6) | (bytes[1] & 0x3Fu);
+}
+
 // The UTF-16 form of a line, or nullopt when it is not valid UTF-8, made a megabyte at a time:
 // each piece's bytes are released as soon as it is converted, so a long line and its UTF-16
 // copy are not both held whole. A cut falls before a lead byte, where no valid character
@@ -204,6 +209,8 @@ public:
         }
         m_useSkeletons = m_holeTakes['x'] && m_holeTakes['y'] && m_escapes['x'].empty() &&
                          m_escapes['y'].empty();
+        m_anyEscape = std::any_of(m_escapes.begin(), m_escapes.end(),
+                                  [](const std::string& escape) { return !escape.empty(); });
         m_skipSpaces = m_options.skipSpaces && !m_classicOptions;
         m_graphemes = m_options.unit == TextUnit::Grapheme && !m_classicOptions;
         m_printableTaken = true;
@@ -230,10 +237,14 @@ public:
         if (m_useSkeletons && line.size() <= kSkeletonUnits * 3) {
             // Printable ASCII, the usual line, is valid and needs no look at each character.
             const bool printable = m_printableTaken && IsPrintableAscii(line);
-            if (!printable && !utf8::IsValid(line))
-                return LineStatus::InvalidUtf8;
-            if (WriteFromSkeleton(line, printable, sink))
+            switch (WriteFromSkeleton(line, printable, sink)) {
+            case FromSkeleton::Written:
                 return LineStatus::Written;
+            case FromSkeleton::Invalid:
+                return LineStatus::InvalidUtf8;
+            case FromSkeleton::NotWritten:
+                break; // the plain way checks the bytes again
+            }
         }
         return WritePlain(line, sink, release, message);
     }
@@ -273,10 +284,17 @@ private:
         return LineStatus::Written;
     }
 
-    // Writes a valid line from the skeleton of its length; false (nothing written) when the
-    // line holds a character a hole cannot take, or its length has no skeleton (yet).
-    // `printable`: the line is printable ASCII, all of which a hole takes as it is.
-    bool WriteFromSkeleton(std::string_view line, bool printable, ByteSink& sink) {
+    enum class FromSkeleton : std::uint8_t {
+        Written,
+        NotWritten, // a character a hole cannot take, or no skeleton for the length (yet)
+        Invalid,    // the line is not valid UTF-8; nothing was written
+    };
+
+    // Writes a line from the skeleton of its length, checking its bytes on the way: invalid
+    // UTF-8 is found before anything is written; a line given up on for another reason may
+    // not have been checked to its end. `printable`: the line is printable ASCII, all of which
+    // a hole takes as it is.
+    FromSkeleton WriteFromSkeleton(std::string_view line, bool printable, ByteSink& sink) {
         const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
         std::size_t units = printable ? line.size() : 0;
         std::size_t unitBytes = printable ? line.size() : 0; // what the holes take
@@ -285,7 +303,7 @@ private:
             const unsigned char lead = bytes[i];
             if (lead < 0x80) {
                 if (!m_holeTakes[lead])
-                    return false;
+                    return FromSkeleton::NotWritten;
                 const std::size_t escape = m_escapes[lead].size();
                 asIs = asIs && escape == 0;
                 unitBytes += escape == 0 ? 1 : escape;
@@ -293,14 +311,16 @@ private:
                 continue;
             }
             asIs = false;
-            const std::size_t length = SequenceLength(lead);
+            const std::size_t length = utf8::ValidSequenceLength(bytes, i, line.size());
+            if (length == 0)
+                return FromSkeleton::Invalid;
             unitBytes += length;
             // U+0080 .. U+00FF by the table, the others for white space and graphemes: a
             // line of characters that never join (and no CR) is a grapheme for each.
             if (lead < 0xC4) {
                 const std::size_t c = ((lead & 0x1Fu) << 6) | (bytes[i + 1] & 0x3Fu);
                 if (!m_holeTakes[c])
-                    return false;
+                    return FromSkeleton::NotWritten;
                 if (!m_escapes[c].empty())
                     unitBytes += m_escapes[c].size() - length;
             } else if (m_skipSpaces || m_graphemes) {
@@ -308,20 +328,20 @@ private:
                 for (std::size_t k = 1; k < length; ++k)
                     c = (c << 6) | (bytes[i + k] & 0x3Fu);
                 if ((m_skipSpaces && IsWhiteSpace(c)) || (m_graphemes && !NeverJoins(c)))
-                    return false;
+                    return FromSkeleton::NotWritten;
             }
             i += length;
         }
         const Skeleton* skeleton = SkeletonFor(units);
         if (skeleton == nullptr)
-            return false;
+            return FromSkeleton::NotWritten;
 
         const std::size_t size = skeleton->size;
         const std::size_t total = size - units + unitBytes;
         const char* from = skeleton->bytes.data();
         const std::uint32_t* holes = skeleton->holes.data();
         if (total == 0)
-            return true;
+            return FromSkeleton::Written;
         // Room for the line and the slack the copies of the text between holes may write past
         // it: all of it at once, as the sink mostly has.
         const std::span<char> room = sink.Room(std::min(total + kSlack, kLargestRoom));
@@ -334,6 +354,9 @@ private:
             } else {
                 std::size_t done = 0; // of the skeleton
                 std::size_t at = 0;   // of the line
+                // Up to here a character's four bytes can be copied whole, whatever its
+                // length: the slack past the room takes what goes beyond it.
+                const std::size_t whole = line.size() >= 4 ? line.size() - 3 : 0;
                 for (std::size_t k = 0; k < units; ++k) {
                     const std::size_t between = holes[k] - done;
                     // Mostly short: one copy of fixed size, which the compiler writes as a
@@ -343,17 +366,30 @@ private:
                     else
                         std::memcpy(out, from + done, between);
                     out += between;
-                    const std::string_view unit = UnitText(line, at);
-                    for (std::size_t b = 0; b < unit.size(); ++b)
-                        out[b] = unit[b];
-                    out += unit.size();
-                    at += SequenceLength(bytes[at]);
                     done = holes[k] + 1;
+                    const unsigned char lead = bytes[at];
+                    const std::size_t length = SequenceLength(lead);
+                    if (lead < 0xC4 && m_anyEscape) {
+                        const std::string& escape =
+                            m_escapes[length == 1 ? lead : Latin1(bytes + at)];
+                        if (!escape.empty()) {
+                            std::memcpy(out, escape.data(), escape.size());
+                            out += escape.size();
+                            at += length;
+                            continue;
+                        }
+                    }
+                    if (at < whole)
+                        std::memcpy(out, bytes + at, 4);
+                    else
+                        std::memcpy(out, bytes + at, length);
+                    out += length;
+                    at += length;
                 }
                 std::memcpy(out, from + done, size - done);
             }
             sink.Commit(total);
-            return true;
+            return FromSkeleton::Written;
         }
         // The text between the holes, then each unit's bytes, in as many lends as it takes.
         const auto put = [&sink](const char* data, std::size_t n) {
@@ -376,7 +412,7 @@ private:
             done = holes[k] + 1;
         }
         put(from + done, size - done);
-        return true;
+        return FromSkeleton::Written;
     }
 
     // What a hole takes for the character at `at` of a line: its escape, or its own bytes.
@@ -474,6 +510,7 @@ private:
     bool m_graphemes = false;      // a character that may join its neighbour leaves it
     std::array<bool, 256> m_holeTakes{};
     std::array<std::string, 256> m_escapes; // UTF-8; empty: the character as it is
+    bool m_anyEscape = false;
     std::vector<Seen> m_seen;
     std::vector<std::unique_ptr<Skeleton>> m_skeletons; // by length
     std::size_t m_skeletonBytes = 0;

@@ -115,13 +115,13 @@ bool IsValid(std::string_view bytes) {
             i += 16;
         while (i < size && data[i] < 0x80)
             ++i;
-        if (i == size)
-            break;
-        char32_t cp = 0;
-        const std::size_t length = DecodeSequence(data, i, size, cp);
-        if (length == 0)
-            return false;
-        i += length;
+        // Then sequence by sequence while they are not ASCII (kana, kanji, emoji in a row).
+        while (i < size && data[i] >= 0x80) {
+            const std::size_t length = ValidSequenceLength(data, i, size);
+            if (length == 0)
+                return false;
+            i += length;
+        }
     }
     return true;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +16,47 @@ std::optional<std::u16string> ToUtf16(std::string_view bytes);
 
 // Whether `bytes` are valid UTF-8, by the same rule as ToUtf16.
 bool IsValid(std::string_view bytes);
+
+// What may follow each lead byte: the sequence's length (0: the byte cannot start one) and the
+// range of its second byte, which rules out overlong forms (E0, F0), encoded surrogates (ED)
+// and code points above U+10FFFF (F4); any later byte is 80 .. BF. ToUtf16's rule, in a table.
+struct LeadRule {
+    std::uint8_t length;
+    std::uint8_t low;
+    std::uint8_t high;
+};
+
+inline constexpr auto kLeadRules = [] {
+    std::array<LeadRule, 256> rules{};
+    for (std::size_t b = 0; b < 0x80; ++b)
+        rules[b] = {1, 0, 0xFF};
+    for (std::size_t b = 0xC2; b <= 0xDF; ++b)
+        rules[b] = {2, 0x80, 0xBF};
+    for (std::size_t b = 0xE0; b <= 0xEF; ++b)
+        rules[b] = {3, 0x80, 0xBF};
+    rules[0xE0] = {3, 0xA0, 0xBF};
+    rules[0xED] = {3, 0x80, 0x9F};
+    for (std::size_t b = 0xF0; b <= 0xF4; ++b)
+        rules[b] = {4, 0x80, 0xBF};
+    rules[0xF0] = {4, 0x90, 0xBF};
+    rules[0xF4] = {4, 0x80, 0x8F};
+    return rules;
+}();
+
+// The length of the valid UTF-8 sequence that starts at data[i] (i < size), or 0 where none
+// does, by ToUtf16's rule.
+inline std::size_t ValidSequenceLength(const unsigned char* data, std::size_t i, std::size_t size) {
+    const LeadRule rule = kLeadRules[data[i]];
+    if (rule.length <= 1)
+        return rule.length;
+    if (size - i < rule.length || data[i + 1] < rule.low || data[i + 1] > rule.high)
+        return 0;
+    if (rule.length > 2 && (data[i + 2] & 0xC0) != 0x80)
+        return 0;
+    if (rule.length > 3 && (data[i + 3] & 0xC0) != 0x80)
+        return 0;
+    return rule.length;
+}
 
 // The UTF-8 form of `text`; a lone surrogate becomes U+FFFD.
 std::string FromUtf16(std::u16string_view text);

@@ -48,6 +48,33 @@ TEST(Utf8, RejectsInvalidBytes) {
     }
 }
 
+TEST(Utf8, IsValidAgreesWithTheDecoderOnEverySequence) {
+    // Every lead byte with every second byte, the later ones at the edges of the continuation
+    // range and just outside it, alone, after ASCII and before more text: the check by table
+    // against the decoder's sequence-by-sequence rule.
+    const unsigned char later[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90,
+                                   0x9F, 0xA0, 0xBF, 0xC0, 0xE3, 0xFF};
+    const std::string ascii(17, 'a');
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+        for (int second = 0; second <= 0xFF; ++second) {
+            for (const unsigned char third : later) {
+                for (const unsigned char fourth : {0x80, 0xBF, 0x41}) {
+                    std::string sequence{static_cast<char>(lead), static_cast<char>(second),
+                                         static_cast<char>(third), static_cast<char>(fourth)};
+                    for (std::size_t length = 1; length <= 4; ++length) {
+                        const std::string cut = sequence.substr(0, length);
+                        for (const std::string& text :
+                             {cut, ascii + cut, cut + "\xE3\x81\x82" + ascii}) {
+                            ASSERT_EQ(utf8::IsValid(text), utf8::ToUtf16(text).has_value())
+                                << testing::PrintToString(text);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(Utf8, LoneSurrogateBecomesReplacementCharacter) {
     EXPECT_EQ(utf8::FromUtf16(u"\xD800x"), "\xEF\xBF\xBDx");
     EXPECT_EQ(utf8::FromUtf16(u"x\xDC00"), "x\xEF\xBF\xBD");
