@@ -24,8 +24,10 @@ constexpr double kAchromaticChroma = 1e-4;
 // rounded up to would have n - v - 0.5 below that half, so n = P, which v + 0.5 already reached.
 int Round8(double value) {
     const double v = std::clamp(value, 0.0, 255.0);
-    if (v >= 0.5)
-        return static_cast<int>(v + 0.5);
+    if (v >= 0.5) {
+        const double up = v + 0.5;
+        return static_cast<int>(up);
+    }
     // Not negative after clamping; NaN as lround takes it.
     return v == v ? 0 : static_cast<int>(std::lround(v));
 }

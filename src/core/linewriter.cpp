@@ -373,8 +373,7 @@ private:
                         const std::string& escape =
                             m_escapes[length == 1 ? lead : Latin1(bytes + at)];
                         if (!escape.empty()) {
-                            std::memcpy(out, escape.data(), escape.size());
-                            out += escape.size();
+                            out = std::copy(escape.begin(), escape.end(), out);
                             at += length;
                             continue;
                         }
