@@ -246,6 +246,10 @@ Do you want to replace it?</translation>
 <context>
     <name>kirumeo::ui::GradientOptionsDialog</name>
     <message>
+        <source>詳細の設定</source>
+        <translation>Detailed settings</translation>
+    </message>
+    <message>
         <source>虹</source>
         <translation>Rainbow</translation>
     </message>

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -155,18 +156,56 @@ QString GradientOptionsDialog::PresetTitle(std::string_view name) {
     return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
-QPoint GradientOptionsDialog::PlaceBeside(const QRect& main, const QSize& size,
-                                          const QRect& available) {
-    int x = main.right() + 1 + kGap;
-    if (x + size.width() - 1 > available.right()) {
-        const int left = main.left() - kGap - size.width();
-        // Neither side has room: as far right as the screen allows, over part of the window.
-        x = left >= available.left() ? left : available.right() + 1 - size.width();
+GradientOptionsDialog::Placement GradientOptionsDialog::PlaceBeside(const QRect& main,
+                                                                    const QSize& size,
+                                                                    const QSize& minimum,
+                                                                    const QRect& available) {
+    const int w = std::min(size.width(), available.width());
+    const int h = std::min(size.height(), available.height());
+    // Top edges level where the screen allows.
+    const auto levelWith = [&](int top) {
+        return std::max(available.top(), std::min(top, available.bottom() + 1 - h));
+    };
+    // Beside the main window where it stands.
+    if (main.right() + kGap + size.width() <= available.right())
+        return {main.topLeft(), QRect(main.right() + 1 + kGap, levelWith(main.top()), w, h)};
+    if (main.left() - kGap - size.width() >= available.left())
+        return {main.topLeft(),
+                QRect(main.left() - kGap - size.width(), levelWith(main.top()), w, h)};
+    // Side by side once the main window moves: to whichever side asks the smaller move.
+    if (main.width() + kGap + size.width() <= available.width()) {
+        const int leftOfRoom = available.right() + 1 - size.width() - kGap - main.width();
+        const int rightOfRoom = available.left() + size.width() + kGap;
+        QPoint moved = main.topLeft();
+        moved.ry() =
+            std::max(available.top(), std::min(main.top(), available.bottom() + 1 - main.height()));
+        if (main.left() - leftOfRoom <= rightOfRoom - main.left()) {
+            moved.rx() = std::min(main.left(), leftOfRoom);
+            return {moved, QRect(moved.x() + main.width() + kGap, levelWith(moved.y()), w, h)};
+        }
+        moved.rx() = std::max(main.left(), rightOfRoom);
+        return {moved, QRect(moved.x() - kGap - size.width(), levelWith(moved.y()), w, h)};
     }
-    x = std::max(x, available.left());
-    const int y =
-        std::max(available.top(), std::min(main.top(), available.bottom() + 1 - size.height()));
-    return {x, y};
+    // One above the other: the options below, as tall as the room under the main window.
+    const int below = available.height() - main.height() - kGap;
+    if (size.width() <= available.width() && below >= std::min(size.height(), minimum.height())) {
+        const int height = std::min(size.height(), below);
+        QPoint moved(main.left(), std::max(available.top(),
+                                           std::min(main.top(), available.bottom() + 1 - height -
+                                                                    kGap - main.height())));
+        moved.rx() =
+            std::max(available.left(), std::min(main.left(), available.right() + 1 - main.width()));
+        const int x =
+            std::max(available.left(), std::min(moved.x(), available.right() + 1 - size.width()));
+        return {moved, QRect(x, moved.y() + main.height() + kGap, size.width(), height)};
+    }
+    // A screen too small for both: the main window at its left edge and the options in the
+    // column to its right, however narrow; what does not fit there scrolls.
+    const QPoint moved(
+        available.left(),
+        std::max(available.top(), std::min(main.top(), available.bottom() + 1 - main.height())));
+    const int column = std::max(1, available.right() - (moved.x() + main.width() - 1) - kGap);
+    return {moved, QRect(moved.x() + main.width() + kGap, available.top(), std::min(w, column), h)};
 }
 
 GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
@@ -178,7 +217,16 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
     setModal(false);
     setAccessibleName(tr("グラデーションの詳細"));
 
-    auto* layout = new QVBoxLayout(this);
+    // Everything but the bottom row scrolls, so the window fits any screen and its 出力 stays
+    // in view.
+    auto* outer = new QVBoxLayout(this);
+    m_scrollArea = new QScrollArea(this);
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setWidgetResizable(true);
+    m_scrollArea->setAccessibleName(tr("詳細の設定"));
+    m_content = new QWidget;
+    auto* layout = new QVBoxLayout(m_content);
+    layout->setContentsMargins(0, 0, 0, 0);
 
     // The colours, first to last.
     auto* colorsGroup = new QGroupBox(tr("色（最初から最後まで）"), this);
@@ -230,12 +278,13 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
         button->setAutoDefault(false);
         stopButtons->addWidget(button);
     }
+    stopButtons->addStretch();
+    colorsLayout->addLayout(stopButtons);
+    // On a line of its own, so a long seed does not widen the window.
     m_seedLabel = new QLabel(colorsGroup);
     m_seedLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_seedLabel->hide();
-    stopButtons->addWidget(m_seedLabel);
-    stopButtons->addStretch();
-    colorsLayout->addLayout(stopButtons);
+    colorsLayout->addWidget(m_seedLabel);
     m_stopProblemLabel = new QLabel(
         tr("位置が前の色より手前の色があります。前の色の位置にそろえて出力します。"), colorsGroup);
     m_stopProblemLabel->setWordWrap(true);
@@ -469,7 +518,11 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
     bottom->addWidget(m_resetButton);
     bottom->addStretch();
     bottom->addWidget(m_outputButton);
-    layout->addLayout(bottom);
+    layout->addStretch();
+    m_scrollArea->setWidget(m_content);
+    outer->addWidget(m_scrollArea);
+    outer->addLayout(bottom);
+    m_bottomRow = bottom;
 
     connect(m_addStopButton, &QPushButton::clicked, this, &GradientOptionsDialog::addStop);
     connect(m_swapButton, &QPushButton::clicked, this, &GradientOptionsDialog::reverseGradient);
@@ -556,6 +609,7 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
         {m_firstCodeLabel, "optionsFirstCode"},
         {m_lastSwatch, "optionsLastSwatch"},
         {m_lastCodeLabel, "optionsLastCode"},
+        {m_scrollArea, "optionsScrollArea"},
         {m_stopsArea, "stopsArea"},
         {m_addStopButton, "addStopButton"},
         {m_swapButton, "swapButton"},
@@ -690,13 +744,37 @@ void GradientOptionsDialog::rebuildStopRows() {
     fitToScreen();
 }
 
+QSize GradientOptionsDialog::naturalSize() const {
+    const QMargins margins = layout()->contentsMargins();
+    const QSize content = m_content->sizeHint();
+    const QSize bottom = m_bottomRow->sizeHint();
+    return {std::max(content.width(), bottom.width()) + margins.left() + margins.right(),
+            content.height() + layout()->spacing() + bottom.height() + margins.top() +
+                margins.bottom()};
+}
+
+QSize GradientOptionsDialog::decoration() const {
+    if (isVisible() && frameGeometry().size() != size())
+        return frameGeometry().size() - size();
+    // Not known before the window is mapped: the main window's (its menu bar is inside).
+    return m_main.frameGeometry().size() - m_main.size();
+}
+
+QRect GradientOptionsDialog::room() const {
+    const QScreen* screen = isVisible() ? this->screen() : m_main.screen();
+    const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
+    return m_room.isEmpty() ? available : m_room.intersected(available);
+}
+
 void GradientOptionsDialog::fitToScreen() {
     // The layouts between the list and the window take the list's new height now, not on the
     // next turn of the event loop.
     const auto relayout = [this] {
         for (QWidget* w = m_stopsArea->parentWidget(); w != nullptr; w = w->parentWidget()) {
-            w->layout()->invalidate();
-            w->layout()->activate();
+            if (w->layout() != nullptr) {
+                w->layout()->invalidate();
+                w->layout()->activate();
+            }
             if (w == this)
                 break;
             w->updateGeometry();
@@ -705,26 +783,55 @@ void GradientOptionsDialog::fitToScreen() {
     const int rows = m_stops->sizeHint().height();
     const int scrollBar = m_stopsArea->verticalScrollBar()->sizeHint().width();
     m_stopsArea->setMinimumWidth(m_stops->sizeHint().width() + scrollBar);
+    // As wide from the start as the rows of middle colours will make it, so the first one
+    // added does not push the window past the room it was given.
+    if (m_rowWidth == 0) {
+        const StopRow probe(core::ColorStop{}, 0, 1, m_app.settings(), m_app.dialogs(), this,
+                            nullptr);
+        const QMargins indent = m_stopsLayout->contentsMargins();
+        m_rowWidth = probe.sizeHint().width() + indent.left() + indent.right() + scrollBar;
+    }
+    m_stopsArea->parentWidget()->setMinimumWidth(
+        m_rowWidth + m_stopsArea->parentWidget()->layout()->contentsMargins().left() +
+        m_stopsArea->parentWidget()->layout()->contentsMargins().right());
     m_stopsArea->setFixedHeight(rows);
     relayout();
-    const QScreen* screen = m_main.screen();
-    if (screen == nullptr)
+    const QRect room = this->room();
+    if (room.isEmpty())
         return;
-    const QRect available = screen->availableGeometry();
-    // The title bar and borders, as drawn now or (before the first showing) a fair guess.
-    const int frame = isVisible() ? frameGeometry().height() - height() : 40;
-    const int excess = sizeHint().height() + frame - available.height();
+    const QSize frame = decoration();
+    // A long list scrolls in its own place first, down to one row; the rest of the window
+    // scrolls when even that is too tall.
+    const int excess = naturalSize().height() + frame.height() - room.height();
     if (excess > 0) {
         const int oneRow = m_stopRows.empty() ? 0 : m_stopRows.front()->sizeHint().height();
         m_stopsArea->setFixedHeight(std::max(oneRow, rows - excess));
     }
     relayout();
-    resize(sizeHint());
+    const QSize most = room.size() - frame;
+    // In a room too narrow for the bottom row's two buttons side by side, one above the other.
+    const QMargins margins = layout()->contentsMargins();
+    m_bottomRow->setDirection(QBoxLayout::LeftToRight);
+    if (m_bottomRow->minimumSize().width() + margins.left() + margins.right() > most.width())
+        m_bottomRow->setDirection(QBoxLayout::TopToBottom);
+    relayout();
+    QSize inside = naturalSize();
+    const int barWidth = m_scrollArea->verticalScrollBar()->sizeHint().width();
+    const int barHeight = m_scrollArea->horizontalScrollBar()->sizeHint().height();
+    if (inside.height() > most.height())
+        inside.rwidth() += barWidth;
+    if (inside.width() > most.width())
+        inside.rheight() += barHeight;
+    const QSize fitted = inside.boundedTo(most);
+    resize(fitted);
     if (isVisible()) {
-        // Grown past the screen's bottom edge: moved up as far as needed.
-        const QRect outer = frameGeometry();
-        if (outer.bottom() > available.bottom())
-            move(x(), std::max(available.top(), y() - (outer.bottom() - available.bottom())));
+        // Grown past the room's right or bottom edge: moved back as far as needed. The window
+        // manager may report the new size later; the frame is worked out from it.
+        const QRect outer(frameGeometry().topLeft(), fitted + frame);
+        const int dx = std::max(0, outer.right() - room.right());
+        const int dy = std::max(0, outer.bottom() - room.bottom());
+        if (dx > 0 || dy > 0)
+            move(std::max(room.left(), x() - dx), std::max(room.top(), y() - dy));
     }
 }
 
@@ -819,25 +926,59 @@ void GradientOptionsDialog::placeOnFirstShow() {
                             platform::twips::ToPixels(*s.optionsWindowTop));
         // Where it was left, unless no screen shows that place any more.
         if (platform::window::IsReachable(QRect(stored, size()))) {
+            // As large as the screen has room for from there.
+            if (const QScreen* screen = QGuiApplication::screenAt(stored)) {
+                const QRect available = screen->availableGeometry();
+                m_room = QRect(stored, available.bottomRight()).intersected(available);
+                fitToScreen();
+            }
             move(stored);
+            keepFrameAt(stored);
             return;
         }
     }
     const QScreen* screen = m_main.screen();
     if (screen == nullptr)
         return;
-    // The frame is not known before the window is mapped; the title bar is taken as the
-    // difference the main window shows.
-    const QSize decoration = m_main.frameGeometry().size() - m_main.size();
-    const QPoint place =
-        PlaceBeside(m_main.frameGeometry(), size() + decoration, screen->availableGeometry());
-    move(place);
-    // Before it is mapped the window manager may take the place for the inside of the frame:
-    // the inside then goes where the main window's frame puts its own.
-    const QPoint inside = place + (m_main.geometry().topLeft() - m_main.frameGeometry().topLeft());
-    QTimer::singleShot(0, this, [this, inside] {
-        if (geometry().topLeft() != inside)
-            setGeometry(QRect(inside, size()));
+    const QSize frame = decoration();
+    const QRect available = screen->availableGeometry();
+    const Placement place = PlaceBeside(m_main.frameGeometry(), naturalSize() + frame,
+                                        minimumSizeHint() + frame, available);
+    if (place.main != m_main.frameGeometry().topLeft())
+        m_main.move(place.main);
+    // The band of the screen beside or below the main window that the options window was put
+    // in: it may grow there, never over the main window.
+    const QRect main(place.main, m_main.frameGeometry().size());
+    const QRect& options = place.options;
+    if (options.left() > main.right())
+        m_room = QRect(QPoint(options.left(), available.top()), available.bottomRight());
+    else if (options.right() < main.left())
+        m_room = QRect(available.topLeft(), QPoint(options.right(), available.bottom()));
+    else
+        m_room = QRect(QPoint(available.left(), options.top()), available.bottomRight());
+    fitToScreen();
+    move(place.options.topLeft());
+    keepFrameAt(place.options.topLeft());
+}
+
+void GradientOptionsDialog::keepFrameAt(QPoint place, int tries, int rightLooks) {
+    // Before it is mapped the window manager may take a move for the inside of the frame,
+    // which then lies a title bar lower (or, taken the other way, higher) than asked. The
+    // frame becomes known a moment after the mapping, and what the window system reports
+    // may lag behind a move: looked at every 50 ms, until it has stood right twice running,
+    // for at most about half a second.
+    QTimer::singleShot(tries == 0 ? 0 : 50, this, [this, place, tries, rightLooks] {
+        if (!isVisible())
+            return;
+        const bool frameKnown = frameGeometry() != geometry();
+        const bool right = frameKnown && frameGeometry().topLeft() == place;
+        if (!right)
+            move(place);
+        else if (rightLooks == 0)
+            fitToScreen(); // with the frame as drawn, not as guessed
+        if ((right && rightLooks >= 1) || tries >= 10)
+            return;
+        keepFrameAt(place, tries + 1, right ? rightLooks + 1 : 0);
     });
 }
 

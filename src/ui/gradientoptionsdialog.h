@@ -18,6 +18,7 @@ class QPushButton;
 class QAction;
 class QScrollArea;
 class QSpinBox;
+class QHBoxLayout;
 class QVBoxLayout;
 
 namespace kirumeo::platform {
@@ -52,10 +53,20 @@ public:
     GradientOptionsDialog(MainWindow& main, Application& app);
     ~GradientOptionsDialog() override;
 
-    // Where a window of outer size `size` goes beside a window whose outer frame is `main`:
-    // right of it, or left when the right has no room, top edges level; always inside
-    // `available` (the screen's available area) as far as it fits there.
-    static QPoint PlaceBeside(const QRect& main, const QSize& size, const QRect& available);
+    // Where the two windows go so that both lie inside `available` (the screen's available
+    // area) and the options window covers none of the main window: outer frames, the main
+    // window's `main` and the options window's `size` as it would like to be, at least
+    // `minimum` where it has to be smaller.
+    struct Placement {
+        QPoint main;   // the main window's top left corner, moved only where it has to be
+        QRect options; // the options window, no larger than it would like to be
+    };
+    // Beside the main window where it stands, right of it or else left, top edges level; else
+    // beside it with the main window moved sideways as little as will do; else below it, the
+    // main window raised as far as needed; else, on a screen too small for both, in the
+    // column beside the main window moved to the left edge, as narrow as that column is.
+    static Placement PlaceBeside(const QRect& main, const QSize& size, const QSize& minimum,
+                                 const QRect& available);
 
     // The Japanese name of a preset (its own lower-case name for one this window does not know).
     static QString PresetTitle(std::string_view name);
@@ -81,9 +92,21 @@ private:
     void refresh();
     // The style boxes the format can write, the label switch and the template's fields.
     void showFormatControls();
-    // Keeps the list of stops as tall as its rows, as far as the screen has room.
+    // Keeps the list of stops as tall as its rows and the window as large as its controls, as
+    // far as the room it was given on the screen allows; the rest scrolls.
     void fitToScreen();
     void placeOnFirstShow();
+    // The size the window's inside would take with nothing scrolled.
+    QSize naturalSize() const;
+    // The window's title bar and borders: as drawn, or before the first showing the main
+    // window's.
+    QSize decoration() const;
+    // The outer frame's room: the part of the screen the window was placed in.
+    QRect room() const;
+    // Once shown, puts the outer frame's top left corner at `place` where the window manager
+    // took an earlier move for the inside's; `tries`: how often it looked, `rightLooks`: how
+    // many of the last looks found it right.
+    void keepFrameAt(QPoint place, int tries = 0, int rightLooks = 0);
 
     void addStop();
     void removeStop(std::size_t index);
@@ -120,6 +143,9 @@ private:
     QLabel* m_firstCodeLabel;
     platform::ColorSwatch* m_lastSwatch;
     QLabel* m_lastCodeLabel;
+    QScrollArea* m_scrollArea; // all but the bottom row, which stays in view
+    QWidget* m_content;
+    QHBoxLayout* m_bottomRow;
     QScrollArea* m_stopsArea;
     QWidget* m_stops;
     QVBoxLayout* m_stopsLayout;
@@ -163,6 +189,8 @@ private:
 
     std::vector<Snapshot> m_undo;
     bool m_placed = false;
+    QRect m_room;       // where placeOnFirstShow put the window; empty for the whole screen
+    int m_rowWidth = 0; // a row of a middle colour, measured once
 };
 
 } // namespace kirumeo::ui

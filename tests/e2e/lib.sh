@@ -2,7 +2,8 @@
 # real program from outside with xdotool and xclip, and checks what a user would see or get.
 #
 # Usage in a scenario:  source "$(dirname "$0")/lib.sh"; e2e_start; ...; e2e_pass
-# Environment: KIRUMEO_BIN (the built program), E2E_ARTIFACTS (where screenshots go).
+# Environment: KIRUMEO_BIN (the built program), E2E_ARTIFACTS (where screenshots go),
+# E2E_SCREEN (the X screen's size, 1280x1024 unless set).
 
 set -euo pipefail
 
@@ -10,7 +11,7 @@ E2E_NAME=$(basename "$0" .sh)
 E2E_ARTIFACTS=${E2E_ARTIFACTS:-$PWD}
 E2E_TIMEOUT=${E2E_TIMEOUT:-30} # seconds to wait for a window or a file
 
-e2e_log() { printf '[%s] %s\n' "$E2E_NAME" "$*"; }
+e2e_log() { printf '[%s] %s\n' "$E2E_NAME" "$*" >&2; }
 
 # Ends the program and the X server whatever happened; on failure keeps a screenshot, the
 # program's output and the X server's log in E2E_ARTIFACTS and prints both logs.
@@ -29,6 +30,8 @@ e2e_cleanup() {
     fi
     [ -n "${E2E_APP_PID:-}" ] && kill "$E2E_APP_PID" 2>/dev/null
     [ -n "${E2E_APP_PID:-}" ] && wait "$E2E_APP_PID" 2>/dev/null
+    [ -n "${E2E_WM_PID:-}" ] && kill "$E2E_WM_PID" 2>/dev/null
+    [ -n "${E2E_WM_PID:-}" ] && wait "$E2E_WM_PID" 2>/dev/null
     [ -n "${E2E_XVFB_PID:-}" ] && kill "$E2E_XVFB_PID" 2>/dev/null
     [ -n "${E2E_XVFB_PID:-}" ] && wait "$E2E_XVFB_PID" 2>/dev/null
     [ -n "${E2E_DIR:-}" ] && [ "${E2E_KEEP:-}" != 1 ] && rm -rf "$E2E_DIR"
@@ -83,7 +86,7 @@ e2e_start_xvfb() {
     local fifo=$E2E_DIR/displayfd number
     E2E_XVFB_LOG=$E2E_DIR/xvfb.log
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp -ac 3>"$fifo" \
+    Xvfb -displayfd 3 -noreset -screen 0 "${E2E_SCREEN:-1280x1024}x24" -nolisten tcp -ac 3>"$fifo" \
         >"$E2E_XVFB_LOG" 2>&1 &
     E2E_XVFB_PID=$!
     read -r -t "$E2E_TIMEOUT" number <"$fifo" || e2e_fail "Xvfb did not start"
@@ -95,6 +98,56 @@ e2e_start_xvfb() {
         sleep 0.1
     done
     export DISPLAY=:$number
+}
+
+# Starts a window manager on the display, as a desktop has one: it frames, places and focuses
+# the windows. Returns once it has taken the screen.
+e2e_start_wm() {
+    mkdir -p "$E2E_DIR/wm"
+    HOME=$E2E_DIR/wm openbox --sm-disable >"$E2E_DIR/wm.log" 2>&1 &
+    E2E_WM_PID=$!
+    local deadline=$((SECONDS + E2E_TIMEOUT))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        kill -0 "$E2E_WM_PID" 2>/dev/null || e2e_fail "the window manager ended"
+        [ $SECONDS -lt $deadline ] || e2e_fail "the window manager did not start"
+        sleep 0.1
+    done
+}
+
+# Prints "LEFT TOP RIGHT BOTTOM" of window $1's outer frame on the screen (the window manager's
+# borders and title bar included), the right and bottom edges exclusive.
+e2e_frame() {
+    local X Y WIDTH HEIGHT info extents left=0 right=0 top=0 bottom=0
+    # xwininfo rather than xdotool, which counts a reparented window's frame offset twice.
+    info=$(xwininfo -id "$1")
+    X=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+    Y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+    WIDTH=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    HEIGHT=$(sed -n 's/^ *Height: *//p' <<<"$info")
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
+    if [ -n "$extents" ]; then
+        IFS=, read -r left right top bottom <<<"$extents"
+    fi
+    printf '%s %s %s %s\n' $((X - left)) $((Y - top)) $((X + WIDTH + right)) $((Y + HEIGHT + bottom))
+}
+
+# Fails unless the outer frame of window $1 (named $2 in the message) lies on the screen.
+e2e_expect_on_screen() {
+    local l t r b sw sh
+    read -r l t r b <<<"$(e2e_frame "$1")"
+    IFS=x read -r sw sh <<<"${E2E_SCREEN:-1280x1024}"
+    [ "$l" -ge 0 ] && [ "$t" -ge 0 ] && [ "$r" -le "$sw" ] && [ "$b" -le "$sh" ] ||
+        e2e_fail "$2 ($l,$t)-($r,$b) is not inside the ${sw}x$sh screen"
+}
+
+# Fails when the outer frames of windows $1 and $2 overlap ($3 names them in the message).
+e2e_expect_apart() {
+    local l1 t1 r1 b1 l2 t2 r2 b2
+    read -r l1 t1 r1 b1 <<<"$(e2e_frame "$1")"
+    read -r l2 t2 r2 b2 <<<"$(e2e_frame "$2")"
+    if [ "$l1" -lt "$r2" ] && [ "$l2" -lt "$r1" ] && [ "$t1" -lt "$b2" ] && [ "$t2" -lt "$b1" ]; then
+        e2e_fail "$3 overlap: ($l1,$t1)-($r1,$b1) and ($l2,$t2)-($r2,$b2)"
+    fi
 }
 
 # Starts the program copy (extra arguments go to it); its output goes to app.log.

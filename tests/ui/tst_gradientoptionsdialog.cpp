@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <memory>
@@ -674,8 +675,10 @@ private slots:
         Retype(stopRows(d)[2].positionEdit, QStringLiteral("10"));
         QVERIFY(stopProblemLabel(d)->isVisible());
         QApplication::processEvents();
-        const auto place = [&d](const QWidget* w) {
-            return QRect(w->mapTo(&d, QPoint()), w->size());
+        // Within the window's scrolled controls, where a large font may run past its bottom.
+        const QWidget* controls = Child<QScrollArea>(d, "optionsScrollArea")->widget();
+        const auto place = [controls](const QWidget* w) {
+            return QRect(w->mapTo(controls, QPoint()), w->size());
         };
         const std::pair<const char*, const QWidget*> parts[] = {
             {"first colour", firstSwatch(d)->parentWidget()},
@@ -688,7 +691,7 @@ private slots:
         for (std::size_t a = 0; a < std::size(parts); ++a) {
             const QRect at = place(parts[a].second);
             QVERIFY2(at.height() >= Needed(*parts[a].second), parts[a].first);
-            QVERIFY2(d.rect().contains(at), parts[a].first);
+            QVERIFY2(controls->rect().contains(at), parts[a].first);
             for (std::size_t b = a + 1; b < std::size(parts); ++b)
                 QVERIFY2(!at.intersects(place(parts[b].second)),
                          qPrintable(QStringLiteral("%1 over %2")
@@ -802,29 +805,64 @@ private slots:
     void placeBeside_data() {
         QTest::addColumn<QRect>("main");
         QTest::addColumn<QSize>("size");
-        QTest::addColumn<QPoint>("expected");
-        // The available area is 0 .. 1279 x 0 .. 999, the gap 8 pixels.
-        QTest::addRow("right") << QRect(100, 50, 400, 300) << QSize(300, 500)
-                               << QPoint(508, 50); // 100 + 400 + 8
+        QTest::addColumn<QPoint>("mainAfter");
+        QTest::addColumn<QRect>("options");
+        // The available area is 0 .. 1279 x 0 .. 999, the gap 8 pixels, the smallest options
+        // window 200 x 240.
+        QTest::addRow("right") << QRect(100, 50, 400, 300) << QSize(300, 500) << QPoint(100, 50)
+                               << QRect(508, 50, 300, 500); // 100 + 400 + 8
         QTest::addRow("right edge exactly")
-            << QRect(100, 50, 400, 300) << QSize(772, 500) << QPoint(508, 50); // 508 + 772 = 1280
+            << QRect(100, 50, 400, 300) << QSize(772, 500) << QPoint(100, 50)
+            << QRect(508, 50, 772, 500); // 508 + 772 = 1280
         QTest::addRow("left when the right has no room")
-            << QRect(800, 50, 400, 300) << QSize(300, 500) << QPoint(492, 50); // 800 - 8 - 300
-        QTest::addRow("neither side: at the right edge")
-            << QRect(300, 50, 700, 300) << QSize(400, 500) << QPoint(880, 50); // 1280 - 400
+            << QRect(800, 50, 400, 300) << QSize(300, 500) << QPoint(800, 50)
+            << QRect(492, 50, 300, 500); // 800 - 8 - 300
+        // 700 + 8 + 400 fits 1280 once the main window moves: left to 1280 - 400 - 8 - 700 =
+        // 172 (128 pixels) or right to 400 + 8 = 408 (108): the smaller move.
+        QTest::addRow("neither side: main window moved right")
+            << QRect(300, 50, 700, 300) << QSize(400, 500) << QPoint(408, 50)
+            << QRect(0, 50, 400, 500);
+        // From 200: 28 pixels left against 208 right.
+        QTest::addRow("neither side: main window moved left")
+            << QRect(200, 50, 700, 300) << QSize(400, 500) << QPoint(172, 50)
+            << QRect(880, 50, 400, 500); // 172 + 700 + 8
         QTest::addRow("raised to fit above the bottom")
-            << QRect(100, 700, 400, 300) << QSize(300, 500) << QPoint(508, 500); // 1000 - 500
-        QTest::addRow("taller than the screen: at its top")
-            << QRect(100, 700, 400, 300) << QSize(300, 1200) << QPoint(508, 0);
+            << QRect(100, 700, 400, 300) << QSize(300, 500) << QPoint(100, 700)
+            << QRect(508, 500, 300, 500); // 1000 - 500
+        QTest::addRow("taller than the screen: at its top, as tall as the screen")
+            << QRect(100, 700, 400, 300) << QSize(300, 1200) << QPoint(100, 700)
+            << QRect(508, 0, 300, 1000);
         QTest::addRow("main window above the screen")
-            << QRect(100, -40, 400, 300) << QSize(300, 500) << QPoint(508, 0);
+            << QRect(100, -40, 400, 300) << QSize(300, 500) << QPoint(100, -40)
+            << QRect(508, 0, 300, 500);
+        // 700 + 8 + 600 > 1280: below, 50 + 300 + 8 = 358.
+        QTest::addRow("one above the other") << QRect(300, 50, 700, 300) << QSize(600, 500)
+                                             << QPoint(300, 50) << QRect(300, 358, 600, 500);
+        // The main window raised to 1000 - 500 - 8 - 300 = 192.
+        QTest::addRow("one above the other, main window raised")
+            << QRect(300, 400, 700, 300) << QSize(600, 500) << QPoint(300, 192)
+            << QRect(300, 500, 600, 500);
+        // Below a 700-pixel main window 1000 - 700 - 8 = 292 are left: at least 240.
+        QTest::addRow("below, shorter than it would like")
+            << QRect(300, 50, 900, 700) << QSize(600, 500) << QPoint(300, 0)
+            << QRect(300, 708, 600, 292);
+        // 192 below is too little: the main window to the left edge and the options in the
+        // column right of it, 1280 - 900 - 8 = 372 wide.
+        QTest::addRow("too small for both: a narrow column")
+            << QRect(300, 50, 900, 800) << QSize(600, 500) << QPoint(0, 50)
+            << QRect(908, 0, 372, 500);
     }
 
     void placeBeside() {
         QFETCH(QRect, main);
         QFETCH(QSize, size);
-        QFETCH(QPoint, expected);
-        QCOMPARE(GradientOptionsDialog::PlaceBeside(main, size, QRect(0, 0, 1280, 1000)), expected);
+        QFETCH(QPoint, mainAfter);
+        QFETCH(QRect, options);
+        const GradientOptionsDialog::Placement place = GradientOptionsDialog::PlaceBeside(
+            main, size, QSize(200, 240), QRect(0, 0, 1280, 1000));
+        QCOMPARE(place.main, mainAfter);
+        QCOMPARE(place.options, options);
+        QVERIFY(!QRect(mainAfter, main.size()).intersects(place.options));
     }
 
     // It opens beside the main window, over none of it; where it was moved to comes back in the
@@ -871,12 +909,19 @@ private slots:
         const QRect available = f.main->screen()->availableGeometry();
         QVERIFY2(d.frameGeometry().height() <= available.height(),
                  qPrintable(QString::number(d.frameGeometry().height())));
-        QVERIFY(d.height() > oneRowHeight);
+        QVERIFY(d.height() >= oneRowHeight);
+        QVERIFY(stopsArea(d)->height() >= stopRows(d).front().row->height());
         QVERIFY(stopsArea(d)->verticalScrollBar()->maximum() > 0);
+        // The bottom row always in view; the rest where the window's own scrolling reaches.
         for (const QWidget* below :
-             {static_cast<QWidget*>(resetButton(d)), static_cast<QWidget*>(lengthLabel(d)),
-              static_cast<QWidget*>(optionsOutputButton(d))})
+             {static_cast<QWidget*>(resetButton(d)), static_cast<QWidget*>(optionsOutputButton(d))})
             QVERIFY(d.rect().contains(QRect(below->mapTo(&d, QPoint()), below->size())));
+        auto* scroll = Child<QScrollArea>(d, "optionsScrollArea");
+        QVERIFY(scroll->widget()->rect().contains(
+            QRect(lengthLabel(d)->mapTo(scroll->widget(), QPoint()), lengthLabel(d)->size())));
+        scroll->ensureWidgetVisible(lengthLabel(d));
+        const int top = lengthLabel(d)->mapTo(scroll->viewport(), QPoint()).y();
+        QVERIFY(top >= 0 && top + lengthLabel(d)->height() <= scroll->viewport()->height());
         // The last row comes into view when its field takes the focus.
         stopRows(d).back().colorEdit->setFocus();
         stopsArea(d)->ensureWidgetVisible(stopRows(d).back().colorEdit);
