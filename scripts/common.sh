@@ -12,14 +12,14 @@ KIRUMEO_PACKAGES=(
 )
 # What the tests need beyond those (scripts/test): the test frameworks and benchmarks, clang
 # and its tools, git (the format check lists the sources with it), the X server and its
-# clients for the end-to-end scenarios, the package checks, the fonts a desktop has (the web
-# page's browser test draws its text in DejaVu), and node with npm, the browser and the
-# compiler of the web page's tests.
+# clients for the end-to-end scenarios, the package checks (with zsh and fish, which try their
+# completions), the fonts a desktop has (the web page's browser test draws its text in
+# DejaVu), and node with npm, the browser and the compiler of the web page's tests.
 KIRUMEO_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
     clang libclang-rt-14-dev clang-format clang-tidy-22 git
     xvfb xauth xdotool xclip x11-utils imagemagick python3 python3-xlib libxcb-damage0-dev openbox
-    dpkg-dev file lintian appstream desktop-file-utils man-db mandoc
+    dpkg-dev file lintian appstream desktop-file-utils man-db mandoc zsh fish
     fonts-urw-base35 fonts-dejavu-core
     nodejs npm chromium emscripten binaryen
 )

@@ -2,10 +2,12 @@
 
 #include "core/lengthbudget.h"
 #include "core/messagequote.h"
+#include "core/optioncatalogue.h"
 #include "core/presets.h"
 #include "core/shaping.h"
 #include "core/utf8.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -15,28 +17,6 @@ namespace {
 constexpr ColorValue kWhite = 0xFFFFFF;
 
 constexpr std::string_view kPutDashes = "; put -- before a text that starts with -";
-
-struct LongOption {
-    std::string_view name;
-    bool takesValue;
-};
-
-// In the order --help lists them, which is also the order an ambiguous prefix's names are
-// listed in.
-constexpr LongOption kLongOptions[] = {
-    {"--first", true},       {"--last", true},          {"--stops", true},
-    {"--preset", true},      {"--space", true},         {"--format", true},
-    {"--unit", true},        {"--spaces", true},        {"--merge", false},
-    {"--escape", false},     {"--size", true},          {"--face", true},
-    {"--extra", true},       {"--template", true},      {"--prefix", true},
-    {"--suffix", true},      {"--bold", false},         {"--italic", false},
-    {"--underline", false},  {"--strike", false},       {"--obfuscated", false},
-    {"--accessible", false}, {"--file", true},          {"--encoding", true},
-    {"--hue", true},         {"--reverse", false},      {"--random", false},
-    {"--seed", true},        {"--list-presets", false}, {"--help", false},
-    {"--version", false},    {"--max-length", true},    {"--count", true},
-    {"--blocks", true},      {"--save-preset", true},   {"--section-sign", true},
-};
 
 // The values of the options as given, checked together once all are read.
 struct Given {
@@ -82,11 +62,11 @@ public:
     template <typename NextValue>
     bool Option(std::string_view given, std::optional<std::string_view> value, NextValue&& next) {
         CommandOptions& options = result.options;
-        const LongOption* option = Resolve(given);
+        const OptionEntry* option = Resolve(given);
         if (!option)
             return false;
         const std::string_view name = option->name;
-        if (!option->takesValue) {
+        if (!option->takesValue()) {
             if (value)
                 return Fail("option " + QuoteValue(name) + " takes no value");
             for (const auto& [styleName, style] : kStyleOptions) {
@@ -95,20 +75,43 @@ public:
                     return true;
                 }
             }
-            (name == "--merge"          ? options.gradient.merge
-             : name == "--accessible"   ? options.gradient.accessible
-             : name == "--escape"       ? m_given.escape
-             : name == "--reverse"      ? m_given.reverse
-             : name == "--random"       ? m_given.random
-             : name == "--list-presets" ? options.listPresets
-             : name == "--help"         ? options.help
-                                        : options.version) = true;
+            bool* const on = name == "--merge"          ? &options.gradient.merge
+                             : name == "--accessible"   ? &options.gradient.accessible
+                             : name == "--escape"       ? &m_given.escape
+                             : name == "--reverse"      ? &m_given.reverse
+                             : name == "--random"       ? &m_given.random
+                             : name == "--list-presets" ? &options.listPresets
+                             : name == "--help"         ? &options.help
+                             : name == "--version"      ? &options.version
+                                                        : nullptr;
+            if (on == nullptr)
+                return Unhandled(name);
+            *on = true;
             return true;
         }
         if (!value) {
             value = next();
             if (!value)
                 return Fail("option " + QuoteValue(name) + " needs a value");
+        }
+        // The checks that the value's kind makes, the same for every option of that kind.
+        std::optional<std::uint64_t> number;
+        switch (option->value) {
+        case OptionValue::Number:
+            number = ParseWholeNumber(*value);
+            if (!number || *number < option->least || *number > option->most)
+                return Fail(std::string(name) + ": " + QuoteValue(*value) +
+                            " is not a whole number from " + std::to_string(option->least) +
+                            " to " + std::to_string(option->most));
+            break;
+        case OptionValue::Word:
+            if (std::none_of(option->words.begin(), option->words.end(),
+                             [&](const OptionWord& w) { return w.word == *value; }))
+                return Fail(std::string(name) + ": " + QuoteValue(*value) + " is not one of " +
+                            WordList(*option));
+            break;
+        default:
+            break;
         }
         const std::string what = "the value of " + std::string(name);
         const auto text = [&](auto& target) {
@@ -158,46 +161,35 @@ public:
             options.savePreset = std::string(*value);
             return true;
         }
+        // The words were checked above; a word of the catalogue that its parser does not know
+        // is the program's fault.
+        const auto take = [&](auto& target, auto parsed) {
+            if (!parsed)
+                return Unhandled(name);
+            // Target is the plain enum or an optional of it; the value goes into either.
+            target = *parsed; // NOLINT(bugprone-optional-value-conversion)
+            return true;
+        };
         if (name == "--space")
-            return Choose(name, *value, kColorSpaces, ParseColorSpace, m_given.space);
+            return take(m_given.space, ParseColorSpace(*value));
         if (name == "--format")
-            return Choose(name, *value, kMarkupFormats, ParseMarkupFormat, options.gradient.format);
+            return take(options.gradient.format, ParseMarkupFormat(*value));
         if (name == "--unit")
-            return Choose(name, *value, kTextUnits, ParseTextUnit, options.gradient.unit);
+            return take(options.gradient.unit, ParseTextUnit(*value));
         if (name == "--hue")
-            return Choose(name, *value, kHueMethods, ParseHueMethod, options.gradient.hue);
-        if (name == "--seed") {
-            const std::optional<std::uint64_t> seed = ParseSeed(*value);
-            if (!seed)
-                return Fail("--seed: " + QuoteValue(*value) +
-                            " is not a whole number from 0 to 18446744073709551615");
-            m_given.seed = seed;
-            return true;
-        }
-        if (name == "--max-length" || name == "--blocks") {
-            const std::optional<std::uint64_t> number = ParseSeed(*value);
-            const std::uint64_t most = name == "--blocks" ? UINT32_MAX : UINT64_MAX;
-            if (!number || *number == 0 || *number > most)
-                return Fail(std::string(name) + ": " + QuoteValue(*value) +
-                            " is not a whole number from 1 to " + std::to_string(most));
-            if (name == "--blocks")
-                options.gradient.blockSize = static_cast<std::uint32_t>(*number);
-            else
-                options.maxLength = number;
-            return true;
-        }
-        if (name == "--count") {
-            const std::optional<LengthCount> count = ParseLengthCount(*value);
-            if (!count)
-                return Fail("--count: " + QuoteValue(*value) +
-                            " is not one of units, codepoints, bytes");
-            options.lengthCount = *count;
-            return true;
-        }
-        // --spaces
-        if (*value != "color" && *value != "skip")
-            return Fail("--spaces: " + QuoteValue(*value) + " is not one of color, skip");
-        options.gradient.skipSpaces = *value == "skip";
+            return take(options.gradient.hue, ParseHueMethod(*value));
+        if (name == "--count")
+            return take(options.lengthCount, ParseLengthCount(*value));
+        if (name == "--spaces")
+            options.gradient.skipSpaces = *value == "skip";
+        else if (name == "--seed")
+            m_given.seed = number;
+        else if (name == "--blocks")
+            options.gradient.blockSize = static_cast<std::uint32_t>(*number);
+        else if (name == "--max-length")
+            options.maxLength = number;
+        else
+            return Unhandled(name);
         return true;
     }
 
@@ -215,13 +207,12 @@ public:
 
 private:
     // The option that `given` names: itself, or the one option it is a prefix of.
-    const LongOption* Resolve(std::string_view given) {
-        const LongOption* found = nullptr;
+    const OptionEntry* Resolve(std::string_view given) {
+        const OptionEntry* found = nullptr;
         std::string candidates;
-        for (const LongOption& option : kLongOptions)
-            if (option.name == given)
-                return &option;
-        for (const LongOption& option : kLongOptions) {
+        if (const OptionEntry* option = FindOption(given))
+            return option;
+        for (const OptionEntry& option : OptionCatalogue()) {
             if (given.size() > 2 && option.name.starts_with(given)) {
                 found = found ? nullptr : &option;
                 candidates += (candidates.empty() ? "" : ", ") + std::string(option.name);
@@ -248,6 +239,12 @@ private:
         return true;
     }
 
+    // An option of the catalogue that the reader has nothing for: a fault of the program's,
+    // reported rather than read as some other option.
+    bool Unhandled(std::string_view name) {
+        return Fail("option " + QuoteValue(name) + " is not understood by this program");
+    }
+
     bool Fail(std::string message) {
         result.error = std::move(message);
         return false;
@@ -260,22 +257,8 @@ private:
         return text;
     }
 
-    template <typename Enum, std::size_t N, typename Target>
-    bool Choose(std::string_view option, std::string_view value, const Enum (&values)[N],
-                std::optional<Enum> (*parse)(std::string_view), Target& target) {
-        if (const auto chosen = parse(value)) {
-            // Target is the plain enum or an optional of it; the value goes into either.
-            target = *chosen; // NOLINT(bugprone-optional-value-conversion)
-            return true;
-        }
-        std::string allowed;
-        for (const Enum v : values)
-            allowed += (allowed.empty() ? "" : ", ") + std::string(NameOf(v));
-        return Fail(std::string(option) + ": " + QuoteValue(value) + " is not one of " + allowed);
-    }
-
-    // A seed in decimal digits alone, at most 2^64 - 1.
-    static std::optional<std::uint64_t> ParseSeed(std::string_view digits) {
+    // A whole number in decimal digits alone, at most 2^64 - 1.
+    static std::optional<std::uint64_t> ParseWholeNumber(std::string_view digits) {
         if (digits.empty() || digits.size() > 20)
             return std::nullopt;
         std::uint64_t seed = 0;
@@ -371,10 +354,8 @@ private:
 } // namespace
 
 bool LongOptionTakesValue(std::string_view name) {
-    for (const LongOption& option : kLongOptions)
-        if (option.name == name)
-            return option.takesValue;
-    return false;
+    const OptionEntry* option = FindOption(name);
+    return option != nullptr && option->takesValue();
 }
 
 CommandParse ParseCommandLine(std::span<const std::string_view> args, SeedSource newSeed) {

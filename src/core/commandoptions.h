@@ -33,6 +33,8 @@ struct CommandOptions {
     // --max-length: each line fitted into this many of lengthCount (FitLength).
     std::optional<std::uint64_t> maxLength;
     LengthCount lengthCount = LengthCount::Units;
+
+    bool operator==(const CommandOptions&) const = default;
 };
 
 // The options read, or the message for the first wrong one (without the program's name).

@@ -2,7 +2,9 @@
 # The bash completion of kirumeo-cli, driven as bash drives it: COMP_WORDS and COMP_CWORD set,
 # the function called, COMPREPLY compared. Presets come from the program being completed, here
 # small stand-ins that list presets, fail, or do not exist.
-# Environment: KIRUMEO_SOURCE_DIR (the sources), KIRUMEO_CLI (the built kirumeo-cli).
+# The zsh and fish completions, written from the same catalogue, are checked by their shells.
+# Environment: KIRUMEO_COMPLETIONS (the folder of the completions as built), KIRUMEO_CLI (the
+# built kirumeo-cli).
 set -euo pipefail
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kirumeo-completion.XXXXXX")
@@ -21,7 +23,7 @@ SH
 chmod +x with-presets without-presets
 : >out.html
 
-source "$KIRUMEO_SOURCE_DIR/packaging/kirumeo-cli.bash"
+source "$KIRUMEO_COMPLETIONS/kirumeo-cli.bash"
 [ "$(complete -p kirumeo-cli)" = "complete -F _kirumeo_cli kirumeo-cli" ] ||
     { echo "FAILED: kirumeo-cli has no completion function" >&2; exit 1; }
 
@@ -56,15 +58,15 @@ check "" kirumeo-cli ab
 # Each fixed set of values, whole and by its start.
 check "classic srgb linear oklab oklch hsl" kirumeo-cli --space ""
 check "oklab oklch" kirumeo-cli --space ok
-check "font span bbcode minimessage minimessage-gradient amp-hex amp-x section-x json mfm ansi ansi256 ansi16 discord irc term template plain" kirumeo-cli --format ""
+check "font span bbcode minimessage ansi amp-hex amp-x section-x json mfm ansi256 ansi16 discord irc template term minimessage-gradient plain" kirumeo-cli --format ""
 check "bbcode" kirumeo-cli --format b
 check "grapheme" kirumeo-cli --unit g
 check "color skip" kirumeo-cli --spaces ""
 check "1 2 3 4 5 6 7" kirumeo-cli --size ""
 # "--format=VALUE": bash splits it at "=" by default, and without "=" in COMP_WORDBREAKS it is
 # one word that the reply replaces whole.
-check "font span bbcode minimessage minimessage-gradient amp-hex amp-x section-x json mfm ansi ansi256 ansi16 discord irc term template plain" kirumeo-cli --format =
-check "minimessage minimessage-gradient mfm" kirumeo-cli --format = m
+check "font span bbcode minimessage ansi amp-hex amp-x section-x json mfm ansi256 ansi16 discord irc template term minimessage-gradient plain" kirumeo-cli --format =
+check "minimessage mfm minimessage-gradient" kirumeo-cli --format = m
 check "--format=span --format=section-x" kirumeo-cli --format=s
 # A colour, a face or a text value: nothing to offer, and no option list in its place.
 check "" kirumeo-cli --first ""
@@ -99,6 +101,26 @@ for option in "${documented[@]}"; do
         failures=$((failures + 1))
     }
 done
+
+# fish, as its own completion asks: the candidates, each with its description after a tab.
+fish_check() {
+    local expected=$1 got
+    got=$(fish --no-config -c "source '$KIRUMEO_COMPLETIONS/kirumeo-cli.fish'; complete -C '$2'" |
+        cut -f1 | paste -sd ' ')
+    if [ "$got" != "$expected" ]; then
+        printf 'FAILED: fish %s\n  expected: [%s]\n  got:      [%s]\n' "$2" "$expected" "$got" >&2
+        failures=$((failures + 1))
+    fi
+}
+fish_check "--space --spaces" "kirumeo-cli --sp"
+fish_check "oklab oklch" "kirumeo-cli --space ok"
+fish_check "--format=section-x --format=span" "kirumeo-cli --format=s"
+fish_check "CP932" "kirumeo-cli --encoding CP932"
+fish_check "" "kirumeo-cli --first "
+# zsh: the file parses, and compinit takes it as the completion of kirumeo-cli.
+zsh -n "$KIRUMEO_COMPLETIONS/_kirumeo-cli" || { echo "FAILED: zsh cannot parse _kirumeo-cli" >&2; failures=$((failures + 1)); }
+got=$(zsh -f -c "fpath=('$KIRUMEO_COMPLETIONS' \$fpath); autoload -Uz compinit; compinit -u -D; print -r -- \${_comps[kirumeo-cli]}")
+[ "$got" = _kirumeo-cli ] || { echo "FAILED: zsh completes kirumeo-cli with [$got]" >&2; failures=$((failures + 1)); }
 
 [ "$failures" -eq 0 ] || exit 1
 echo "completion: passed"

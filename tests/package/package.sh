@@ -87,7 +87,7 @@ printf '    %s\n' "${cli_files[@]}"
 e2e_log "kirumeo files:"
 printf '    %s\n' "${desktop_files[@]}"
 for path in "${cli_files[@]}"; do
-    [[ $path =~ ^usr/(bin/kirumeo-cli|share/(man/man1/kirumeo-cli\.1\.gz|bash-completion/completions/kirumeo-cli|doc/kirumeo-cli/.+))$ ]] ||
+    [[ $path =~ ^usr/(bin/kirumeo-cli|share/(man/man1/kirumeo-cli\.1\.gz|bash-completion/completions/kirumeo-cli|zsh/vendor-completions/_kirumeo-cli|fish/vendor_completions\.d/kirumeo-cli\.fish|doc/kirumeo-cli/.+))$ ]] ||
         e2e_fail "kirumeo-cli holds $path, which is not the command line's"
 done
 for path in "${desktop_files[@]}"; do
@@ -97,7 +97,8 @@ for path in "${desktop_files[@]}"; do
     [[ $path =~ (\.a|\.cmake|\.pc|\.h)$ ]] && e2e_fail "kirumeo holds a build file: $path"
 done
 for path in usr/bin/kirumeo-cli usr/share/man/man1/kirumeo-cli.1.gz \
-    usr/share/bash-completion/completions/kirumeo-cli \
+    usr/share/bash-completion/completions/kirumeo-cli usr/share/zsh/vendor-completions/_kirumeo-cli \
+    usr/share/fish/vendor_completions.d/kirumeo-cli.fish \
     usr/share/doc/kirumeo-cli/{copyright,changelog.gz}; do
     [[ " ${cli_files[*]} " == *" $path "* ]] || e2e_fail "kirumeo-cli has no $path"
 done
