@@ -12,19 +12,6 @@
 namespace kirumeo::utf8 {
 namespace {
 
-// Whether any of the sixteen bytes at `bytes` is outside ASCII.
-inline bool HasNonAscii16(const unsigned char* bytes) {
-#if defined(__SSE2__)
-    return _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes))) != 0;
-#else
-    std::uint64_t a;
-    std::uint64_t b;
-    std::memcpy(&a, bytes, 8);
-    std::memcpy(&b, bytes + 8, 8);
-    return ((a | b) & 0x8080808080808080u) != 0;
-#endif
-}
-
 // The UTF-8 bytes of `cp` (at most 0x10FFFF, no surrogate) at `out`; the end of them.
 char* PutCodePoint(char* out, char32_t cp) {
     const auto put = [&out](char32_t byte) { *out++ = static_cast<char>(byte); };
@@ -46,62 +33,90 @@ char* PutCodePoint(char* out, char32_t cp) {
     return out;
 }
 
-// The one decoding step: the code point of the multi-byte sequence whose lead byte is at
-// data[i] into `cp`, and its length; 0 when it is not valid UTF-8 (a stray continuation byte,
-// an overlong form, an encoded surrogate, a code point above U+10FFFF, a sequence cut short).
-std::size_t DecodeSequence(const unsigned char* data, std::size_t i, std::size_t size,
-                           char32_t& cp) {
-    const unsigned char lead = data[i];
-    std::size_t length = 0;
-    char32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, cp = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, cp = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, cp = lead & 0x07, minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + length > size)
-        return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((data[i + k] & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (data[i + k] & 0x3F);
-    }
-    if (cp < minimum || cp > 0x10FFFF || utf16::IsSurrogate(cp))
-        return 0;
-    return length;
+} // namespace
+
+namespace {
+
+// How many of the sixteen bytes at `bytes` are ASCII before the first that is not (16 when
+// all are).
+inline std::size_t LeadingAscii16(const unsigned char* bytes) {
+#if defined(__SSE2__)
+    const auto high = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes))));
+    return high == 0 ? 16 : static_cast<std::size_t>(__builtin_ctz(high));
+#else
+    std::size_t n = 0;
+    while (n < 16 && bytes[n] < 0x80)
+        ++n;
+    return n;
+#endif
+}
+
+// After this many ASCII bytes in a row the rest of a stretch is taken sixteen at a time.
+constexpr std::size_t kAsciiStretch = 8;
+
+// The code point of the valid sequence of `length` bytes (2 to 4) at `bytes`.
+inline char32_t SequenceValue(const unsigned char* bytes, std::size_t length) {
+    char32_t cp = bytes[0] & (0x7Fu >> length);
+    for (std::size_t k = 1; k < length; ++k)
+        cp = (cp << 6) | (bytes[k] & 0x3Fu);
+    return cp;
 }
 
 } // namespace
 
 std::optional<std::u16string> ToUtf16(std::string_view bytes) {
-    std::u16string text;
-    text.reserve(bytes.size());
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t size = bytes.size();
+    // A byte gives at most one unit (four bytes give two), so the text never outgrows this;
+    // the units are written through a pointer and the string cut to them at the end.
+    std::u16string text(size, u'\0');
+    char16_t* out = text.data();
     std::size_t i = 0;
-    while (i < bytes.size()) {
-        // A run of ASCII is widened in one go.
-        std::size_t ascii = i;
-        while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80)
-            ++ascii;
-        if (ascii > i) {
-            const std::size_t at = text.size();
-            text.resize(at + (ascii - i));
-            for (std::size_t k = i; k < ascii; ++k)
-                text[at + k - i] = static_cast<char16_t>(bytes[k]);
-            i = ascii;
+    std::size_t asciiRun = 0; // ASCII bytes in a row so far
+    while (i < size) {
+        if (data[i] < 0x80) {
+            *out++ = static_cast<char16_t>(data[i++]);
+            // A long stretch of ASCII is widened sixteen bytes at a time, all sixteen stored
+            // and the pointer moved on by those before the first other byte: the room left is
+            // never less than the bytes left, so the store stays inside. A short one (between
+            // kana, say) costs less byte by byte.
+            if (++asciiRun < kAsciiStretch)
+                continue;
+            while (size - i >= 16) {
+                const std::size_t ascii = LeadingAscii16(data + i);
+#if defined(__SSE2__)
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
+#else
+                for (std::size_t k = 0; k < ascii; ++k)
+                    out[k] = static_cast<char16_t>(data[i + k]);
+#endif
+                i += ascii;
+                out += ascii;
+                if (ascii < 16)
+                    break;
+            }
+            asciiRun = 0;
             continue;
         }
-        char32_t cp = 0;
-        const std::size_t length = DecodeSequence(
-            reinterpret_cast<const unsigned char*>(bytes.data()), i, bytes.size(), cp);
+        asciiRun = 0;
+        const std::size_t length = ValidSequenceLength(data, i, size);
         if (length == 0)
             return std::nullopt;
-        utf16::AppendCodePoint(text, cp);
+        const char32_t cp = SequenceValue(data + i, length);
+        if (cp >= utf16::kFirstSupplementary) {
+            out[0] = static_cast<char16_t>(0xD800 + ((cp - utf16::kFirstSupplementary) >> 10));
+            out[1] = static_cast<char16_t>(0xDC00 + ((cp - utf16::kFirstSupplementary) & 0x3FF));
+            out += 2;
+        } else {
+            *out++ = static_cast<char16_t>(cp);
+        }
         i += length;
     }
+    text.resize(static_cast<std::size_t>(out - text.data()));
     return text;
 }
 
@@ -109,19 +124,28 @@ bool IsValid(std::string_view bytes) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     std::size_t i = 0;
+    std::size_t asciiRun = 0; // ASCII bytes in a row so far
     while (i < size) {
-        // Text is mostly ASCII: skip it sixteen bytes at a time.
-        while (i + 16 <= size && !HasNonAscii16(data + i))
-            i += 16;
-        while (i < size && data[i] < 0x80)
+        if (data[i] < 0x80) {
             ++i;
-        // Then sequence by sequence while they are not ASCII (kana, kanji, emoji in a row).
-        while (i < size && data[i] >= 0x80) {
-            const std::size_t length = ValidSequenceLength(data, i, size);
-            if (length == 0)
-                return false;
-            i += length;
+            // A long stretch of ASCII is skipped sixteen bytes at a time, and to the first
+            // other byte of sixteen at once; a short one byte by byte.
+            if (++asciiRun < kAsciiStretch)
+                continue;
+            while (size - i >= 16) {
+                const std::size_t ascii = LeadingAscii16(data + i);
+                i += ascii;
+                if (ascii < 16)
+                    break;
+            }
+            asciiRun = 0;
+            continue;
         }
+        asciiRun = 0;
+        const std::size_t length = ValidSequenceLength(data, i, size);
+        if (length == 0)
+            return false;
+        i += length;
     }
     return true;
 }
@@ -150,27 +174,28 @@ std::string FromUtf16(std::u16string_view text) {
 
 namespace {
 
-// Writes 16 code units at `in` as 16 bytes at `out` when all of them are ASCII; false (and
-// nothing written) otherwise.
-inline bool NarrowAscii16(const char16_t* in, char* out) {
+// Writes the 16 code units at `in` at `out` as 16 bytes (those from U+0080 on wrongly) and
+// returns how many come before the first unit that is not ASCII (16 when all are): those bytes
+// are right, and the caller moves on by that many.
+inline std::size_t NarrowAscii16(const char16_t* in, char* out) {
 #if defined(__SSE2__)
     // Two loads, one test and one pack: the loop below is left as scalar code by the compiler.
     const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 8));
-    const __m128i above = _mm_and_si128(_mm_or_si128(low, high), _mm_set1_epi16(-0x80));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, _mm_setzero_si128())) != 0xFFFF)
-        return false;
+    const __m128i bits = _mm_set1_epi16(-0x80);
+    const __m128i ascii =
+        _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(low, bits), _mm_setzero_si128()),
+                        _mm_cmpeq_epi16(_mm_and_si128(high, bits), _mm_setzero_si128()));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(low, high));
-    return true;
+    const auto other = static_cast<unsigned>(_mm_movemask_epi8(ascii)) ^ 0xFFFFu;
+    return other == 0 ? 16 : static_cast<std::size_t>(__builtin_ctz(other));
 #else
-    unsigned bits = 0;
-    for (std::size_t k = 0; k < 16; ++k)
-        bits |= in[k];
-    if (bits & 0xFF80)
-        return false;
-    for (std::size_t k = 0; k < 16; ++k)
-        out[k] = static_cast<char>(in[k]);
-    return true;
+    std::size_t n = 0;
+    while (n < 16 && in[n] < 0x80) {
+        out[n] = static_cast<char>(in[n]);
+        ++n;
+    }
+    return n;
 #endif
 }
 
@@ -190,11 +215,15 @@ std::size_t Utf8Encoder::Encode(std::u16string_view piece, char* out) {
     }
     const std::size_t size = piece.size();
     while (i < size) {
-        // Markup is mostly ASCII: copy runs of it sixteen units at a time while none of the
-        // sixteen has a bit above 0x7F, then unit by unit.
-        while (i + 16 <= size && NarrowAscii16(piece.data() + i, out)) {
-            i += 16;
-            out += 16;
+        // Markup is mostly ASCII: copy runs of it sixteen units at a time, and up to the
+        // first other unit of sixteen at once. The room for the units left is at least three
+        // bytes each, so the sixteen bytes stored stay inside it.
+        while (size - i >= 16) {
+            const std::size_t ascii = NarrowAscii16(piece.data() + i, out);
+            i += ascii;
+            out += ascii;
+            if (ascii < 16)
+                break;
         }
         while (i < size && piece[i] < 0x80)
             *out++ = static_cast<char>(piece[i++]);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 using kirumeo::utf8::FromUtf16;
 using kirumeo::utf8::Utf8Encoder;
@@ -28,6 +29,26 @@ TEST(Utf8Encoder, PiecesGiveTheWholeTextsBytes) {
             n += encoder.Finish(bytes.data() + n);
             bytes.resize(n);
             EXPECT_EQ(bytes, FromUtf16(text)) << cut;
+        }
+    }
+}
+
+// ASCII goes out sixteen units at a time up to the first other unit: one of each kind at every
+// place of a stretch, in room of exactly MaxBytes (the sanitizer build sees a store past it).
+TEST(Utf8Encoder, StretchesOfAsciiAroundOtherUnits) {
+    const std::u16string_view others[] = {u"\x80",   u"\xE9",       u"\u07FF", u"\u3042",
+                                          u"\xFFFF", u"\U0001F600", u"\xD800", u"\xDC00"};
+    for (const std::u16string_view other : others) {
+        for (std::size_t at = 0; at <= 40; ++at) {
+            std::u16string text(40, u'a');
+            text.insert(at, other);
+            Utf8Encoder encoder;
+            std::vector<char> room(Utf8Encoder::MaxBytes(text.size()));
+            std::size_t n = encoder.Encode(text, room.data());
+            std::vector<char> end(3);
+            const std::size_t held = encoder.Finish(end.data());
+            EXPECT_EQ(std::string(room.data(), n) + std::string(end.data(), held), FromUtf16(text))
+                << at;
         }
     }
 }
