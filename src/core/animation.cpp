@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace kirumeo::core {
@@ -117,51 +118,150 @@ std::vector<GradientOptions> FrameOptions(const GradientOptions& options, std::u
     return list;
 }
 
+namespace {
+
+// Appends to a string, for YamlQuoted.
+class AppendingByteSink final : public ByteSink {
+public:
+    std::string text;
+    std::span<char> Room(std::size_t bytes) override {
+        text.resize(m_used + bytes);
+        return {text.data() + m_used, bytes};
+    }
+    void Commit(std::size_t bytes) override {
+        m_used += bytes;
+        text.resize(m_used);
+    }
+
+private:
+    std::size_t m_used = 0;
+};
+
+// Writes `bytes` to `sink`.
+void Write(ByteSink& sink, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const std::size_t n = std::min(bytes.size(), kLargestRoom);
+        std::memcpy(sink.Room(n).data(), bytes.data(), n);
+        sink.Commit(n);
+        bytes.remove_prefix(n);
+    }
+}
+
+// The length of the sequence at `c` that YAML must see escaped (1 .. 3 bytes), what its escape
+// is, or 0 for a byte written as it is; -1 when the sequence may be one but is cut short.
+int EscapeAt(const unsigned char* c, std::size_t left, std::string& escape) {
+    const auto at = [&](std::size_t k) { return k < left ? c[k] : 0U; };
+    char digits[16];
+    const auto form = [&](const char* f, unsigned value) {
+        const int n = std::snprintf(digits, sizeof digits, f, value);
+        escape.assign(digits, static_cast<std::size_t>(n));
+    };
+    switch (c[0]) {
+    case '"':
+        escape = "\\\"";
+        return 1;
+    case '\\':
+        escape = "\\\\";
+        return 1;
+    case '\t':
+        escape = "\\t";
+        return 1;
+    case '\n':
+        escape = "\\n";
+        return 1;
+    case '\r':
+        escape = "\\r";
+        return 1;
+    case 0x1B:
+        escape = "\\e";
+        return 1;
+    default:
+        break;
+    }
+    if (c[0] < 0x20 || c[0] == 0x7F) {
+        form("\\x%02X", c[0]);
+        return 1;
+    }
+    if (c[0] == 0xC2) { // U+0080 .. U+00BF: the C1 controls are 80 .. 9F
+        if (left < 2)
+            return -1;
+        if (at(1) <= 0x9F) {
+            form("\\x%02X", at(1));
+            return 2;
+        }
+        return 0;
+    }
+    if (c[0] == 0xE2 || c[0] == 0xEF) { // U+2028, U+2029; U+FEFF, U+FFFE, U+FFFF
+        if (left < 3)
+            return -1;
+        const unsigned code = (c[0] & 0x0FU) << 12 | (at(1) & 0x3FU) << 6 | (at(2) & 0x3FU);
+        if (code == 0x2028 || code == 0x2029 || code == 0xFEFF || code == 0xFFFE ||
+            code == 0xFFFF) {
+            form("\\u%04X", code);
+            return 3;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+void YamlQuotingSink::Open() {
+    Write(m_out, "\"");
+}
+
+void YamlQuotingSink::Close() {
+    if (m_held > 0) // a cut character that never went on: as it is (not valid UTF-8 anyway)
+        Put({m_room, m_held});
+    m_held = 0;
+    Write(m_out, "\"");
+}
+
+std::span<char> YamlQuotingSink::Room(std::size_t) {
+    return {m_room + m_held, kLargestRoom};
+}
+
+void YamlQuotingSink::Commit(std::size_t bytes) {
+    const std::size_t size = m_held + bytes;
+    const auto* c = reinterpret_cast<const unsigned char*>(m_room);
+    std::string escape;
+    std::size_t plain = 0; // start of the bytes that go as they are
+    std::size_t i = 0;
+    m_held = 0;
+    while (i < size) {
+        const int n = EscapeAt(c + i, size - i, escape);
+        if (n == 0) {
+            ++i;
+            continue;
+        }
+        Put({m_room + plain, i - plain});
+        if (n < 0) { // cut short: kept for the next piece
+            m_held = size - i;
+            std::memmove(m_room, m_room + i, m_held);
+            return;
+        }
+        Put(escape);
+        i += static_cast<std::size_t>(n);
+        plain = i;
+    }
+    Put({m_room + plain, size - plain});
+}
+
+void YamlQuotingSink::Put(std::string_view bytes) {
+    Write(m_out, bytes);
+}
+
 std::string YamlQuoted(std::u16string_view text) {
     return YamlQuoted(std::string_view(utf8::FromUtf16(text))); // a lone surrogate is U+FFFD
 }
 
-std::string YamlQuoted(std::string_view bytes) {
-    std::string out = "\"";
-    out.reserve(bytes.size() + 2);
-    const auto escape = [&out](const char* form, unsigned value) {
-        char digits[16];
-        const int n = std::snprintf(digits, sizeof digits, form, value);
-        out.append(digits, static_cast<std::size_t>(n));
-    };
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        const auto next = [&](std::size_t k) {
-            return i + k < bytes.size() ? static_cast<unsigned char>(bytes[i + k]) : 0U;
-        };
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == 0x1B) {
-            out += "\\e";
-        } else if (c < 0x20 || c == 0x7F) {
-            escape("\\x%02X", c);
-        } else if (c == 0xC2 && next(1) >= 0x80 && next(1) <= 0x9F) {
-            escape("\\x%02X", next(1)); // a C1 control, U+0080 .. U+009F
-            ++i;
-        } else if ((c == 0xE2 && next(1) == 0x80 && (next(2) == 0xA8 || next(2) == 0xA9)) ||
-                   (c == 0xEF && next(1) == 0xBB && next(2) == 0xBF) ||
-                   (c == 0xEF && next(1) == 0xBF && (next(2) == 0xBE || next(2) == 0xBF))) {
-            // U+2028, U+2029 (line breaks to a reader), U+FEFF, U+FFFE, U+FFFF
-            escape("\\u%04X", (c & 0x0FU) << 12 | (next(1) & 0x3FU) << 6 | (next(2) & 0x3FU));
-            i += 2;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    out += '"';
-    return out;
+std::string YamlQuoted(std::string_view utf8Text) {
+    AppendingByteSink out;
+    YamlQuotingSink quoting(out);
+    quoting.Open();
+    Write(quoting, utf8Text);
+    quoting.Close();
+    return std::move(out.text);
 }
 
 } // namespace kirumeo::core

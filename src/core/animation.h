@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/gradient.h"
 #include "core/gradientoptions.h"
 #include "core/stoplist.h"
 
@@ -48,11 +49,35 @@ std::vector<ColorStop> TurnedLoopStops(const GradientOptions& options, double tu
 std::vector<GradientOptions> FrameOptions(const GradientOptions& options, std::uint32_t frames,
                                           FrameMotion motion, std::string& error);
 
+// How a list of frames is written: one frame a line, or as a YAML list of double-quoted
+// texts indented by two spaces, ready to go under an animation's key (texts:).
+enum class FrameList : std::uint8_t { Lines, Yaml };
+
 // A text as a YAML scalar in double quotes, which any YAML reader gives back as the text:
 // " and \ escaped, the C0 and C1 controls, DEL, the line and paragraph separators, U+FEFF,
 // U+FFFE and U+FFFF written as escapes; everything else as it is, in UTF-8. From UTF-16 a lone
 // surrogate becomes U+FFFD (no YAML text can hold one); the UTF-8 form takes valid UTF-8.
 std::string YamlQuoted(std::u16string_view text);
 std::string YamlQuoted(std::string_view utf8Text);
+
+// The same quoting for markup that arrives in pieces, as the builders write it: what is
+// committed to this sink goes on to `out` quoted, a character cut between two pieces
+// included. Open() writes the opening quote, Close() the closing one.
+class YamlQuotingSink final : public ByteSink {
+public:
+    explicit YamlQuotingSink(ByteSink& out) : m_out(out) {}
+
+    void Open();
+    void Close();
+    std::span<char> Room(std::size_t bytes) override;
+    void Commit(std::size_t bytes) override;
+
+private:
+    void Put(std::string_view bytes);
+
+    ByteSink& m_out;
+    char m_room[kLargestRoom + 2];
+    std::size_t m_held = 0; // bytes of a character cut at the end of the last piece
+};
 
 } // namespace kirumeo::core

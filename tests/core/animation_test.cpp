@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -237,6 +238,31 @@ TEST(YamlQuoted, ReadsBackAsTheTextInAnyYamlReader) {
     for (std::size_t i = 0; i < std::size(texts); ++i)
         EXPECT_EQ(file["texts"][i].as<std::string>(), utf8::FromUtf16(texts[i]));
     EXPECT_EQ(YamlQuoted(std::u16string(u"a\xD800z")), "\"a\xEF\xBF\xBDz\""); // lone → U+FFFD
+}
+
+// Markup arrives at the quoting sink in pieces as the builder writes it; a character cut
+// between two pieces (a C1 control, a line separator, a byte order mark) is still escaped.
+TEST(YamlQuotingSink, QuotesMarkupThatArrivesInPieces) {
+    struct Collect final : ByteSink {
+        std::string text;
+        char room[kLargestRoom];
+        std::span<char> Room(std::size_t) override { return room; }
+        void Commit(std::size_t n) override { text.append(room, n); }
+    };
+    const std::string text = utf8::FromUtf16(u"a\u0085b\u2028c\uFEFF\u00E9\U0001F600\x1B[0m\"");
+    for (std::size_t piece : {1, 2, 3, 5}) {
+        Collect out;
+        YamlQuotingSink quoting(out);
+        quoting.Open();
+        for (std::size_t at = 0; at < text.size(); at += piece) {
+            const std::size_t n = std::min(piece, text.size() - at);
+            std::memcpy(quoting.Room(n).data(), text.data() + at, n);
+            quoting.Commit(n);
+        }
+        quoting.Close();
+        EXPECT_EQ(out.text, YamlQuoted(std::string_view(text))) << "pieces of " << piece;
+        EXPECT_EQ(YAML::Load(out.text).as<std::string>(), text) << "pieces of " << piece;
+    }
 }
 
 } // namespace
