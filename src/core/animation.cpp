@@ -137,8 +137,8 @@ private:
     std::size_t m_used = 0;
 };
 
-// Writes `bytes` to `sink`.
-void Write(ByteSink& sink, std::string_view bytes) {
+// Appends `bytes` to `sink`.
+void Append(ByteSink& sink, std::string_view bytes) {
     while (!bytes.empty()) {
         const std::size_t n = std::min(bytes.size(), kLargestRoom);
         std::memcpy(sink.Room(n).data(), bytes.data(), n);
@@ -207,14 +207,14 @@ int EscapeAt(const unsigned char* c, std::size_t left, std::string& escape) {
 } // namespace
 
 void YamlQuotingSink::Open() {
-    Write(m_out, "\"");
+    Append(m_out, "\"");
 }
 
 void YamlQuotingSink::Close() {
     if (m_held > 0) // a cut character that never went on: as it is (not valid UTF-8 anyway)
         Put({m_room, m_held});
     m_held = 0;
-    Write(m_out, "\"");
+    Append(m_out, "\"");
 }
 
 std::span<char> YamlQuotingSink::Room(std::size_t) {
@@ -248,7 +248,74 @@ void YamlQuotingSink::Commit(std::size_t bytes) {
 }
 
 void YamlQuotingSink::Put(std::string_view bytes) {
-    Write(m_out, bytes);
+    Append(m_out, bytes);
+}
+
+namespace {
+
+// Takes markup and keeps none of it: a line's frames are first only checked.
+class DiscardingByteSink final : public ByteSink {
+public:
+    std::span<char> Room(std::size_t) override { return m_room; }
+    void Commit(std::size_t) override {}
+
+private:
+    char m_room[kLargestRoom];
+};
+
+} // namespace
+
+FrameWriter::FrameWriter(const std::vector<GradientOptions>& frames, const OuterAttributes& outer,
+                         std::optional<std::uint64_t> maxLength, LengthCount count, FrameList list)
+    : m_checkFirst(maxLength.has_value()), m_list(list) {
+    const std::size_t budget = kLineSkeletonBytes / std::max<std::size_t>(1, frames.size());
+    for (const GradientOptions& frame : frames)
+        m_writers.push_back(std::make_unique<LineWriter>(frame, outer, maxLength, count, budget));
+}
+
+FrameWriter::~FrameWriter() = default;
+
+LineStatus FrameWriter::Write(std::string_view line, ByteSink& sink) {
+    if (m_checkFirst) {
+        DiscardingByteSink nowhere;
+        for (std::size_t k = 0; k < m_writers.size(); ++k) {
+            const LineStatus status = m_writers[k]->Write(line, nowhere);
+            if (status != LineStatus::Written) {
+                m_failedFrame = k;
+                m_message = m_writers[k]->message();
+                return status;
+            }
+        }
+    }
+    return WriteFrames(line, sink);
+}
+
+LineStatus FrameWriter::WriteFrames(std::string_view line, ByteSink& sink) {
+    // Without a limit only the first frame can fail (a line that is not valid UTF-8, or holds a
+    // character the format cannot write), and then before anything is written: every frame
+    // has the same text and format.
+    if (m_list == FrameList::Yaml && !m_firstLine)
+        Append(sink, "---\n");
+    for (std::size_t k = 0; k < m_writers.size(); ++k) {
+        LineStatus status = LineStatus::Written;
+        if (m_list == FrameList::Yaml) {
+            Append(sink, "  - ");
+            YamlQuotingSink quoting(sink);
+            quoting.Open();
+            status = m_writers[k]->Write(line, quoting);
+            quoting.Close();
+        } else {
+            status = m_writers[k]->Write(line, sink);
+        }
+        if (status != LineStatus::Written) {
+            m_failedFrame = k;
+            m_message = m_writers[k]->message();
+            return status;
+        }
+        Append(sink, "\n");
+    }
+    m_firstLine = false;
+    return LineStatus::Written;
 }
 
 std::string YamlQuoted(std::u16string_view text) {
@@ -259,7 +326,7 @@ std::string YamlQuoted(std::string_view utf8Text) {
     AppendingByteSink out;
     YamlQuotingSink quoting(out);
     quoting.Open();
-    Write(quoting, utf8Text);
+    Append(quoting, utf8Text);
     quoting.Close();
     return std::move(out.text);
 }

@@ -2,9 +2,13 @@
 
 #include "core/gradient.h"
 #include "core/gradientoptions.h"
+#include "core/lengthbudget.h"
+#include "core/linewriter.h"
 #include "core/stoplist.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,6 +56,37 @@ std::vector<GradientOptions> FrameOptions(const GradientOptions& options, std::u
 // How a list of frames is written: one frame a line, or as a YAML list of double-quoted
 // texts indented by two spaces, ready to go under an animation's key (texts:).
 enum class FrameList : std::uint8_t { Lines, Yaml };
+
+// Many lines, each written as all the frames of its moving gradient: the frames' writers
+// are made once, for every line (and share one budget for the markups of lengths seen before,
+// kLineSkeletonBytes). Lines form: each frame then a line break. Yaml form: each frame as
+// "  - " and its quoted markup, then a line break; the list of a line after the first begins
+// with a line "---", so that lines are YAML documents of their own.
+class FrameWriter {
+public:
+    FrameWriter(const std::vector<GradientOptions>& frames, const OuterAttributes& outer,
+                std::optional<std::uint64_t> maxLength, LengthCount count, FrameList list);
+    ~FrameWriter();
+    FrameWriter(const FrameWriter&) = delete;
+    FrameWriter& operator=(const FrameWriter&) = delete;
+
+    // All frames of `line` into `sink`, or nothing: when a frame cannot be written the status
+    // says why, failedFrame() which (0-based) and message() what LineWriter said. A limit on the
+    // length is checked for every frame before any is written, so a line costs twice then.
+    LineStatus Write(std::string_view line, ByteSink& sink);
+    std::size_t failedFrame() const { return m_failedFrame; }
+    const std::string& message() const { return m_message; }
+
+private:
+    LineStatus WriteFrames(std::string_view line, ByteSink& sink);
+
+    std::vector<std::unique_ptr<LineWriter>> m_writers;
+    bool m_checkFirst;
+    FrameList m_list;
+    bool m_firstLine = true;
+    std::size_t m_failedFrame = 0;
+    std::string m_message;
+};
 
 // A text as a YAML scalar in double quotes, which any YAML reader gives back as the text:
 // " and \ escaped, the C0 and C1 controls, DEL, the line and paragraph separators, U+FEFF,

@@ -39,10 +39,10 @@
 namespace kirumeo::core {
 namespace {
 
-// Lines of at most this many units get a skeleton; their skeletons together take at most
-// kSkeletonBytes (beyond that the ones made so far are dropped and made again when needed).
+// Lines of at most this many units get a skeleton; their skeletons together take at most the
+// writer's budget, kLineSkeletonBytes unless told otherwise (beyond that the ones made so far
+// are dropped and made again when needed).
 constexpr std::size_t kSkeletonUnits = 4096;
-constexpr std::size_t kSkeletonBytes = std::size_t{8} << 20;
 // The text between two holes is copied this many bytes at a time when it is no longer.
 constexpr std::size_t kSlack = 64;
 
@@ -175,10 +175,10 @@ struct Skeleton {
 class LineWriter::Impl {
 public:
     Impl(GradientOptions options, OuterAttributes outer, std::optional<std::uint64_t> maxLength,
-         LengthCount count)
+         LengthCount count, std::size_t skeletonBytes)
         : m_options(std::move(options)), m_outer(std::move(outer)), m_maxLength(maxLength),
-          m_count(count), m_classicOptions(IsClassicMarkup(m_options)),
-          m_classic(m_classicOptions && !maxLength),
+          m_count(count), m_skeletonBudget(skeletonBytes),
+          m_classicOptions(IsClassicMarkup(m_options)), m_classic(m_classicOptions && !maxLength),
           m_refuseSectionSign(!m_options.sectionSign && ReadsSectionSign(m_options)) {
         if (!m_classicOptions)
             m_prepared.emplace(m_options, m_outer);
@@ -450,7 +450,7 @@ private:
             seen = Seen::Unusable;
             return nullptr;
         }
-        if (m_skeletonBytes + made->size > kSkeletonBytes) {
+        if (m_skeletonBytes + made->size > m_skeletonBudget) {
             for (std::size_t length = 0; length < m_skeletons.size(); ++length) {
                 if (m_skeletons[length]) {
                     m_skeletons[length].reset();
@@ -470,8 +470,8 @@ private:
         std::string y;
         // A skeleton larger than all of them may be is not made: a long template or prefix
         // would otherwise hold a markup that the plain way writes in pieces.
-        StringByteSink xSink(x, kSkeletonBytes);
-        StringByteSink ySink(y, kSkeletonBytes);
+        StringByteSink xSink(x, m_skeletonBudget);
+        StringByteSink ySink(y, m_skeletonBudget);
         std::string message;
         if (WritePlain(std::string(units, 'x'), xSink, nullptr, message) != LineStatus::Written ||
             WritePlain(std::string(units, 'y'), ySink, nullptr, message) != LineStatus::Written ||
@@ -498,9 +498,10 @@ private:
     OuterAttributes m_outer;
     std::optional<std::uint64_t> m_maxLength;
     LengthCount m_count;
-    bool m_classicOptions;    // the options give the classic markup
-    bool m_classic;           // and the lines are written by the classic builder
-    bool m_refuseSectionSign; // a line holding a § is refused (UnwritableSectionSign)
+    std::size_t m_skeletonBudget; // see kLineSkeletonBytes
+    bool m_classicOptions;        // the options give the classic markup
+    bool m_classic;               // and the lines are written by the classic builder
+    bool m_refuseSectionSign;     // a line holding a § is refused (UnwritableSectionSign)
     std::optional<detail::PreparedMarkup> m_prepared;
 
     bool m_useSkeletons = false;
@@ -516,8 +517,9 @@ private:
 };
 
 LineWriter::LineWriter(const GradientOptions& options, const OuterAttributes& outer,
-                       std::optional<std::uint64_t> maxLength, LengthCount count)
-    : m_impl(std::make_unique<Impl>(options, outer, maxLength, count)) {}
+                       std::optional<std::uint64_t> maxLength, LengthCount count,
+                       std::size_t skeletonBytes)
+    : m_impl(std::make_unique<Impl>(options, outer, maxLength, count, skeletonBytes)) {}
 
 LineWriter::~LineWriter() = default;
 

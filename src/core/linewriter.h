@@ -42,11 +42,17 @@ enum class LineStatus : std::uint8_t {
 // copying them. Every line comes out byte for byte as WriteGradient writes it alone, in UTF-8
 // (a lone surrogate of the options' own texts as U+FFFD), fitted first to `maxLength` when one
 // is given (FitLength: prefix and suffix included, counted by `count`).
+// How many bytes of line markups a writer keeps for lines of a length it has seen (see the
+// .cpp file), unless told otherwise: several writers at once (the frames of a moving gradient)
+// share this between them.
+inline constexpr std::size_t kLineSkeletonBytes = std::size_t{8} << 20;
+
 class LineWriter {
 public:
     LineWriter(const GradientOptions& options, const OuterAttributes& outer,
                std::optional<std::uint64_t> maxLength = std::nullopt,
-               LengthCount count = LengthCount::Units);
+               LengthCount count = LengthCount::Units,
+               std::size_t skeletonBytes = kLineSkeletonBytes);
     ~LineWriter();
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;

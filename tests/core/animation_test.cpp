@@ -1,6 +1,8 @@
 #include "core/animation.h"
 #include "core/colorspace.h"
+#include "core/gradient.h"
 #include "core/gradientoptions.h"
+#include "core/linewriter.h"
 #include "core/stoplist.h"
 #include "core/utf8.h"
 
@@ -210,6 +212,81 @@ const LoopCase kLoopCases[] = {
 INSTANTIATE_TEST_SUITE_P(Loops, FrameColours, testing::ValuesIn(kLoopCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct Collect final : ByteSink {
+    std::string text;
+    char room[kLargestRoom];
+    std::span<char> Room(std::size_t) override { return room; }
+    void Commit(std::size_t n) override { text.append(room, n); }
+};
+
+// Each frame as the builder writes its options alone, in order; as YAML, a list that a YAML
+// reader gives back as those markups, one document a line. Terminal codes and quotes in the
+// markup come back as they were.
+TEST(FrameWriter, WritesEveryFrameOfEachLine) {
+    GradientOptions options = Stops({{kRed, {}}, {kBlue, {}}});
+    std::string error;
+    for (MarkupFormat format :
+         {MarkupFormat::MiniMessage, MarkupFormat::Ansi, MarkupFormat::Json}) {
+        options.format = format;
+        const std::vector<GradientOptions> frames =
+            FrameOptions(options, 5, FrameMotion::Loop, error);
+        const std::string lines[] = {"Hello \"world\"",
+                                     "\xE3\x81\x82\xF0\x9F\x98\x80 second"}; // あ😀
+        std::vector<std::vector<std::string>> expected;
+        for (const std::string& line : lines) {
+            expected.emplace_back();
+            for (const GradientOptions& frame : frames)
+                expected.back().push_back(
+                    utf8::FromUtf16(BuildGradient(*utf8::ToUtf16(line), frame, {})));
+        }
+        Collect plain;
+        FrameWriter asLines(frames, {}, std::nullopt, LengthCount::Units, FrameList::Lines);
+        Collect yaml;
+        FrameWriter asYaml(frames, {}, std::nullopt, LengthCount::Units, FrameList::Yaml);
+        std::string joined;
+        for (std::size_t i = 0; i < std::size(lines); ++i) {
+            ASSERT_EQ(asLines.Write(lines[i], plain), LineStatus::Written);
+            ASSERT_EQ(asYaml.Write(lines[i], yaml), LineStatus::Written);
+            for (const std::string& frame : expected[i])
+                joined += frame + "\n";
+        }
+        EXPECT_EQ(plain.text, joined) << NameOf(format);
+        const std::vector<YAML::Node> documents = YAML::LoadAll(yaml.text);
+        ASSERT_EQ(documents.size(), std::size(lines)) << yaml.text;
+        for (std::size_t i = 0; i < std::size(lines); ++i)
+            EXPECT_EQ(documents[i].as<std::vector<std::string>>(), expected[i]) << NameOf(format);
+        EXPECT_TRUE(yaml.text.starts_with("  - \"")) << yaml.text;
+    }
+}
+
+// Under a length limit a frame that cannot fit fails the line before anything of it is
+// written, and says which frame; the next line goes on. In ansi256 a colour's code has two or
+// three digits: blue is 21, red 196, so "a" alone is ESC[38;5;21ma ESC[0m, 15 units, in blue
+// and 16 in red, and a limit of 15 fits the frames that start in blue but not the one in red.
+TEST(FrameWriter, NamesTheFrameThatCannotFit) {
+    GradientOptions options = Stops({{kBlue, {}}, {kRed, {}}});
+    options.format = MarkupFormat::Ansi256;
+    std::string error;
+    const std::vector<GradientOptions> frames = FrameOptions(options, 4, FrameMotion::Loop, error);
+    std::size_t firstTooLong = frames.size();
+    for (std::size_t k = 0; k < frames.size() && firstTooLong == frames.size(); ++k) {
+        Collect alone;
+        if (LineWriter(frames[k], {}, 15).Write("a", alone) == LineStatus::TooLong)
+            firstTooLong = k;
+    }
+    ASSERT_GT(firstTooLong, 0U);
+    ASSERT_LT(firstTooLong, frames.size());
+    Collect out;
+    FrameWriter writer(frames, {}, 15, LengthCount::Units, FrameList::Lines);
+    EXPECT_EQ(writer.Write("a", out), LineStatus::TooLong);
+    EXPECT_EQ(out.text, "");
+    EXPECT_FALSE(writer.message().empty());
+    EXPECT_EQ(writer.failedFrame(), firstTooLong);
+    FrameWriter roomy(frames, {}, 16, LengthCount::Units, FrameList::Lines);
+    EXPECT_EQ(roomy.Write("a", out), LineStatus::Written);
+    EXPECT_EQ(std::count(out.text.begin(), out.text.end(), '\n'), 4);
+}
+
 // What YamlQuoted writes is read back by yaml-cpp's parser, a YAML reader of its own, as the
 // very text; a list of them under a key, as an animation file holds them, too.
 TEST(YamlQuoted, ReadsBackAsTheTextInAnyYamlReader) {
@@ -243,12 +320,6 @@ TEST(YamlQuoted, ReadsBackAsTheTextInAnyYamlReader) {
 // Markup arrives at the quoting sink in pieces as the builder writes it; a character cut
 // between two pieces (a C1 control, a line separator, a byte order mark) is still escaped.
 TEST(YamlQuotingSink, QuotesMarkupThatArrivesInPieces) {
-    struct Collect final : ByteSink {
-        std::string text;
-        char room[kLargestRoom];
-        std::span<char> Room(std::size_t) override { return room; }
-        void Commit(std::size_t n) override { text.append(room, n); }
-    };
     const std::string text = utf8::FromUtf16(u"a\u0085b\u2028c\uFEFF\u00E9\U0001F600\x1B[0m\"");
     for (std::size_t piece : {1, 2, 3, 5}) {
         Collect out;
