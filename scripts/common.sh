@@ -16,7 +16,7 @@ KIRUMEO_PACKAGES=(
 # completions), the fonts a desktop has (the web page's browser test draws its text in
 # DejaVu), and node with npm, the browser and the compiler of the web page's tests.
 KIRUMEO_TEST_PACKAGES=(
-    libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev libyaml-cpp-dev python3-yaml
     clang libclang-rt-14-dev clang-format clang-tidy-22 git
     xvfb xauth xdotool xclip x11-utils imagemagick python3 python3-xlib libxcb-damage0-dev openbox
     dpkg-dev file lintian appstream desktop-file-utils man-db mandoc zsh fish

@@ -1,6 +1,8 @@
 // kirumeo-cli: the gradient markup for scripts. One markup line per input line, in UTF-8 or
 // the encoding --encoding names.
 
+#include "cli/terminalanimation.h"
+#include "core/animation.h"
 #include "core/commandoptions.h"
 #include "core/gradient.h"
 #include "core/gradientoptions.h"
@@ -304,6 +306,29 @@ bool WriteLine(core::LineWriter& writer, std::string_view line, Output& output, 
         break;
     }
     return false;
+}
+
+// Writes every frame of one line (--frames) as WriteLine writes a still line; a frame that
+// cannot be written leaves the whole line out, and the message names the frame.
+bool WriteFrameLine(core::FrameWriter& writer, std::string_view line, Output& output,
+                    LinePlace place) {
+    const core::LineStatus status = writer.Write(line, output);
+    if (status == core::LineStatus::Written)
+        return true;
+    if (status == core::LineStatus::InvalidUtf8)
+        return false;
+    output.Flush();
+    const std::string frame = "frame " + std::to_string(writer.failedFrame() + 1) + " of " +
+                              std::to_string(writer.frames());
+    if (place.name)
+        std::fprintf(stderr, "kirumeo-cli: line %llu of %s, %s: %s\n",
+                     static_cast<unsigned long long>(place.number), place.name->c_str(),
+                     frame.c_str(), writer.message().c_str());
+    else
+        std::fprintf(stderr, "kirumeo-cli: the text, %s: %s\n", frame.c_str(),
+                     writer.message().c_str());
+    (status == core::LineStatus::TooLong ? g_lineTooLong : g_lineRefused) = true;
+    return true;
 }
 
 // The user's favourites file, the one the window uses too (settings::UserFavouritesPath).
@@ -639,9 +664,11 @@ private:
     int m_fd;
 };
 
-// Writes the markup of every line of `reader`; 2 at a line that is not valid in its encoding,
+// Writes the markup of every line of `reader` with `write(line, place, release)`, which is
+// false for a line that is not valid UTF-8; 2 at a line that is not valid in its encoding,
 // else 0. A line already written stays written when a later line turns out to be invalid.
-int ConvertLines(core::LineWriter& writer, LineReader& reader, Output& output) {
+template <typename WriteOne>
+int ConvertLines(LineReader& reader, Output& output, WriteOne&& write) {
     // One line at a time, so memory stays bounded by the longest line.
     LineBuffer line;
     std::uint64_t lineNumber = 0;
@@ -661,9 +688,87 @@ int ConvertLines(core::LineWriter& writer, LineReader& reader, Output& output) {
         };
         // A long line's bytes go as they are converted, before its markup is made.
         if (result == LineReader::Result::Invalid ||
-            !WriteLine(writer, line.View(), output, {lineNumber, &reader.name()}, &line))
+            !write(line.View(), LinePlace{lineNumber, &reader.name()}, &line))
             return invalid();
     }
+}
+
+// Takes markup and keeps none: each frame of the lines to animate is written once first, so
+// that a line none of whose frames can be drawn is told before the drawing starts.
+class Nowhere final : public core::ByteSink {
+public:
+    std::span<char> Room(std::size_t) override { return m_room; }
+    void Commit(std::size_t) override {}
+
+private:
+    char m_room[core::kLargestRoom];
+};
+
+// At most this much text is drawn by --animate: a terminal shows far less.
+constexpr std::size_t kMostAnimatedBytes = std::size_t{1} << 16;
+
+// --animate: reads the lines (the TEXT, or standard input or the files), checks that every
+// frame of each can be written, and draws them on the terminal until a signal ends it.
+int Animate(const Options& options, core::FrameWriter& frames, Converter* toUtf8) {
+    if (::isatty(STDOUT_FILENO) != 1) {
+        std::fprintf(stderr, "kirumeo-cli: --animate draws on a terminal, and standard output "
+                             "is not one; --frames writes the frames as lines\n");
+        return 2;
+    }
+    std::vector<std::string> lines;
+    std::size_t bytes = 0;
+    const auto take = [&](std::string_view line, LinePlace place, core::LineRelease*) {
+        bytes += line.size() + 1;
+        if (bytes > kMostAnimatedBytes)
+            return true; // told below
+        Nowhere nowhere;
+        const core::LineStatus status = frames.Write(line, nowhere);
+        if (status == core::LineStatus::InvalidUtf8)
+            return false;
+        if (status != core::LineStatus::Written) {
+            Output output;
+            WriteFrameLine(frames, line, output, place);
+            return true;
+        }
+        lines.emplace_back(line);
+        return true;
+    };
+    int status = 0;
+    if (!options.words.empty()) {
+        std::u16string text;
+        for (const auto& word : options.words)
+            text += (&word == &options.words.front() ? u"" : u" ") + word;
+        take(kirumeo::utf8::FromUtf16(text), {}, nullptr);
+    } else {
+        std::vector<std::string> paths = options.files;
+        if (paths.empty())
+            paths.emplace_back("-");
+        for (const std::string& path : paths) {
+            const InputFile file(path);
+            if (file.fd() < 0) {
+                std::fprintf(stderr, "kirumeo-cli: cannot read %s: %s\n", path.c_str(),
+                             std::strerror(errno));
+                return 1;
+            }
+            Output unused;
+            LineReader reader(file.fd(), path == "-" ? "standard input" : path, toUtf8);
+            status = ConvertLines(reader, unused, take);
+            if (status != 0)
+                return status;
+        }
+    }
+    if (bytes > kMostAnimatedBytes) {
+        std::fprintf(stderr,
+                     "kirumeo-cli: --animate draws at most %zu bytes of text; this is "
+                     "%zu\n",
+                     kMostAnimatedBytes, bytes);
+        return 2;
+    }
+    if (g_lineRefused || g_lineTooLong)
+        return g_lineRefused ? 2 : 3;
+    if (lines.empty())
+        return 0;
+    return kirumeo::cli::AnimateInTerminal(frames, lines, options.fps);
 }
 
 void WriteVersion(Output& output) {
@@ -711,9 +816,35 @@ int Run(int argc, char** argv) {
     if (options.savePreset && !options.help && !options.version)
         return SaveFavourite(*options.savePreset, given);
 
+    if (options.animate) {
+        // Drawn on a terminal: a terminal format, the one the terminal takes unless chosen.
+        if (!options.formatGiven)
+            options.gradient.format = core::TerminalFormat(
+                std::getenv("NO_COLOR"), std::getenv("COLORTERM"), std::getenv("TERM"));
+        if (!core::IsTerminalFormat(options.gradient.format))
+            return usageError("--animate draws terminal formats only: ansi, ansi256, ansi16, "
+                              "term or plain");
+    }
+    std::optional<core::FrameWriter> frames;
+    if (options.frames && !options.help && !options.version && !options.listPresets) {
+        std::string error;
+        const std::vector<core::GradientOptions> frameOptions =
+            core::FrameOptions(options.gradient, *options.frames, options.motion, error);
+        if (frameOptions.empty())
+            return usageError("--frames: " + error);
+        frames.emplace(frameOptions, options.outer, options.maxLength, options.lengthCount,
+                       options.frameList);
+        if (options.animate)
+            return Animate(options, *frames, toUtf8.get());
+    }
     // What does not change from line to line is made once, here.
     core::LineWriter writer(options.gradient, options.outer, options.maxLength,
                             options.lengthCount);
+    // One line: its frames, or the line as it is.
+    const auto writeOne = [&](std::string_view line, LinePlace place, core::LineRelease* release) {
+        return frames ? WriteFrameLine(*frames, line, output, place)
+                      : WriteLine(writer, line, output, place, release);
+    };
     int status = 0;
     if (options.help) {
         output.Put(kUsage);
@@ -733,10 +864,10 @@ int Run(int argc, char** argv) {
             text += word;
         }
         // The words were read as UTF-8, so they come back as they were given.
-        WriteLine(writer, kirumeo::utf8::FromUtf16(text), output, {});
+        writeOne(kirumeo::utf8::FromUtf16(text), {}, nullptr);
     } else if (options.files.empty()) {
         LineReader reader(STDIN_FILENO, "standard input", toUtf8.get());
-        status = ConvertLines(writer, reader, output);
+        status = ConvertLines(reader, output, writeOne);
     } else {
         // As cat does: a file that cannot be opened is reported and the others still follow;
         // a line that is not valid ends the run.
@@ -750,7 +881,7 @@ int Run(int argc, char** argv) {
                 continue;
             }
             LineReader reader(file.fd(), path == "-" ? "standard input" : path, toUtf8.get());
-            if (ConvertLines(writer, reader, output) == 2)
+            if (ConvertLines(reader, output, writeOne) == 2)
                 return 2;
         }
     }

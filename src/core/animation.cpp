@@ -290,6 +290,15 @@ LineStatus FrameWriter::Write(std::string_view line, ByteSink& sink) {
     return WriteFrames(line, sink);
 }
 
+LineStatus FrameWriter::WriteFrame(std::size_t frame, std::string_view line, ByteSink& sink) {
+    const LineStatus status = m_writers.at(frame)->Write(line, sink);
+    if (status != LineStatus::Written) {
+        m_failedFrame = frame;
+        m_message = m_writers[frame]->message();
+    }
+    return status;
+}
+
 LineStatus FrameWriter::WriteFrames(std::string_view line, ByteSink& sink) {
     // Without a limit only the first frame can fail (a line that is not valid UTF-8, or holds a
     // character the format cannot write), and then before anything is written: every frame

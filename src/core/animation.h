@@ -36,6 +36,10 @@ enum class FrameMotion : std::uint8_t {
 
 inline constexpr std::uint32_t kMinFrames = 2;
 inline constexpr std::uint32_t kMaxFrames = 1000;
+// Drawn on a terminal (kirumeo-cli --animate): frames a second, and frames of the loop.
+inline constexpr std::uint32_t kDefaultFramesPerSecond = 12;
+inline constexpr std::uint32_t kMaxFramesPerSecond = 60;
+inline constexpr std::uint32_t kAnimateFrames = 24;
 
 // How far frame `frame` (0 .. frames - 1) has turned the loop, as a fraction 0 .. 1 of its
 // length.
@@ -75,6 +79,9 @@ public:
     // length is checked for every frame before any is written, so a line costs twice then.
     LineStatus Write(std::string_view line, ByteSink& sink);
     std::size_t failedFrame() const { return m_failedFrame; }
+    // Frame `frame` of `line` alone, without a line break (for drawing frames one at a time).
+    LineStatus WriteFrame(std::size_t frame, std::string_view line, ByteSink& sink);
+    std::size_t frames() const { return m_writers.size(); }
     const std::string& message() const { return m_message; }
 
 private:

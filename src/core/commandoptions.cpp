@@ -30,6 +30,9 @@ struct Given {
     bool reverse = false;
     bool random = false;
     std::optional<std::uint64_t> seed;
+    bool framesAs = false;
+    bool sweep = false;
+    bool fps = false;
 };
 
 // The style options and the style each sets.
@@ -80,6 +83,8 @@ public:
                              : name == "--escape"       ? &m_given.escape
                              : name == "--reverse"      ? &m_given.reverse
                              : name == "--random"       ? &m_given.random
+                             : name == "--sweep"        ? &m_given.sweep
+                             : name == "--animate"      ? &options.animate
                              : name == "--list-presets" ? &options.listPresets
                              : name == "--help"         ? &options.help
                              : name == "--version"      ? &options.version
@@ -172,15 +177,25 @@ public:
         };
         if (name == "--space")
             return take(m_given.space, ParseColorSpace(*value));
-        if (name == "--format")
+        if (name == "--format") {
+            options.formatGiven = true;
             return take(options.gradient.format, ParseMarkupFormat(*value));
+        }
         if (name == "--unit")
             return take(options.gradient.unit, ParseTextUnit(*value));
         if (name == "--hue")
             return take(options.gradient.hue, ParseHueMethod(*value));
         if (name == "--count")
             return take(options.lengthCount, ParseLengthCount(*value));
-        if (name == "--spaces")
+        if (name == "--frames-as") {
+            options.frameList = *value == "yaml" ? FrameList::Yaml : FrameList::Lines;
+            m_given.framesAs = true;
+        } else if (name == "--frames") {
+            options.frames = static_cast<std::uint32_t>(*number);
+        } else if (name == "--fps") {
+            options.fps = static_cast<std::uint32_t>(*number);
+            m_given.fps = true;
+        } else if (name == "--spaces")
             options.gradient.skipSpaces = *value == "skip";
         else if (name == "--seed")
             m_given.seed = number;
@@ -343,8 +358,39 @@ private:
             Fail("--template works with --format template only");
             return;
         }
-        if (const std::u16string problem = CheckGradientOptions(gradient); !problem.empty())
+        if (const std::u16string problem = CheckGradientOptions(gradient); !problem.empty()) {
             Fail(utf8::FromUtf16(problem));
+            return;
+        }
+        CombineFrames();
+    }
+
+    // The moving gradient's options, each with what it needs.
+    void CombineFrames() {
+        CommandOptions& options = result.options;
+        if (m_given.framesAs && !options.frames) {
+            Fail("--frames-as works with --frames only");
+            return;
+        }
+        if (m_given.sweep && !options.frames && !options.animate) {
+            Fail("--sweep works with --frames or --animate only");
+            return;
+        }
+        if (m_given.fps && !options.animate) {
+            Fail("--fps works with --animate only");
+            return;
+        }
+        if (options.animate && options.frameList == FrameList::Yaml) {
+            Fail("--animate draws its frames on a terminal: leave out --frames-as");
+            return;
+        }
+        if (options.animate && !options.frames)
+            options.frames = kAnimateFrames;
+        options.motion = m_given.sweep ? FrameMotion::Sweep : FrameMotion::Loop;
+        if (options.frames && options.gradient.stops.size() + 3 > kMaxStops)
+            Fail("--frames: a moving gradient takes at most " + std::to_string(kMaxStops - 3) +
+                 " colours (its loop adds the first colour again, and each frame its colour at "
+                 "the turn at both ends)");
     }
 
     SeedSource m_newSeed;

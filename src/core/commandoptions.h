@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/animation.h"
 #include "core/gradientoptions.h"
 #include "core/lengthbudget.h"
 
@@ -33,6 +34,15 @@ struct CommandOptions {
     // --max-length: each line fitted into this many of lengthCount (FitLength).
     std::optional<std::uint64_t> maxLength;
     LengthCount lengthCount = LengthCount::Units;
+    bool formatGiven = false; // --format was given (--animate chooses one for a terminal if not)
+    // --frames: each line as this many frames of its moving gradient (FrameOptions), in the
+    // form --frames-as says, moving as --sweep says; --animate draws them on a terminal, --fps
+    // frames a second, kAnimateFrames of them unless --frames says otherwise.
+    std::optional<std::uint32_t> frames;
+    FrameList frameList = FrameList::Lines;
+    FrameMotion motion = FrameMotion::Loop;
+    bool animate = false;
+    std::uint32_t fps = kDefaultFramesPerSecond;
 
     bool operator==(const CommandOptions&) const = default;
 };

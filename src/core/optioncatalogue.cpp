@@ -1,5 +1,6 @@
 #include "core/optioncatalogue.h"
 
+#include "core/animation.h"
 #include "core/vocabulary.h"
 
 #include <array>
@@ -71,6 +72,7 @@ std::vector<OptionWord> FormatWords() {
 }
 
 constexpr OptionWord kSpacesWords[] = {{"color", {}}, {"skip", {}}};
+constexpr OptionWord kFrameListWords[] = {{"lines", {}}, {"yaml", {}}};
 constexpr OptionWord kCountWords[] = {{"units", {}}, {"codepoints", {}}, {"bytes", {}}};
 constexpr OptionWord kSizeWords[] = {{"1", {}}, {"2", {}}, {"3", {}}, {"4", {}},
                                      {"5", {}}, {"6", {}}, {"7", {}}};
@@ -361,6 +363,48 @@ std::vector<OptionEntry> MakeCatalogue() {
                    "holds \u00a7, nor & in the & and \u00a7 formats.",
          .group = Markup,
          .favouriteKey = "sectionSign"},
+        {.name = "--frames",
+         .value = Number,
+         .valueName = "N",
+         .least = kMinFrames,
+         .most = kMaxFrames,
+         .help = "write each line as N frames of a moving gradient: the stops and back from "
+                 "the last to the first, turned by 1/N of the way each frame, so that frame "
+                 "N+1 would be the first again",
+         .manual = "Every format, style, space, unit and --max-length apply to each frame; a "
+                   "frame that cannot be written leaves its line out, and the message names the "
+                   "frame. A moving gradient takes at most 13 colours.",
+         .group = Animation,
+         .favouriteKey = "frames"},
+        {.name = "--frames-as",
+         .value = Word,
+         .valueName = "FORM",
+         .words = kFrameListWords,
+         .defaultValue = "lines",
+         .help = "lines (one frame a line) or yaml (each line's frames as a list of quoted "
+                 "texts, indented for an animation file's texts:, a line after the first as a "
+                 "YAML document of its own)",
+         .group = Animation,
+         .favouriteKey = "framesAs"},
+        {.name = "--sweep",
+         .help = "the frames go half way round the loop and back, instead of round it",
+         .group = Animation,
+         .favouriteKey = "sweep"},
+        {.name = "--animate",
+         .help = "draw the frames of the lines in place on the terminal until interrupted "
+                 "(24 frames unless --frames says), in the terminal's format unless --format "
+                 "names one of ansi, ansi256, ansi16, term, plain",
+         .manual = "Standard output must be a terminal. SIGINT, SIGTERM and SIGHUP end it with "
+                   "the colours and the cursor put back. At most 64 KiB of text is drawn.",
+         .group = Animation},
+        {.name = "--fps",
+         .value = Number,
+         .valueName = "N",
+         .least = 1,
+         .most = kMaxFramesPerSecond,
+         .defaultValue = "12",
+         .help = "with --animate: frames a second (default 12)",
+         .group = Animation},
     };
 }
 
@@ -408,6 +452,8 @@ std::string_view TitleOf(OptionGroup group) {
         return "Length";
     case OptionGroup::Markup:
         return "Markup";
+    case OptionGroup::Animation:
+        return "Animation";
     case OptionGroup::InputOutput:
         return "Input and output";
     }

@@ -124,6 +124,13 @@ constexpr bool IsHtmlFormat(MarkupFormat format) {
     return format == MarkupFormat::Font || format == MarkupFormat::Span;
 }
 
+// The formats a terminal shows as colours (plain: as the text alone).
+constexpr bool IsTerminalFormat(MarkupFormat format) {
+    return format == MarkupFormat::Ansi || format == MarkupFormat::Ansi256 ||
+           format == MarkupFormat::Ansi16 || format == MarkupFormat::Term ||
+           format == MarkupFormat::Plain;
+}
+
 // The parts of the outer element, as the classic builder takes them: a size or face that is
 // given (even empty) is written where the format has it; an empty extra text is left out.
 struct OuterAttributes {

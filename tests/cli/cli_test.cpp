@@ -138,7 +138,10 @@ TEST(Cli, ErrorsExitTwoWithOneLineAndNoOutput) {
          "",
          "unknown option '--colour'; put -- before a text that starts with -"},
         {{"-x"}, "", "unknown option '-x'; put -- before a text that starts with -"},
-        {{"--f", "x"}, "", "option '--f' is ambiguous: --first, --format, --face, --file"},
+        {{"--f", "x"},
+         "",
+         "option '--f' is ambiguous: --first, --format, --face, --file, --frames, --frames-as, "
+         "--fps"},
         {{"--sp", "x"}, "", "option '--sp' is ambiguous: --space, --spaces"},
         {{"--first", "red", "a"}, "", "--first: 'red' is not a colour (#RRGGBB, RRGGBB or #RGB)"},
         {{"--last=#GG0000", "a"}, "", "--last: '#GG0000' is not a colour"},
@@ -650,6 +653,78 @@ TEST(Cli, SectionSignIsRefusedOrReplacedForMinecraftFormats) {
     EXPECT_EQ(wrong.err,
               "kirumeo-cli: the text to write instead of \xC2\xA7 must not hold & in the "
               "format amp-hex (see kirumeo-cli --help)\n");
+}
+
+// Frames of a moving gradient. Red to blue loops as red at 0 %, blue at 50 %, red at 100 %;
+// of three units at 0, 1/2 and 1, frame k of 4 shows the loop at t + k/4: frame 0 red, blue,
+// red; frame 1 (a quarter on) the middle of red and blue (255 / 2 = 127.5, up: #800080), then
+// at 3/4 the same purple on the way back, and purple again; frame 2 blue, red, blue.
+TEST(Cli, FramesOfAMovingGradient) {
+    const std::vector<std::string> redBlue{"--stops", "#FF0000,#0000FF", "--format", "amp-hex"};
+    const auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = redBlue;
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    const CliRun loop = RunCli(with({"--frames", "4", "--", "abc"}));
+    EXPECT_EQ(loop.exitCode, 0) << loop.err;
+    EXPECT_EQ(loop.out, "&#FF0000a&#0000FFb&#FF0000c\n"
+                        "&#800080a&#800080b&#800080c\n"
+                        "&#0000FFa&#FF0000b&#0000FFc\n"
+                        "&#800080a&#800080b&#800080c\n");
+    // Swept, the loop turns by 1/4 a frame up to half way and back: turns 0, 1/4, 1/2, 1/4.
+    const CliRun sweep = RunCli(with({"--frames", "4", "--sweep", "--", "abc"}));
+    EXPECT_EQ(sweep.out, "&#FF0000a&#0000FFb&#FF0000c\n"
+                         "&#800080a&#800080b&#800080c\n"
+                         "&#0000FFa&#FF0000b&#0000FFc\n"
+                         "&#800080a&#800080b&#800080c\n");
+    // Each line's frames, as a YAML list under the line's own document. Two units lie at both
+    // ends of the loop, so they share a colour in every frame: red, then half way round, blue.
+    const CliRun yaml = RunCli(with({"--frames", "2", "--frames-as", "yaml"}), "abc\n\"d\n");
+    EXPECT_EQ(yaml.out, "  - \"&#FF0000a&#0000FFb&#FF0000c\"\n"
+                        "  - \"&#0000FFa&#FF0000b&#0000FFc\"\n"
+                        "---\n"
+                        "  - \"&#FF0000\\\"&#FF0000d\"\n"
+                        "  - \"&#0000FF\\\"&#0000FFd\"\n");
+    // A frame that cannot fit leaves its line out, named with the frame; the others go on.
+    const CliRun tooLong = RunCli({"--stops", "#0000FF,#FF0000", "--format", "ansi256", "--frames",
+                                   "4", "--max-length", "15"},
+                                  "a\n");
+    EXPECT_EQ(tooLong.exitCode, 3);
+    EXPECT_EQ(tooLong.out, "");
+    EXPECT_EQ(tooLong.err.rfind("kirumeo-cli: line 1 of standard input, frame 3 of 4: ", 0), 0U)
+        << tooLong.err;
+
+    struct Refused {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Refused refused[] = {
+        {{"--frames", "1", "a"}, "--frames: '1' is not a whole number from 2 to 1000"},
+        {{"--frames", "1001", "a"}, "--frames: '1001' is not a whole number from 2 to 1000"},
+        {{"--frames-as", "yaml", "a"}, "--frames-as works with --frames only"},
+        {{"--frames", "3", "--frames-as", "json", "a"},
+         "--frames-as: 'json' is not one of lines, yaml"},
+        {{"--sweep", "a"}, "--sweep works with --frames or --animate only"},
+        {{"--fps", "10", "--frames", "3", "a"}, "--fps works with --animate only"},
+        {{"--animate", "--fps", "61", "a"}, "--fps: '61' is not a whole number from 1 to 60"},
+        {{"--animate", "--frames", "3", "--frames-as", "yaml", "a"},
+         "--animate draws its frames on a terminal: leave out --frames-as"},
+        {{"--animate", "--format", "span", "a"},
+         "--animate draws terminal formats only: ansi, ansi256, ansi16, term or plain"},
+        {{"--animate", "a"},
+         "--animate draws on a terminal, and standard output is not one; --frames writes the "
+         "frames as lines"},
+        {{"--frames", "3", "--stops",
+          "#000,#111,#222,#333,#444,#555,#666,#777,#888,#999,#AAA,#BBB,#CCC,#DDD", "a"},
+         "--frames: a moving gradient takes at most 13 colours"},
+    };
+    for (const Refused& r : refused) {
+        const CliRun run = RunCli(r.args);
+        EXPECT_EQ(run.exitCode, 2) << r.message;
+        EXPECT_EQ(run.out, "") << r.message;
+        EXPECT_NE(run.err.find(r.message), std::string::npos) << run.err;
+    }
 }
 
 TEST(Cli, ListPresetsStartsEachLineWithAName) {
