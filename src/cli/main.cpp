@@ -796,6 +796,9 @@ int Run(int argc, char** argv) {
     if (options.randomSeed)
         std::fprintf(stderr, "kirumeo-cli: random gradient, seed %llu\n",
                      static_cast<unsigned long long>(*options.randomSeed));
+    // Drawn on a terminal, --animate takes the terminal's format unless one was chosen.
+    if (options.animate && !options.formatGiven)
+        options.gradient.format = core::MarkupFormat::Term;
     if (options.gradient.format == core::MarkupFormat::Term)
         options.gradient.format = core::TerminalFormat(
             ::isatty(STDOUT_FILENO) == 1, [](const char* name) { return std::getenv(name); });
@@ -816,15 +819,9 @@ int Run(int argc, char** argv) {
     if (options.savePreset && !options.help && !options.version)
         return SaveFavourite(*options.savePreset, given);
 
-    if (options.animate) {
-        // Drawn on a terminal: a terminal format, the one the terminal takes unless chosen.
-        if (!options.formatGiven)
-            options.gradient.format = core::TerminalFormat(
-                std::getenv("NO_COLOR"), std::getenv("COLORTERM"), std::getenv("TERM"));
-        if (!core::IsTerminalFormat(options.gradient.format))
-            return usageError("--animate draws terminal formats only: ansi, ansi256, ansi16, "
-                              "term or plain");
-    }
+    if (options.animate && !core::IsTerminalFormat(options.gradient.format))
+        return usageError("--animate draws terminal formats only: ansi, ansi256, ansi16, "
+                          "term or plain");
     std::optional<core::FrameWriter> frames;
     if (options.frames && !options.help && !options.version && !options.listPresets) {
         std::string error;

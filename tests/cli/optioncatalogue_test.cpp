@@ -153,6 +153,11 @@ TEST(OptionCatalogue, TheParserDoesSomethingWithEveryOption) {
         {"--blocks", {"--blocks", "3"}},
         {"--save-preset", {"--save-preset", "mine"}},
         {"--section-sign", {"--format", "amp-hex", "--section-sign", "S"}},
+        {"--frames", {"--frames", "4"}},
+        {"--frames-as", {"--frames", "4", "--frames-as", "yaml"}},
+        {"--sweep", {"--frames", "4", "--sweep"}},
+        {"--animate", {"--animate"}},
+        {"--fps", {"--animate", "--fps", "30"}},
     };
     const core::CommandParse plain = core::ParseCommandLine({});
     ASSERT_TRUE(plain.ok()) << plain.error;
