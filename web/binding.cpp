@@ -152,13 +152,12 @@ const Result* kirumeo_build(const char16_t* text, std::size_t units, const char*
     if (const std::optional<std::size_t> at =
             core::UnwritableSectionSign({text, units}, parsed.options.gradient))
         return Unwritable({text, units}, *at);
-    std::string tooLong;
-    const std::optional<core::GradientOptions> fitted =
-        core::FittedOptions({text, units}, parsed.options.gradient, parsed.options.outer,
-                            parsed.options.maxLength, parsed.options.lengthCount, tooLong);
-    if (!fitted)
-        return Failed(tooLong);
-    g_markup = core::BuildGradient({text, units}, *fitted, parsed.options.outer);
+    const core::LineFit fitted =
+        core::FitLine({text, units}, parsed.options.gradient, parsed.options.outer,
+                      parsed.options.maxLength, {parsed.options.lengthCount});
+    if (!fitted.writable())
+        return Failed(fitted.message);
+    g_markup = core::BuildGradient({text, units}, fitted.options(), parsed.options.outer);
     return Done(g_markup.data(), g_markup.size() * sizeof(char16_t));
 }
 
@@ -171,12 +170,11 @@ const Result* kirumeo_units(const char16_t* text, std::size_t units, const char*
     if (!parsed.ok())
         return Failed(parsed.error);
     g_units.clear();
-    std::string tooLong;
-    const std::optional<core::GradientOptions> fitted =
-        core::FittedOptions({text, units}, parsed.options.gradient, parsed.options.outer,
-                            parsed.options.maxLength, parsed.options.lengthCount, tooLong);
-    for (const core::GradientUnit& unit :
-         core::GradientUnits({text, units}, fitted ? *fitted : parsed.options.gradient)) {
+    const core::LineFit fitted =
+        core::FitLine({text, units}, parsed.options.gradient, parsed.options.outer,
+                      parsed.options.maxLength, {parsed.options.lengthCount});
+    for (const core::GradientUnit& unit : core::GradientUnits(
+             {text, units}, fitted.writable() ? fitted.options() : parsed.options.gradient)) {
         std::uint32_t rgb = 0xFFFFFFFF;
         if (unit.color) {
             const auto c = static_cast<std::uint32_t>(*unit.color);

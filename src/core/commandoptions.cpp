@@ -81,6 +81,7 @@ public:
                              : name == "--reverse"      ? &m_given.reverse
                              : name == "--random"       ? &m_given.random
                              : name == "--list-presets" ? &options.listPresets
+                             : name == "--verbose"      ? &options.verbose
                              : name == "--help"         ? &options.help
                              : name == "--version"      ? &options.version
                                                         : nullptr;

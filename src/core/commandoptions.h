@@ -33,6 +33,8 @@ struct CommandOptions {
     // --max-length: each line fitted into this many of lengthCount (FitLength).
     std::optional<std::uint64_t> maxLength;
     LengthCount lengthCount = LengthCount::Units;
+    // --verbose: how each line was fitted into --max-length, on standard error.
+    bool verbose = false;
 
     bool operator==(const CommandOptions&) const = default;
 };

@@ -41,12 +41,12 @@ enum class LineStatus : std::uint8_t {
 // the markups of lines of one length (see the .cpp file), which then cost little more than
 // copying them. Every line comes out byte for byte as WriteGradient writes it alone, in UTF-8
 // (a lone surrogate of the options' own texts as U+FFFD), fitted first to `maxLength` when one
-// is given (FitLength: prefix and suffix included, counted by `count`).
+// is given (FitLength: prefix and suffix included, counted by `measure`).
 class LineWriter {
 public:
     LineWriter(const GradientOptions& options, const OuterAttributes& outer,
                std::optional<std::uint64_t> maxLength = std::nullopt,
-               LengthCount count = LengthCount::Units);
+               const LengthMeasure& measure = {});
     ~LineWriter();
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
@@ -58,6 +58,9 @@ public:
     // After TooLong: what the line needs and the limit (TooLongMessage); after Unwritable: which
     // character and why (SectionSignMessage).
     const std::string& message() const { return m_message; }
+
+    // After a line was written or refused under a limit: how it was fitted (FitLength).
+    const LengthFit& fit() const;
 
 private:
     class Impl;
