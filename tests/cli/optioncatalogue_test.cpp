@@ -153,6 +153,7 @@ TEST(OptionCatalogue, TheParserDoesSomethingWithEveryOption) {
         {"--blocks", {"--blocks", "3"}},
         {"--save-preset", {"--save-preset", "mine"}},
         {"--section-sign", {"--format", "amp-hex", "--section-sign", "S"}},
+        {"--verbose", {"--verbose"}},
     };
     const core::CommandParse plain = core::ParseCommandLine({});
     ASSERT_TRUE(plain.ok()) << plain.error;
