@@ -92,13 +92,29 @@ std::vector<core::CommandOption> ReadOptions(const char* block, std::size_t size
     return options;
 }
 
-// The options as kirumeo-cli reads them. The actions of the command line (--help, --version,
-// --list-presets) make no markup and are refused here.
+// The options as kirumeo-cli reads them; --random without --seed picks a seed. The actions of
+// the command line (--help, --version, --list-presets) make no markup, and what only a program
+// with files can do (--file, --encoding, --save-preset) cannot be done here: both are refused,
+// never passed over.
 core::CommandParse Parse(const char* block, std::size_t size) {
-    core::CommandParse parsed = core::ParseCommandOptions(ReadOptions(block, size));
-    if (parsed.ok() &&
-        (parsed.options.help || parsed.options.version || parsed.options.listPresets))
+    core::CommandParse parsed =
+        core::ParseCommandOptions(ReadOptions(block, size), core::NewRandomSeed);
+    if (parsed.unknownPreset)
+        parsed.error += ", nor one of your favourites (the module keeps none: give a favourite's "
+                        "options themselves)";
+    if (!parsed.ok())
+        return parsed;
+    const core::CommandOptions& options = parsed.options;
+    if (options.help || options.version || options.listPresets)
         parsed.error = "--help, --version and --list-presets make no markup";
+    else if (!options.files.empty())
+        parsed.error = "--file reads files, which the module cannot: give it the text itself";
+    else if (options.encoding)
+        parsed.error = "--encoding: the module takes and gives JavaScript strings, whatever "
+                       "encoding they came in or go out in";
+    else if (options.savePreset)
+        parsed.error = "--save-preset keeps a favourite in kirumeo-cli's configuration folder, "
+                       "which the module cannot reach";
     return parsed;
 }
 

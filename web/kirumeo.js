@@ -11,7 +11,8 @@
 // space, format, unit, spaces, merge, escape, size, face, extra, and any the command line
 // gains. true gives an option without a value (merge: true), false, null and undefined leave
 // it out, any other value is written as text (size: 5 is --size 5). A wrong option throws an
-// Error with kirumeo-cli's message.
+// Error with kirumeo-cli's message, and so does one that only kirumeo-cli can follow (file,
+// encoding, savePreset). random without seed picks a new seed each time.
 
 let kirumeoCompiled = null; // the WebAssembly.Module, compiled once
 let kirumeoInstance = null; // its current instance; a new one after a trap
@@ -54,6 +55,12 @@ const kirumeoImports = {
       return kirumeoWhiteSpace.test(String.fromCodePoint(codePoint)) ? 1 : 0;
     },
     emscripten_notify_memory_growth() {},
+    // The C library's random source (std::random_device: a seed for random without one).
+    getentropy(at, bytes) {
+      if (!globalThis.crypto?.getRandomValues || bytes > 256) return -1;
+      globalThis.crypto.getRandomValues(new Uint8Array(kirumeoMemory(), at, bytes));
+      return 0;
+    },
   },
   wasi_snapshot_preview1: {
     // The C library's random source (std::random_device), from the engine's.
