@@ -300,6 +300,13 @@ std::vector<OptionEntry> MakeCatalogue() {
          .help = "with --random: the same N gives the same gradient",
          .group = Colours,
          .favouriteKey = "seed"},
+        {.name = "--background",
+         .value = Colour,
+         .valueName = "COLOR",
+         .help = "with --random: the colour the text is read on (default #000000); every "
+                 "character stands at least 3:1 against it (WCAG contrast)",
+         .group = Colours,
+         .favouriteKey = "background"},
         {.name = "--list-presets",
          .help = "list the presets, one a line: name, space and stops; then your "
                  "favourites, marked as such",

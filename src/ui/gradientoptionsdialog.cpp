@@ -1172,7 +1172,9 @@ void GradientOptionsDialog::applyPreset(int entry) {
 
 void GradientOptionsDialog::applyRandomGradient(std::uint64_t seed) {
     takeSnapshot();
-    const std::vector<core::ColorStop> stops = core::RandomGradient(seed);
+    // Readable on the background the live strip draws on, where the user sees it first.
+    const std::vector<core::ColorStop> stops = core::RandomGradient(
+        seed, m_app.settings().previewDark ? core::Rgb(0, 0, 0) : core::Rgb(255, 255, 255));
     m_options.edit([&](settings::GradientSettings& g) {
         g.setMidStops(std::span<const core::ColorStop>(stops).subspan(1, stops.size() - 2));
         g.options.space = core::ColorSpace::Oklch;

@@ -206,6 +206,8 @@ TEST(Cli, ErrorsExitTwoWithOneLineAndNoOutput) {
          "",
          "the hue method longer takes the space oklch or hsl"},
         {{"--seed", "1", "a"}, "", "--seed works with --random only"},
+        {{"--background", "#FFFFFF", "a"}, "", "--background works with --random only"},
+        {{"--random", "--background", "white", "a"}, "", "--background: 'white' is not a colour"},
         {{"--random", "--seed", "-1", "a"}, "", "--seed: '-1' is not a whole number"},
         {{"--random", "--seed", "18446744073709551616", "a"}, "", "is not a whole number"},
         {{"--random", "--preset", "ocean", "a"}, "", "--random takes the place of --stops"},
@@ -444,6 +446,14 @@ TEST(Cli, ReverseAndRandomGradients) {
     EXPECT_EQ(seeded.err, prefix + "7\n");
     EXPECT_NE(seeded.out,
               RunCli({"--random", "--seed", "8", "--format", "amp-hex", "abcdefgh"}).out);
+    // Seed 12345 on black: #F18252 to #CC84E0 (as written down for the core); on white the same
+    // hues darker, so each stands 3:1 against it.
+    EXPECT_EQ(RunCli({"--random", "--seed", "12345", "--format", "amp-hex", "ab"}).out,
+              "&#F18252a&#CC84E0b\n");
+    const CliRun white = RunCli(
+        {"--random", "--seed", "12345", "--background", "#FFFFFF", "--format", "amp-hex", "ab"});
+    EXPECT_EQ(white.exitCode, 0) << white.err;
+    EXPECT_NE(white.out, "&#F18252a&#CC84E0b\n");
 }
 
 TEST(Cli, ColoursAndShortenedNames) {
