@@ -145,6 +145,7 @@ TEST(OptionCatalogue, TheParserDoesSomethingWithEveryOption) {
         {"--reverse", {"--first", "#FF0000", "--reverse"}},
         {"--random", {"--random", "--seed", "7"}},
         {"--seed", {"--random", "--seed", "8"}},
+        {"--background", {"--random", "--seed", "7", "--background", "#FFFFFF"}},
         {"--list-presets", {"--list-presets"}},
         {"--help", {"--help"}},
         {"--version", {"--version"}},
