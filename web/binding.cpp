@@ -223,6 +223,24 @@ const Result* kirumeo_reversed_stops(const char16_t* text, std::size_t units, co
     return StopLines(core::ReversedStops(parsed.stops));
 }
 
+// The stops of the random gradient of the seed given in decimal as the text, as --random
+// --seed draws them; or the message for a seed that is no number.
+KIRUMEO_EXPORT("kirumeo_random_stops")
+const Result* kirumeo_random_stops(const char16_t* text, std::size_t units, const char*,
+                                   std::size_t) {
+    std::uint64_t seed = 0;
+    if (units == 0 || units > 20)
+        return Failed("--seed: not a number from 0 to 18446744073709551615");
+    for (std::size_t i = 0; i < units; ++i) {
+        const char16_t c = text[i];
+        const std::uint64_t digit = static_cast<std::uint64_t>(c - u'0');
+        if (c < u'0' || c > u'9' || seed > (UINT64_MAX - digit) / 10)
+            return Failed("--seed: not a number from 0 to 18446744073709551615");
+        seed = seed * 10 + digit;
+    }
+    return StopLines(core::RandomGradient(seed));
+}
+
 // What the core offers, one tab-separated line each: "space NAME", "unit NAME",
 // "format NAME" (with a third field "html" for the formats that write HTML) and
 // "preset NAME SPACE STOPS".

@@ -240,6 +240,12 @@ function reverseStops(list) {
   return kirumeoStopLines('kirumeo_reversed_stops', list);
 }
 
+// The stops of the random gradient kirumeo-cli --random --seed=SEED draws, as parseStops gives
+// them; `seed` in decimal, 0 to 2^64 - 1.
+function randomStops(seed) {
+  return kirumeoStopLines('kirumeo_random_stops', String(seed));
+}
+
 // What the core offers: { spaces, units, formats: [{ name, html }], presets: [{ name, space,
 // stops }] }, in the order the command line lists them.
 function describe() {
