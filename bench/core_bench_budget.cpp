@@ -32,7 +32,7 @@ void BM_BudgetOneBuild(benchmark::State& state) {
     const core::GradientOptions options = BudgetOptions();
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            core::MarkupLength(BudgetText(), options, {}, core::LengthCount::Units));
+            core::MarkupLength(BudgetText(), options, {}, {core::LengthCount::Units}));
 }
 BENCHMARK(BM_BudgetOneBuild);
 
@@ -42,7 +42,7 @@ void BM_BudgetFitInBlocks(benchmark::State& state) {
     const std::uint64_t limit = kUnits + 1000 * 8;
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            core::FitLength(BudgetText(), options, {}, limit, core::LengthCount::Units));
+            core::FitLength(BudgetText(), options, {}, limit, {core::LengthCount::Units}));
 }
 BENCHMARK(BM_BudgetFitInBlocks);
 
@@ -50,7 +50,7 @@ void BM_BudgetNothingFits(benchmark::State& state) {
     const core::GradientOptions options = BudgetOptions();
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            core::FitLength(BudgetText(), options, {}, 256, core::LengthCount::Units));
+            core::FitLength(BudgetText(), options, {}, 256, {core::LengthCount::Units}));
 }
 BENCHMARK(BM_BudgetNothingFits);
 

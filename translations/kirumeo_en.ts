@@ -694,8 +694,12 @@ Do you want to replace it?</translation>
         <translation> (shrunk by merging equal colours)</translation>
     </message>
     <message>
-        <source>（%1 文字ごとに 1 色に縮めました）</source>
-        <translation> (shrunk to one colour per %1 characters)</translation>
+        <source>（%1 文字ごとに 1 色に縮めました。元の色からのずれは最大 ΔE %2）</source>
+        <translation> (shrunk to one colour per %1 characters, at most ΔE %2 from the colours)</translation>
+    </message>
+    <message>
+        <source>（%1 区間に分けて 1 色ずつに縮めました。元の色からのずれは最大 ΔE %2）</source>
+        <translation> (shrunk to %1 stretches of one colour, at most ΔE %2 from the colours)</translation>
     </message>
     <message>
         <source>組み込み</source>

@@ -92,13 +92,29 @@ std::vector<core::CommandOption> ReadOptions(const char* block, std::size_t size
     return options;
 }
 
-// The options as kirumeo-cli reads them. The actions of the command line (--help, --version,
-// --list-presets) make no markup and are refused here.
+// The options as kirumeo-cli reads them; --random without --seed picks a seed. The actions of
+// the command line (--help, --version, --list-presets) make no markup, and what only a program
+// with files can do (--file, --encoding, --save-preset) cannot be done here: both are refused,
+// never passed over.
 core::CommandParse Parse(const char* block, std::size_t size) {
-    core::CommandParse parsed = core::ParseCommandOptions(ReadOptions(block, size));
-    if (parsed.ok() &&
-        (parsed.options.help || parsed.options.version || parsed.options.listPresets))
+    core::CommandParse parsed =
+        core::ParseCommandOptions(ReadOptions(block, size), core::NewRandomSeed);
+    if (parsed.unknownPreset)
+        parsed.error += ", nor one of your favourites (the module keeps none: give a favourite's "
+                        "options themselves)";
+    if (!parsed.ok())
+        return parsed;
+    const core::CommandOptions& options = parsed.options;
+    if (options.help || options.version || options.listPresets)
         parsed.error = "--help, --version and --list-presets make no markup";
+    else if (!options.files.empty())
+        parsed.error = "--file reads files, which the module cannot: give it the text itself";
+    else if (options.encoding)
+        parsed.error = "--encoding: the module takes and gives JavaScript strings, whatever "
+                       "encoding they came in or go out in";
+    else if (options.savePreset)
+        parsed.error = "--save-preset keeps a favourite in kirumeo-cli's configuration folder, "
+                       "which the module cannot reach";
     return parsed;
 }
 
@@ -152,13 +168,12 @@ const Result* kirumeo_build(const char16_t* text, std::size_t units, const char*
     if (const std::optional<std::size_t> at =
             core::UnwritableSectionSign({text, units}, parsed.options.gradient))
         return Unwritable({text, units}, *at);
-    std::string tooLong;
-    const std::optional<core::GradientOptions> fitted =
-        core::FittedOptions({text, units}, parsed.options.gradient, parsed.options.outer,
-                            parsed.options.maxLength, parsed.options.lengthCount, tooLong);
-    if (!fitted)
-        return Failed(tooLong);
-    g_markup = core::BuildGradient({text, units}, *fitted, parsed.options.outer);
+    const core::LineFit fitted =
+        core::FitLine({text, units}, parsed.options.gradient, parsed.options.outer,
+                      parsed.options.maxLength, {parsed.options.lengthCount});
+    if (!fitted.writable())
+        return Failed(fitted.message);
+    g_markup = core::BuildGradient({text, units}, fitted.options(), parsed.options.outer);
     return Done(g_markup.data(), g_markup.size() * sizeof(char16_t));
 }
 
@@ -171,12 +186,11 @@ const Result* kirumeo_units(const char16_t* text, std::size_t units, const char*
     if (!parsed.ok())
         return Failed(parsed.error);
     g_units.clear();
-    std::string tooLong;
-    const std::optional<core::GradientOptions> fitted =
-        core::FittedOptions({text, units}, parsed.options.gradient, parsed.options.outer,
-                            parsed.options.maxLength, parsed.options.lengthCount, tooLong);
-    for (const core::GradientUnit& unit :
-         core::GradientUnits({text, units}, fitted ? *fitted : parsed.options.gradient)) {
+    const core::LineFit fitted =
+        core::FitLine({text, units}, parsed.options.gradient, parsed.options.outer,
+                      parsed.options.maxLength, {parsed.options.lengthCount});
+    for (const core::GradientUnit& unit : core::GradientUnits(
+             {text, units}, fitted.writable() ? fitted.options() : parsed.options.gradient)) {
         std::uint32_t rgb = 0xFFFFFFFF;
         if (unit.color) {
             const auto c = static_cast<std::uint32_t>(*unit.color);
@@ -207,6 +221,24 @@ const Result* kirumeo_reversed_stops(const char16_t* text, std::size_t units, co
     if (!parsed.ok())
         return Failed("--stops: " + kirumeo::utf8::FromUtf16(parsed.error));
     return StopLines(core::ReversedStops(parsed.stops));
+}
+
+// The stops of the random gradient of the seed given in decimal as the text, as --random
+// --seed draws them; or the message for a seed that is no number.
+KIRUMEO_EXPORT("kirumeo_random_stops")
+const Result* kirumeo_random_stops(const char16_t* text, std::size_t units, const char*,
+                                   std::size_t) {
+    std::uint64_t seed = 0;
+    if (units == 0 || units > 20)
+        return Failed("--seed: not a number from 0 to 18446744073709551615");
+    for (std::size_t i = 0; i < units; ++i) {
+        const char16_t c = text[i];
+        const std::uint64_t digit = static_cast<std::uint64_t>(c - u'0');
+        if (c < u'0' || c > u'9' || seed > (UINT64_MAX - digit) / 10)
+            return Failed("--seed: not a number from 0 to 18446744073709551615");
+        seed = seed * 10 + digit;
+    }
+    return StopLines(core::RandomGradient(seed));
 }
 
 // What the core offers, one tab-separated line each: "space NAME", "unit NAME",

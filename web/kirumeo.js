@@ -11,7 +11,8 @@
 // space, format, unit, spaces, merge, escape, size, face, extra, and any the command line
 // gains. true gives an option without a value (merge: true), false, null and undefined leave
 // it out, any other value is written as text (size: 5 is --size 5). A wrong option throws an
-// Error with kirumeo-cli's message.
+// Error with kirumeo-cli's message, and so does one that only kirumeo-cli can follow (file,
+// encoding, savePreset). random without seed picks a new seed each time.
 
 let kirumeoCompiled = null; // the WebAssembly.Module, compiled once
 let kirumeoInstance = null; // its current instance; a new one after a trap
@@ -54,6 +55,12 @@ const kirumeoImports = {
       return kirumeoWhiteSpace.test(String.fromCodePoint(codePoint)) ? 1 : 0;
     },
     emscripten_notify_memory_growth() {},
+    // The C library's random source (std::random_device: a seed for random without one).
+    getentropy(at, bytes) {
+      if (!globalThis.crypto?.getRandomValues || bytes > 256) return -1;
+      globalThis.crypto.getRandomValues(new Uint8Array(kirumeoMemory(), at, bytes));
+      return 0;
+    },
   },
   wasi_snapshot_preview1: {
     // The C library's random source (std::random_device), from the engine's.
@@ -231,6 +238,12 @@ function parseStops(list) {
 // The stops of a stop list the other way round, positions mirrored (p % becomes 100 - p %).
 function reverseStops(list) {
   return kirumeoStopLines('kirumeo_reversed_stops', list);
+}
+
+// The stops of the random gradient kirumeo-cli --random --seed=SEED draws, as parseStops gives
+// them; `seed` in decimal, 0 to 2^64 - 1.
+function randomStops(seed) {
+  return kirumeoStopLines('kirumeo_random_stops', String(seed));
 }
 
 // What the core offers: { spaces, units, formats: [{ name, html }], presets: [{ name, space,

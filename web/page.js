@@ -23,6 +23,10 @@ const strings = {
     addStop: '中間の色を追加',
     swapStops: '最初と最後を入れ替え',
     swapStopsHint: '色の並びをすべて逆にします。位置も左右反対になります',
+    random: 'おまかせ',
+    randomHint: '読みやすい色を 2 色から 4 色、偶然に選びます',
+    seed: (seed) => `シード: ${seed}（kirumeo-cli --random --seed=${seed} で同じ色になります）`,
+    stale: '設定に誤りがあるため、下のプレビューとソースは前の設定のままです。コピーはできません。',
     stopsHint: (min, max) => `${min}〜${max} 色。位置は 0〜100 で、前の色より手前にはできません。`,
     markup: '出力の設定',
     preset: 'プリセット',
@@ -91,9 +95,22 @@ const strings = {
     formats: {
       font: '<FONT> タグ（従来）',
       span: '<span style> タグ',
-      bbcode: 'BBCode [color]',
-      minimessage: 'MiniMessage <#RRGGBB>',
+      bbcode: 'BBCode [color]（掲示板）',
+      minimessage: 'MiniMessage <#RRGGBB>（Minecraft サーバー）',
+      'minimessage-gradient': 'MiniMessage <gradient>（短い形）',
+      'amp-hex': '&#RRGGBB（プラグインの色コード）',
+      'amp-x': '&x&R&R&G&G&B&B（Bukkit の 16 進形式）',
+      'section-x': '§x§R§R§G§G§B§B（§ の 16 進形式）',
+      json: 'JSON テキスト（/tellraw 用）',
+      mfm: 'MFM $[fg.color]（Misskey など）',
       ansi: 'ANSI（端末の 24 ビット色）',
+      ansi256: '端末 256 色（ANSI）',
+      ansi16: '端末 16 色（ANSI）',
+      discord: 'Discord の ansi コードブロック（8 色）',
+      irc: 'IRC の色コード（99 色）',
+      term: '端末に合わせた ANSI',
+      template: 'テンプレート（自由な書式）',
+      plain: '色なしのテキストだけ',
     },
     units: { codeunit: '文字（従来）', codepoint: 'コードポイント', grapheme: '見た目の 1 文字（書記素）' },
   },
@@ -117,6 +134,10 @@ const strings = {
     addStop: 'Add a colour between',
     swapStops: 'Swap first and last',
     swapStopsHint: 'Reverses the whole row of colours, positions mirrored',
+    random: 'Surprise me',
+    randomHint: 'Picks 2 to 4 colours that read well, by chance',
+    seed: (seed) => `Seed: ${seed} (kirumeo-cli --random --seed=${seed} gives the same colours)`,
+    stale: 'A setting is wrong: the preview and the source below are those of the last good settings, and cannot be copied.',
     stopsHint: (min, max) => `${min} to ${max} colours. Positions run from 0 to 100 and never go back.`,
     markup: 'Markup',
     preset: 'Preset',
@@ -185,13 +206,82 @@ const strings = {
     formats: {
       font: '<FONT> tags (classic)',
       span: '<span style> tags',
-      bbcode: 'BBCode [color]',
-      minimessage: 'MiniMessage <#RRGGBB>',
+      bbcode: 'BBCode [color] (forums)',
+      minimessage: 'MiniMessage <#RRGGBB> (Minecraft servers)',
+      'minimessage-gradient': 'MiniMessage <gradient> (short form)',
+      'amp-hex': '&#RRGGBB (plugin colour codes)',
+      'amp-x': '&x&R&R&G&G&B&B (Bukkit hexadecimal)',
+      'section-x': '§x§R§R§G§G§B§B (hexadecimal with §)',
+      json: 'JSON text components (for /tellraw)',
+      mfm: 'MFM $[fg.color] (Misskey and the like)',
       ansi: 'ANSI (24-bit terminal colours)',
+      ansi256: 'Terminal, 256 colours (ANSI)',
+      ansi16: 'Terminal, 16 colours (ANSI)',
+      discord: 'Discord ansi code block (8 colours)',
+      irc: 'IRC colour codes (99 colours)',
+      term: 'ANSI as the terminal takes it',
+      template: 'Template (a form of your own)',
+      plain: 'The text alone, uncoloured',
     },
     units: { codeunit: 'Character (classic)', codepoint: 'Code point', grapheme: 'Visible character (grapheme)' },
   },
 };
+
+// The core's messages (kirumeo-cli's own words) in Japanese: the English message of each, as a
+// pattern, and what the Japanese page says instead. A message that none of them matches is
+// shown as the core wrote it.
+const coreMessagesJa = [
+  [/^'(.*)' is not a colour \(#RRGGBB, RRGGBB or #RGB\)$/, (m) => `「${m[1]}」は色ではありません（#RRGGBB、RRGGBB か #RGB で書きます）`],
+  [/^'(.*)' is not a position \(0% to 100%\)$/, (m) => `「${m[1]}」は位置ではありません（0%〜100%）`],
+  [/^the position of '(.*)' lies before an earlier one \(positions must not decrease\)$/,
+    (m) => `「${m[1]}」の位置が前の色より手前です（位置は前の色より小さくできません）`],
+  [/^a stop list holds at most 16 colours$/, () => '色は 16 色までです'],
+  [/^a stop list needs at least 2 colours$/, () => '色は 2 色以上必要です'],
+  [/^'(.*)' is not a whole number from (\d+) to (\d+)$/, (m) => `「${m[1]}」は ${m[2]} から ${m[3]} までの整数ではありません`],
+  [/^'(.*)' is not one of (.*)$/, (m) => `「${m[1]}」は次のどれでもありません: ${m[2]}`],
+  [/^unknown option '(.*)'; put -- before a text that starts with -$/, (m) => `「${m[1]}」というオプションはありません`],
+  [/^option '(.*)' takes no value$/, (m) => `オプション「${m[1]}」には値を付けられません`],
+  [/^option '(.*)' needs a value$/, (m) => `オプション「${m[1]}」には値が必要です`],
+  [/^option '(.*)' is ambiguous: (.*)$/, (m) => `オプション「${m[1]}」では、どれのことか決まりません: ${m[2]}`],
+  [/^--seed works with --random only$/, () => '--seed は --random と一緒にだけ使えます'],
+  [/^--random takes the place of --stops, --first, --last and --preset$/, () => '--random は --stops・--first・--last・--preset の代わりになるもので、一緒には使えません'],
+  [/^--stops takes the place of --first and --last: give one or the other$/, () => '--stops と --first・--last は、どちらか一方だけを指定してください'],
+  [/^--preset takes the place of --stops, --first and --last$/, () => '--preset は --stops・--first・--last の代わりになるもので、一緒には使えません'],
+  [/^--random needs --seed here$/, () => 'ここでは --random に --seed が必要です'],
+  [/^--escape works with --format font or span only$/, () => '--escape は出力形式 font と span でだけ使えます'],
+  [/^--template works with --format template only$/, () => '--template は出力形式 template でだけ使えます'],
+  [/^a gradient takes 2 to 16 colours$/, () => 'グラデーションの色は 2〜16 色です'],
+  [/^a position lies outside 0% to 100%$/, () => '0%〜100% の外にある位置があります'],
+  [/^positions must not decrease$/, () => '位置は前の色より小さくできません'],
+  [/^the classic space takes exactly two colours without positions$/, () => '色空間 classic は、位置のない 2 色だけで使えます'],
+  [/^the hue method (\S+) takes the space oklch or hsl, which have a hue$/, (m) => `色相の回り方 ${m[1]} は、色相のある色空間 oklch と hsl でだけ使えます`],
+  [/^the format (\S+) cannot write (\S+) text$/, (m) => `出力形式 ${m[1]} では ${m[2]} の文字を書けません`],
+  [/^accessible markup is for the formats font and span only$/, () => '読み上げ用の書き方は出力形式 font と span でだけ使えます'],
+  [/^the format template needs a template$/, () => '出力形式 template にはテンプレートが必要です'],
+  [/^minimessage-gradient colours every code point, as MiniMessage does: it takes neither grapheme units nor bare spaces$/,
+    () => 'minimessage-gradient は MiniMessage と同じくコードポイントごとに色を付けるため、単位「見た目の 1 文字」と「空白には色を付けない」は使えません'],
+  [/^the text to write instead of § must not be empty$/, () => '§ の代わりに書く文字が空です'],
+  [/^the text to write instead of § must not hold § itself$/, () => '§ の代わりに書く文字に § は入れられません'],
+  [/^the text to write instead of § must not hold (.) in the format (\S+)$/, (m) => `出力形式 ${m[2]} では、§ の代わりに書く文字に ${m[1]} は入れられません`],
+  [/^a lone \} in the template \(write \}\} for a brace\)$/, () => 'テンプレートに対になる { のない } があります（波かっこそのものは }} と書きます）'],
+  [/^a \{ without its \} in the template \(write \{\{ for a brace\)$/, () => 'テンプレートに閉じていない { があります（波かっこそのものは {{ と書きます）'],
+  [/^the template holds \{c\} twice$/, () => 'テンプレートに {c} が 2 つあります'],
+  [/^unknown placeholder \{(.*)\} in the template \(known: (.*)\)$/, (m) => `テンプレートの {${m[1]}} は使えません（使えるもの: ${m[2]}）`],
+  [/^the template has no \{c\} for the text$/, () => 'テンプレートに文字の場所 {c} がありません'],
+  [/^out of memory: the text is too long$/, () => 'メモリーが足りません: テキストが長すぎます'],
+];
+
+// `message` of the core in the page's language: a leading option name ("--stops: ") stays.
+function coreMessage(message) {
+  if (language !== 'ja') return message;
+  const named = /^(--[a-z0-9-]+): (.*)$/s.exec(message);
+  const rest = named ? named[2] : message;
+  for (const [pattern, words] of coreMessagesJa) {
+    const match = pattern.exec(rest);
+    if (match) return (named ? `${named[1]}: ` : '') + words(match);
+  }
+  return message;
+}
 
 const favouritesKey = 'kirumeo.favourites';
 const languageKey = 'kirumeo.language';
@@ -208,6 +298,8 @@ const controls = {
   stops: $('stops'),
   addStop: $('add-stop'),
   swapStops: $('swap-stops'),
+  random: $('random'),
+  seed: $('seed'),
   preset: $('preset'),
   space: $('space'),
   format: $('format'),
@@ -229,6 +321,8 @@ const controls = {
   favouriteImport: $('favourite-import'),
   favouriteFile: $('favourite-file'),
   problem: $('problem'),
+  stale: $('stale'),
+  live: $('live'),
   meter: $('meter'),
   background: $('background'),
   preview: $('preview'),
@@ -303,7 +397,11 @@ function furtherText(options) {
 
 // The controls as kirumeo-cli's options in camelCase; what is left at its default is left out.
 function currentOptions() {
-  const options = { ...furtherOptions(), stops: stopList(), format: controls.format.value };
+  const further = furtherOptions();
+  // A random gradient typed among the further options takes the place of the colours.
+  const options = further.random === undefined
+    ? { ...further, stops: stopList(), format: controls.format.value }
+    : { ...further, format: controls.format.value };
   if (controls.space.value) options.space = controls.space.value;
   if (controls.unit.value !== offer.units[0]) options.unit = controls.unit.value;
   if (controls.skipSpaces.checked) options.spaces = 'skip';
@@ -334,6 +432,21 @@ function applyOptions(options) {
   if (preset) {
     list = preset.stops;
     if (rest.space === undefined) rest.space = preset.space;
+  }
+  // A random gradient with its seed (a favourite kirumeo-cli saved) is these colours, drawn
+  // as kirumeo-cli draws them; without a seed it is a new one.
+  showSeed(null);
+  if (rest.random === true && list === null) {
+    const seed = rest.seed === undefined ? newSeed() : String(rest.seed);
+    try {
+      list = randomStops(seed).map((s) => s.color).join(',');
+      if (rest.space === undefined) rest.space = 'oklch';
+      showSeed(seed);
+      delete rest.random;
+      delete rest.seed;
+    } catch {
+      // A seed the core refuses stays among the further options, so its message shows.
+    }
   }
   if (list !== null) {
     try {
@@ -431,12 +544,14 @@ function renderStops(focus) {
     percent.textContent = '%';
     percent.setAttribute('aria-hidden', 'true');
     picker.addEventListener('input', () => {
+      showSeed(null);
       stop.color = picker.value.toUpperCase();
       code.value = stop.color;
       code.setAttribute('aria-invalid', 'false');
       update();
     });
     code.addEventListener('input', () => {
+      showSeed(null);
       stop.color = code.value;
       const value = pickerValue(code.value);
       code.setAttribute('aria-invalid', value ? 'false' : 'true');
@@ -444,6 +559,7 @@ function renderStops(focus) {
       update();
     });
     position.addEventListener('input', () => {
+      showSeed(null);
       stop.position = position.value;
       update();
     });
@@ -542,17 +658,53 @@ function update() {
   } catch (error) {
     controls.problem.textContent = error.unwritable
       ? t('sectionSign', error.line, error.character)
-      : t('problem', error.message);
+      : t('problem', coreMessage(error.message));
+    showStale(true);
     return;
   }
   controls.problem.textContent = '';
+  showStale(false);
   controls.source.value = markup;
   controls.meter.textContent = t('meter', markup.length);
+}
+
+// While a setting is wrong the output on screen is the last good one: marked as out of date,
+// and not to be copied as if it were the new one.
+function showStale(stale) {
+  controls.stale.hidden = !stale;
+  controls.live.classList.toggle('stale', stale);
+  controls.source.classList.toggle('stale', stale);
+  controls.copy.disabled = stale;
+  if (stale) controls.status.textContent = '';
+}
+
+// ---- おまかせ ------------------------------------------------------------------------------
+
+// A seed as --seed takes it: a whole number below 2^53, from the browser's random source.
+function newSeed() {
+  const [high, low] = crypto.getRandomValues(new Uint32Array(2));
+  return String((high % 0x200000) * 0x100000000 + low);
+}
+
+function showSeed(seed) {
+  controls.seed.hidden = seed === null;
+  controls.seed.dataset.seed = seed ?? '';
+  controls.seed.textContent = seed === null ? '' : t('seed', seed);
+}
+
+function surprise() {
+  const seed = newSeed();
+  stops = randomStops(seed).map((s) => ({ color: s.color, position: '' }));
+  controls.space.value = 'oklch';
+  renderStops();
+  showSeed(seed);
+  update();
 }
 
 // ---- copying -----------------------------------------------------------------------------
 
 async function copy() {
+  if (controls.copy.disabled) return;
   const html = isHtmlFormat(controls.format.value);
   try {
     if (html && typeof ClipboardItem === 'function') {
@@ -655,7 +807,7 @@ function saveFavourite() {
   try {
     options = currentOptions();
   } catch (error) {
-    controls.status.textContent = t('problem', error.message);
+    controls.status.textContent = t('problem', coreMessage(error.message));
     return;
   }
   const favourites = storedFavourites().filter((f) => f.name !== name);
@@ -728,6 +880,8 @@ function applyLanguage() {
   controls.language.setAttribute('aria-label', t('languageLabel'));
   controls.favouriteFile.setAttribute('aria-label', t('favouriteFile'));
   controls.swapStops.title = t('swapStopsHint');
+  controls.random.title = t('randomHint');
+  if (controls.seed.dataset.seed) controls.seed.textContent = t('seed', controls.seed.dataset.seed);
   const label = (table, name) => strings[language][table][name] ?? name;
   fillSelect(controls.preset, [['', t('presetNone')], ...offer.presets.map((p) => [p.name, p.name])], '');
   fillSelect(controls.space, [['', t('spaceDefault')], ...offer.spaces.map((s) => [s, label('spaces', s)])], controls.space.value);
@@ -770,6 +924,10 @@ function offerAsApp() {
 
 function start() {
   offerAsApp();
+  // The room the bar of the output takes at the bottom of a narrow screen (see the style).
+  new ResizeObserver(() => {
+    document.documentElement.style.setProperty('--live-height', `${controls.live.offsetHeight}px`);
+  }).observe(controls.live);
   offer = describe();
   language = choose(browserLanguage());
   controls.text.value = 'Kirumeo';
@@ -795,6 +953,7 @@ function start() {
     renderStops([stops.length - 2, 'code']);
     update();
   });
+  controls.random.addEventListener('click', surprise);
   controls.swapStops.addEventListener('click', () => {
     // All the colours the other way round, positions mirrored, as the options window does;
     // a list the core refuses stays as it is, with its message showing.

@@ -34,6 +34,7 @@
 #include <string_view>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -123,6 +124,14 @@ public:
         const std::size_t result = ::iconv(m_cd, &source, &inLeft, &out, &outLeft);
         in = source;
         return result == static_cast<std::size_t>(-1) ? errno : 0;
+    }
+
+    // Back to the initial state.
+    void Reset() { ::iconv(m_cd, nullptr, nullptr, nullptr, nullptr); }
+
+    // Writes what returns the output to its initial state (a shift sequence), if anything.
+    void Finish(char*& out, std::size_t& outLeft) {
+        ::iconv(m_cd, nullptr, nullptr, &out, &outLeft);
     }
 
 private:
@@ -265,6 +274,94 @@ private:
 
 using Options = core::CommandOptions;
 
+// The UTF-8 bytes of a code point (a surrogate as U+FFFD, which is what is written for one).
+std::string Utf8Of(char32_t c) {
+    if (c >= 0xD800 && c <= 0xDFFF)
+        c = 0xFFFD;
+    std::string bytes;
+    if (c < 0x80) {
+        bytes += static_cast<char>(c);
+    } else if (c < 0x800) {
+        bytes += static_cast<char>(0xC0 | (c >> 6));
+        bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        bytes += static_cast<char>(0xE0 | (c >> 12));
+        bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        bytes += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        bytes += static_cast<char>(0xF0 | (c >> 18));
+        bytes += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        bytes += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return bytes;
+}
+
+// Each character's length as the output holds it in `encoding`, as --count counts it: its own
+// bytes there, or, where the encoding cannot hold it, those of the character reference written
+// in its place (--format font and span), whose every character is one unit and one code point.
+// Measured once per character with a converter of its own: the bytes "a" and the character
+// take less those "a" takes alone, so a byte-order mark or a shift sequence at the start of
+// each conversion is not counted.
+class EncodedLengths final : public core::CharacterLengths {
+public:
+    EncodedLengths(const std::string& encoding, core::LengthCount count, bool references)
+        : m_converter(encoding, "UTF-8"), m_count(count), m_references(references) {}
+
+    std::uint64_t LengthOf(char32_t codePoint) const override {
+        if (codePoint < 0x80 && m_count != core::LengthCount::Bytes)
+            return 1;
+        if (const auto known = m_known.find(codePoint); known != m_known.end())
+            return known->second;
+        const std::uint64_t length = Measure(codePoint);
+        m_known.emplace(codePoint, length);
+        return length;
+    }
+
+private:
+    std::uint64_t Measure(char32_t codePoint) const {
+        const std::optional<std::size_t> bytes = Bytes(Utf8Of(codePoint));
+        if (bytes) {
+            if (m_count == core::LengthCount::Bytes)
+                return *bytes;
+            return m_count == core::LengthCount::Units && codePoint > 0xFFFF ? 2 : 1;
+        }
+        if (!m_references) // the run ends at this character in any case
+            return 1;
+        const std::string reference = "&#" + std::to_string(codePoint) + ";";
+        if (m_count != core::LengthCount::Bytes)
+            return reference.size();
+        return Bytes(reference).value_or(reference.size());
+    }
+
+    // The bytes `utf8` takes in the encoding, or nullopt when the encoding cannot hold it.
+    std::optional<std::size_t> Bytes(const std::string& utf8) const {
+        const auto convert = [this](const std::string& in) -> std::optional<std::size_t> {
+            char out[64];
+            const char* from = in.data();
+            std::size_t fromLeft = in.size();
+            char* to = out;
+            std::size_t toLeft = sizeof out;
+            m_converter.Reset();
+            if (m_converter.Convert(from, fromLeft, to, toLeft) != 0)
+                return std::nullopt;
+            // The shift back to the initial state, for encodings that have one.
+            m_converter.Finish(to, toLeft);
+            return sizeof out - toLeft;
+        };
+        const std::optional<std::size_t> alone = convert("a");
+        const std::optional<std::size_t> with = convert("a" + utf8);
+        if (!alone || !with)
+            return std::nullopt;
+        return *with - *alone;
+    }
+
+    mutable Converter m_converter;
+    core::LengthCount m_count;
+    bool m_references;
+    mutable std::unordered_map<char32_t, std::uint64_t> m_known;
+};
+
 // Set when a line could not be fitted into --max-length: the run ends with status 3.
 bool g_lineTooLong = false;
 // Set when a line held a character its format cannot write: the run ends with status 2.
@@ -277,6 +374,16 @@ struct LinePlace {
     const std::string* name = nullptr;
 };
 
+// "line 3 of notes.txt", or "the text" for the TEXT arguments.
+std::string Where(LinePlace place) {
+    if (!place.name)
+        return "the text";
+    return "line " + std::to_string(place.number) + " of " + *place.name;
+}
+
+// --verbose with --max-length: how each line was fitted goes to standard error.
+bool g_tellFit = false;
+
 // Writes the markup of one line and its line break; a line that cannot be fitted into
 // --max-length, or that holds a character the format cannot write, is left out and told on
 // standard error. False when the line is not valid UTF-8.
@@ -286,20 +393,24 @@ bool WriteLine(core::LineWriter& writer, std::string_view line, Output& output, 
     case core::LineStatus::Written:
         *output.Reserve(1) = '\n';
         output.Commit(1);
+        if (g_tellFit) {
+            // The markup first, so that the two streams read in order on a terminal.
+            output.Flush();
+            std::fprintf(stderr, "kirumeo-cli: %s: %s, %llu long\n", Where(place).c_str(),
+                         core::FitSummary(writer.fit()).c_str(),
+                         static_cast<unsigned long long>(writer.fit().length));
+        }
         return true;
     case core::LineStatus::TooLong:
         output.Flush();
-        std::fprintf(stderr, "kirumeo-cli: %s\n", writer.message().c_str());
+        std::fprintf(stderr, "kirumeo-cli: %s: %s\n", Where(place).c_str(),
+                     writer.message().c_str());
         g_lineTooLong = true;
         return true;
     case core::LineStatus::Unwritable:
         output.Flush();
-        if (place.name)
-            std::fprintf(stderr, "kirumeo-cli: line %llu of %s: %s\n",
-                         static_cast<unsigned long long>(place.number), place.name->c_str(),
-                         writer.message().c_str());
-        else
-            std::fprintf(stderr, "kirumeo-cli: the text: %s\n", writer.message().c_str());
+        std::fprintf(stderr, "kirumeo-cli: %s: %s\n", Where(place).c_str(),
+                     writer.message().c_str());
         g_lineRefused = true;
         return true;
     case core::LineStatus::InvalidUtf8:
@@ -819,6 +930,12 @@ int Run(int argc, char** argv) {
     if (options.savePreset && !options.help && !options.version)
         return SaveFavourite(*options.savePreset, given);
 
+    // A limit counts what is written, in the encoding it is written in.
+    std::unique_ptr<EncodedLengths> encodedLengths;
+    if (fromUtf8)
+        encodedLengths = std::make_unique<EncodedLengths>(
+            g_encodingName, options.lengthCount, core::IsHtmlFormat(options.gradient.format));
+    g_tellFit = options.verbose && options.maxLength.has_value();
     if (options.animate && !core::IsTerminalFormat(options.gradient.format))
         return usageError("--animate draws terminal formats only: ansi, ansi256, ansi16, "
                           "term or plain");
@@ -829,14 +946,15 @@ int Run(int argc, char** argv) {
             core::FrameOptions(options.gradient, *options.frames, options.motion, error);
         if (frameOptions.empty())
             return usageError("--frames: " + error);
-        frames.emplace(frameOptions, options.outer, options.maxLength, options.lengthCount,
+        frames.emplace(frameOptions, options.outer, options.maxLength,
+                       core::LengthMeasure{options.lengthCount, encodedLengths.get()},
                        options.frameList);
         if (options.animate)
             return Animate(options, *frames, toUtf8.get());
     }
     // What does not change from line to line is made once, here.
     core::LineWriter writer(options.gradient, options.outer, options.maxLength,
-                            options.lengthCount);
+                            {options.lengthCount, encodedLengths.get()});
     // One line: its frames, or the line as it is.
     const auto writeOne = [&](std::string_view line, LinePlace place, core::LineRelease* release) {
         return frames ? WriteFrameLine(*frames, line, output, place)

@@ -266,11 +266,12 @@ private:
 } // namespace
 
 FrameWriter::FrameWriter(const std::vector<GradientOptions>& frames, const OuterAttributes& outer,
-                         std::optional<std::uint64_t> maxLength, LengthCount count, FrameList list)
+                         std::optional<std::uint64_t> maxLength, const LengthMeasure& measure,
+                         FrameList list)
     : m_checkFirst(maxLength.has_value()), m_list(list) {
     const std::size_t budget = kLineSkeletonBytes / std::max<std::size_t>(1, frames.size());
     for (const GradientOptions& frame : frames)
-        m_writers.push_back(std::make_unique<LineWriter>(frame, outer, maxLength, count, budget));
+        m_writers.push_back(std::make_unique<LineWriter>(frame, outer, maxLength, measure, budget));
 }
 
 FrameWriter::~FrameWriter() = default;

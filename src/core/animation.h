@@ -69,7 +69,8 @@ enum class FrameList : std::uint8_t { Lines, Yaml };
 class FrameWriter {
 public:
     FrameWriter(const std::vector<GradientOptions>& frames, const OuterAttributes& outer,
-                std::optional<std::uint64_t> maxLength, LengthCount count, FrameList list);
+                std::optional<std::uint64_t> maxLength, const LengthMeasure& measure,
+                FrameList list);
     ~FrameWriter();
     FrameWriter(const FrameWriter&) = delete;
     FrameWriter& operator=(const FrameWriter&) = delete;

@@ -15,6 +15,7 @@ namespace kirumeo::core {
 namespace {
 
 constexpr ColorValue kWhite = 0xFFFFFF;
+constexpr ColorValue kBlack = 0;
 
 constexpr std::string_view kPutDashes = "; put -- before a text that starts with -";
 
@@ -30,6 +31,7 @@ struct Given {
     bool reverse = false;
     bool random = false;
     std::optional<std::uint64_t> seed;
+    std::optional<ColorValue> background;
     bool framesAs = false;
     bool sweep = false;
     bool fps = false;
@@ -86,6 +88,7 @@ public:
                              : name == "--sweep"        ? &m_given.sweep
                              : name == "--animate"      ? &options.animate
                              : name == "--list-presets" ? &options.listPresets
+                             : name == "--verbose"      ? &options.verbose
                              : name == "--help"         ? &options.help
                              : name == "--version"      ? &options.version
                                                         : nullptr;
@@ -130,6 +133,8 @@ public:
             return Color(name, *value, m_given.first);
         if (name == "--last")
             return Color(name, *value, m_given.last);
+        if (name == "--background")
+            return Color(name, *value, m_given.background);
         if (name == "--file") {
             options.files.emplace_back(*value);
             return true;
@@ -295,6 +300,10 @@ private:
             Fail("--seed works with --random only");
             return;
         }
+        if (given.background && !given.random) {
+            Fail("--background works with --random only");
+            return;
+        }
         if (given.random && (given.stops || given.first || given.last || given.preset)) {
             Fail("--random takes the place of --stops, --first, --last and --preset");
             return;
@@ -336,7 +345,7 @@ private:
             }
             const std::uint64_t seed = given.seed ? *given.seed : m_newSeed();
             result.options.randomSeed = seed;
-            gradient.stops = RandomGradient(seed);
+            gradient.stops = RandomGradient(seed, given.background.value_or(kBlack));
             gradient.space = ColorSpace::Oklch;
         } else {
             gradient.stops = {{given.first.value_or(kWhite), std::nullopt},

@@ -34,6 +34,8 @@ struct CommandOptions {
     // --max-length: each line fitted into this many of lengthCount (FitLength).
     std::optional<std::uint64_t> maxLength;
     LengthCount lengthCount = LengthCount::Units;
+    // --verbose: how each line was fitted into --max-length, on standard error.
+    bool verbose = false;
     bool formatGiven = false; // --format was given (--animate chooses one for a terminal if not)
     // --frames: each line as this many frames of its moving gradient (FrameOptions), in the
     // form --frames-as says, moving as --sweep says; --animate draws them on a terminal, --fps

@@ -61,7 +61,64 @@ constexpr std::size_t TagCost(std::size_t k) {
 }
 constexpr std::size_t kUnitCost = 9; // <#RRGGBB>
 
+// The text of code points [first, first + n) of `units`, escaped as minimessage escapes it.
+void PutEscaped(std::u16string& out, std::u16string_view text,
+                const std::vector<GradientUnit>& units, std::size_t first, std::size_t n,
+                const FormatWriter& format) {
+    for (std::size_t u = first; u < first + n && u < units.size(); ++u) {
+        const std::u16string_view piece = text.substr(units[u].start, units[u].length);
+        for (const char16_t c : piece) {
+            const std::u16string_view escaped = format.Escape(c);
+            if (escaped.empty())
+                out += c;
+            else
+                out += escaped;
+        }
+    }
+}
+
 } // namespace
+
+ColorValue MiniMessageMix(ColorValue a, ColorValue b, std::size_t n, std::size_t j) {
+    const ColorValue colors[2] = {a, b};
+    return TagColor(colors, 2, n, j);
+}
+
+std::u16string StretchMiniMessage(std::u16string_view text, const GradientOptions& options,
+                                  const FormatWriter& format) {
+    GradientOptions perPoint = options;
+    perPoint.unit = TextUnit::CodePoint;
+    perPoint.skipSpaces = false;
+    perPoint.stretches.clear();
+    const std::vector<GradientUnit> units = GradientUnits(text, perPoint);
+    std::u16string out;
+    std::size_t at = 0;
+    for (std::size_t s = 0; s < options.stretches.size() && at < units.size(); ++s) {
+        const ColorStretch& stretch = options.stretches[s];
+        const bool last = s + 1 == options.stretches.size() || at + stretch.units >= units.size();
+        // The last stretch takes the code points left, as its colour stays in force.
+        const std::size_t n = last ? units.size() - at : stretch.units;
+        if (stretch.first == stretch.last) {
+            out += u'<';
+            AppendHexColor(out, stretch.first);
+            out += u'>';
+            PutEscaped(out, text, units, at, n, format);
+        } else {
+            out += u"<gradient:";
+            AppendHexColor(out, stretch.first);
+            out += u':';
+            AppendHexColor(out, stretch.last);
+            out += u'>';
+            PutEscaped(out, text, units, at, n, format);
+            if (!last)
+                out += u"</gradient>";
+        }
+        at += n;
+        if (last)
+            break;
+    }
+    return out;
+}
 
 std::u16string CompactMiniMessage(std::u16string_view text, const GradientOptions& options,
                                   const FormatWriter& format) {

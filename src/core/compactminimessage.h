@@ -33,4 +33,15 @@ inline constexpr std::size_t kCompactMaxColors = 16;
 std::u16string CompactMiniMessage(std::u16string_view text, const GradientOptions& options,
                                   const FormatWriter& format);
 
+// The colour a <gradient:#A:#B> tag gives unit j (0-based) of its n units: each channel
+// round(a + t (b - a)) at t = j / (n - 1), in single precision as MiniMessage mixes.
+ColorValue MiniMessageMix(ColorValue a, ColorValue b, std::size_t n, std::size_t j);
+
+// The markup of `text` in the stretches of options.stretches, stretch after stretch over the
+// text's code points: <#RRGGBB> before a stretch of one colour, <gradient:#A:#B> ...
+// </gradient> around one from A to B (the last one left open, as above). Code points past the
+// last stretch stay in its colour.
+std::u16string StretchMiniMessage(std::u16string_view text, const GradientOptions& options,
+                                  const FormatWriter& format);
+
 } // namespace kirumeo::core

@@ -89,7 +89,7 @@ bool IsClassicMarkup(const GradientOptions& options) {
            options.format == MarkupFormat::Font && options.unit == TextUnit::CodeUnit &&
            !options.skipSpaces && !options.merge && !options.escape && options.styles == 0 &&
            !options.accessible && options.prefix.empty() && options.suffix.empty() &&
-           options.blockSize <= 1;
+           options.blockSize <= 1 && options.stretches.empty();
 }
 
 namespace {

@@ -53,6 +53,18 @@ ColorSpace EffectiveSpace(std::span<const ColorStop> stops, ColorSpace chosen);
 // first and last colour), srgb otherwise.
 ColorSpace DefaultSpaceFor(std::span<const ColorStop> stops);
 
+// A stretch of neighbouring coloured units in one colour, as a length budget's fit chooses them
+// for one text: `units` coloured units (blanks that skipSpaces leaves bare are not counted)
+// from `first` to `last`. The two are the same but for minimessage-gradient, whose stretch is a
+// <gradient:first:last> tag of its own, each unit taking the colour the tag mixes for it.
+struct ColorStretch {
+    std::uint32_t units = 0;
+    ColorValue first = 0;
+    ColorValue last = 0;
+
+    bool operator==(const ColorStretch&) const = default;
+};
+
 struct GradientOptions {
     std::vector<ColorStop> stops{ColorStop{}, ColorStop{}};
     ColorSpace space = ColorSpace::Classic;
@@ -77,6 +89,10 @@ struct GradientOptions {
     // (UnwritableSectionSign). Not empty, and holding neither a section sign nor a character
     // the format has to close its element after (& in the & and section-sign formats).
     std::optional<std::u16string> sectionSign;
+    // The colours of one text fitted into a length limit (FitLength), in place of the
+    // gradient's: stretch after stretch from the first coloured unit. Empty: the gradient's own.
+    // Units past the last stretch take its last colour.
+    std::vector<ColorStretch> stretches;
 
     bool operator==(const GradientOptions&) const = default;
 };

@@ -175,9 +175,9 @@ struct Skeleton {
 class LineWriter::Impl {
 public:
     Impl(GradientOptions options, OuterAttributes outer, std::optional<std::uint64_t> maxLength,
-         LengthCount count, std::size_t skeletonBytes)
+         const LengthMeasure& measure, std::size_t skeletonBytes)
         : m_options(std::move(options)), m_outer(std::move(outer)), m_maxLength(maxLength),
-          m_count(count), m_skeletonBudget(skeletonBytes),
+          m_measure(measure), m_skeletonBudget(skeletonBytes),
           m_classicOptions(IsClassicMarkup(m_options)), m_classic(m_classicOptions && !maxLength),
           m_refuseSectionSign(!m_options.sectionSign && ReadsSectionSign(m_options)) {
         if (!m_classicOptions)
@@ -249,6 +249,8 @@ public:
         return WritePlain(line, sink, release, message);
     }
 
+    const LengthFit& fit() const { return m_fit; }
+
 private:
     enum class Seen : std::uint8_t { Never, Once, Made, Unusable };
 
@@ -267,13 +269,14 @@ private:
             return LineStatus::InvalidUtf8;
         Utf8ByteSink utf8(sink);
         if (m_maxLength) {
-            const LengthFit fit = FitLength(*text, m_options, m_outer, *m_maxLength, m_count);
-            if (!fit.fits) {
-                message = TooLongMessage(fit, *m_maxLength, m_count);
+            LineFit line = FitLine(*text, m_options, m_outer, m_maxLength, m_measure);
+            m_fit = std::move(line.fit);
+            if (!line.writable()) {
+                message = std::move(line.message);
                 return LineStatus::TooLong;
             }
-            if (fit.step != FitStep::AsIs || !m_prepared) {
-                WriteGradient(*text, fit.options, m_outer, utf8);
+            if (m_fit.step != FitStep::AsIs || !m_prepared) {
+                WriteGradient(*text, m_fit.options, m_outer, utf8);
                 utf8.Finish();
                 return LineStatus::Written;
             }
@@ -497,8 +500,9 @@ private:
     GradientOptions m_options;
     OuterAttributes m_outer;
     std::optional<std::uint64_t> m_maxLength;
-    LengthCount m_count;
+    LengthMeasure m_measure;
     std::size_t m_skeletonBudget; // see kLineSkeletonBytes
+    LengthFit m_fit;              // of the last line fitted
     bool m_classicOptions;        // the options give the classic markup
     bool m_classic;               // and the lines are written by the classic builder
     bool m_refuseSectionSign;     // a line holding a § is refused (UnwritableSectionSign)
@@ -517,14 +521,18 @@ private:
 };
 
 LineWriter::LineWriter(const GradientOptions& options, const OuterAttributes& outer,
-                       std::optional<std::uint64_t> maxLength, LengthCount count,
+                       std::optional<std::uint64_t> maxLength, const LengthMeasure& measure,
                        std::size_t skeletonBytes)
-    : m_impl(std::make_unique<Impl>(options, outer, maxLength, count, skeletonBytes)) {}
+    : m_impl(std::make_unique<Impl>(options, outer, maxLength, measure, skeletonBytes)) {}
 
 LineWriter::~LineWriter() = default;
 
 LineStatus LineWriter::Write(std::string_view line, ByteSink& sink, LineRelease* release) {
     return m_impl->Write(line, sink, release, m_message);
+}
+
+const LengthFit& LineWriter::fit() const {
+    return m_impl->fit();
 }
 
 } // namespace kirumeo::core

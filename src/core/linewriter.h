@@ -41,7 +41,8 @@ enum class LineStatus : std::uint8_t {
 // the markups of lines of one length (see the .cpp file), which then cost little more than
 // copying them. Every line comes out byte for byte as WriteGradient writes it alone, in UTF-8
 // (a lone surrogate of the options' own texts as U+FFFD), fitted first to `maxLength` when one
-// is given (FitLength: prefix and suffix included, counted by `count`).
+// is given (FitLength: prefix and suffix included, counted by `measure`).
+//
 // How many bytes of line markups a writer keeps for lines of a length it has seen (see the
 // .cpp file), unless told otherwise: several writers at once (the frames of a moving gradient)
 // share this between them.
@@ -51,8 +52,7 @@ class LineWriter {
 public:
     LineWriter(const GradientOptions& options, const OuterAttributes& outer,
                std::optional<std::uint64_t> maxLength = std::nullopt,
-               LengthCount count = LengthCount::Units,
-               std::size_t skeletonBytes = kLineSkeletonBytes);
+               const LengthMeasure& measure = {}, std::size_t skeletonBytes = kLineSkeletonBytes);
     ~LineWriter();
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
@@ -64,6 +64,9 @@ public:
     // After TooLong: what the line needs and the limit (TooLongMessage); after Unwritable: which
     // character and why (SectionSignMessage).
     const std::string& message() const { return m_message; }
+
+    // After a line was written or refused under a limit: how it was fitted (FitLength).
+    const LengthFit& fit() const;
 
 private:
     class Impl;

@@ -172,7 +172,10 @@ public:
     MarkupWriter(std::u16string_view text, const GradientOptions& options,
                  const FormatWriter& format, Gradient& gradient, MarkupOut& out)
         : m_text(text), m_options(options), m_format(format),
-          m_merge(options.merge || format.palette()), m_gradient(gradient), m_out(out),
+          // A block or a fitted stretch is one element, whatever the merge option says.
+          m_merge(options.merge || format.palette() || options.blockSize > 1 ||
+                  !options.stretches.empty()),
+          m_gradient(gradient), m_out(out),
           // Text without a character that joins its neighbours (most text) has a grapheme for
           // each code point: it is written as code points, without segmenting it.
           m_unit(options.unit == TextUnit::Grapheme && EveryCodePointIsAGrapheme(text)
@@ -666,7 +669,8 @@ void PreparedMarkup::Write(std::u16string_view text, MarkupOut& out) {
     const FormatWriter& format = m_format ? *m_format : own.emplace(m_options, m_outer, text);
     out.Put(format.lineOpening());
     if (m_options.format == MarkupFormat::MiniMessageGradient)
-        out.Put(CompactMiniMessage(text, m_options, format));
+        out.Put(m_options.stretches.empty() ? CompactMiniMessage(text, m_options, format)
+                                            : StretchMiniMessage(text, m_options, format));
     else
         MarkupWriter(text, m_options, format, m_gradient, out).Write();
     out.Put(format.lineClosing());

@@ -302,6 +302,13 @@ std::vector<OptionEntry> MakeCatalogue() {
          .help = "with --random: the same N gives the same gradient",
          .group = Colours,
          .favouriteKey = "seed"},
+        {.name = "--background",
+         .value = Colour,
+         .valueName = "COLOR",
+         .help = "with --random: the colour the text is read on (default #000000); every "
+                 "character stands at least 3:1 against it (WCAG contrast)",
+         .group = Colours,
+         .favouriteKey = "background"},
         {.name = "--list-presets",
          .help = "list the presets, one a line: name, space and stops; then your "
                  "favourites, marked as such",
@@ -319,10 +326,14 @@ std::vector<OptionEntry> MakeCatalogue() {
          .valueName = "N",
          .least = 1,
          .most = UINT64_MAX,
-         .help = "fit each line, prefix and suffix included, into N: merged first, then one "
-                 "colour for every block of k characters, the smallest k that fits (each "
-                 "block the colour of its first character); a line that cannot fit is not "
+         .help = "fit each line, prefix and suffix included, into N: merged first, then "
+                 "stretches of one colour each, chosen so that no character lies further from "
+                 "its own colour than N makes necessary; a line that cannot fit is not "
                  "written (exit status 3)",
+         .manual = "The colour error is the distance in OKLab times 100 between a character's "
+                   "colour and the one it would have without the limit; each stretch takes the "
+                   "colour in the middle of its characters' colours. In minimessage-gradient a "
+                   "stretch may be a <gradient> of its own.",
          .group = Length,
          .settingsKey = "lengthlimit",
          .favouriteKey = "maxLength"},
@@ -331,8 +342,10 @@ std::vector<OptionEntry> MakeCatalogue() {
          .valueName = "WHAT",
          .words = kCountWords,
          .defaultValue = "units",
-         .help = "what N counts: units (UTF-16 code units, default), codepoints or bytes (of "
-                 "UTF-8)",
+         .help = "what N counts: units (UTF-16 code units, default), codepoints or bytes, "
+                 "of what is written in the --encoding",
+         .manual = "A character the encoding cannot hold counts as the reference written in "
+                   "its place (&#128512;, nine units).",
          .group = Length,
          .favouriteKey = "count"},
         {.name = "--blocks",
@@ -340,9 +353,14 @@ std::vector<OptionEntry> MakeCatalogue() {
          .valueName = "K",
          .least = 1,
          .most = UINT32_MAX,
-         .help = "one colour for every block of K characters",
+         .help = "equal blocks of K characters, each one element in the colour of its "
+                 "first (with --max-length: K or more, the smallest that fits)",
          .group = Length,
          .favouriteKey = "blocks"},
+        {.name = "--verbose",
+         .help = "with --max-length: how each line was fitted, on standard error (the "
+                 "stretches and the largest colour error)",
+         .group = Length},
         {.name = "--save-preset",
          .value = Text,
          .valueName = "NAME",

@@ -33,8 +33,13 @@ private:
     std::uint64_t m_state;
 };
 
-constexpr double kLightness = 0.72;
+constexpr double kLightness = 0.72; // on a dark background; on others as far as it takes
+constexpr double kLightnessStep = 0.01;
 constexpr double kChroma = 0.15;
+constexpr double kLeastContrast = 3.0;
+// The gradient's units are checked at this many evenly spaced places: a text's units lie
+// between them, where the colour changes by a fraction of a step.
+constexpr std::size_t kCheckedUnits = 1001;
 constexpr double kChromaStep = 0.005;
 
 bool InGamut(const LinearRgb& rgb) {
@@ -43,20 +48,48 @@ bool InGamut(const LinearRgb& rgb) {
            rgb.b >= -kSlack && rgb.b <= 1 + kSlack;
 }
 
-// The sRGB colour of hue `hue` (whole degrees) at the fixed lightness, with the highest chroma
-// of the steps that lies inside the gamut.
-ColorValue ColourAtHue(int hue) {
+// The sRGB colour of hue `hue` (whole degrees) at `lightness`, with the highest chroma of the
+// steps that lies inside the gamut.
+ColorValue ColourAtHue(int hue, double lightness) {
     LinearRgb rgb{};
     for (int step = 0;; ++step) {
         const double chroma = std::max(0.0, kChroma - step * kChromaStep);
-        rgb = OklabToLinear(OklchToOklab({kLightness, chroma, static_cast<double>(hue)}));
+        rgb = OklabToLinear(OklchToOklab({lightness, chroma, static_cast<double>(hue)}));
         if (InGamut(rgb) || chroma == 0.0)
             break;
     }
     return Rgb(LinearToSrgb8(rgb.r), LinearToSrgb8(rgb.g), LinearToSrgb8(rgb.b));
 }
 
+// The relative luminance of an sRGB colour (channels linearised, weighted 0.2126, 0.7152,
+// 0.0722), 0 for black to 1 for white.
+double Luminance(ColorValue color) {
+    return 0.2126 * SrgbToLinear(RedOf(color) / 255.0) +
+           0.7152 * SrgbToLinear(GreenOf(color) / 255.0) +
+           0.0722 * SrgbToLinear(BlueOf(color) / 255.0);
+}
+
+// Whether every unit of `stops` mixed in oklch stands at least kLeastContrast against a
+// background of luminance `background`.
+bool ReadsOn(const std::vector<ColorStop>& stops, double background) {
+    GradientOptions options;
+    options.stops = stops;
+    options.space = ColorSpace::Oklch;
+    for (const GradientUnit& unit : GradientUnits(std::u16string(kCheckedUnits, u'x'), options)) {
+        const double y = Luminance(unit.color.value_or(0));
+        if ((std::max(y, background) + 0.05) / (std::min(y, background) + 0.05) < kLeastContrast)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+double ContrastRatio(ColorValue a, ColorValue b) {
+    const double ya = Luminance(a);
+    const double yb = Luminance(b);
+    return (std::max(ya, yb) + 0.05) / (std::min(ya, yb) + 0.05);
+}
 
 std::vector<ColorStop> ReversedStops(std::span<const ColorStop> stops) {
     std::vector<ColorStop> reversed(stops.rbegin(), stops.rend());
@@ -66,18 +99,34 @@ std::vector<ColorStop> ReversedStops(std::span<const ColorStop> stops) {
     return reversed;
 }
 
-std::vector<ColorStop> RandomGradient(std::uint64_t seed) {
+std::vector<ColorStop> RandomGradient(std::uint64_t seed, ColorValue background) {
     SplitMix64 random(seed);
     const std::uint32_t count = random.between(2, 4);
     const bool forwards = random.between(0, 1) == 1;
     int hue = static_cast<int>(random.between(0, 359));
-    std::vector<ColorStop> stops;
+    std::vector<int> hues;
     for (std::uint32_t i = 0; i < count; ++i) {
-        stops.push_back({ColourAtHue(hue), std::nullopt});
+        hues.push_back(hue);
         const int step = static_cast<int>(random.between(70, 150));
         hue = ((forwards ? hue + step : hue - step) % 360 + 360) % 360;
     }
-    return stops;
+    const auto at = [&hues](double lightness) {
+        std::vector<ColorStop> stops;
+        for (const int h : hues)
+            stops.push_back({ColourAtHue(h, lightness), std::nullopt});
+        return stops;
+    };
+    // Darker on a background that black stands out on better than white, else lighter, until
+    // every unit reads; black and white themselves stand at least 4.58:1 on any background.
+    const double y = Luminance(background);
+    const bool darker = (y + 0.05) / 0.05 > 1.05 / (y + 0.05);
+    for (int step = 0;; ++step) {
+        const double lightness =
+            std::clamp(kLightness + (darker ? -step : step) * kLightnessStep, 0.0, 1.0);
+        std::vector<ColorStop> stops = at(lightness);
+        if (lightness == 0.0 || lightness == 1.0 || ReadsOn(stops, y))
+            return stops;
+    }
 }
 
 std::uint64_t NewRandomSeed() {

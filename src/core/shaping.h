@@ -13,12 +13,19 @@ namespace kirumeo::core {
 // the gradient runs the other way along the text. Stops without a position stay without one.
 std::vector<ColorStop> ReversedStops(std::span<const ColorStop> stops);
 
-// A gradient of 2 to 4 stops that reads well, the same for the same seed on every machine:
-// hues spread around the OKLCH circle at a fixed lightness (0.72) and chroma (0.15, lowered
-// in steps of 0.005 until the colour is inside sRGB), each hue 70° to 150° on from the one
-// before, in one direction. The numbers come from SplitMix64, a generator with a fixed
-// published algorithm, so no standard library's choice of engine changes them.
-std::vector<ColorStop> RandomGradient(std::uint64_t seed);
+// A gradient of 2 to 4 stops that reads well on `background`, the same for the same seed and
+// background on every machine: hues spread around the OKLCH circle at one lightness and chroma
+// (0.15, lowered in steps of 0.005 until the colour is inside sRGB), each hue 70° to 150° on
+// from the one before, in one direction. The lightness is 0.72 where every unit of the
+// gradient (mixed in oklch) stands at least 3:1 against the background in WCAG's contrast
+// ratio, as it does on black; else it goes down (on a light background) or up (on a dark one)
+// in steps of 0.01 until every unit does. The numbers come from SplitMix64, a generator with a
+// fixed published algorithm, so no standard library's choice of engine changes them.
+std::vector<ColorStop> RandomGradient(std::uint64_t seed, ColorValue background = 0);
+
+// WCAG's contrast ratio of two sRGB colours: (L1 + 0.05) / (L2 + 0.05) of their relative
+// luminances, the lighter first; 1 to 21.
+double ContrastRatio(ColorValue a, ColorValue b);
 
 // A seed for RandomGradient when the user gives none: from the system's random source.
 std::uint64_t NewRandomSeed();

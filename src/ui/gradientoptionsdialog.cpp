@@ -880,20 +880,26 @@ void GradientOptionsDialog::refresh() {
     // Against a limit the count is in UTF-16 code units, as the places with limits count.
     const WindowFit fitted = fittedWindowOptions(m_main, m_app.settings());
     const auto units =
-        fitted.asked ? static_cast<qlonglong>(fitted.fit.length)
-                     : static_cast<qlonglong>(buildWindowMarkup(m_main, m_app.settings()).size());
+        fitted.limited ? static_cast<qlonglong>(fitted.fit.length)
+                       : static_cast<qlonglong>(buildWindowMarkup(m_main, m_app.settings()).size());
     QPalette palette = m_lengthPalette;
     if (units > limit)
         palette.setColor(QPalette::WindowText,
                          platform::ReadableOn(QColor(192, 0, 0), m_lengthPalette));
     m_lengthLabel->setPalette(palette);
     QString text = tr("出力の長さ: %1 / %2").arg(locale.toString(units), locale.toString(limit));
-    if (fitted.asked && !fitted.fit.fits)
+    if (fitted.limited && !fitted.fit.fits)
         text += tr("（1 色にしても収まりません）");
-    else if (fitted.asked && fitted.fit.step == core::FitStep::Merged)
+    else if (fitted.limited && fitted.fit.step == core::FitStep::Merged)
         text += tr("（同じ色をまとめて縮めました）");
-    else if (fitted.asked && fitted.fit.step == core::FitStep::Blocks)
-        text += tr("（%1 文字ごとに 1 色に縮めました）").arg(fitted.fit.options.blockSize);
+    else if (fitted.limited && fitted.fit.step == core::FitStep::Blocks)
+        text += tr("（%1 文字ごとに 1 色に縮めました。元の色からのずれは最大 ΔE %2）")
+                    .arg(fitted.fit.options.blockSize)
+                    .arg(locale.toString(fitted.fit.worstError, 'f', 1));
+    else if (fitted.limited && fitted.fit.step == core::FitStep::Stretches)
+        text += tr("（%1 区間に分けて 1 色ずつに縮めました。元の色からのずれは最大 ΔE %2）")
+                    .arg(static_cast<qulonglong>(fitted.fit.stretches))
+                    .arg(locale.toString(fitted.fit.worstError, 'f', 1));
     m_lengthLabel->setText(text);
 }
 
@@ -1166,7 +1172,9 @@ void GradientOptionsDialog::applyPreset(int entry) {
 
 void GradientOptionsDialog::applyRandomGradient(std::uint64_t seed) {
     takeSnapshot();
-    const std::vector<core::ColorStop> stops = core::RandomGradient(seed);
+    // Readable on the background the live strip draws on, where the user sees it first.
+    const std::vector<core::ColorStop> stops = core::RandomGradient(
+        seed, m_app.settings().previewDark ? core::Rgb(0, 0, 0) : core::Rgb(255, 255, 255));
     m_options.edit([&](settings::GradientSettings& g) {
         g.setMidStops(std::span<const core::ColorStop>(stops).subspan(1, stops.size() - 2));
         g.options.space = core::ColorSpace::Oklch;

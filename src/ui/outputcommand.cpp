@@ -81,19 +81,11 @@ core::GradientOptions windowGradientOptions(const MainWindow& /*window*/,
 }
 
 WindowFit fittedWindowOptions(const MainWindow& window, const settings::Settings& settings) {
-    WindowFit result;
-    const core::GradientOptions options = windowGradientOptions(window, settings);
-    if (!settings.gradient.fitsToLimit()) {
-        result.fit.fits = true;
-        result.fit.options = options;
-        return result;
-    }
-    result.asked = true;
-    result.limit = static_cast<std::uint64_t>(settings.gradient.lengthLimit);
-    result.fit =
-        core::FitLength(window.text().toStdU16String(), options, windowOuterAttributes(window),
-                        result.limit, core::LengthCount::Units);
-    return result;
+    std::optional<std::uint64_t> limit;
+    if (settings.gradient.fitsToLimit())
+        limit = static_cast<std::uint64_t>(settings.gradient.lengthLimit);
+    return core::FitLine(window.text().toStdU16String(), windowGradientOptions(window, settings),
+                         windowOuterAttributes(window), limit, {});
 }
 
 core::OuterAttributes windowOuterAttributes(const MainWindow& window) {

@@ -27,17 +27,10 @@ core::GradientOptions windowGradientOptions(const MainWindow& window,
                                             const settings::Settings& settings);
 
 // The options Output writes and the live strip shows: the window's, fitted into the length
-// limit by core::FitLength (as kirumeo-cli --max-length fits a line, counting UTF-16 code units)
-// when the settings ask for the fit; otherwise the window's as they are.
-struct WindowFit {
-    bool asked = false;  // the fit is on and a limit chosen
-    core::LengthFit fit; // when asked: what FitLength gave (its options also when nothing fits)
-    std::uint64_t limit = 0;
-    // What Output writes (when it writes at all) and the strip shows.
-    const core::GradientOptions& options() const { return fit.options; }
-    // Whether Output may write: no fit asked, or the markup fits.
-    bool writable() const { return !asked || fit.fits; }
-};
+// limit by core::FitLine (as kirumeo-cli --max-length fits a line, counting UTF-16 code units)
+// when the settings ask for the fit; otherwise the window's as they are. `limited` says whether
+// the fit was asked for, writable() whether Output may write.
+using WindowFit = core::LineFit;
 WindowFit fittedWindowOptions(const MainWindow& window, const settings::Settings& settings);
 
 // The outer element's parts: the size unless "leave the size out" is set (any state but 0),

@@ -1,5 +1,6 @@
 // Runs the real kirumeo-cli binary with arguments and standard input.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -208,6 +209,8 @@ TEST(Cli, ErrorsExitTwoWithOneLineAndNoOutput) {
          "",
          "the hue method longer takes the space oklch or hsl"},
         {{"--seed", "1", "a"}, "", "--seed works with --random only"},
+        {{"--background", "#FFFFFF", "a"}, "", "--background works with --random only"},
+        {{"--random", "--background", "white", "a"}, "", "--background: 'white' is not a colour"},
         {{"--random", "--seed", "-1", "a"}, "", "--seed: '-1' is not a whole number"},
         {{"--random", "--seed", "18446744073709551616", "a"}, "", "is not a whole number"},
         {{"--random", "--preset", "ocean", "a"}, "", "--random takes the place of --stops"},
@@ -446,6 +449,14 @@ TEST(Cli, ReverseAndRandomGradients) {
     EXPECT_EQ(seeded.err, prefix + "7\n");
     EXPECT_NE(seeded.out,
               RunCli({"--random", "--seed", "8", "--format", "amp-hex", "abcdefgh"}).out);
+    // Seed 12345 on black: #F18252 to #CC84E0 (as written down for the core); on white the same
+    // hues darker, so each stands 3:1 against it.
+    EXPECT_EQ(RunCli({"--random", "--seed", "12345", "--format", "amp-hex", "ab"}).out,
+              "&#F18252a&#CC84E0b\n");
+    const CliRun white = RunCli(
+        {"--random", "--seed", "12345", "--background", "#FFFFFF", "--format", "amp-hex", "ab"});
+    EXPECT_EQ(white.exitCode, 0) << white.err;
+    EXPECT_NE(white.out, "&#F18252a&#CC84E0b\n");
 }
 
 TEST(Cli, ColoursAndShortenedNames) {
@@ -574,26 +585,36 @@ TEST(Cli, EncodingOfInputAndOutput) {
 }
 
 // A 60-character line in amp-hex (8 units of colour each, 540 in all) fits 256 units in
-// blocks of 3: 20 colours, 20 * 8 + 60 = 220 (blocks of 2 would need 300). A limit below the
-// one-colour line (8 + 60) leaves the line out and ends with status 3.
+// stretches of one colour: 8 for each stretch and 60 for the text leave room for 24 of them
+// ((256 - 60) / 8 = 24.5), which the best fit all takes; --verbose says so. --blocks 3 alone
+// writes 20 blocks, one element each. A limit below the one-colour line (8 + 60) leaves the
+// line out, names it and ends with status 3.
 TEST(Cli, MaxLengthFitsTheLineOrLeavesItOut) {
     const std::string text(60, 'x');
-    const CliRun fitted =
-        RunCli({"--max-length", "256", "--format", "amp-hex", "--stops", "#FF0000,#0000FF", text});
+    const CliRun fitted = RunCli({"--max-length", "256", "--format", "amp-hex", "--stops",
+                                  "#FF0000,#0000FF", "--verbose", text});
     EXPECT_EQ(fitted.exitCode, 0) << fitted.err;
-    EXPECT_EQ(fitted.out.size(), 220u + 1);
-    EXPECT_EQ(fitted.out.substr(0, 11), "&#FA0004xxx");
-    const CliRun blocks = RunCli(
-        {"--blocks", "3", "--merge", "--format", "amp-hex", "--stops", "#FF0000,#0000FF", text});
-    EXPECT_EQ(blocks.out, fitted.out);
+    EXPECT_EQ(fitted.out.size(), 24 * 8 + 60 + 1u);
+    EXPECT_EQ(std::count(fitted.out.begin(), fitted.out.end(), '&'), 24);
+    EXPECT_TRUE(fitted.err.starts_with("kirumeo-cli: the text: 24 stretches of one colour, worst "
+                                       "colour error "))
+        << fitted.err;
+    EXPECT_TRUE(fitted.err.ends_with(", 252 long\n")) << fitted.err;
+
+    // Blocks of 3 from the first unit: the colours of units 1, 4, 7 ... (the classic rule of
+    // 60 units: unit 1 is 255 - 255 / 60 = 250.75, so FA, and 4 / 60 of blue, 0x04).
+    const CliRun blocks =
+        RunCli({"--blocks", "3", "--format", "amp-hex", "--stops", "#FF0000,#0000FF", text});
+    EXPECT_EQ(blocks.out.size(), 20 * 8 + 60 + 1u);
+    EXPECT_EQ(blocks.out.substr(0, 22), "&#FA0004xxx&#ED0011xxx");
 
     const CliRun tooLong =
         RunCli({"--max-length", "67", "--format", "amp-hex", "--stops", "#FF0000,#0000FF"},
-               text + "\nab\n");
+               "ab\n" + text + "\nab\n");
     EXPECT_EQ(tooLong.exitCode, 3);
-    EXPECT_EQ(tooLong.out, "&#7F007Fa&#0000FFb\n");
-    EXPECT_EQ(tooLong.err,
-              "kirumeo-cli: the markup needs at least 68 code units, the limit is 67\n");
+    EXPECT_EQ(tooLong.out, "&#7F007Fa&#0000FFb\n&#7F007Fa&#0000FFb\n");
+    EXPECT_EQ(tooLong.err, "kirumeo-cli: line 2 of standard input: the markup needs at least 68 "
+                           "code units, the limit is 67\n");
     EXPECT_EQ(RunCli({"--max-length", "0", "x"}).exitCode, 2);
     EXPECT_EQ(RunCli({"--count", "chars", "x"}).exitCode, 2);
 }
@@ -724,6 +745,50 @@ TEST(Cli, FramesOfAMovingGradient) {
         EXPECT_EQ(run.exitCode, 2) << r.message;
         EXPECT_EQ(run.out, "") << r.message;
         EXPECT_NE(run.err.find(r.message), std::string::npos) << run.err;
+    }
+}
+
+// With --encoding the limit counts what is written there: an emoji that CP932 cannot hold is
+// the reference &#128512; (9 units, 9 bytes), a kana two bytes of CP932, and UTF-16 two bytes
+// for every unit. The lengths are those of the bytes written, read back with iconv's tables.
+TEST(Cli, MaxLengthCountsTheEncodingWrittenIn) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::uint64_t limit;
+    };
+    // U+1F600 twice; あ (U+3042) twice.
+    const std::string emoji = "\xF0\x9F\x98\x80\xF0\x9F\x98\x80";
+    const std::string kana = "\xE3\x81\x82\xE3\x81\x82";
+    const Case cases[] = {
+        // font, per character <FONT color="#RRGGBB">&#128512;</FONT>: 2 * (29 + 9) = 76.
+        {"cp932 units", {"--encoding", "CP932", "--count", "units", "--", emoji}, 76},
+        {"cp932 bytes, references", {"--encoding", "CP932", "--count", "bytes", "--", emoji}, 76},
+        // 2 * (29 + 2 bytes of あ) = 62.
+        {"cp932 bytes, kana", {"--encoding", "CP932", "--count", "bytes", "--", kana}, 62},
+        // UTF-16: 2 * 30 units of two bytes each.
+        {"utf-16 bytes", {"--encoding", "UTF-16LE", "--count", "bytes", "--", kana}, 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // At the exact length the line is written as it is; one less and it takes one colour
+        // (one element for both characters), well within.
+        for (const std::uint64_t limit : {c.limit, c.limit - 1}) {
+            std::vector<std::string> args = {"--max-length", std::to_string(limit),
+                                             "--format",     "font",
+                                             "--first",      "#FF0000",
+                                             "--last",       "#0000FF"};
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            const CliRun run = RunCli(args);
+            ASSERT_EQ(run.exitCode, 0) << run.err;
+            // The line break is one byte in CP932, two in UTF-16; every character written for
+            // the units case is ASCII, one byte and one unit.
+            const std::size_t written = run.out.size() - (c.args[1] == "UTF-16LE" ? 2 : 1);
+            if (limit == c.limit)
+                EXPECT_EQ(written, limit);
+            else
+                EXPECT_LT(written, limit - 10);
+        }
     }
 }
 

@@ -240,9 +240,9 @@ TEST(FrameWriter, WritesEveryFrameOfEachLine) {
                     utf8::FromUtf16(BuildGradient(*utf8::ToUtf16(line), frame, {})));
         }
         Collect plain;
-        FrameWriter asLines(frames, {}, std::nullopt, LengthCount::Units, FrameList::Lines);
+        FrameWriter asLines(frames, {}, std::nullopt, {}, FrameList::Lines);
         Collect yaml;
-        FrameWriter asYaml(frames, {}, std::nullopt, LengthCount::Units, FrameList::Yaml);
+        FrameWriter asYaml(frames, {}, std::nullopt, {}, FrameList::Yaml);
         std::string joined;
         for (std::size_t i = 0; i < std::size(lines); ++i) {
             ASSERT_EQ(asLines.Write(lines[i], plain), LineStatus::Written);
@@ -277,12 +277,12 @@ TEST(FrameWriter, NamesTheFrameThatCannotFit) {
     ASSERT_GT(firstTooLong, 0U);
     ASSERT_LT(firstTooLong, frames.size());
     Collect out;
-    FrameWriter writer(frames, {}, 15, LengthCount::Units, FrameList::Lines);
+    FrameWriter writer(frames, {}, 15, {}, FrameList::Lines);
     EXPECT_EQ(writer.Write("a", out), LineStatus::TooLong);
     EXPECT_EQ(out.text, "");
     EXPECT_FALSE(writer.message().empty());
     EXPECT_EQ(writer.failedFrame(), firstTooLong);
-    FrameWriter roomy(frames, {}, 16, LengthCount::Units, FrameList::Lines);
+    FrameWriter roomy(frames, {}, 16, {}, FrameList::Lines);
     EXPECT_EQ(roomy.Write("a", out), LineStatus::Written);
     EXPECT_EQ(std::count(out.text.begin(), out.text.end(), '\n'), 4);
 }

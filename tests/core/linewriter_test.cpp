@@ -261,7 +261,7 @@ TEST(LineWriter, InvalidLinesAndLinesThatCannotFitWriteNothing) {
                                    "a"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LineWriter writer(c.options, {}, c.maxLength, LengthCount::Units);
+        LineWriter writer(c.options, {}, c.maxLength, {LengthCount::Units});
         for (const char* valid : {"abcd", "dcba"}) {
             ExactSink sink;
             ASSERT_EQ(writer.Write(valid, sink), LineStatus::Written);
@@ -278,7 +278,7 @@ TEST(LineWriter, InvalidLinesAndLinesThatCannotFitWriteNothing) {
         for (const std::string& line : {std::string("abcdefgh"), std::string(200, 'z')}) {
             ExactSink sink;
             const LengthFit fit =
-                FitLength(*kirumeo::utf8::ToUtf16(line), c.options, {}, 200, LengthCount::Units);
+                FitLength(*kirumeo::utf8::ToUtf16(line), c.options, {}, 200, {LengthCount::Units});
             if (fit.fits) {
                 EXPECT_EQ(writer.Write(line, sink), LineStatus::Written);
                 EXPECT_EQ(sink.text, Expected(line, fit.options, {}));

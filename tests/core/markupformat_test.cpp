@@ -826,7 +826,7 @@ TEST(CompactMiniMessage, OneColourIsOneColourTag) {
     ApplyPreset(*FindGradientPreset("rainbow"), rainbow);
     for (const std::uint64_t limit : {40, 45, 55}) {
         const LengthFit fit =
-            FitLength(std::u16string(30, u'x'), rainbow, {}, limit, LengthCount::Units);
+            FitLength(std::u16string(30, u'x'), rainbow, {}, limit, {LengthCount::Units});
         EXPECT_TRUE(fit.fits) << limit;
         EXPECT_LE(fit.length, limit);
     }

@@ -2,6 +2,7 @@
 #include "core/gradientoptions.h"
 #include "core/shaping.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <optional>
@@ -79,6 +80,50 @@ TEST(RandomGradient, SeedsGiveTheColoursWrittenDown) {
                                                    rgb(0x14, 0xBB, 0xC1)}));
     EXPECT_EQ(colours(12345),
               (std::vector<ColorValue>{rgb(0xF1, 0x82, 0x52), rgb(0xCC, 0x84, 0xE0)}));
+}
+
+// WCAG 2's contrast ratio, from its definition: relative luminance 0.2126 R + 0.7152 G +
+// 0.0722 B of the channels linearised (c / 12.92 up to 0.04045, else ((c + 0.055) / 1.055)^2.4),
+// and (lighter + 0.05) / (darker + 0.05).
+double WcagContrast(ColorValue a, ColorValue b) {
+    const auto luminance = [](ColorValue c) {
+        const auto linear = [](int channel) {
+            const double v = channel / 255.0;
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(RedOf(c)) + 0.7152 * linear(GreenOf(c)) + 0.0722 * linear(BlueOf(c));
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every unit of a random gradient, whatever the text's length, stands at least 3:1 against the
+// background asked for: white (where the window's strip starts), black, a mid grey with little
+// room either way, a pale and a dark colour.
+TEST(RandomGradient, EveryUnitStandsThreeToOneOnItsBackground) {
+    const ColorValue backgrounds[] = {Rgb(255, 255, 255), Rgb(0, 0, 0), Rgb(0x77, 0x77, 0x77),
+                                      Rgb(0xFF, 0xFF, 0xCC), Rgb(0x1E, 0x1E, 0x2E)};
+    for (const ColorValue background : backgrounds) {
+        double least = 21;
+        for (std::uint64_t seed = 0; seed < 400; ++seed) {
+            GradientOptions options;
+            options.stops = RandomGradient(seed, background);
+            options.space = ColorSpace::Oklch;
+            for (const std::size_t length : {2, 7, 50, 333}) {
+                for (const GradientUnit& unit :
+                     GradientUnits(std::u16string(length, u'x'), options)) {
+                    least = std::min(least, WcagContrast(*unit.color, background));
+                    ASSERT_GE(WcagContrast(*unit.color, background), 3.0)
+                        << "seed " << seed << ", background " << std::hex << background;
+                }
+            }
+        }
+        RecordProperty("least" + std::to_string(background), std::to_string(least));
+    }
+    // On black the lightness stays 0.72 and the hues are the seed's on any background.
+    EXPECT_EQ(RandomGradient(7, Rgb(0, 0, 0)), RandomGradient(7));
+    EXPECT_EQ(RandomGradient(7, Rgb(255, 255, 255)).size(), RandomGradient(7).size());
 }
 
 // Every stop reads well: neighbouring stops far apart in hue, all at about one lightness.

@@ -273,14 +273,14 @@ private slots:
         // One colour throughout: 22 + 290 = 312 > 256; merged 22 + 22 + 10 + 7 = 61.
         QTest::addRow("fits merged")
             << u"aaaaaaaaaa"_s << u"#FF0000"_s << 256 << int(kirumeo::core::FitStep::Merged) << 1;
-        // 40 colours, 22 + 40 * 29 = 1182; blocks of k give ceil(40 / k) elements of
-        // 29 + (k - 1) each: k = 5 gives 8 * 33 + 22 = 286, k = 6 gives 7 * 34 + 22 = 260,
-        // k = 7 gives 6 * 35 + 22 = 232, the first within 256.
-        QTest::addRow("fits in blocks")
-            << QString(40, u'a') << u"#0000FF"_s << 256 << int(kirumeo::core::FitStep::Blocks) << 6;
-        // Custom: 300 takes k = 5 (286).
-        QTest::addRow("custom limit")
-            << QString(40, u'a') << u"#0000FF"_s << 300 << int(kirumeo::core::FitStep::Blocks) << 8;
+        // 40 colours, 22 + 40 * 29 = 1182; in stretches, 22 + 40 for the outer element and the
+        // text and 29 for each stretch's element: (256 - 62) / 29 = 6.7, so at most 6 stretches
+        // fit, and the least error takes all 6.
+        QTest::addRow("fits in stretches") << QString(40, u'a') << u"#0000FF"_s << 256
+                                           << int(kirumeo::core::FitStep::Stretches) << 6;
+        // Custom: 300 takes (300 - 62) / 29 = 8.2, 8 stretches.
+        QTest::addRow("custom limit") << QString(40, u'a') << u"#0000FF"_s << 300
+                                      << int(kirumeo::core::FitStep::Stretches) << 8;
     }
 
     // With the fit on, Output copies the markup core's fit gives for the text, never longer than
@@ -317,7 +317,7 @@ private slots:
             kirumeo::settings::BuilderOptions(w.app->settings().gradient);
         const kirumeo::core::LengthFit fit = kirumeo::core::FitLength(
             text.toStdU16String(), options, w.main->outerAttributes(),
-            static_cast<std::uint64_t>(limit), kirumeo::core::LengthCount::Units);
+            static_cast<std::uint64_t>(limit), {kirumeo::core::LengthCount::Units});
         QVERIFY(fit.fits);
         QCOMPARE(int(fit.step), step);
         const QString fitted = w.output();
@@ -331,8 +331,8 @@ private slots:
         QCOMPARE(unfittedColours, ColoursOf(text, options));
         const QString meter = lengthLabel(*w.dialog)->text();
         QVERIFY2(meter.startsWith(u"出力の長さ: %1 / "_s.arg(fitted.size())), qPrintable(meter));
-        if (step == int(kirumeo::core::FitStep::Blocks))
-            QVERIFY2(meter.contains(u"%1 文字ごとに 1 色"_s.arg(fit.options.blockSize)),
+        if (step == int(kirumeo::core::FitStep::Stretches))
+            QVERIFY2(meter.contains(u"%1 区間"_s.arg(elements)) && meter.contains(u"ΔE"_s),
                      qPrintable(meter));
 
         // Off again: the markup as the options give it.

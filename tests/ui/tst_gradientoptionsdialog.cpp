@@ -526,7 +526,9 @@ private slots:
             QVERIFY(seedLabel(d)->isVisible());
             const auto match = kSeed.match(seedLabel(d)->text());
             QVERIFY2(match.hasMatch(), qPrintable(seedLabel(d)->text()));
-            const auto stops = kirumeo::core::RandomGradient(match.captured(1).toULongLong());
+            // On the strip's white background.
+            const auto stops = kirumeo::core::RandomGradient(match.captured(1).toULongLong(),
+                                                             kirumeo::core::Rgb(255, 255, 255));
             const auto code = [](const ColorStop& stop) {
                 return QString::fromStdU16String(kirumeo::core::ColorToHtmlCode(stop.color, 1));
             };

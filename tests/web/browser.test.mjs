@@ -190,20 +190,90 @@ describe('the page in Chromium', () => {
     assert.equal(await value('#source'), expected);
   });
 
-  it('shows the core\'s message for a wrong colour and keeps the last good markup', async () => {
+  it('shows the core\'s message for a wrong colour and keeps the last good markup, marked out of date', async () => {
     const before = await value('#source');
+    const stale = () => page.evaluate(() => ({
+      note: !document.getElementById('stale').hidden,
+      copy: document.getElementById('copy').disabled,
+      source: document.getElementById('source').classList.contains('stale'),
+    }));
+    assert.deepEqual(await stale(), { note: false, copy: false, source: false });
     await retype('#stops li:nth-child(3) .hex', '#00FFZZ');
-    assert.match(await text('#problem'), /--stops: '#00FFZZ' is not a colour/);
+    assert.equal(await text('#problem'), '設定に誤りがあります: --stops: 「#00FFZZ」は色ではありません（#RRGGBB、RRGGBB か #RGB で書きます）');
     assert.equal(await page.$eval('#stops li:nth-child(3) .hex', (e) => e.getAttribute('aria-invalid')), 'true');
     assert.equal(await value('#source'), before);
+    // What stays on screen is marked as the last good output, and Copy does not pass it off
+    // as the new one: nothing reaches the clipboard, nothing says "copied".
+    assert.deepEqual(await stale(), { note: true, copy: true, source: true });
+    assert.match(await text('#stale'), /前の設定のまま/);
+    await page.evaluate(() => navigator.clipboard.writeText('before'));
+    await page.$eval('#copy', (b) => b.click());
+    assert.equal(await page.evaluate(() => navigator.clipboard.readText()), 'before');
+    assert.equal(await text('#status'), '');
     await retype('#stops li:nth-child(3) .hex', '#0000FF');
     assert.equal(await text('#problem'), '');
+    assert.deepEqual(await stale(), { note: false, copy: false, source: false });
     // An option without a field of its own goes to the core as it is, and so does its fault.
     await retype('#further', '--bogus=1');
-    const refusal = spawnSync(cli, ['--bogus=1', 'x'], { encoding: 'utf8' }).stderr;
-    assert.equal(await text('#problem'), `設定に誤りがあります: ${/^kirumeo-cli: (.*) \(see kirumeo-cli --help\)\n$/.exec(refusal)[1]}`);
+    assert.equal(await text('#problem'), '設定に誤りがあります: 「--bogus」というオプションはありません');
+    assert.equal((await stale()).copy, true);
     await retype('#further', '');
     assert.equal(await value('#source'), before);
+  });
+
+  // Each of the core's messages the page's controls can lead to reads in Japanese on the
+  // Japanese page: kirumeo-cli's own message for the same options is matched by the page's
+  // table, so a change of wording in the core shows here.
+  it('says the core\'s messages in Japanese', async () => {
+    const cases = [
+      ['--bogus', []],
+      ['--seed=5', []],
+      ['--max-length=abc', []],
+      ['--count=nope', []],
+      ['--hue=longer', []],
+      ['--obfuscated', ['irc']],
+      ['--escape', ['bbcode']],
+      ['--template={c}', ['font']],
+      ['--template={q}{c}', ['template']],
+      ['--template=}', ['template']],
+      ['--template=x', ['template']],
+      ['--section-sign=', ['amp-hex']],
+      ['--accessible', ['bbcode']],
+      ['--random --preset=ocean', []],
+    ];
+    const formatBefore = await value('#format');
+    for (const [further, [format = 'font']] of cases) {
+      await page.select('#format', format);
+      await retype('#further', further);
+      const args = [...further.split(' '), '--stops', await page.evaluate(() =>
+        [...document.querySelectorAll('#stops .hex')].map((e) => e.value).join(',')), '--format', format, 'x'];
+      const refusal = spawnSync(cli, args, { encoding: 'utf8' }).stderr;
+      const english = /^kirumeo-cli: (.*) \(see kirumeo-cli --help\)\n$/s.exec(refusal)?.[1];
+      assert.ok(english, `kirumeo-cli takes ${args.join(' ')}`);
+      const shown = await text('#problem');
+      assert.ok(shown.startsWith('設定に誤りがあります: '), `${further}: ${shown}`);
+      const words = shown.slice('設定に誤りがあります: '.length);
+      assert.notEqual(words, english, `${further}: still in English`);
+      assert.match(words, /[\u3040-\u30ff\u4e00-\u9fff]/, `${further}: ${words}`);
+    }
+    await retype('#further', '');
+    await page.select('#format', formatBefore);
+    assert.equal(await text('#problem'), '');
+  });
+
+  it('describes every format in both languages', async () => {
+    const shown = () => page.$$eval('#format option', (list) => list.map((o) => [o.value, o.textContent]));
+    const japanese = await shown();
+    assert.ok(japanese.length >= 17, `${japanese.length} formats`);
+    await page.click('#language');
+    const english = await shown();
+    await page.click('#language');
+    for (const list of [japanese, english]) {
+      for (const [name, label] of list) assert.notEqual(label, name, `${name} has no description`);
+    }
+    for (let i = 0; i < japanese.length; ++i) {
+      assert.notEqual(japanese[i][1], english[i][1], `${japanese[i][0]} reads the same in both`);
+    }
   });
 
   it('refuses a § in a format a Minecraft client reads, in its own words, until told what to write', async () => {
@@ -386,6 +456,46 @@ describe('the page in Chromium', () => {
     await page.emulateMediaFeatures([]);
   });
 
+  // 「おまかせ」 puts in the colours kirumeo-cli --random --seed draws, and shows the seed; a
+  // favourite kirumeo-cli saved with random and seed, and --random typed among the further
+  // options, give the same markup as kirumeo-cli.
+  it('draws a random gradient with its seed, as kirumeo-cli does', async () => {
+    await open();
+    await retype('#text', 'おまかせ surprise');
+    await page.click('#random');
+    const seed = await page.$eval('#seed', (e) => e.dataset.seed);
+    assert.match(seed, /^\d+$/);
+    assert.match(await text('#seed'), new RegExp(`--seed=${seed}`));
+    assert.equal(await text('#problem'), '');
+    const typed = await value('#text');
+    assert.equal(await value('#source'), cliMarkup(typed, ['--random', '--seed', seed]));
+    // Another press, another seed.
+    await page.click('#random');
+    assert.notEqual(await page.$eval('#seed', (e) => e.dataset.seed), seed);
+
+    await retype('#further', '--random --seed=42');
+    assert.equal(await text('#problem'), '');
+    assert.equal(await value('#source'), cliMarkup(typed, ['--random', '--seed', '42']));
+    await retype('#further', '');
+
+    await page.evaluate(() => localStorage.setItem('kirumeo.favourites', JSON.stringify({
+      version: 1,
+      favourites: [{ name: 'random 7', options: { random: true, seed: 7, format: 'bbcode' } }],
+    })));
+    await open();
+    await retype('#text', typed);
+    await page.select('#favourite-list', 'random 7');
+    await page.click('#favourite-apply');
+    assert.equal(await text('#problem'), '');
+    assert.equal(await page.$eval('#seed', (e) => e.dataset.seed), '7');
+    assert.equal(await value('#source'), cliMarkup(typed, ['--random', '--seed', '7', '--format', 'bbcode']));
+    // Editing a colour ends the drawn gradient: the seed no longer says what is shown.
+    await retype('#stops li:nth-child(1) .hex', '#123456');
+    assert.equal(await page.$eval('#seed', (e) => e.hidden), true);
+    await page.evaluate(() => localStorage.removeItem('kirumeo.favourites'));
+    await open();
+  });
+
   it('works served by a static server as well', async () => {
     await open(`${serverUrl}/`);
     await retype('#text', 'ab');
@@ -398,5 +508,49 @@ describe('the page in Chromium', () => {
     const left = requests.filter((url) => url !== pageUrl && !app.includes(url) && !url.startsWith('blob:'));
     assert.deepEqual(left, []);
     assert.deepEqual(problems, []);
+  });
+});
+
+// A phone held upright: 390 x 844 CSS pixels. The settings come first and the output below
+// them; the preview and Copy stay in view at the bottom as a bar, over none of what has the
+// focus.
+describe('the page on a phone', () => {
+  let phone;
+  before(async () => {
+    phone = await browser.newPage();
+    await watch(phone);
+    await phone.setViewport({ width: 390, height: 844, isMobile: true, hasTouch: true });
+    await phone.goto(pageUrl, patience);
+    await phone.waitForSelector('body[data-ready="true"]', patience);
+  });
+  after(async () => {
+    if (phone) await phone.close();
+  });
+
+  // Where each element lies in the view, and where the bar begins.
+  const places = (selectors) => phone.evaluate((list) => Object.fromEntries(list.map((s) => {
+    const r = document.querySelector(s).getBoundingClientRect();
+    return [s, { top: r.top, bottom: r.bottom, height: r.height }];
+  })), selectors);
+
+  it('keeps the preview and Copy in view while typing, wherever the settings are scrolled', async () => {
+    for (const focus of ['#text', '#stops li:nth-child(2) .hex', '#further', '#favourite-name']) {
+      await phone.focus(focus);
+      await phone.keyboard.type('x');
+      const at = await places(['#preview', '#copy', '#live', focus]);
+      for (const part of ['#preview', '#copy']) {
+        assert.ok(at[part].top >= 0 && at[part].bottom <= 844, `${part} out of view while typing in ${focus}: ${JSON.stringify(at[part])}`);
+      }
+      assert.ok(at[focus].bottom <= at['#live'].top && at[focus].top >= 0,
+        `${focus} hidden by the bar: ${JSON.stringify(at[focus])}, bar from ${at['#live'].top}`);
+      await phone.keyboard.press('Backspace');
+    }
+    // The bar leaves room for itself: the source at the very end scrolls clear of it.
+    await phone.evaluate(() => window.scrollTo(0, document.documentElement.scrollHeight));
+    const end = await places(['#source', '#live']);
+    assert.ok(end['#source'].bottom <= end['#live'].top, JSON.stringify(end));
+    // The preview in the bar shows what was typed.
+    await phone.focus('#text');
+    assert.equal(await phone.$eval('#preview', (e) => e.textContent), await phone.$eval('#text', (e) => e.value));
   });
 });

@@ -168,7 +168,6 @@ describe('a wrong option throws kirumeo-cli\'s message', () => {
     ['stops and first', { stops: rgb, first: '#000000' }],
     ['a first colour that is no colour', { first: 'x12ab34' }],
     ['preset and stops', { preset: 'ocean', stops: rgb }],
-    ['an unknown preset', { preset: 'nope' }],
     ['an unknown space', { space: 'cmyk' }],
     ['an unknown format', { format: 'html' }],
     ['an unknown unit', { unit: 'word' }],
@@ -188,6 +187,30 @@ describe('a wrong option throws kirumeo-cli\'s message', () => {
       });
     });
   }
+});
+
+describe('what only kirumeo-cli can do', () => {
+  const refused = [
+    ['a file', { file: 'notes.txt' }, /^--file reads files, which the module cannot/],
+    ['an encoding', { encoding: 'CP932' }, /^--encoding: the module takes and gives JavaScript strings/],
+    ['a favourite to keep', { savePreset: 'mine' }, /^--save-preset keeps a favourite in kirumeo-cli's/],
+  ];
+  for (const [name, options, message] of refused) {
+    it(`refuses ${name}, not passing over it`, () => {
+      assert.throws(() => kirumeo.build('x', { stops: rgb, ...options }), { message });
+    });
+  }
+  it('names the favourites in the message for an unknown preset', () => {
+    assert.throws(() => kirumeo.build('x', { preset: 'nope' }), {
+      message: `${cliMessage({ preset: 'nope' })}, nor one of your favourites (the module keeps none: give a favourite's options themselves)`,
+    });
+  });
+  it('picks a seed for random without one, as kirumeo-cli does', () => {
+    const markups = new Set();
+    for (let i = 0; i < 8; ++i) markups.add(kirumeo.build('abcdefgh', { random: true, format: 'span' }));
+    assert.ok(markups.size > 1, 'a new gradient each time');
+    for (const markup of markups) assert.match(markup, /^(<span style="color:#[0-9A-F]{6}">[a-h]<\/span>){8}$/);
+  });
 });
 
 describe('a § in a format a Minecraft client reads', () => {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/colorspace.h"
+#include "core/compactminimessage.h"
 #include "core/gradient.h"
 #include "core/gradientoptions.h"
 #include "core/rational.h"
@@ -33,6 +34,10 @@ public:
             stops.resize(kMaxStops);
         m_space = EffectiveSpace(stops, options.space);
         m_block = std::max<std::int64_t>(1, options.blockSize);
+        m_stretches = options.stretches;
+        std::int64_t end = 0;
+        for (const ColorStretch& stretch : m_stretches)
+            m_stretchEnds.push_back(end += stretch.units);
         m_even = std::none_of(stops.begin(), stops.end(),
                               [](const ColorStop& s) { return s.position.has_value(); });
         for (const ColorStop& stop : stops)
@@ -89,6 +94,8 @@ public:
 
     // The colour of coloured unit `index` (1 .. count).
     ColorValue At(std::int64_t index, std::int64_t count) {
+        if (!m_stretches.empty())
+            return StretchColorAt(index);
         // In blocks, every unit takes the colour of its block's first unit.
         index = (index - 1) / m_block * m_block + 1;
         if (m_space == ColorSpace::Classic)
@@ -149,7 +156,7 @@ private:
     void Scan(std::int64_t first, std::size_t n, std::int64_t count, Put&& put) {
         if (n == 0)
             return;
-        if (n < 4 || m_block > 1) {
+        if (n < 4 || m_block > 1 || !m_stretches.empty()) {
             for (std::size_t j = 0; j < n; ++j) {
                 const std::int64_t index = first + static_cast<std::int64_t>(j);
                 put(At(index, count), index, 1);
@@ -207,6 +214,29 @@ private:
                 bad = b;
             }
         }
+    }
+
+    // The colour of coloured unit `index` (1-based) in the fitted stretches; past the last one,
+    // its last colour.
+    ColorValue StretchColorAt(std::int64_t index) {
+        // Mostly the units come in order: the stretch of the unit before, or the next.
+        if (m_stretch >= m_stretches.size() ||
+            (m_stretch > 0 && index <= m_stretchEnds[m_stretch - 1]) ||
+            index > m_stretchEnds[m_stretch]) {
+            m_stretch = static_cast<std::size_t>(
+                std::lower_bound(m_stretchEnds.begin(), m_stretchEnds.end(), index) -
+                m_stretchEnds.begin());
+        }
+        if (m_stretch >= m_stretches.size()) {
+            m_stretch = 0;
+            return m_stretches.back().last;
+        }
+        const ColorStretch& stretch = m_stretches[m_stretch];
+        if (stretch.first == stretch.last)
+            return stretch.first;
+        const std::int64_t start = m_stretchEnds[m_stretch] - stretch.units;
+        return MiniMessageMix(stretch.first, stretch.last, stretch.units,
+                              static_cast<std::size_t>(index - start - 1));
     }
 
     // Where to probe first in the run that starts at unit `at` (sample `to`) after the unit
@@ -344,6 +374,9 @@ private:
     Integer m_scale = 1;
     std::vector<ColorMixer> m_mixers;
     std::size_t m_segment = 0;
+    std::vector<ColorStretch> m_stretches;
+    std::vector<std::int64_t> m_stretchEnds; // the last coloured unit of each, 1-based
+    std::size_t m_stretch = 0;               // the stretch of the unit asked for last
     // What Scan learnt of the runs so far, for its guesses.
     std::int64_t m_runLength = 1;       // the length of the last whole run
     std::int64_t m_scanEnd = 0;         // the last unit of the last scan
