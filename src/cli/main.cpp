@@ -2,6 +2,7 @@
 // the encoding --encoding names.
 
 #include "core/commandoptions.h"
+#include "core/conversion.h"
 #include "core/gradient.h"
 #include "core/gradientoptions.h"
 #include "core/linewriter.h"
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <iconv.h>
 #include <memory>
 #include <new>
@@ -417,6 +419,74 @@ bool WriteLine(core::LineWriter& writer, std::string_view line, Output& output, 
     return false;
 }
 
+// Where a message about a line points: "line 3 of notes.txt" or "the text".
+std::string PlaceText(LinePlace place) {
+    if (!place.name)
+        return "the text";
+    return "line " + std::to_string(place.number) + " of " + *place.name;
+}
+
+// Writes one line read as markup (--from) in the output format, and what the reading could not
+// keep to standard error; a line without colour or style codes goes out as it came. False when
+// the line is not valid UTF-8.
+bool ConvertLine(const Options& options, const core::CharacterLengths* encoded,
+                 std::string_view line, Output& output, LinePlace place) {
+    const std::optional<std::u16string> text = kirumeo::utf8::ToUtf16(line);
+    if (!text)
+        return false;
+    // --from auto reads the lines of a ```ansi block as the block's, up to its closing fence.
+    static bool inDiscordBlock = false;
+    core::ConversionOptions conversion;
+    conversion.from = options.from;
+    if (!options.from && inDiscordBlock)
+        conversion.from = core::ReadSyntax::Discord;
+    conversion.regradient = options.regradient;
+    conversion.maxLength = options.maxLength;
+    conversion.measure = {options.lengthCount, encoded};
+    const core::Conversion converted =
+        core::ConvertLine(*text, options.gradient, options.outer, conversion);
+    const std::string where = PlaceText(place);
+    const bool tell = options.verbose || !converted.notes.empty() ||
+                      converted.status == core::ConversionStatus::TooLong ||
+                      converted.status == core::ConversionStatus::Unwritable;
+    if (tell)
+        output.Flush();
+    if (options.verbose) {
+        std::string said =
+            "kirumeo-cli: " + where + ": read as " + std::string(core::NameOf(converted.syntax));
+        if (!converted.stops.empty())
+            said += ", stops " + kirumeo::utf8::FromUtf16(core::FormatStopList(converted.stops));
+        std::fprintf(stderr, "%s\n", said.c_str());
+    }
+    for (const std::string& note : converted.notes)
+        std::fprintf(stderr, "kirumeo-cli: %s, %s\n", where.c_str(), note.c_str());
+    switch (converted.status) {
+    case core::ConversionStatus::Written:
+        output.Put(kirumeo::utf8::FromUtf16(converted.markup));
+        output.Put("\n");
+        break;
+    case core::ConversionStatus::Unchanged:
+        output.Put(line);
+        output.Put("\n");
+        break;
+    case core::ConversionStatus::Fence:
+        inDiscordBlock = *text != u"```";
+        break;
+    case core::ConversionStatus::TooLong:
+        std::fprintf(stderr, "kirumeo-cli: %s: %s\n", where.c_str(), converted.message.c_str());
+        g_lineTooLong = true;
+        break;
+    case core::ConversionStatus::Unwritable:
+        std::fprintf(stderr, "kirumeo-cli: %s: %s\n", where.c_str(), converted.message.c_str());
+        g_lineRefused = true;
+        break;
+    }
+    return true;
+}
+
+// Writes one input line; false when it is not valid UTF-8.
+using LineStep = std::function<bool(std::string_view, LinePlace, core::LineRelease*)>;
+
 // The user's favourites file, the one the window uses too (settings::UserFavouritesPath).
 std::optional<std::filesystem::path> FavouritesPath() {
     return kirumeo::settings::UserFavouritesPath();
@@ -752,7 +822,7 @@ private:
 
 // Writes the markup of every line of `reader`; 2 at a line that is not valid in its encoding,
 // else 0. A line already written stays written when a later line turns out to be invalid.
-int ConvertLines(core::LineWriter& writer, LineReader& reader, Output& output) {
+int ConvertLines(const LineStep& step, LineReader& reader, Output& output) {
     // One line at a time, so memory stays bounded by the longest line.
     LineBuffer line;
     std::uint64_t lineNumber = 0;
@@ -772,7 +842,7 @@ int ConvertLines(core::LineWriter& writer, LineReader& reader, Output& output) {
         };
         // A long line's bytes go as they are converted, before its markup is made.
         if (result == LineReader::Result::Invalid ||
-            !WriteLine(writer, line.View(), output, {lineNumber, &reader.name()}, &line))
+            !step(line.View(), {lineNumber, &reader.name()}, &line))
             return invalid();
     }
 }
@@ -831,6 +901,11 @@ int Run(int argc, char** argv) {
     // What does not change from line to line is made once, here.
     core::LineWriter writer(options.gradient, options.outer, options.maxLength,
                             {options.lengthCount, encodedLengths.get()});
+    const LineStep step = [&](std::string_view line, LinePlace place, core::LineRelease* release) {
+        if (options.convert)
+            return ConvertLine(options, encodedLengths.get(), line, output, place);
+        return WriteLine(writer, line, output, place, release);
+    };
     int status = 0;
     if (options.help) {
         output.Put(kUsage);
@@ -850,10 +925,10 @@ int Run(int argc, char** argv) {
             text += word;
         }
         // The words were read as UTF-8, so they come back as they were given.
-        WriteLine(writer, kirumeo::utf8::FromUtf16(text), output, {});
+        step(kirumeo::utf8::FromUtf16(text), {}, nullptr);
     } else if (options.files.empty()) {
         LineReader reader(STDIN_FILENO, "standard input", toUtf8.get());
-        status = ConvertLines(writer, reader, output);
+        status = ConvertLines(step, reader, output);
     } else {
         // As cat does: a file that cannot be opened is reported and the others still follow;
         // a line that is not valid ends the run.
@@ -867,7 +942,7 @@ int Run(int argc, char** argv) {
                 continue;
             }
             LineReader reader(file.fd(), path == "-" ? "standard input" : path, toUtf8.get());
-            if (ConvertLines(writer, reader, output) == 2)
+            if (ConvertLines(step, reader, output) == 2)
                 return 2;
         }
     }

@@ -28,12 +28,13 @@ enum class OptionValue : std::uint8_t {
 };
 
 // Where --help and the manual page list an option.
-enum class OptionGroup : std::uint8_t { Colours, Length, Markup, InputOutput };
+enum class OptionGroup : std::uint8_t { Colours, Length, Markup, Conversion, InputOutput };
 
 // The heading of each group: "Length", "Input and output".
 std::string_view TitleOf(OptionGroup group);
 inline constexpr OptionGroup kOptionGroups[] = {OptionGroup::Colours, OptionGroup::Length,
-                                                OptionGroup::Markup, OptionGroup::InputOutput};
+                                                OptionGroup::Markup, OptionGroup::Conversion,
+                                                OptionGroup::InputOutput};
 
 // A word an option takes, and what it means ("font", "<FONT color=\"#RRGGBB\">c</FONT>"); the
 // meaning is empty where the help line already says it.

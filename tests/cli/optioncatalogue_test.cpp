@@ -155,6 +155,8 @@ TEST(OptionCatalogue, TheParserDoesSomethingWithEveryOption) {
         {"--save-preset", {"--save-preset", "mine"}},
         {"--section-sign", {"--format", "amp-hex", "--section-sign", "S"}},
         {"--verbose", {"--verbose"}},
+        {"--from", {"--from", "legacy"}},
+        {"--regradient", {"--from", "auto", "--regradient"}},
     };
     const core::CommandParse plain = core::ParseCommandLine({});
     ASSERT_TRUE(plain.ok()) << plain.error;
