@@ -4,6 +4,7 @@
 #include "cli/terminalanimation.h"
 #include "core/animation.h"
 #include "core/commandoptions.h"
+#include "core/conversion.h"
 #include "core/gradient.h"
 #include "core/gradientoptions.h"
 #include "core/linewriter.h"
@@ -24,6 +25,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <iconv.h>
 #include <memory>
 #include <new>
@@ -419,6 +421,74 @@ bool WriteLine(core::LineWriter& writer, std::string_view line, Output& output, 
     return false;
 }
 
+// Where a message about a line points: "line 3 of notes.txt" or "the text".
+std::string PlaceText(LinePlace place) {
+    if (!place.name)
+        return "the text";
+    return "line " + std::to_string(place.number) + " of " + *place.name;
+}
+
+// Writes one line read as markup (--from) in the output format, and what the reading could not
+// keep to standard error; a line without colour or style codes goes out as it came. False when
+// the line is not valid UTF-8.
+bool ConvertLine(const Options& options, const core::CharacterLengths* encoded,
+                 std::string_view line, Output& output, LinePlace place) {
+    const std::optional<std::u16string> text = kirumeo::utf8::ToUtf16(line);
+    if (!text)
+        return false;
+    // --from auto reads the lines of a ```ansi block as the block's, up to its closing fence.
+    static bool inDiscordBlock = false;
+    core::ConversionOptions conversion;
+    conversion.from = options.from;
+    if (!options.from && inDiscordBlock)
+        conversion.from = core::ReadSyntax::Discord;
+    conversion.regradient = options.regradient;
+    conversion.maxLength = options.maxLength;
+    conversion.measure = {options.lengthCount, encoded};
+    const core::Conversion converted =
+        core::ConvertLine(*text, options.gradient, options.outer, conversion);
+    const std::string where = PlaceText(place);
+    const bool tell = options.verbose || !converted.notes.empty() ||
+                      converted.status == core::ConversionStatus::TooLong ||
+                      converted.status == core::ConversionStatus::Unwritable;
+    if (tell)
+        output.Flush();
+    if (options.verbose) {
+        std::string said =
+            "kirumeo-cli: " + where + ": read as " + std::string(core::NameOf(converted.syntax));
+        if (!converted.stops.empty())
+            said += ", stops " + kirumeo::utf8::FromUtf16(core::FormatStopList(converted.stops));
+        std::fprintf(stderr, "%s\n", said.c_str());
+    }
+    for (const std::string& note : converted.notes)
+        std::fprintf(stderr, "kirumeo-cli: %s, %s\n", where.c_str(), note.c_str());
+    switch (converted.status) {
+    case core::ConversionStatus::Written:
+        output.Put(kirumeo::utf8::FromUtf16(converted.markup));
+        output.Put("\n");
+        break;
+    case core::ConversionStatus::Unchanged:
+        output.Put(line);
+        output.Put("\n");
+        break;
+    case core::ConversionStatus::Fence:
+        inDiscordBlock = *text != u"```";
+        break;
+    case core::ConversionStatus::TooLong:
+        std::fprintf(stderr, "kirumeo-cli: %s: %s\n", where.c_str(), converted.message.c_str());
+        g_lineTooLong = true;
+        break;
+    case core::ConversionStatus::Unwritable:
+        std::fprintf(stderr, "kirumeo-cli: %s: %s\n", where.c_str(), converted.message.c_str());
+        g_lineRefused = true;
+        break;
+    }
+    return true;
+}
+
+// Writes one input line; false when it is not valid UTF-8.
+using LineStep = std::function<bool(std::string_view, LinePlace, core::LineRelease*)>;
+
 // Writes every frame of one line (--frames) as WriteLine writes a still line; a frame that
 // cannot be written leaves the whole line out, and the message names the frame.
 bool WriteFrameLine(core::FrameWriter& writer, std::string_view line, Output& output,
@@ -775,11 +845,10 @@ private:
     int m_fd;
 };
 
-// Writes the markup of every line of `reader` with `write(line, place, release)`, which is
+// Writes the markup of every line of `reader` with `step(line, place, release)`, which is
 // false for a line that is not valid UTF-8; 2 at a line that is not valid in its encoding,
 // else 0. A line already written stays written when a later line turns out to be invalid.
-template <typename WriteOne>
-int ConvertLines(LineReader& reader, Output& output, WriteOne&& write) {
+int ConvertLines(const LineStep& step, LineReader& reader, Output& output) {
     // One line at a time, so memory stays bounded by the longest line.
     LineBuffer line;
     std::uint64_t lineNumber = 0;
@@ -799,7 +868,7 @@ int ConvertLines(LineReader& reader, Output& output, WriteOne&& write) {
         };
         // A long line's bytes go as they are converted, before its markup is made.
         if (result == LineReader::Result::Invalid ||
-            !write(line.View(), LinePlace{lineNumber, &reader.name()}, &line))
+            !step(line.View(), {lineNumber, &reader.name()}, &line))
             return invalid();
     }
 }
@@ -863,7 +932,7 @@ int Animate(const Options& options, core::FrameWriter& frames, Converter* toUtf8
             }
             Output unused;
             LineReader reader(file.fd(), path == "-" ? "standard input" : path, toUtf8);
-            status = ConvertLines(reader, unused, take);
+            status = ConvertLines(take, reader, unused);
             if (status != 0)
                 return status;
         }
@@ -955,10 +1024,12 @@ int Run(int argc, char** argv) {
     // What does not change from line to line is made once, here.
     core::LineWriter writer(options.gradient, options.outer, options.maxLength,
                             {options.lengthCount, encodedLengths.get()});
-    // One line: its frames, or the line as it is.
-    const auto writeOne = [&](std::string_view line, LinePlace place, core::LineRelease* release) {
-        return frames ? WriteFrameLine(*frames, line, output, place)
-                      : WriteLine(writer, line, output, place, release);
+    const LineStep step = [&](std::string_view line, LinePlace place, core::LineRelease* release) {
+        if (options.convert)
+            return ConvertLine(options, encodedLengths.get(), line, output, place);
+        if (frames)
+            return WriteFrameLine(*frames, line, output, place);
+        return WriteLine(writer, line, output, place, release);
     };
     int status = 0;
     if (options.help) {
@@ -979,10 +1050,10 @@ int Run(int argc, char** argv) {
             text += word;
         }
         // The words were read as UTF-8, so they come back as they were given.
-        writeOne(kirumeo::utf8::FromUtf16(text), {}, nullptr);
+        step(kirumeo::utf8::FromUtf16(text), {}, nullptr);
     } else if (options.files.empty()) {
         LineReader reader(STDIN_FILENO, "standard input", toUtf8.get());
-        status = ConvertLines(reader, output, writeOne);
+        status = ConvertLines(step, reader, output);
     } else {
         // As cat does: a file that cannot be opened is reported and the others still follow;
         // a line that is not valid ends the run.
@@ -996,7 +1067,7 @@ int Run(int argc, char** argv) {
                 continue;
             }
             LineReader reader(file.fd(), path == "-" ? "standard input" : path, toUtf8.get());
-            if (ConvertLines(reader, output, writeOne) == 2)
+            if (ConvertLines(step, reader, output) == 2)
                 return 2;
         }
     }

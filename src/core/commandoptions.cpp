@@ -91,6 +91,7 @@ public:
                              : name == "--verbose"      ? &options.verbose
                              : name == "--help"         ? &options.help
                              : name == "--version"      ? &options.version
+                             : name == "--regradient"   ? &options.regradient
                                                         : nullptr;
             if (on == nullptr)
                 return Unhandled(name);
@@ -129,6 +130,12 @@ public:
             target = *std::move(decoded);
             return true;
         };
+        if (name == "--from") {
+            // A word of the catalogue's: auto, or a reader ParseReadSyntax knows.
+            options.convert = true;
+            options.from = ParseReadSyntax(*value);
+            return true;
+        }
         if (name == "--first")
             return Color(name, *value, m_given.first);
         if (name == "--last")
@@ -357,6 +364,10 @@ private:
             gradient.stops = ReversedStops(gradient.stops);
         if (!result.options.files.empty() && !result.options.words.empty()) {
             Fail("TEXT and --file: give one or the other");
+            return;
+        }
+        if (result.options.regradient && !result.options.convert) {
+            Fail("--regradient works with --from only");
             return;
         }
         if (given.escape && !IsHtmlFormat(gradient.format)) {

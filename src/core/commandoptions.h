@@ -3,6 +3,7 @@
 #include "core/animation.h"
 #include "core/gradientoptions.h"
 #include "core/lengthbudget.h"
+#include "core/markupreader.h"
 
 #include <cstdint>
 #include <optional>
@@ -34,7 +35,14 @@ struct CommandOptions {
     // --max-length: each line fitted into this many of lengthCount (FitLength).
     std::optional<std::uint64_t> maxLength;
     LengthCount lengthCount = LengthCount::Units;
-    // --verbose: how each line was fitted into --max-length, on standard error.
+    // --from: each line is markup to read (conversion.h) and write again, by this reader;
+    // nullopt with `convert`: the reader each line's codes call for (--from auto).
+    bool convert = false;
+    std::optional<ReadSyntax> from;
+    // --regradient: with --from, each line's colours as the fewest stops that give them.
+    bool regradient = false;
+    // --verbose: how each line was fitted into --max-length, and with --from the reader each
+    // line was read by, on standard error.
     bool verbose = false;
     bool formatGiven = false; // --format was given (--animate chooses one for a terminal if not)
     // --frames: each line as this many frames of its moving gradient (FrameOptions), in the

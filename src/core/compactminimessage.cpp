@@ -44,7 +44,7 @@ bool Near(ColorValue a, ColorValue b) {
 
 // Whether a tag of k colours sampled from units first, first + step, ... keeps units
 // first .. first + n - 1 within the tolerance.
-bool Fits(const std::vector<ColorValue>& want, std::size_t first, std::size_t n, std::size_t k) {
+bool Fits(std::span<const ColorValue> want, std::size_t first, std::size_t n, std::size_t k) {
     ColorValue colors[kCompactMaxColors];
     const std::size_t step = (n - 1) / (k - 1);
     for (std::size_t m = 0; m < k; ++m)
@@ -130,6 +130,11 @@ std::u16string CompactMiniMessage(std::u16string_view text, const GradientOption
     want.reserve(units.size());
     for (const GradientUnit& unit : units)
         want.push_back(unit.color.value_or(0));
+    return CompactMiniMessage(text, units, want, format);
+}
+
+std::u16string CompactMiniMessage(std::u16string_view text, std::span<const GradientUnit> units,
+                                  std::span<const ColorValue> want, const FormatWriter& format) {
 
     const auto putText = [&](std::u16string& out, std::size_t first, std::size_t n) {
         for (std::size_t u = first; u < first + n; ++u) {

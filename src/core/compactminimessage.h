@@ -3,6 +3,7 @@
 #include "core/gradientoptions.h"
 #include "core/markupformat.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -43,5 +44,9 @@ ColorValue MiniMessageMix(ColorValue a, ColorValue b, std::size_t n, std::size_t
 // last stretch stay in its colour.
 std::u16string StretchMiniMessage(std::u16string_view text, const GradientOptions& options,
                                   const FormatWriter& format);
+
+// The same for units of `text` whose colours are given, one per unit (a line read back).
+std::u16string CompactMiniMessage(std::u16string_view text, std::span<const GradientUnit> units,
+                                  std::span<const ColorValue> want, const FormatWriter& format);
 
 } // namespace kirumeo::core

@@ -1,6 +1,7 @@
 #include "core/optioncatalogue.h"
 
 #include "core/animation.h"
+#include "core/markupreader.h"
 #include "core/vocabulary.h"
 
 #include <array>
@@ -71,6 +72,37 @@ std::vector<OptionWord> FormatWords() {
     return words;
 }
 
+// What --from reads: auto, every format's reader by the format's word, and the families of
+// forms other tools write.
+std::vector<OptionWord> FromWords() {
+    std::vector<OptionWord> words{{"auto", "the reader that each line's codes call for"}};
+    for (const MarkupFormat format : kMarkupFormats)
+        words.push_back({NameOf(format), {}});
+    for (const ReadSyntax syntax : kReadSyntaxes) {
+        if (ParseMarkupFormat(NameOf(syntax)))
+            continue;
+        switch (syntax) {
+        case ReadSyntax::Html:
+            words.push_back({NameOf(syntax), "<font color>, <span style=\"color:...\">, <b> ..."});
+            break;
+        case ReadSyntax::Sgr:
+            words.push_back({NameOf(syntax), "ESC[...m of 24-bit, 256 or 16 colours"});
+            break;
+        case ReadSyntax::AmpCodes:
+            words.push_back({NameOf(syntax), "the & and \u00a7 codes alone"});
+            break;
+        case ReadSyntax::Legacy:
+            words.push_back({NameOf(syntax), "&0-&f, &k-&r, &#RRGGBB, &x&R&R&G&G&B&B, {#RRGGBB}, "
+                                             "<##RRGGBB>, <#RRGGBB>, and with \u00a7"});
+            break;
+        default:
+            words.push_back({NameOf(syntax), {}});
+            break;
+        }
+    }
+    return words;
+}
+
 constexpr OptionWord kSpacesWords[] = {{"color", {}}, {"skip", {}}};
 constexpr OptionWord kFrameListWords[] = {{"lines", {}}, {"yaml", {}}};
 constexpr OptionWord kCountWords[] = {{"units", {}}, {"codepoints", {}}, {"bytes", {}}};
@@ -86,6 +118,7 @@ std::vector<OptionEntry> MakeCatalogue() {
     static const std::vector<OptionWord> formatWords = FormatWords();
     static const std::vector<OptionWord> unitWords = NamesOf(kTextUnits);
     static const std::vector<OptionWord> hueWords = NamesOf(kHueMethods);
+    static const std::vector<OptionWord> fromWords = FromWords();
     using enum OptionValue;
     using enum OptionGroup;
     return {
@@ -359,7 +392,8 @@ std::vector<OptionEntry> MakeCatalogue() {
          .favouriteKey = "blocks"},
         {.name = "--verbose",
          .help = "with --max-length: how each line was fitted, on standard error (the "
-                 "stretches and the largest colour error)",
+                 "stretches and the largest colour error); with --from: the reader of each "
+                 "line and the stops --regradient found",
          .group = Length},
         {.name = "--save-preset",
          .value = Text,
@@ -381,6 +415,23 @@ std::vector<OptionEntry> MakeCatalogue() {
                    "holds \u00a7, nor & in the & and \u00a7 formats.",
          .group = Markup,
          .favouriteKey = "sectionSign"},
+        {.name = "--from",
+         .value = Word,
+         .valueName = "FORMAT",
+         .words = fromWords,
+         .help = "read each line as markup of FORMAT and write its text, each character in "
+                 "the colour it was read with, in --format; every other option applies, and a "
+                 "line without colour codes is written as it came. FORMAT is a --format word "
+                 "or:",
+         .manual = "What cannot be read stays text and is told on standard error with its "
+                   "column. The lines of a ```ansi block are read in the chat's colours.",
+         .group = Conversion},
+        {.name = "--regradient",
+         .help = "with --from: each line's colours written afresh as the fewest stops of "
+                 "--space that keep every character within 2 of its colour in each channel",
+         .manual = "A line with text that has no colour among coloured text, or that needs more "
+                   "than 16 stops, keeps the colours it was read with; standard error says so.",
+         .group = Conversion},
         {.name = "--frames",
          .value = Number,
          .valueName = "N",
@@ -470,6 +521,8 @@ std::string_view TitleOf(OptionGroup group) {
         return "Length";
     case OptionGroup::Markup:
         return "Markup";
+    case OptionGroup::Conversion:
+        return "Conversion";
     case OptionGroup::Animation:
         return "Animation";
     case OptionGroup::InputOutput:

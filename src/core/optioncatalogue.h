@@ -28,13 +28,20 @@ enum class OptionValue : std::uint8_t {
 };
 
 // Where --help and the manual page list an option.
-enum class OptionGroup : std::uint8_t { Colours, Length, Markup, Animation, InputOutput };
+enum class OptionGroup : std::uint8_t {
+    Colours,
+    Length,
+    Markup,
+    Conversion,
+    Animation,
+    InputOutput
+};
 
 // The heading of each group: "Length", "Input and output".
 std::string_view TitleOf(OptionGroup group);
-inline constexpr OptionGroup kOptionGroups[] = {OptionGroup::Colours, OptionGroup::Length,
-                                                OptionGroup::Markup, OptionGroup::Animation,
-                                                OptionGroup::InputOutput};
+inline constexpr OptionGroup kOptionGroups[] = {OptionGroup::Colours,   OptionGroup::Length,
+                                                OptionGroup::Markup,    OptionGroup::Conversion,
+                                                OptionGroup::Animation, OptionGroup::InputOutput};
 
 // A word an option takes, and what it means ("font", "<FONT color=\"#RRGGBB\">c</FONT>"); the
 // meaning is empty where the help line already says it.

@@ -141,8 +141,8 @@ TEST(Cli, ErrorsExitTwoWithOneLineAndNoOutput) {
         {{"-x"}, "", "unknown option '-x'; put -- before a text that starts with -"},
         {{"--f", "x"},
          "",
-         "option '--f' is ambiguous: --first, --format, --face, --file, --frames, --frames-as, "
-         "--fps"},
+         "option '--f' is ambiguous: --first, --format, --face, --file, --from, --frames, "
+         "--frames-as, --fps"},
         {{"--sp", "x"}, "", "option '--sp' is ambiguous: --space, --spaces"},
         {{"--first", "red", "a"}, "", "--first: 'red' is not a colour (#RRGGBB, RRGGBB or #RGB)"},
         {{"--last=#GG0000", "a"}, "", "--last: '#GG0000' is not a colour"},
@@ -284,11 +284,78 @@ TEST(Cli, HelpAndVersion) {
          {"  -h, --help", "  -V, --version", "      --stops LIST", "      --space SPACE",
           "      --format FORMAT", "      --unit UNIT", "      --spaces MODE", "      --merge",
           "      --escape", "      --preset NAME", "      --list-presets", "      --file FILE",
-          "      --encoding NAME", "Exit status:", "Report bugs to: "})
+          "      --encoding NAME", "      --from FORMAT", "      --regradient", "      --verbose",
+          "Exit status:", "Report bugs to: "})
         EXPECT_NE(help.out.find(std::string("\n") + option), std::string::npos) << option;
     std::istringstream lines(help.out);
     for (std::string line; std::getline(lines, line);)
         EXPECT_LE(line.size(), 79U) << line;
+}
+
+// --from: each line read as markup and written again in --format; a line without codes as it
+// came; a block's fences left out; what was kept as text, and with --verbose the reader, told
+// on standard error with the line's place.
+TEST(Cli, FromReadsEachLineAndWritesItAgain) {
+    const CliRun legacy = RunCli({"--from", "legacy", "--format", "minimessage", "--merge"},
+                                 "&cab&r c\nplain <x> & y\n");
+    EXPECT_EQ(legacy.exitCode, 0) << legacy.err;
+    // The blank keeps no colour of its own; the c after it is without one.
+    EXPECT_EQ(legacy.out, "<#FF5555>ab <reset>c\nplain <x> & y\n");
+    EXPECT_EQ(legacy.err, "");
+
+    const CliRun discord = RunCli({"--from", "auto", "--verbose", "--format", "span"},
+                                  "```ansi\n\x1b[31ma\x1b[0m\n```\n");
+    EXPECT_EQ(discord.exitCode, 0) << discord.err;
+    EXPECT_EQ(discord.out, "<span style=\"color:#DC322F\">a</span>\n");
+    EXPECT_NE(discord.err.find("kirumeo-cli: line 2 of standard input: read as discord\n"),
+              std::string::npos)
+        << discord.err;
+
+    const CliRun kept = RunCli({"--from", "minimessage", "--format", "bbcode"}, "<red>a<foo>b\n");
+    EXPECT_EQ(kept.out, "[color=#FF5555]a[/color][color=#FF5555]<[/color][color=#FF5555]f[/color]"
+                        "[color=#FF5555]o[/color][color=#FF5555]o[/color][color=#FF5555]>[/color]"
+                        "[color=#FF5555]b[/color]\n");
+    EXPECT_EQ(kept.err, "kirumeo-cli: line 1 of standard input, column 7: kept as text: an "
+                        "unknown MiniMessage tag\n");
+
+    // A style the target cannot write leaves the line out, as when writing.
+    const CliRun style = RunCli({"--from", "legacy", "--format", "irc"}, "&c&kab\nok\n");
+    EXPECT_EQ(style.exitCode, 2);
+    EXPECT_EQ(style.out, "ok\n");
+    EXPECT_EQ(style.err, "kirumeo-cli: line 1 of standard input: the line is obfuscated, which "
+                         "irc cannot write\n");
+
+    for (const auto& [args, message] :
+         std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--regradient", "a"}, "--regradient works with --from only"},
+             {{"--from", "css", "a"}, "--from: 'css' is not one of auto, font, span"}}) {
+        const CliRun wrong = RunCli(args);
+        EXPECT_EQ(wrong.exitCode, 2);
+        EXPECT_NE(wrong.err.find(message), std::string::npos) << wrong.err;
+    }
+}
+
+// --regradient: a line of 600 characters coloured one by one from two stops comes back as the
+// two stops, which the budget then fits.
+TEST(Cli, RegradientWritesTheStopsAfresh) {
+    std::string line;
+    for (int i = 0; i < 600; ++i) {
+        char code[16];
+        // From #FF0080 to #0040FF in sRGB, rounded half up: Kirumeo's own srgb gradient.
+        const auto channel = [i](int a, int b) {
+            return (2 * (a * 599 + (b - a) * i) + 599) / 1198;
+        };
+        std::snprintf(code, sizeof code, "&#%02X%02X%02X", channel(0xFF, 0x00), channel(0x00, 0x40),
+                      channel(0x80, 0xFF));
+        line += code;
+        line += 'x';
+    }
+    const CliRun run = RunCli({"--from", "amp-hex", "--regradient", "--space", "srgb", "--format",
+                               "minimessage-gradient", "--max-length", "640", "--verbose"},
+                              line + "\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "<gradient:#FF0080:#0040FF>" + std::string(600, 'x') + "\n");
+    EXPECT_NE(run.err.find("stops #FF0080,#0040FF"), std::string::npos) << run.err;
 }
 
 // Every format with every style: written in the format's own form, or refused with status 2

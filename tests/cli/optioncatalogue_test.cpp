@@ -155,6 +155,8 @@ TEST(OptionCatalogue, TheParserDoesSomethingWithEveryOption) {
         {"--save-preset", {"--save-preset", "mine"}},
         {"--section-sign", {"--format", "amp-hex", "--section-sign", "S"}},
         {"--verbose", {"--verbose"}},
+        {"--from", {"--from", "legacy"}},
+        {"--regradient", {"--from", "auto", "--regradient"}},
         {"--frames", {"--frames", "4"}},
         {"--frames-as", {"--frames", "4", "--frames-as", "yaml"}},
         {"--sweep", {"--frames", "4", "--sweep"}},

@@ -1,0 +1,523 @@
+#include "core/conversion.h"
+
+#include "core/colorspace.h"
+#include "core/compactminimessage.h"
+#include "core/markupformat.h"
+#include "core/rational.h"
+#include "core/textunits.h"
+#include "core/utf16.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace kirumeo::core {
+namespace {
+
+int ChannelError(ColorValue a, ColorValue b) {
+    return std::max({std::abs(RedOf(a) - RedOf(b)), std::abs(GreenOf(a) - GreenOf(b)),
+                     std::abs(BlueOf(a) - BlueOf(b))});
+}
+
+// What ends a colour in a format whose colour stays in force until another code: the code that
+// gives the target's own colour again, the line's styles kept. Empty for the formats that close
+// each element (nothing to end) and for a template (which has no such code).
+std::u16string ColorEnd(MarkupFormat format, std::uint8_t styles) {
+    struct Forms {
+        std::u16string_view sgr, amp, minimessage;
+    };
+    static constexpr Forms kForms[] = {{u";1", u"&l", u"<b>"},
+                                       {u";3", u"&o", u"<i>"},
+                                       {u";4", u"&n", u"<u>"},
+                                       {u";9", u"&m", u"<st>"},
+                                       {u"", u"&k", u"<obf>"}};
+    styles &= StylesOf(format);
+    std::u16string end;
+    const auto each = [&](std::u16string_view Forms::*form) {
+        for (std::size_t k = 0; k < std::size(kTextStyles); ++k)
+            if (styles & Bit(kTextStyles[k]))
+                end += kForms[k].*form;
+    };
+    switch (format) {
+    case MarkupFormat::Ansi:
+    case MarkupFormat::Ansi256:
+    case MarkupFormat::Ansi16:
+    case MarkupFormat::Term:
+        return u"\x1B[39m";
+    case MarkupFormat::Discord:
+        // The chat knows no 39: everything is reset and the styles set again.
+        end = u"\x1B[0";
+        each(&Forms::sgr);
+        return end + u"m";
+    case MarkupFormat::AmpHex:
+    case MarkupFormat::AmpX:
+        end = u"&r";
+        each(&Forms::amp);
+        return end;
+    case MarkupFormat::SectionX:
+        end = u"&r";
+        each(&Forms::amp);
+        std::replace(end.begin(), end.end(), u'&', u'\u00A7');
+        return end;
+    case MarkupFormat::MiniMessage:
+    case MarkupFormat::MiniMessageGradient:
+        end = u"<reset>";
+        each(&Forms::minimessage);
+        return end;
+    case MarkupFormat::Irc:
+        return u"\x03";
+    default:
+        return {};
+    }
+}
+
+// Writes units with given colours as the builder writes its own (markupwriter.cpp): an element
+// opened per colour (per run under merge and in the palette formats), closed and opened again
+// after a character that could begin a code, white space left bare where it has no colour.
+class UnitColorWriter {
+public:
+    UnitColorWriter(std::u16string_view text, const GradientOptions& options,
+                    const OuterAttributes& outer)
+        : m_text(text), m_options(options), m_format(options, outer, text),
+          m_merge(options.merge || m_format.palette()),
+          m_colorEnd(ColorEnd(options.format, options.styles)) {}
+
+    std::u16string Write(std::span<const GradientUnit> units,
+                         std::span<const std::optional<ColorValue>> colors) {
+        m_out = m_format.lineOpening();
+        if (m_options.format == MarkupFormat::MiniMessageGradient)
+            WriteCompact(units, colors);
+        else
+            for (std::size_t u = 0; u < units.size(); ++u)
+                WriteUnit(m_text.substr(units[u].start, units[u].length), colors[u]);
+        if (m_open)
+            m_out += m_closing;
+        if (m_anyColored)
+            m_out += m_format.coloredEnd();
+        m_out += m_format.lineClosing();
+        return std::move(m_out);
+    }
+
+private:
+    void WriteUnit(std::u16string_view unit, std::optional<ColorValue> color) {
+        if (!color) {
+            WriteUncolored(unit);
+            return;
+        }
+        const ColorValue code = m_format.palette() ? PaletteCode(m_options.format, *color) : *color;
+        if (!(m_merge && m_open && m_openColor == code)) {
+            if (m_open)
+                m_out += m_closing;
+            Open(code);
+        }
+        m_anyColored = true;
+        m_colorShown = true;
+        PutText(unit);
+    }
+
+    void WriteUncolored(std::u16string_view unit) {
+        if (m_open && !m_closing.empty())
+            m_out += m_closing;
+        m_open = false;
+        m_breakPending = false;
+        const bool space = IsWhiteSpaceUnit(unit);
+        if (!space && m_colorShown) {
+            // A colour still in force is ended before text that has none.
+            m_out += m_colorEnd;
+            if (m_options.format == MarkupFormat::Irc &&
+                (unit.front() == u',' || (unit.front() >= u'0' && unit.front() <= u'9')))
+                m_out += u"\x02\x02";
+            m_colorShown = false;
+        }
+        m_out += m_format.bareOpening();
+        for (const char16_t c : unit) {
+            // After a character that could begin a code, something that is no text comes
+            // first: the colour's end again, or in BBCode an empty element.
+            if (m_uncoloredBreak)
+                m_out += m_colorEnd.empty() ? std::u16string_view(u"[b][/b]") : m_colorEnd;
+            const std::u16string_view escaped = m_format.Escape(c);
+            if (escaped.empty())
+                m_out += c;
+            else
+                m_out += escaped;
+            m_uncoloredBreak = m_format.BreaksAfter(c);
+        }
+        m_out += m_format.bareClosing();
+    }
+
+    void Open(ColorValue code) {
+        m_uncoloredBreak = false;
+        m_format.AppendOpening(code, m_out);
+        m_closing.clear();
+        m_format.AppendClosing(code, m_closing);
+        m_open = true;
+        m_openColor = code;
+        m_justOpened = true;
+        m_breakPending = false;
+    }
+
+    void PutText(std::u16string_view text) {
+        if (m_breakPending) {
+            m_out += m_closing;
+            Open(m_openColor);
+        }
+        if (m_justOpened) {
+            m_out += m_format.openingGuard(text.front());
+            m_justOpened = false;
+        }
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i];
+            const std::u16string_view escaped = m_format.Escape(c);
+            if (escaped.empty())
+                m_out += c;
+            else
+                m_out += escaped;
+            if (m_format.BreaksAfter(c)) {
+                if (i + 1 < text.size()) {
+                    m_out += m_closing;
+                    Open(m_openColor);
+                    m_justOpened = false;
+                } else {
+                    m_breakPending = true;
+                }
+            }
+        }
+    }
+
+    // MiniMessage's gradient tags over each run of coloured units; text without colour after
+    // a <reset>.
+    void WriteCompact(std::span<const GradientUnit> units,
+                      std::span<const std::optional<ColorValue>> colors) {
+        std::size_t at = 0;
+        while (at < units.size()) {
+            std::size_t end = at;
+            while (end < units.size() && colors[end].has_value() == colors[at].has_value())
+                ++end;
+            if (colors[at]) {
+                std::vector<ColorValue> want;
+                for (std::size_t u = at; u < end; ++u)
+                    want.push_back(*colors[u]);
+                // The units of the run, counted from the run's own text.
+                const std::size_t from = units[at].start;
+                const std::size_t to = units[end - 1].start + units[end - 1].length;
+                std::vector<GradientUnit> runUnits(units.begin() + static_cast<std::ptrdiff_t>(at),
+                                                   units.begin() +
+                                                       static_cast<std::ptrdiff_t>(end));
+                for (GradientUnit& unit : runUnits)
+                    unit.start -= from;
+                m_out +=
+                    CompactMiniMessage(m_text.substr(from, to - from), runUnits, want, m_format);
+                m_anyColored = true;
+                m_colorShown = true;
+            } else {
+                for (std::size_t u = at; u < end; ++u)
+                    WriteUncolored(m_text.substr(units[u].start, units[u].length));
+            }
+            at = end;
+        }
+    }
+
+    std::u16string_view m_text;
+    const GradientOptions& m_options;
+    FormatWriter m_format;
+    bool m_merge;
+    std::u16string m_colorEnd;
+    std::u16string m_out;
+    std::u16string m_closing;
+    ColorValue m_openColor = 0;
+    bool m_open = false;
+    bool m_justOpened = false;
+    bool m_breakPending = false;
+    bool m_anyColored = false;
+    bool m_colorShown = false;     // a colour without a closing is in force
+    bool m_uncoloredBreak = false; // text without colour ended in a character that breaks
+};
+
+std::string StyleWords(std::uint8_t styles) {
+    std::string words;
+    for (const TextStyle style : kTextStyles)
+        if (styles & Bit(style))
+            words += (words.empty() ? "" : " and ") + std::string(NameOf(style));
+    return words;
+}
+
+// The stops of breakpoints `at` (unit indices, the first 0 and the last n - 1) over n units.
+std::vector<ColorStop> StopsAt(const std::vector<std::size_t>& at,
+                               std::span<const ColorValue> colors) {
+    const std::size_t n = colors.size();
+    const std::size_t k = at.size();
+    bool even = true;
+    for (std::size_t j = 0; j < k; ++j)
+        even = even && at[j] * (k - 1) == j * (n - 1);
+    std::vector<ColorStop> stops;
+    for (std::size_t j = 0; j < k; ++j) {
+        ColorStop stop{colors[at[j]], std::nullopt};
+        if (!even)
+            stop.position = 100.0 * static_cast<double>(at[j]) / static_cast<double>(n - 1);
+        stops.push_back(stop);
+    }
+    return stops;
+}
+
+} // namespace
+
+std::optional<std::vector<ColorStop>> RecoverStops(std::span<const ColorValue> colors,
+                                                   const GradientOptions& options, int tolerance) {
+    const std::size_t n = colors.size();
+    if (n == 0)
+        return std::nullopt;
+    if (n == 1)
+        return std::vector<ColorStop>{{colors[0], std::nullopt}, {colors[0], std::nullopt}};
+    GradientOptions check = options;
+    check.space = options.space == ColorSpace::Classic ? ColorSpace::Srgb : options.space;
+    check.unit = TextUnit::CodeUnit;
+    check.skipSpaces = false;
+    check.blockSize = 1;
+    check.merge = false;
+    check.format = MarkupFormat::Plain;
+    check.prefix.clear();
+    check.suffix.clear();
+
+    // From each breakpoint, the farthest unit that a mix of the two read colours reaches with
+    // every unit between within `allowed`: doubling steps, then halving back. The fraction of
+    // each unit is exact, so a channel at a half rounds as the builder rounds it.
+    // The largest channel error of the units between a and b under a mix of their colours,
+    // once it exceeds `allowed` no further.
+    const auto error = [&](std::size_t a, std::size_t b, int allowed) {
+        const ColorMixer mixer(colors[a], colors[b], check.space, check.hue);
+        int worst = 0;
+        for (std::size_t i = a + 1; i < b && worst <= allowed; ++i) {
+            const MixFraction u{static_cast<double>(i - a) / static_cast<double>(b - a),
+                                static_cast<Rational::Integer>(i - a),
+                                static_cast<Rational::Integer>(b - a)};
+            worst = std::max(worst, ChannelError(mixer.At(u), colors[i]));
+        }
+        return worst;
+    };
+    const auto fits = [&](std::size_t a, std::size_t b, int allowed) {
+        return error(a, b, allowed) <= allowed;
+    };
+    std::vector<std::size_t> evenPlaces;
+    for (std::size_t stops = 2; stops <= kMaxStops; ++stops)
+        for (std::size_t j = 1; j + 1 < stops; ++j)
+            if ((j * (n - 1)) % (stops - 1) == 0)
+                evenPlaces.push_back(j * (n - 1) / (stops - 1));
+    evenPlaces.push_back(n - 1);
+    std::sort(evenPlaces.begin(), evenPlaces.end());
+    evenPlaces.erase(std::unique(evenPlaces.begin(), evenPlaces.end()), evenPlaces.end());
+    const auto breakpoints = [&](int allowed) -> std::optional<std::vector<std::size_t>> {
+        std::vector<std::size_t> at{0};
+        while (at.back() < n - 1) {
+            const std::size_t a = at.back();
+            std::size_t good = a + 1;
+            std::size_t step = 1;
+            std::size_t bad = n;
+            while (good < n - 1) {
+                const std::size_t next = std::min(n - 1, good + step);
+                if (!fits(a, next, allowed)) {
+                    bad = next;
+                    break;
+                }
+                good = next;
+                step *= 2;
+            }
+            while (bad - good > 1) {
+                const std::size_t middle = good + (bad - good) / 2;
+                if (fits(a, middle, allowed))
+                    good = middle;
+                else
+                    bad = middle;
+            }
+            // Where a mix fits a long stretch but not the short ones inside it (colours clamped
+            // at the edge of sRGB, mixed again from clamped ends), the doubling stops early: the
+            // places of evenly spaced stops are tried too, the farthest first.
+            for (auto it = evenPlaces.rbegin(); it != evenPlaces.rend() && *it > good; ++it) {
+                if (*it > a && fits(a, *it, allowed)) {
+                    good = *it;
+                    break;
+                }
+            }
+            at.push_back(good);
+            if (at.size() > kMaxStops)
+                return std::nullopt;
+        }
+        // Going as far as the tolerance lets it, a breakpoint can lie a few units past the
+        // bend it stands for: each moves to where its two stretches lie nearest their mixes.
+        constexpr std::size_t kReach = 4;
+        for (std::size_t j = 1; j + 1 < at.size(); ++j) {
+            const std::size_t before = at[j - 1];
+            const std::size_t after = at[j + 1];
+            int best = std::max(error(before, at[j], 255), error(at[j], after, 255));
+            const std::size_t from = std::max(before + 1, at[j] > kReach ? at[j] - kReach : 0);
+            const std::size_t to = std::min(after - 1, at[j] + kReach);
+            for (std::size_t b = from; b <= to; ++b) {
+                const int worst = std::max(error(before, b, 255), error(b, after, 255));
+                if (worst < best) {
+                    best = worst;
+                    at[j] = b;
+                }
+            }
+        }
+        return at;
+    };
+    // The fewest stops within the tolerance; but where stops that give every unit within 1 are
+    // as few, those: a gradient Kirumeo made comes back with the stops it was made of, not with
+    // stops shifted as far as the tolerance lets them go.
+    std::optional<std::vector<std::size_t>> found = breakpoints(tolerance);
+    if (!found)
+        return std::nullopt;
+    if (const auto exact = breakpoints(1); exact && exact->size() <= found->size())
+        found = exact;
+    std::vector<std::size_t> at = *std::move(found);
+
+    // The builder's own colours of those stops, checked; where a unit lies too far, a stop is
+    // added there.
+    const std::u16string units(n, u'x');
+    for (;;) {
+        check.stops = StopsAt(at, colors);
+        const std::vector<GradientUnit> made = GradientUnits(units, check);
+        std::size_t worst = n;
+        int worstError = tolerance;
+        for (std::size_t i = 0; i < n; ++i) {
+            const int error = ChannelError(made[i].color.value_or(0), colors[i]);
+            if (error > worstError) {
+                worstError = error;
+                worst = i;
+            }
+        }
+        if (worst == n)
+            return check.stops;
+        if (at.size() >= kMaxStops || std::find(at.begin(), at.end(), worst) != at.end())
+            return std::nullopt;
+        at.insert(std::upper_bound(at.begin(), at.end(), worst), worst);
+    }
+}
+
+std::u16string WriteUnitColors(std::u16string_view text,
+                               std::span<const std::optional<ColorValue>> colors,
+                               const GradientOptions& options, const OuterAttributes& outer) {
+    const std::vector<GradientUnit> units = GradientUnits(text, options);
+    return UnitColorWriter(text, options, outer).Write(units, colors.first(units.size()));
+}
+
+Conversion ConvertLine(std::u16string_view markup, const GradientOptions& options,
+                       const OuterAttributes& outer, const ConversionOptions& conversion) {
+    Conversion result;
+    result.syntax = conversion.from ? *conversion.from : DetectSyntax(markup);
+    const ReadLine line = ReadMarkup(markup, result.syntax);
+    for (const ReadIssue& issue : line.kept)
+        result.notes.push_back("column " + std::to_string(issue.at + 1) +
+                               ": kept as text: " + issue.what);
+    if (line.moreKept > 0)
+        result.notes.push_back(std::to_string(line.moreKept) + " more pieces kept as text");
+    if (line.fence) {
+        result.status = ConversionStatus::Fence;
+        return result;
+    }
+    if (!line.Styled()) {
+        result.status = ConversionStatus::Unchanged;
+        return result;
+    }
+
+    // The styles every unit has are written, as --bold and the rest write them.
+    std::uint8_t common = 0xFF;
+    bool varying = false;
+    for (const ReadSpan& span : line.spans) {
+        if (common != 0xFF && span.styles != common)
+            varying = true;
+        common &= span.styles;
+    }
+    if (varying)
+        result.notes.emplace_back("the styles change within the line: only those of every unit "
+                                  "are written");
+    GradientOptions written = options;
+    written.styles |= common;
+    if (const std::uint8_t lost = written.styles & ~StylesOf(options.format); lost != 0) {
+        result.status = ConversionStatus::Unwritable;
+        result.message = "the line is " + StyleWords(lost) + ", which " +
+                         std::string(NameOf(options.format)) + " cannot write";
+        return result;
+    }
+    if (const auto at = UnwritableSectionSign(line.text, written)) {
+        std::uint64_t character = 0;
+        for (std::size_t k = 0; k < *at; k += utf16::CharacterLength(line.text, k))
+            ++character;
+        result.status = ConversionStatus::Unwritable;
+        result.message = SectionSignMessage(character + 1);
+        return result;
+    }
+
+    const std::vector<std::optional<ColorValue>> read = UnitColors(line);
+    const auto unitColors = [&](const GradientOptions& of) {
+        std::vector<GradientUnit> units = GradientUnits(line.text, of);
+        for (GradientUnit& unit : units)
+            unit.color = unit.color ? read[unit.start] : std::nullopt;
+        return units;
+    };
+
+    if (conversion.regradient) {
+        GradientOptions fresh = written;
+        fresh.blockSize = 1;
+        // White space without colour is left bare; other text without colour among the
+        // coloured cannot be one gradient, and the units keep their colours.
+        bool readable = true;
+        for (const GradientUnit& unit : unitColors(fresh)) {
+            if (unit.color)
+                continue;
+            if (IsWhiteSpaceUnit(std::u16string_view(line.text).substr(unit.start, unit.length)))
+                fresh.skipSpaces = true;
+            else
+                readable = false;
+        }
+        std::vector<ColorValue> colors;
+        for (const GradientUnit& unit : unitColors(fresh))
+            if (unit.color)
+                colors.push_back(*unit.color);
+        std::optional<std::vector<ColorStop>> stops;
+        if (readable)
+            stops = RecoverStops(colors, fresh);
+        if (!readable)
+            result.notes.emplace_back("text without colour among the coloured: the units keep "
+                                      "their own colours");
+        else if (!stops)
+            result.notes.emplace_back("no 16 stops come within 2 of every unit: the units keep "
+                                      "their own colours");
+        if (stops) {
+            fresh.stops = *stops;
+            if (fresh.space == ColorSpace::Classic)
+                fresh.space = ColorSpace::Srgb;
+            const LineFit fitted =
+                FitLine(line.text, fresh, outer, conversion.maxLength, conversion.measure);
+            if (!fitted.writable()) {
+                result.status = ConversionStatus::TooLong;
+                result.message = fitted.message;
+                return result;
+            }
+            result.stops = std::move(*stops);
+            result.markup = BuildGradient(line.text, fitted.options(), outer);
+            return result;
+        }
+    }
+
+    const std::vector<GradientUnit> units = unitColors(written);
+    std::vector<std::optional<ColorValue>> colors;
+    colors.reserve(units.size());
+    for (const GradientUnit& unit : units)
+        colors.push_back(unit.color);
+    result.markup = UnitColorWriter(line.text, written, outer).Write(units, colors);
+    if (conversion.maxLength && conversion.measure.Of(result.markup) > *conversion.maxLength) {
+        written.merge = true;
+        std::u16string merged = UnitColorWriter(line.text, written, outer).Write(units, colors);
+        LengthFit fit;
+        fit.length = conversion.measure.Of(merged);
+        if (fit.length > *conversion.maxLength) {
+            result.status = ConversionStatus::TooLong;
+            result.message = TooLongMessage(fit, *conversion.maxLength, conversion.measure.count);
+            result.markup.clear();
+            return result;
+        }
+        result.markup = std::move(merged);
+    }
+    return result;
+}
+
+} // namespace kirumeo::core
