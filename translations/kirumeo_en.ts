@@ -570,12 +570,12 @@ Do you want to replace it?</translation>
         <translation>Scrambles the text so it cannot be read (game chat formats only)</translation>
     </message>
     <message>
-        <source>読み上げ対応 (aria-label)(&amp;L)</source>
-        <translation>Screen reader &amp;label (aria-label)</translation>
+        <source>読み上げ対応(&amp;L)</source>
+        <translation>&amp;Legible to screen readers</translation>
     </message>
     <message>
-        <source>外側の要素に文字全体を aria-label として付け、色を付けた 1 文字ずつの要素は読み上げないようにします。スクリーンリーダーが 1 文字ずつではなく言葉として読みます（FONT と span のときだけ）</source>
-        <translation>Gives the outer element the whole text as aria-label and hides the coloured one-character elements, so that a screen reader reads words rather than single characters (FONT and span only)</translation>
+        <source>文字全体を読み上げ用にもう一度、画面には表示しない要素に入れ、色を付けた 1 文字ずつの要素は読み上げないようにします。スクリーンリーダーが 1 文字ずつではなく言葉として読みます（FONT と span のときだけ）</source>
+        <translation>Writes the whole text once more, for screen readers, in an element that shows nothing, and hides the coloured one-character elements from them, so that a screen reader reads words rather than single characters (FONT and span only)</translation>
     </message>
     <message>
         <source>いまの文字と設定で出力すると、タグを含めて何文字になるかです（絵文字なども 1 文字と数えます）。掲示板の文字数制限の目安にしてください</source>

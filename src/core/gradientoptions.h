@@ -75,10 +75,11 @@ struct GradientOptions {
     bool merge = false;                 // neighbouring units of the same colour share one element
     bool escape = false;                // & < > " in the text become entities (font and span only)
     std::uint8_t styles = 0;            // TextStyle bits
-    bool accessible = false;     // font and span: aria-label on the outer element, the units hidden
-    std::u16string unitTemplate; // the template format's text (ParseUnitTemplate)
-    std::u16string prefix;       // written before each line
-    std::u16string suffix;       // written after each line
+    bool accessible = false;            // font and span: a copy of the text for screen readers, the
+                                        // units hidden from them
+    std::u16string unitTemplate;        // the template format's text (ParseUnitTemplate)
+    std::u16string prefix;              // written before each line
+    std::u16string suffix;              // written after each line
     // Coloured units that share one colour, each block the colour of the full gradient at its
     // first unit (so the first unit keeps the first stop and the colours are not stretched);
     // 0 and 1: every unit its own.

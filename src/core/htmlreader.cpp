@@ -2,6 +2,7 @@
 // the colour and styles an element gives, and the colours HTML names.
 
 #include "core/detail/readers.h"
+#include "core/markupformat.h"
 #include "core/utf16.h"
 
 #include <algorithm>
@@ -165,6 +166,11 @@ ReadStyle HtmlElementStyle(std::string_view name, const AttributeLookup& attribu
     return style;
 }
 
+bool HtmlScreenReaderCopy(const AttributeLookup& attribute) {
+    const std::optional<std::u16string> style = attribute("style");
+    return style && *style == kScreenReaderCopyStyle;
+}
+
 bool HtmlHiddenElement(std::string_view name) {
     static constexpr std::string_view kHidden[] = {
         "script",   "style",  "template", "title",  "head", "noscript", "iframe",
@@ -320,17 +326,21 @@ void ReadHtmlTags(std::u16string_view markup, ReadBuilder& out) {
         std::string name;
         ReadStyle before;
         bool hiddenBefore;
+        bool passedBefore;
     };
     std::vector<Open> open;
     std::unordered_map<std::string, std::vector<std::size_t>> byName;
     ReadStyle style;
     bool hidden = false;
+    bool passed = false; // inside the screen readers' copy: neither read nor reported
     std::u16string text;
     std::size_t plainFrom = 0;
     std::size_t pos = 0;
     const auto flush = [&](std::size_t end) {
         text.clear();
         AppendHtmlText(markup.substr(plainFrom, end - plainFrom), text);
+        if (passed)
+            return;
         if (hidden) {
             if (!text.empty())
                 out.Report(plainFrom, end - plainFrom,
@@ -370,6 +380,7 @@ void ReadHtmlTags(std::u16string_view markup, ReadBuilder& out) {
                 const std::size_t depth = it->second.back();
                 style = open[depth].before;
                 hidden = open[depth].hiddenBefore;
+                passed = open[depth].passedBefore;
                 while (open.size() > depth) {
                     byName[open.back().name].pop_back();
                     open.pop_back();
@@ -405,15 +416,24 @@ void ReadHtmlTags(std::u16string_view markup, ReadBuilder& out) {
             }
             return std::nullopt;
         };
-        if (tag->name == "br") {
+        if (passed) {
+            if (!IsVoidElement(tag->name)) {
+                byName[tag->name].push_back(open.size());
+                open.push_back({tag->name, style, hidden, passed});
+            }
+        } else if (tag->name == "br") {
             out.Append(u"\n", style);
+        } else if (!IsVoidElement(tag->name) && HtmlScreenReaderCopy(attribute)) {
+            byName[tag->name].push_back(open.size());
+            open.push_back({tag->name, style, hidden, passed});
+            passed = true;
         } else if (!IsVoidElement(tag->name)) {
             std::string unread;
             const ReadStyle inner = HtmlElementStyle(tag->name, attribute, style, &unread);
             if (!unread.empty())
                 out.Report(pos, tag->length, unread);
             byName[tag->name].push_back(open.size());
-            open.push_back({tag->name, style, hidden});
+            open.push_back({tag->name, style, hidden, passed});
             style = inner;
             hidden = hidden || HtmlHiddenElement(tag->name);
         } else {

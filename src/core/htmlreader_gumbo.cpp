@@ -178,6 +178,8 @@ void ReadHtml(std::u16string_view markup, ReadBuilder& out) {
                     out.Append(u"\n", style);
                 break;
             }
+            if (HtmlScreenReaderCopy(attribute))
+                break; // neither read nor reported
             std::string unread;
             const ReadStyle inner = HtmlElementStyle(name, attribute, style, &unread);
             if (!unread.empty()) {

@@ -182,8 +182,9 @@ public:
           m_refuseSectionSign(!m_options.sectionSign && ReadsSectionSign(m_options)) {
         if (!m_classicOptions)
             m_prepared.emplace(m_options, m_outer);
-        // The aria-label of accessible markup and the stretches of minimessage-gradient hold the
-        // text itself (the two probes would show more holes than units: no skeleton either way).
+        // The screen readers' copy of accessible markup and the stretches of minimessage-gradient
+        // hold the text itself (the two probes would show more holes than units: no skeleton either
+        // way).
         m_useSkeletons =
             !maxLength &&
             (m_classicOptions ||

@@ -533,23 +533,20 @@ std::u16string TakeStyleAttribute(std::u16string& extra) {
 struct OuterExtras {
     std::uint8_t styles = 0;
     bool escape = false;
-    std::optional<std::u16string> label; // aria-label, already escaped
 };
 
 bool AnyOuter(const OuterAttributes& outer, const OuterExtras& extras) {
-    return outer.size || outer.face || !outer.extra.empty() || extras.styles != 0 ||
-           extras.label.has_value();
+    return outer.size || outer.face || !outer.extra.empty() || extras.styles != 0;
 }
 
 std::u16string OuterFont(const OuterAttributes& outer, const OuterExtras& extras) {
-    if (!outer.size && !outer.face && outer.extra.empty() && !extras.label)
+    if (!outer.size && !outer.face && outer.extra.empty())
         return {};
     const auto value = [&](const std::u16string& text) {
         return extras.escape ? HtmlEscaped(text) : text;
     };
     return u"<FONT" + (outer.size ? Quoted(u"size", value(*outer.size)) : u"") +
            (outer.face ? Quoted(u"face", value(*outer.face)) : u"") +
-           (extras.label ? Quoted(u"aria-label", *extras.label) : u"") +
            (outer.extra.empty() ? u"" : u" " + outer.extra) + u">";
 }
 
@@ -579,7 +576,6 @@ std::u16string OuterSpan(const OuterAttributes& outer, const OuterExtras& extras
     for (const std::u16string& part : style)
         joined += (joined.empty() ? u"" : u";") + part;
     return u"<span" + (joined.empty() ? u"" : Quoted(u"style", joined)) +
-           (extras.label ? Quoted(u"aria-label", *extras.label) : u"") +
            (extra.empty() ? u"" : u" " + extra) + u">";
 }
 
@@ -929,10 +925,16 @@ FormatWriter::FormatWriter(const GradientOptions& options, const OuterAttributes
     extras.escape = options.escape;
     if (m_format == MarkupFormat::Span)
         extras.styles = styles;
-    if (accessible)
-        extras.label = HtmlEscaped(text);
     m_lineOpening =
         options.prefix + OuterOpeningOf(m_format, outer, extras) + std::u16string(entry.lineOpen);
+    if (accessible) {
+        // The whole text once more, for screen readers alone: the coloured units are hidden
+        // from them, this copy from the eye.
+        const std::u16string_view element = m_format == MarkupFormat::Font ? u"FONT" : u"span";
+        m_lineOpening += u"<" + std::u16string(element) + u" style=\"" +
+                         std::u16string(kScreenReaderCopyStyle) + u"\">" + HtmlEscaped(text) +
+                         u"</" + std::u16string(element) + u">";
+    }
     m_lineClosing = std::u16string(entry.lineClose);
     for (std::size_t k = 0; k < std::size(kTextStyles); ++k) {
         if (!(styles & Bit(kTextStyles[k])) || m_format == MarkupFormat::Span)

@@ -12,6 +12,14 @@
 #include <string_view>
 #include <vector>
 
+// The style of the copy of the whole text that --accessible puts before the coloured units of
+// font and span (which it hides from screen readers with aria-hidden): the element takes no
+// room and shows nothing, and screen readers read it as any text. The readers of HTML know it
+// by this style and pass over it.
+inline constexpr std::u16string_view kScreenReaderCopyStyle =
+    u"position:absolute;width:1px;height:1px;margin:-1px;padding:0;border:0;overflow:hidden;"
+    u"clip:rect(0,0,0,0);clip-path:inset(50%);white-space:nowrap";
+
 // The pieces each markup format writes: the outer element around a line, the element around
 // each coloured unit, what ends the line, and how the text is written so that it stays text.
 //
@@ -147,7 +155,7 @@ UnitTemplate ParseUnitTemplate(std::u16string_view text);
 // One format made ready for one set of options: its templates read, its styles resolved.
 class FormatWriter {
 public:
-    // `text` is the line, for the aria-label of --accessible.
+    // `text` is the line, for the screen readers' copy of --accessible.
     FormatWriter(const GradientOptions& options, const OuterAttributes& outer,
                  std::u16string_view text);
 

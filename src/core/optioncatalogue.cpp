@@ -287,8 +287,8 @@ std::vector<OptionEntry> MakeCatalogue() {
          .favouriteKey = "obfuscated",
          .webField = "obfuscated"},
         {.name = "--accessible",
-         .help = "font and span: the whole text as aria-label of the outer element and each "
-                 "coloured element aria-hidden, so a screen reader reads the word",
+         .help = "font and span: the whole text once more in an element that shows nothing, "
+                 "and each coloured element aria-hidden, so a screen reader reads the word",
          .group = Markup,
          .settingsKey = "accessible",
          .favouriteKey = "accessible",

@@ -441,11 +441,11 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
     }
     stylesRow->addStretch();
     layout->addLayout(stylesRow);
-    m_accessibleCheck = new QCheckBox(tr("読み上げ対応 (aria-label)(&L)"), this);
+    m_accessibleCheck = new QCheckBox(tr("読み上げ対応(&L)"), this);
     m_accessibleCheck->setToolTip(WrappedToolTip(
-        tr("外側の要素に文字全体を aria-label として付け、色を付けた 1 文字ずつの要素は読み上げ"
-           "ないようにします。スクリーンリーダーが 1 文字ずつではなく言葉として読みます"
-           "（FONT と span のときだけ）")));
+        tr("文字全体を読み上げ用にもう一度、画面には表示しない要素に入れ、色を付けた 1 文字ずつの"
+           "要素は読み上げないようにします。スクリーンリーダーが 1 文字ずつではなく言葉として"
+           "読みます（FONT と span のときだけ）")));
     layout->addWidget(m_accessibleCheck);
 
     m_lengthLabel = new QLabel(this);

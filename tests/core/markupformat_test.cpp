@@ -893,16 +893,19 @@ const OuterCase kOuterCases[] = {
      true,
      false,
      {},
-     u"<span aria-label=\"a&lt;\"><span style=\"color:#FF0000\" aria-hidden=\"true\">a</span>"
-     u"<span style=\"color:#0000FF\" aria-hidden=\"true\"><</span></span>"},
+     // No outer element is made: the copy for screen readers goes first, escaped always.
+     u"<span style=\"" + std::u16string(kScreenReaderCopyStyle) +
+         u"\">a&lt;</span><span style=\"color:#FF0000\" aria-hidden=\"true\">a</span>"
+         u"<span style=\"color:#0000FF\" aria-hidden=\"true\"><</span>"},
     {"FontAccessible",
      MarkupFormat::Font,
      0,
      true,
      true,
      {u"3", {}, u"class=x"},
-     u"<FONT size=\"3\" aria-label=\"a&lt;\" class=x><FONT color=\"#FF0000\" aria-hidden=\"true\">"
-     u"a</FONT><FONT color=\"#0000FF\" aria-hidden=\"true\">&lt;</FONT></FONT>"},
+     u"<FONT size=\"3\" class=x><FONT style=\"" + std::u16string(kScreenReaderCopyStyle) +
+         u"\">a&lt;</FONT><FONT color=\"#FF0000\" aria-hidden=\"true\">a</FONT><FONT "
+         u"color=\"#0000FF\" aria-hidden=\"true\">&lt;</FONT></FONT>"},
     {"BbcodeStylesInsideTheOuter",
      MarkupFormat::Bbcode,
      Bit(TextStyle::Bold),

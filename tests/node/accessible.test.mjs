@@ -1,16 +1,20 @@
 // --accessible read by a screen reader's source: headless Chromium's accessibility tree. The
-// coloured letters of font and span must give one node that holds the whole text, never one
-// text node per letter. The test starts its own browser with a fresh profile and ends it.
+// coloured letters of font and span must give one text node that holds the whole text, never
+// one text node per letter; and axe-core, run in the page, must find nothing that ARIA does not
+// allow. The test starts its own browser with a fresh profile and ends it.
 // Usage: node accessible.test.mjs path/to/kirumeo-cli [path/to/chromium]
 import { execFileSync } from 'node:child_process';
+import { createRequire } from 'node:module';
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import assert from 'node:assert/strict';
 
 let puppeteer;
+let axePath;
 try {
   puppeteer = (await import('puppeteer-core')).default;
+  axePath = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 } catch {
   console.log('node modules missing (scripts/test installs them): skipped');
   process.exit(77);
@@ -49,8 +53,17 @@ try {
     timeout: 120000, protocolTimeout: 120000 });
   const page = await browser.newPage();
   const tree = async (markup) => {
-    await page.setContent(`<!DOCTYPE html><html><body><p>${markup}</p></body></html>`);
+    await page.setContent(`<!DOCTYPE html><html lang="en"><head><title>t</title></head><body><p>${markup}</p></body></html>`);
     return read(await page.accessibility.snapshot({ interestingOnly: false }));
+  };
+  // What axe-core finds about ARIA and the level-A rules in the paragraph: violations, and the
+  // checks it could not decide (an aria-label where ARIA prohibits one lands there).
+  const axeFindings = async () => {
+    await page.addScriptTag({ path: axePath });
+    return page.evaluate(async () => {
+      const result = await globalThis.axe.run('p', { runOnly: { type: 'tag', values: ['wcag2a', 'wcag21a', 'cat.aria'] } });
+      return [...result.violations, ...result.incomplete].map((r) => `${r.id}: ${r.help}`);
+    });
   };
   const text = 'Kirumeo <&"> 読み';
   for (const format of ['font', 'span'])
@@ -60,10 +73,10 @@ try {
       try {
         const plain = await tree(run(['--stops', '#FF0000,#0000FF', '--format', format, '--escape', ...extra, '--', text]));
         assert.ok(plain.texts.length > 1, `${name}: without --accessible every letter is read alone`);
-        const labelled = await tree(run(['--stops', '#FF0000,#0000FF', '--format', format, '--escape', '--accessible', ...extra, '--', text]));
-        assert.equal(labelled.nodes.length, 1, `${name}: one node`);
-        assert.equal(labelled.nodes[0].name, text, `${name}: named with the whole text`);
-        assert.deepEqual(labelled.texts, [], `${name}: no letter read alone`);
+        const markup = run(['--stops', '#FF0000,#0000FF', '--format', format, '--escape', '--accessible', ...extra, '--', text]);
+        const labelled = await tree(markup);
+        assert.deepEqual(labelled.texts, [text], `${name}: one text node, the whole text: ${markup}`);
+        assert.deepEqual(await axeFindings(), [], `${name}: ${markup}`);
       } catch (error) {
         failed = true;
         console.error(error.message);

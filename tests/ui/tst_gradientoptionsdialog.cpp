@@ -1027,7 +1027,10 @@ private slots:
         Click(accessible);
         QCOMPARE(
             f.output(),
-            QStringLiteral("<span style=\"font-size:medium;font-weight:bold\" aria-label=\"ab\">"
+            QStringLiteral("<span style=\"font-size:medium;font-weight:bold\">"
+                           "<span style=\"position:absolute;width:1px;height:1px;margin:-1px;"
+                           "padding:0;border:0;overflow:hidden;clip:rect(0,0,0,0);clip-path:"
+                           "inset(50%);white-space:nowrap\">ab</span>"
                            "<span style=\"color:#7F007F\" aria-hidden=\"true\">a</span>"
                            "<span style=\"color:#0000FF\" aria-hidden=\"true\">b</span></span>"));
         const kirumeo::core::GradientOptions& g = f.app->settings().gradient.options;

@@ -65,6 +65,10 @@ ReadStyle HtmlElementStyle(std::string_view name, const AttributeLookup& attribu
 // content a browser does not show as text. The readers drop such content and report it.
 bool HtmlHiddenElement(std::string_view name);
 
+// Whether an element is the screen readers' copy of the text that accessible markup carries
+// (kScreenReaderCopyStyle): the coloured units hold the same text, so it is passed over.
+bool HtmlScreenReaderCopy(const AttributeLookup& attribute);
+
 // A CSS or HTML colour: #RGB, #RRGGBB, RRGGBB (as <font color> takes it), rgb(r, g, b) and the
 // CSS named colours of the basic set; nullopt otherwise.
 std::optional<ColorValue> ParseHtmlColor(std::u16string_view value);
