@@ -19,6 +19,7 @@ KIRUMEO_TEST_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev libyaml-cpp-dev python3-yaml
     clang libclang-rt-14-dev clang-format clang-tidy-22 git
     xvfb xauth xdotool xclip x11-utils imagemagick python3 python3-xlib libxcb-damage0-dev openbox
+    strace dbus-x11
     dpkg-dev file lintian appstream desktop-file-utils man-db mandoc zsh fish
     fonts-urw-base35 fonts-dejavu-core
     nodejs npm chromium emscripten binaryen

@@ -3,6 +3,7 @@
 
 #include "kirumeo/version.h"
 #include "platform/filelocations.h"
+#include "platform/ownfolders.h"
 #include "platform/pluginfolders.h"
 #include "platform/previewview.h"
 #include "platform/qtsystemdialogs.h"
@@ -154,6 +155,8 @@ int main(int argc, char** argv) {
         break;
     }
 
+    // Before anything that writes below HOME starts: Qt, its D-Bus, fonts and OpenGL.
+    const kirumeo::platform::OwnFolders ownFolders;
     // Before QApplication exists, for the browser view of the result window: no sandbox when
     // run as root. The view, the browser engine and the OpenGL context it shares with the
     // widgets come only when that window is first opened.

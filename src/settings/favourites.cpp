@@ -310,13 +310,17 @@ void FavouritesFile::Load() {
     m_problems.clear();
     m_canSave = true;
 
-    struct stat st {};
-    if (lstat(m_path.c_str(), &st) != 0 && errno == ENOENT)
+    // Read only as a file of the user's (or root's) in a folder nobody else can change, opened
+    // once and checked on its descriptor: a link or file another user planted is never read.
+    const int fd = OpenTrustedFile(m_path);
+    if (fd < 0 && errno == ENOENT)
         return; // no favourites yet: Save creates the file
-
-    std::string why;
+    std::string why = errno == EINVAL ? "is not a regular file"
+                      : errno == EPERM
+                          ? "belongs to another user, or others may write it"
+                          : "lies in a folder, or behind a link, that another user could change";
     const std::optional<std::string> text =
-        ReadSmallFile(m_path, why, kFavouritesFileLimit, /*ownOnly=*/true);
+        fd < 0 ? std::nullopt : ReadOpenFile(fd, why, kFavouritesFileLimit);
     if (!text) {
         m_canSave = false;
         m_problems.push_back(m_path.string() + ": " + why + "; it is left as it is");
@@ -379,7 +383,7 @@ std::string FavouritesFile::save() const {
         return m_path.string() +
                ": not written, because it could not be read as it was (see the messages when "
                "it was read); move it away to start a new one";
-    if (!WriteFileAtomically(m_path, FavouritesJson(m_document)))
+    if (!WriteFileAtomically(m_path, FavouritesJson(m_document), LinkAtTarget::FollowOwn, 0600))
         return m_path.string() + ": could not be written; it is as it was";
     return {};
 }
@@ -408,21 +412,13 @@ std::optional<std::filesystem::path> UserFavouritesPath() {
     return UserFavouritesPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }
 
-std::optional<std::string> ReadSmallFile(const std::filesystem::path& path, std::string& why,
-                                         std::size_t limit, bool ownOnly) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        why = std::string("cannot be opened (") + std::strerror(errno) + ")";
-        return std::nullopt;
-    }
+std::optional<std::string> ReadOpenFile(int fd, std::string& why, std::size_t limit) {
     struct stat st {};
     std::optional<std::string> text;
     if (fstat(fd, &st) != 0) {
         why = std::string("cannot be examined (") + std::strerror(errno) + ")";
     } else if (!S_ISREG(st.st_mode)) {
         why = "is not a regular file";
-    } else if (ownOnly && st.st_uid != geteuid() && st.st_uid != 0) {
-        why = "belongs to another user";
     } else if (st.st_size < 0 || static_cast<std::uintmax_t>(st.st_size) > limit) {
         why = "is larger than " + std::to_string(limit >> 20) + " MiB";
     } else {
@@ -449,6 +445,16 @@ std::optional<std::string> ReadSmallFile(const std::filesystem::path& path, std:
     }
     close(fd);
     return text;
+}
+
+std::optional<std::string> ReadSmallFile(const std::filesystem::path& path, std::string& why,
+                                         std::size_t limit) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        why = std::string("cannot be opened (") + std::strerror(errno) + ")";
+        return std::nullopt;
+    }
+    return ReadOpenFile(fd, why, limit);
 }
 
 } // namespace kirumeo::settings

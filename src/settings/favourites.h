@@ -95,9 +95,11 @@ class FavouritesFile final {
 public:
     explicit FavouritesFile(std::filesystem::path path);
 
-    // Reads the file again. A missing file gives no favourites and may be created by Save;
-    // a file that is there but cannot be read (no permission, a directory, too large, not the
-    // user's own) or is not a favourites document gives no favourites and is never written.
+    // Reads the file again, only as OpenTrustedFile opens it. A missing file gives no
+    // favourites and may be created by Save; a file that is there but cannot be read (no
+    // permission, a directory, too large, not the user's own, in a folder or behind a link that
+    // someone else could change) or is not a favourites document gives no favourites and is
+    // never written.
     void Load();
 
     const std::filesystem::path& path() const { return m_path; }
@@ -116,7 +118,8 @@ public:
     // Whether `from` was there and `to` is a valid name no other favourite has.
     bool rename(std::string_view from, std::string to);
 
-    // Writes the favourites whole (a temporary file renamed over the old one) or not at all.
+    // Writes the favourites whole (a temporary file renamed over the old one; a new file is
+    // readable by the user alone) or not at all.
     // Returns an empty text on success, else why nothing was written, naming the file.
     std::string save() const;
 
@@ -147,11 +150,14 @@ std::optional<std::filesystem::path> UserFavouritesPath();
 // The largest favourites file read: far more than any person's favourites take.
 inline constexpr std::size_t kFavouritesFileLimit = std::size_t{4} << 20;
 
-// Reads a whole file (the favourites, or an export to import): opened once, checked on the
-// open descriptor to be a regular file of at most `limit` bytes and, with `ownOnly`, of this
-// process's user or root. nullopt with `why` set (in English) when it cannot be.
+// Reads the whole of the open file `fd` (which it closes): checked on the descriptor to be a
+// regular file of at most `limit` bytes. nullopt with `why` set (in English) when it cannot be.
+std::optional<std::string> ReadOpenFile(int fd, std::string& why,
+                                        std::size_t limit = kFavouritesFileLimit);
+
+// Reads a whole file that the user chose (an export to import): opened once and read by
+// ReadOpenFile.
 std::optional<std::string> ReadSmallFile(const std::filesystem::path& path, std::string& why,
-                                         std::size_t limit = kFavouritesFileLimit,
-                                         bool ownOnly = false);
+                                         std::size_t limit = kFavouritesFileLimit);
 
 } // namespace kirumeo::settings

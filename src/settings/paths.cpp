@@ -63,36 +63,86 @@ bool IsOwnFolder(const fs::path& directory) {
     return !error && IsClosedFolder(real, true);
 }
 
-int OpenTrustedFile(const fs::path& file) {
+namespace {
+
+// Whether the open folder `fd` is one that nobody but the user and root can change: a directory
+// of the user's or root's that neither its group nor others may write.
+bool IsClosedDescriptor(int fd) {
+    struct stat st {};
+    return fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) &&
+           (st.st_uid == geteuid() || st.st_uid == 0) && (st.st_mode & kWritableByOthers) == 0;
+}
+
+// OpenTrustedFile, with `linkFollowed` once a link of the user's was followed to `file`.
+int OpenTrusted(const fs::path& file, bool linkFollowed) {
     const uid_t user = geteuid();
     std::error_code error;
     const fs::path folder =
         fs::canonical(file.has_parent_path() ? file.parent_path() : fs::path("."), error);
-    if (error || !IsClosedFolder(folder, false))
+    if (error) {
+        errno = error.value() == ENOENT ? ENOENT : EACCES;
         return -1;
-    fs::path name = folder / file.filename();
+    }
+    // The folder as one descriptor: what it holds is looked at and opened there, whatever
+    // happens to the names above it once it has been checked.
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0 || !IsClosedDescriptor(dir) || !IsClosedFolder(folder, false)) {
+        if (dir >= 0)
+            close(dir);
+        errno = EACCES;
+        return -1;
+    }
+    const std::string name = file.filename().string();
     struct stat st {};
-    if (lstat(name.c_str(), &st) != 0)
+    if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        const int why = errno;
+        close(dir);
+        errno = why == ENOENT ? ENOENT : EACCES;
         return -1;
+    }
     if (S_ISLNK(st.st_mode)) {
+        close(dir);
         // Nobody else can change the link in a closed folder; the file it names must lie in
-        // one too.
-        if (st.st_uid != user)
+        // one too, and be no link again.
+        if (st.st_uid != user || linkFollowed) {
+            errno = EACCES;
             return -1;
-        name = fs::canonical(name, error);
-        if (error || !IsClosedFolder(name.parent_path(), false))
+        }
+        const fs::path target = fs::canonical(folder / name, error);
+        if (error) {
+            errno = error.value() == ENOENT ? ENOENT : EACCES;
             return -1;
+        }
+        return OpenTrusted(target, true);
     }
     // O_NONBLOCK: a pipe planted there would otherwise wait for a writer.
-    const int fd = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    const int fd =
+        openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int openError = errno;
+    close(dir);
+    if (fd < 0) {
+        errno = openError == ENOENT ? ENOENT : openError == EISDIR ? EINVAL : EACCES;
         return -1;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (st.st_uid != user && st.st_uid != 0) ||
-        (st.st_mode & kWritableByOthers) != 0) {
+    }
+    int why = 0;
+    if (fstat(fd, &st) != 0)
+        why = EACCES;
+    else if (!S_ISREG(st.st_mode))
+        why = EINVAL;
+    else if ((st.st_uid != user && st.st_uid != 0) || (st.st_mode & kWritableByOthers) != 0)
+        why = EPERM;
+    if (why != 0) {
         close(fd);
+        errno = why;
         return -1;
     }
     return fd;
+}
+
+} // namespace
+
+int OpenTrustedFile(const fs::path& file) {
+    return OpenTrusted(file, false);
 }
 
 bool IsReachedThroughOwnFolders(const fs::path& directory) {

@@ -22,7 +22,12 @@ bool IsOwnFolder(const std::filesystem::path& directory);
 // so nobody else can put or swap a file there; the name is a file, or a link that the user
 // owns to a file in such a folder; and the file opened (checked on the descriptor, not by its
 // name again) is a regular file of the user or of root that neither its group nor others may
-// write. A prepared settings file in the program's folder is read only through this.
+// write. The folder is opened once and the name looked at and opened in that descriptor, so a
+// name above it that changes after the check changes nothing. A prepared settings file in the
+// program's folder and the favourites file are read only through this. On -1, errno is ENOENT
+// when the folder or the name is not there (nobody could have planted anything), EINVAL when
+// the name is no regular file, EPERM when the file is someone else's or others may write it,
+// else EACCES (a folder or a link on the way that someone else could change).
 int OpenTrustedFile(const std::filesystem::path& file);
 
 // Whether `directory` is reached only through folders and links of this user's or of root's,

@@ -1,9 +1,13 @@
+#include "otheruser.h"
 #include "settings/favourites.h"
 #include "tempdir.h"
 
+#include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kirumeo::settings {
@@ -155,7 +159,8 @@ TEST(Favourites, AFileThatCannotBeReadIsNeverWritten) {
         file.Load();
         EXPECT_TRUE(file.favourites().empty());
         EXPECT_FALSE(file.canSave());
-        EXPECT_NE(file.problems().at(0).find("another user"), std::string::npos);
+        EXPECT_NE(file.problems().at(0).find("another user"), std::string::npos)
+            << file.problems().at(0);
     }
 }
 
@@ -192,6 +197,134 @@ TEST(Favourites, NamesAreCheckedOnRenameAndPutReplacesByName) {
     EXPECT_EQ(file.find("c")->options.at(0).value, "oklab");
     EXPECT_TRUE(file.remove("b"));
     EXPECT_FALSE(file.remove("b"));
+}
+
+// Another user's plants in the folders the favourites file is read from, and a file of root's
+// that they would like to see: root must read nothing through them and write nothing there.
+struct PlantedFavourites {
+    testing::TempDir dir;
+    std::filesystem::path secret;
+    static constexpr char kSecret[] =
+        R"({"version": 1, "favourites": [{"name": "secret", "options": {"stops": "#000,#FFF"}}]})";
+
+    PlantedFavourites() {
+        chmod(dir.path().c_str(), 0755);
+        std::filesystem::create_directory(dir / "rootonly");
+        chmod((dir / "rootonly").c_str(), 0700);
+        secret = dir / "rootonly" / "favourites.json";
+        testing::WriteBytes(secret, kSecret);
+        chmod(secret.c_str(), 0600);
+    }
+};
+
+struct PlantedFolderCase {
+    const char* name;
+    mode_t mode;       // of the kirumeo folder
+    bool othersFolder; // the folder belongs to the other user
+};
+
+// clang-format off
+const PlantedFolderCase kPlantedFolderCases[] = {
+    {"Sticky1777", 01777, false},
+    {"Open0777", 0777, false},
+    {"GroupWritable2775", 02775, false},
+    {"OthersOwn0755", 0755, true},
+};
+// clang-format on
+
+class FavouritesPlanted : public ::testing::TestWithParam<PlantedFolderCase> {};
+
+TEST_P(FavouritesPlanted, ALinkOfAnotherUsersIsNeitherReadNorWrittenThrough) {
+    const PlantedFolderCase& c = GetParam();
+    const std::optional<testing::OtherUser> other = testing::SecondUser();
+    if (!other)
+        GTEST_SKIP() << "another user's link needs root to make";
+    const PlantedFavourites planted;
+    const auto folder = planted.dir / "config" / "kirumeo";
+    std::filesystem::create_directories(folder);
+    // Root's folder in the other user's group (which 2775 lets them write), or theirs.
+    ASSERT_EQ(chown(folder.c_str(), c.othersFolder ? other->uid : 0, other->gid), 0);
+    ASSERT_EQ(chmod(folder.c_str(), c.mode), 0);
+    const auto link = folder / "favourites.json";
+    ASSERT_TRUE(
+        testing::RunAs(*other, [&] { return symlink(planted.secret.c_str(), link.c_str()) == 0; }));
+
+    FavouritesFile file(link);
+    file.Load();
+    EXPECT_TRUE(file.favourites().empty());
+    EXPECT_FALSE(file.canSave());
+    ASSERT_EQ(file.problems().size(), 1U);
+    EXPECT_NE(file.problems()[0].find("another user could change"), std::string::npos)
+        << file.problems()[0];
+    file.put({"mine", {}, {}});
+    EXPECT_NE(file.save(), "");
+    EXPECT_EQ(testing::ReadBytes(planted.secret), PlantedFavourites::kSecret);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, FavouritesPlanted, ::testing::ValuesIn(kPlantedFolderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The kirumeo folder is missing below a configuration folder that anybody may write (root's,
+// sticky): the other user keeps putting a folder of theirs with the link there and taking it
+// away again, while root looks for its favourites. No reading may go through it, however the
+// two meet.
+TEST(Favourites, AFolderPlantedWhileTheFileIsLookedForIsNotReadThrough) {
+    const std::optional<testing::OtherUser> other = testing::SecondUser();
+    if (!other)
+        GTEST_SKIP() << "another user's folder needs root to make";
+    const PlantedFavourites planted;
+    const auto shared = planted.dir / "shared";
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const auto away = shared / "away";
+    const auto folder = shared / "kirumeo";
+
+    const pid_t swapper = fork();
+    ASSERT_GE(swapper, 0);
+    if (swapper == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(other->gid) != 0 || setuid(other->uid) != 0 ||
+            mkdir(away.c_str(), 0755) != 0 ||
+            symlink(planted.secret.c_str(), (away / "favourites.json").c_str()) != 0)
+            _exit(2);
+        for (;;) {
+            std::rename(away.c_str(), folder.c_str());
+            std::rename(folder.c_str(), away.c_str());
+        }
+    }
+    // Once the other user's folder is there, under one name or the other.
+    std::error_code error;
+    while (!std::filesystem::exists(away, error) && !std::filesystem::exists(folder, error))
+        usleep(1000);
+    int seen = 0;
+    for (int run = 0; run < 20000; ++run) {
+        const std::optional<std::filesystem::path> path =
+            UserFavouritesPath(shared.c_str(), nullptr);
+        if (!path)
+            continue;
+        FavouritesFile file(*path);
+        file.Load();
+        seen += file.find("secret") != nullptr ? 1 : 0;
+    }
+    kill(swapper, SIGKILL);
+    int status = 0;
+    waitpid(swapper, &status, 0);
+    EXPECT_EQ(seen, 0);
+    EXPECT_EQ(testing::ReadBytes(planted.secret), PlantedFavourites::kSecret);
+}
+
+TEST(Favourites, ANewFileIsTheUsersAlone) {
+    TempDir dir;
+    FavouritesFile file(dir / "favourites.json");
+    file.Load();
+    file.put({"a", {}, {}});
+    const mode_t mask = umask(0);
+    const std::string failure = file.save();
+    umask(mask);
+    ASSERT_EQ(failure, "");
+    struct stat st {};
+    ASSERT_EQ(stat((dir / "favourites.json").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600U);
 }
 
 } // namespace
