@@ -241,6 +241,35 @@ const Result* kirumeo_random_stops(const char16_t* text, std::size_t units, cons
     return StopLines(core::RandomGradient(seed));
 }
 
+// How the text is fitted into the options' length limit, one tab-separated line: the step
+// (asIs, merged, blocks or stretches), "fits" or "long", the number of stretches (or blocks),
+// the worst and the mean colour error, the length, the limit and the block size; empty without
+// a limit.
+KIRUMEO_EXPORT("kirumeo_fit")
+const Result* kirumeo_fit(const char16_t* text, std::size_t units, const char* options,
+                          std::size_t optionBytes) {
+    const core::CommandParse parsed = Parse(options, optionBytes);
+    if (!parsed.ok())
+        return Failed(parsed.error);
+    g_text.clear();
+    if (!parsed.options.maxLength)
+        return Done(g_text.data(), 0);
+    const core::LineFit fitted =
+        core::FitLine({text, units}, parsed.options.gradient, parsed.options.outer,
+                      parsed.options.maxLength, {parsed.options.lengthCount});
+    static constexpr const char* kSteps[] = {"asIs", "merged", "blocks", "stretches"};
+    char worst[32];
+    char mean[32];
+    std::snprintf(worst, sizeof worst, "%.2f", fitted.fit.worstError);
+    std::snprintf(mean, sizeof mean, "%.2f", fitted.fit.meanError);
+    AppendLine(g_text,
+               {kSteps[static_cast<int>(fitted.fit.step)], fitted.fit.fits ? "fits" : "long",
+                std::to_string(fitted.fit.stretches), worst, mean,
+                std::to_string(fitted.fit.length), std::to_string(fitted.limit),
+                std::to_string(fitted.fit.options.blockSize)});
+    return Done(g_text.data(), g_text.size());
+}
+
 // What the core offers, one tab-separated line each: "space NAME", "unit NAME",
 // "format NAME" (with a third field "html" for the formats that write HTML) and
 // "preset NAME SPACE STOPS".

@@ -1,5 +1,5 @@
 // Kirumeo's core as a JavaScript API: the same markup, byte for byte, as kirumeo-cli writes.
-// This file is the body of kirumeo.mjs (which exports load, build, units, parseStops,
+// This file is the body of kirumeo.mjs (which exports load, build, units, fit, parseStops,
 // reverseStops and describe) and of the page's script; assemble.mjs puts the WebAssembly module in front of it
 // as kirumeoWasm, the gzipped module as a base64 text, so neither needs to fetch anything.
 //
@@ -213,6 +213,28 @@ function units(text, options) {
       });
     }
     return list;
+  });
+}
+
+// How the text is fitted into the options' maxLength: { step ('asIs', 'merged', 'blocks' or
+// 'stretches'), fits, stretches, worstError, meanError (the colour error, OKLab distance times
+// 100, of the unit furthest from its unfitted colour and of all on average), length, limit,
+// blockSize }, or null when the options give no limit.
+function fit(text, options) {
+  return kirumeoCall('kirumeo_fit', text, options, (at, bytes) => {
+    const line = kirumeoUtf8Decoder.decode(new Uint8Array(kirumeoMemory(), at, bytes)).trim();
+    if (!line) return null;
+    const [step, fits, stretches, worst, mean, length, limit, blockSize] = line.split('\t');
+    return {
+      step,
+      fits: fits === 'fits',
+      stretches: Number(stretches),
+      worstError: Number(worst),
+      meanError: Number(mean),
+      length: Number(length),
+      limit: Number(limit),
+      blockSize: Number(blockSize),
+    };
   });
 }
 

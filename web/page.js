@@ -77,6 +77,10 @@ const strings = {
     favouriteNotStored: 'ブラウザーに保存できませんでした。',
     output: '出力',
     meter: (n) => `出力の長さ: ${n} 文字`,
+    fitMerged: '（同じ色をまとめて縮めました）',
+    fitBlocks: (k, worst) => `（${k} 文字ごとに 1 色に縮めました。元の色からのずれは最大 ΔE ${worst}）`,
+    fitStretches: (n, worst) =>
+      `（${n} 区間に分けて 1 色ずつに縮めました。元の色からのずれは最大 ΔE ${worst}）`,
     preview: 'プレビュー',
     backgroundWhite: '背景: 白',
     backgroundBlack: '背景: 黒',
@@ -188,6 +192,10 @@ const strings = {
     favouriteNotStored: 'The browser would not store the favourites.',
     output: 'Output',
     meter: (n) => `Length of the markup: ${n} characters`,
+    fitMerged: ' (shrunk by merging neighbours of one colour)',
+    fitBlocks: (k, worst) => ` (shrunk to one colour per ${k} characters, at most ΔE ${worst} from the colours)`,
+    fitStretches: (n, worst) =>
+      ` (shrunk to ${n} stretches of one colour, at most ΔE ${worst} from the colours)`,
     preview: 'Preview',
     backgroundWhite: 'Background: white',
     backgroundBlack: 'Background: black',
@@ -642,8 +650,9 @@ function update() {
   if (!offer) return;
   controls.escape.disabled = !isHtmlFormat(controls.format.value);
   const sourceLines = lines();
+  let options;
   try {
-    const options = currentOptions();
+    options = currentOptions();
     markup = sourceLines
       .map((line, n) => {
         try {
@@ -665,7 +674,23 @@ function update() {
   controls.problem.textContent = '';
   showStale(false);
   controls.source.value = markup;
-  controls.meter.textContent = t('meter', markup.length);
+  controls.meter.textContent = t('meter', markup.length) + fitNote(options, sourceLines);
+}
+
+// How the lines were fitted into the length limit, when the options give one: the line that
+// went furthest from its colours says the stretches (or blocks) and its largest colour error.
+function fitNote(options, sourceLines) {
+  let furthest = null;
+  for (const line of sourceLines) {
+    const made = fit(line, options);
+    if (!made || !made.fits || made.step === 'asIs') continue;
+    if (!furthest || made.worstError > furthest.worstError || furthest.step === 'merged') furthest = made;
+  }
+  if (!furthest) return '';
+  const worst = furthest.worstError.toFixed(1);
+  if (furthest.step === 'merged') return t('fitMerged');
+  if (furthest.step === 'blocks') return t('fitBlocks', furthest.blockSize, worst);
+  return t('fitStretches', furthest.stretches, worst);
 }
 
 // While a setting is wrong the output on screen is the last good one: marked as out of date,

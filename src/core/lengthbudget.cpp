@@ -1,6 +1,5 @@
 #include "core/lengthbudget.h"
 
-#include "core/colorspace.h"
 #include "core/compactminimessage.h"
 #include "core/detail/fitlength.h"
 #include "core/markupformat.h"
@@ -108,28 +107,137 @@ double Distance2(const Point& a, const Point& b) {
     return Dot(d, d);
 }
 
-// Linear light of each 8-bit sRGB channel value.
-const std::array<double, 256>& LinearTable() {
-    static const std::array<double, 256> table = [] {
-        std::array<double, 256> t{};
-        for (std::size_t k = 0; k < t.size(); ++k)
-            t[k] = SrgbToLinear(static_cast<double>(k) / 255.0);
-        return t;
-    }();
-    return table;
+// The conversions of the fit are written in +, -, *, / and square roots alone, which IEEE
+// arithmetic gives alike everywhere: the choices the search makes between near-equal colours
+// must not depend on a platform's cube root or power (the page in a browser writes the markup
+// the command line writes).
+
+// The cube root of v >= 0: Halley's steps (each triples the correct digits) from a guess within
+// 11 %, made from v's exponent (frexp and ldexp are exact); four reach double precision.
+double CubeRoot(double v) {
+    if (!(v > 0.0))
+        return 0.0;
+    int exponent = 0;
+    const double mantissa = std::frexp(v, &exponent); // v = mantissa 2^exponent, 0.5 <= m < 1
+    const int third = (exponent >= 0 ? exponent : exponent - 2) / 3; // floor(exponent / 3)
+    // v = w 2^(3 third), w in [0.5, 4): cbrt(w) lies in [0.79, 1.59].
+    const double w = std::ldexp(mantissa, exponent - 3 * third);
+    double r = std::ldexp(0.75 + 0.25 * w, third);
+    for (int k = 0; k < 4; ++k) {
+        const double r3 = r * r * r;
+        r *= (r3 + 2.0 * v) / (2.0 * r3 + v);
+    }
+    return r;
 }
 
+// x^(1/5) for x in (0, 1]: Newton's steps from 1, which fall monotonically to it.
+double FifthRoot(double x) {
+    double r = 1.0;
+    for (int k = 0; k < 64; ++k) {
+        const double r4 = r * r * r * r;
+        r -= (r4 * r - x) / (5.0 * r4);
+    }
+    return r;
+}
+
+// The sRGB transfer function: its linear toe and its 2.4 power, x^2.4 = x^2 (x^2)^(1/5).
+double DecodeChannel(double encoded) {
+    if (encoded <= 0.04045)
+        return encoded / 12.92;
+    const double x = (encoded + 0.055) / 1.055;
+    return x * x * FifthRoot(x * x);
+}
+
+// Linear light of each 8-bit sRGB value, and the linear light halfway to the value below (where
+// a linear channel starts to round to it).
+struct ChannelTables {
+    std::array<double, 256> linear{};
+    std::array<double, 256> halfway{}; // halfway[0] is not used
+};
+
+const ChannelTables& Channels() {
+    static const ChannelTables tables = [] {
+        ChannelTables t;
+        for (std::size_t k = 0; k < 256; ++k) {
+            t.linear[k] = DecodeChannel(static_cast<double>(k) / 255.0);
+            t.halfway[k] = DecodeChannel((static_cast<double>(k) - 0.5) / 255.0);
+        }
+        return t;
+    }();
+    return tables;
+}
+
+// A linear channel as its nearest 8-bit sRGB value, clamped to 0 .. 255.
+int EncodeChannel(double linear) {
+    const auto& halfway = Channels().halfway;
+    int low = 0; // the largest k whose halfway point is at most `linear`
+    int high = 255;
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        if (halfway[static_cast<std::size_t>(middle)] <= linear)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+// OKLab's published matrices: linear sRGB to LMS, the cube roots of LMS to Lab, and back.
+constexpr double kToLms[3][3] = {{0.4122214708, 0.5363325363, 0.0514459929},
+                                 {0.2119034982, 0.6806995451, 0.1073969566},
+                                 {0.0883024619, 0.2817188376, 0.6299787005}};
+constexpr double kToLab[3][3] = {{0.2104542553, 0.7936177850, -0.0040720468},
+                                 {1.9779984951, -2.4285922050, 0.4505937099},
+                                 {0.0259040371, 0.7827717662, -0.8086757660}};
+constexpr double kToRoots[3][3] = {{1.0, 0.3963377774, 0.2158037573},
+                                   {1.0, -0.1055613458, -0.0638541728},
+                                   {1.0, -0.0894841775, -1.2914855480}};
+constexpr double kToLinear[3][3] = {{4.0767416621, -3.3077115913, 0.2309699292},
+                                    {-1.2684380046, 2.6097574011, -0.3413193965},
+                                    {-0.0041960863, -0.7034186147, 1.7076147010}};
+
+void Apply(const double (&m)[3][3], const double in[3], double out[3]) {
+    for (int j = 0; j < 3; ++j)
+        out[j] = m[j][0] * in[0] + m[j][1] * in[1] + m[j][2] * in[2];
+}
+
+Point ConvertToPoint(ColorValue color) {
+    const auto& linear = Channels().linear;
+    const double rgb[3] = {linear[static_cast<std::size_t>(RedOf(color))],
+                           linear[static_cast<std::size_t>(GreenOf(color))],
+                           linear[static_cast<std::size_t>(BlueOf(color))]};
+    double lms[3];
+    Apply(kToLms, rgb, lms);
+    const double roots[3] = {CubeRoot(lms[0]), CubeRoot(lms[1]), CubeRoot(lms[2])};
+    double lab[3];
+    Apply(kToLab, roots, lab);
+    return {lab[0] * 100.0, lab[1] * 100.0, lab[2] * 100.0};
+}
+
+// The point of a colour, from a cache of recent ones: the search asks for the same colours and
+// their neighbours again and again, and each conversion takes three cube roots.
 Point ToPoint(ColorValue color) {
-    const auto& linear = LinearTable();
-    const Oklab lab = LinearToOklab({linear[static_cast<std::size_t>(RedOf(color))],
-                                     linear[static_cast<std::size_t>(GreenOf(color))],
-                                     linear[static_cast<std::size_t>(BlueOf(color))]});
-    return {lab.L * 100.0, lab.a * 100.0, lab.b * 100.0};
+    struct Entry {
+        std::uint32_t key = 0; // the colour with bit 24 set; 0: empty
+        Point point;
+    };
+    thread_local std::array<Entry, 4096> cache{};
+    const auto key = static_cast<std::uint32_t>(color) | 0x1000000u;
+    Entry& entry = cache[(key * 2654435761u) >> 20];
+    if (entry.key != key)
+        entry = {key, ConvertToPoint(color)};
+    return entry.point;
 }
 
 ColorValue FromPoint(const Point& p) {
-    const LinearRgb rgb = OklabToLinear({p.x / 100.0, p.y / 100.0, p.z / 100.0});
-    return Rgb(LinearToSrgb8(rgb.r), LinearToSrgb8(rgb.g), LinearToSrgb8(rgb.b));
+    const double lab[3] = {p.x / 100.0, p.y / 100.0, p.z / 100.0};
+    double roots[3];
+    Apply(kToRoots, lab, roots);
+    const double lms[3] = {roots[0] * roots[0] * roots[0], roots[1] * roots[1] * roots[1],
+                           roots[2] * roots[2] * roots[2]};
+    double rgb[3];
+    Apply(kToLinear, lms, rgb);
+    return Rgb(EncodeChannel(rgb[0]), EncodeChannel(rgb[1]), EncodeChannel(rgb[2]));
 }
 
 struct Ball {
@@ -301,11 +409,18 @@ public:
 
     // The largest distance from `color` to the units of [first, last).
     double WorstFrom(ColorValue color, std::size_t first, std::size_t last) const {
+        return std::sqrt(Worst2Below(color, first, last, std::numeric_limits<double>::max()));
+    }
+
+    // The square of that distance, or some square above `cutoff2` as soon as one is: the ends
+    // first, as they mostly lie furthest out.
+    double Worst2Below(ColorValue color, std::size_t first, std::size_t last,
+                       double cutoff2) const {
         const Point p = ToPoint(color);
-        double worst = 0.0;
-        for (std::size_t j = first; j < last; j = m_runEnd[j])
+        double worst = std::max(Distance2(p, m_points[first]), Distance2(p, m_points[last - 1]));
+        for (std::size_t j = first; j < last && worst <= cutoff2; j = m_runEnd[j])
             worst = std::max(worst, Distance2(p, m_points[j]));
-        return std::sqrt(worst);
+        return worst;
     }
 
     double SumFrom(ColorValue color, std::size_t first, std::size_t last) const {
@@ -323,39 +438,46 @@ public:
         if (m_runEnd[first] >= last)
             return StretchColor{m_colors[first], 0.0};
         // Half the distance between the ends is already more than the bound.
+        const double bound2 = bound * bound;
         const double ends = Distance2(m_points[first], m_points[last - 1]);
-        if (ends > 4 * bound * bound)
+        if (ends > 4 * bound2)
             return std::nullopt;
         const Ball ball = EnclosingBall(m_points, first, last);
-        if (ball.radius2 > bound * bound)
+        if (ball.radius2 > bound2)
             return std::nullopt;
-        const ColorValue centre = Written(FromPoint(ball.centre));
-        StretchColor best{centre, WorstFrom(centre, first, last)};
-        if (best.worst <= bound || m_palette)
-            return best.worst <= bound ? std::optional(best) : std::nullopt;
+        ColorValue color = Written(FromPoint(ball.centre));
+        double worst2 = Worst2Below(color, first, last, std::numeric_limits<double>::max());
+        if (worst2 <= bound2 || m_palette)
+            return worst2 <= bound2 ? std::optional(StretchColor{color, std::sqrt(worst2)})
+                                    : std::nullopt;
         // Rounded, or clamped into the sRGB cube where the centre lies outside it, the colour
         // may leave a unit past the bound: to the best of its 26 neighbours while that lowers
-        // the worst distance, until it is within the bound.
-        for (int step = 0; step < 24 && best.worst > bound; ++step) {
-            const StretchColor from = best;
+        // the worst distance, until it is within the bound or none does better. A neighbour is
+        // only measured as far as it could still do better.
+        for (int step = 0; step < 16; ++step) {
+            const ColorValue from = color;
             for (int dr = -1; dr <= 1; ++dr)
                 for (int dg = -1; dg <= 1; ++dg)
                     for (int db = -1; db <= 1; ++db) {
-                        const int r = RedOf(from.color) + dr;
-                        const int g = GreenOf(from.color) + dg;
-                        const int b = BlueOf(from.color) + db;
+                        const int r = RedOf(from) + dr;
+                        const int g = GreenOf(from) + dg;
+                        const int b = BlueOf(from) + db;
                         if ((dr == 0 && dg == 0 && db == 0) || r < 0 || g < 0 || b < 0 || r > 255 ||
                             g > 255 || b > 255)
                             continue;
                         const ColorValue near = Rgb(r, g, b);
-                        const double worst = WorstFrom(near, first, last);
-                        if (worst < best.worst)
-                            best = {near, worst};
+                        const double near2 = Worst2Below(near, first, last, worst2);
+                        if (near2 < worst2) {
+                            worst2 = near2;
+                            color = near;
+                            if (worst2 <= bound2)
+                                return StretchColor{color, std::sqrt(worst2)};
+                        }
                     }
-            if (best.color == from.color)
+            if (color == from)
                 break;
         }
-        return best.worst <= bound ? std::optional(best) : std::nullopt;
+        return std::nullopt;
     }
 
 private:
@@ -562,23 +684,32 @@ public:
         return Length(plan.stretches);
     }
 
-    // The best fit: the least bound whose greedy stretches fit, found by halving the range
-    // between a bound known not to fit and one that does, down to 1 % of it.
+    // The best fit: the least bound whose greedy stretches fit, down to 2 % of it. The
+    // markup's length beyond the fixed part falls about as 1 / bound, so each guess aims at the
+    // limit from the last length measured, kept inside the range known to hold the bound (and
+    // away from its ends, so that the range shrinks); a few rounds find it.
     Plan BestFit() {
         const std::size_t n = m_colors.size();
         Plan best = One();
         if (!best.fits || n == 0 || best.worst == 0.0)
             return best;
+        const double room = static_cast<double>(m_limit - Fixed());
         double low = 0.0; // merged (every colour as it is) does not fit
         double high = best.worst;
-        for (int round = 0; round < 40 && high - low > 0.01 * high; ++round) {
-            const double middle = (low + high) / 2;
-            Plan plan = Greedy(middle);
+        double guess = high * static_cast<double>(best.length - Fixed()) / room;
+        for (int round = 0; round < 40 && high - low > 0.02 * high; ++round) {
+            const double margin = 0.1 * (high - low);
+            const double bound = std::clamp(guess, low + margin, high - margin);
+            Plan plan = Greedy(bound);
+            const auto part = static_cast<double>(
+                std::max<std::uint64_t>(plan.length > Fixed() ? plan.length - Fixed() : 0, 1));
+            // Aim a little inside the limit: landing just within it ends the search sooner.
+            guess = bound * part / (0.98 * room);
             if (plan.fits) {
-                high = std::min(middle, plan.worst);
+                high = std::min(bound, plan.worst);
                 best = std::move(plan);
             } else {
-                low = middle;
+                low = bound;
             }
         }
         Measure(best);
@@ -670,8 +801,11 @@ private:
                 length += m_elements->StretchLength(first, stretch.end, code, before);
                 before = code;
             }
-            if (length > m_limit)
+            if (length > m_limit) {
+                // What the whole line would take at this rate, for the next guess.
+                plan.length = Fixed() + (length - Fixed()) * n / stretch.end;
                 return plan;
+            }
             first = stretch.end;
             plan.stretches.push_back(stretch);
         }

@@ -296,6 +296,30 @@ describe('the page in Chromium', () => {
     assert.equal(await value('#source'), before);
   });
 
+  it('fits the markup into --max-length as kirumeo-cli does and says how far the colours went', async () => {
+    const before = await value('#source');
+    const typedBefore = await value('#text');
+    await page.select('#format', 'amp-hex');
+    const typed = 'a line for the chat, sixty characters long, in one colour each';
+    await retype('#text', typed);
+    await retype('#further', '--max-length=200');
+    const args = ['--stops', '#ff0000,#00FF00@30,#0000FF', '--format', 'amp-hex', '--space', 'oklab', '--spaces', 'skip', '--max-length', '200'];
+    const expected = cliMarkup(typed, args);
+    assert.equal(await value('#source'), expected);
+    assert.ok(expected.length <= 200);
+    // The command line says the same stretches and error on standard error.
+    const told = spawnSync(cli, [...args, '--verbose', '--', typed], { encoding: 'utf8' }).stderr;
+    const [, stretches, worst] = /: (\d+) stretches of one colour, worst colour error ([\d.]+) /.exec(told);
+    assert.equal(
+      await text('#meter'),
+      `出力の長さ: ${expected.length} 文字（${stretches} 区間に分けて 1 色ずつに縮めました。元の色からのずれは最大 ΔE ${Number(worst).toFixed(1)}）`,
+    );
+    await retype('#further', '');
+    await retype('#text', typedBefore);
+    await page.select('#format', 'span');
+    assert.equal(await value('#source'), before);
+  });
+
   it('copies the markup as text and as HTML', async () => {
     // Chromium reads HTML back as it parsed it; a text without < & " comes back as written.
     await retype('#text', 'コピー copy');
