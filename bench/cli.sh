@@ -7,7 +7,9 @@
 #     100,000 lines of text as people write it (0 to 120 characters, words of ASCII and kana,
 #     blanks, characters that formats escape), where lines of one length repeat less and more
 #     of them take the plain way;
-#   - kirumeo-cli against `cat` of its own output into a file (what writing the bytes costs);
+#   - kirumeo-cli against `cat` of its own output into a file (what writing the bytes costs),
+#     on the lines of 80 characters and on the lines of mixed text; and on one line of 100 MB
+#     (both into /dev/null);
 #   - small programs of other gradient tools against kirumeo-cli making the same kind of
 #     markup: a Node loop over the tinygradient package writing FONT elements (against the
 #     classic mode), the gradient-string package and lolcat writing terminal colours (against
@@ -119,15 +121,17 @@ def run(command, source, target, env=None):
     return seconds, usage.ru_maxrss * 1024
 
 
-def row(label, a, b, target, pairs=runs, warm_a=True):
-    """a and b: (command, source, env) run in turn; prints the ratio a / b."""
+def row(label, a, b, target, pairs=runs, warm_a=True, into=None):
+    """a and b: (command, source, env) run in turn; prints the ratio a / b. Their output goes
+    into a file each, or both into `into` (/dev/null)."""
     ratios, a_times, b_times = [], [], []
+    a_out, b_out = (into, into) if into else (work + "/a.out", work + "/b.out")
     if warm_a:  # unmeasured: the caches are warm for both
-        run(a[0], a[1], work + "/a.out", a[2])
-    run(b[0], b[1], work + "/b.out", b[2])
+        run(a[0], a[1], a_out, a[2])
+    run(b[0], b[1], b_out, b[2])
     for _ in range(pairs):
-        ta = run(a[0], a[1], work + "/a.out", a[2])[0]
-        tb = run(b[0], b[1], work + "/b.out", b[2])[0]
+        ta = run(a[0], a[1], a_out, a[2])[0]
+        tb = run(b[0], b[1], b_out, b[2])[0]
         a_times.append(ta)
         b_times.append(tb)
         ratios.append(ta / tb)
@@ -168,6 +172,25 @@ for label, options, target in [("classic", [], "<= 1.2x"),
                                ("--format ansi", ["--format", "ansi"], "<= 2x")]:
     run(cli_cmd(*options), inp, work + "/own.out")
     row(label, (cli_cmd(*options), inp, None), (["cat"], work + "/own.out", None), target)
+
+print("the same on lines of mixed text (kana, kanji, emoji and ASCII words):")
+for label, options in [("classic", []),
+                       ("--space oklab --format span", ["--space", "oklab", "--format", "span"]),
+                       ("--format ansi", ["--format", "ansi"])]:
+    run(cli_cmd(*options), mixed, work + "/own.out")
+    row(label, (cli_cmd(*options), mixed, None), (["cat"], work + "/own.out", None), "<= 1.5x")
+
+# One line of kana and ASCII in turn, a non-classic one converted as a whole: the markup is
+# 1.5 to 1.9 GB, so both write it to /dev/null (what the work takes, not the disk), three pairs.
+print("kirumeo-cli on one line of %.0f MB against cat of its own output, into /dev/null:" %
+      (os.path.getsize(long_line) / 1e6))
+for label, options in [("classic", []),
+                       ("--space oklab --format span", ["--space", "oklab", "--format", "span"]),
+                       ("--format ansi", ["--format", "ansi"])]:
+    run(cli_cmd(*options), long_line, work + "/own.out")
+    row(label, (cli_cmd(*options), long_line, None), (["cat"], work + "/own.out", None), "<= 3x",
+        pairs=3, into="/dev/null")
+os.remove(work + "/own.out")
 
 if peers:
     print("other tools on the same input, against kirumeo-cli making the same kind of markup:")

@@ -392,7 +392,7 @@ private:
             }
             for (; k < n; ++k) {
                 const char16_t unit = units[k];
-                if (!m_format.Escape(unit).empty()) {
+                if (unit < m_plain.size() && !m_plain[unit]) {
                     m_out.Advance(out);
                     PutUnit(color, units.substr(k, 1));
                     out = m_out.Room((n - k) * length + kTemplateUnits);
@@ -511,18 +511,21 @@ private:
 
     void MakeTemplate(ColorValue color) {
         if (m_digitCount > 0) {
-            // Only the digits change: into the template and, where it is ready, the pattern.
-            char16_t digits[kDigitPlaces];
+            // Only the digits change, mostly one or two of them: those into the template and,
+            // where it is ready, into each element of the pattern.
+            const bool pattern = m_patternReady;
             for (std::size_t d = 0; d < m_digitCount; ++d) {
-                digits[d] = DigitOf(color, m_digitPlaces[d]);
-                m_template[m_digitPlaces[d].at] = digits[d];
+                const std::size_t at = m_digitPlaces[d].at;
+                const char16_t digit = DigitOf(color, m_digitPlaces[d]);
+                if (m_template[at] == digit)
+                    continue;
+                m_template[at] = digit;
+                if (pattern)
+                    for (std::size_t e = 0; e < kPatternElements; ++e)
+                        m_pattern[e * m_templateLength + at] = digit;
             }
-            if (m_patternReady) {
-                for (std::size_t e = 0; e < kPatternElements; ++e)
-                    for (std::size_t d = 0; d < m_digitCount; ++d)
-                        m_pattern[e * m_templateLength + m_digitPlaces[d].at] = digits[d];
+            if (pattern)
                 m_patternColor = color;
-            }
             m_templateColor = color;
             m_templateReady = true;
             return;
