@@ -1,9 +1,11 @@
 #include "core/linewriter.h"
 
+#include "core/detail/gradientsampling.h"
 #include "core/detail/markupout.h"
 #include "core/detail/preparedmarkup.h"
 #include "core/markupformat.h"
 #include "core/textunits.h"
+#include "core/utf16.h"
 #include "core/utf8.h"
 
 #include <algorithm>
@@ -33,6 +35,9 @@
 //    the two differ are the holes, and anything but exactly n holes of 'x' against 'y' leaves
 //    that length to the plain way for good.
 //  - The classic markup: WriteGradientMarkupUtf8, straight from the UTF-8 bytes.
+//  - The usual other options (each code point an element of its own, nothing merged or left
+//    bare, no palette, no length limit): straight from the UTF-8 bytes, the colours from a
+//    gradient made ready once and each element the UTF-8 of the format's pieces (WriteUtf8).
 //  - Any other options: the line converted to UTF-16 (a long one giving back its bytes as it
 //    goes), fitted to the limit, written by the options builder made ready once
 //    (detail::PreparedMarkup), its UTF-16 pieces encoded into the sink.
@@ -43,6 +48,8 @@ namespace {
 // writer's budget, kLineSkeletonBytes unless told otherwise (beyond that the ones made so far
 // are dropped and made again when needed).
 constexpr std::size_t kSkeletonUnits = 4096;
+// A line longer than this is given back to its LineRelease this much at a time.
+constexpr std::size_t kReleasePiece = std::size_t{1} << 20;
 // The text between two holes is copied this many bytes at a time when it is no longer.
 constexpr std::size_t kSlack = 64;
 
@@ -99,6 +106,17 @@ std::size_t SequenceLength(unsigned char lead) {
     return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
 }
 
+// Copies `bytes` into the sink, in as many lends of room as it takes.
+void PutBytes(std::string_view bytes, ByteSink& sink) {
+    while (!bytes.empty()) {
+        const std::span<char> room = sink.Room(std::min(bytes.size(), kLargestRoom));
+        const std::size_t n = std::min(bytes.size(), room.size());
+        std::memcpy(room.data(), bytes.data(), n);
+        sink.Commit(n);
+        bytes.remove_prefix(n);
+    }
+}
+
 // The code point U+0080 .. U+00FF of the two bytes at `bytes` (a lead byte C2 or C3).
 std::size_t Latin1(const unsigned char* bytes) {
     return ((bytes[0] & 0x1Fu) << 6) | (bytes[1] & 0x3Fu);
@@ -109,7 +127,7 @@ std::size_t Latin1(const unsigned char* bytes) {
 // copy are not both held whole. A cut falls before a lead byte, where no valid character
 // spans it, so the pieces are valid exactly when the line is.
 std::optional<std::u16string> ToUtf16Releasing(std::string_view bytes, LineRelease* release) {
-    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    constexpr std::size_t kPiece = kReleasePiece;
     if (bytes.size() <= kPiece || release == nullptr)
         return utf8::ToUtf16(bytes);
     const auto continuation = [&](std::size_t at) {
@@ -182,6 +200,7 @@ public:
           m_refuseSectionSign(!m_options.sectionSign && ReadsSectionSign(m_options)) {
         if (!m_classicOptions)
             m_prepared.emplace(m_options, m_outer);
+        PrepareUtf8Way();
         // The screen readers' copy of accessible markup and the stretches of minimessage-gradient
         // hold the text itself (the two probes would show more holes than units: no skeleton either
         // way).
@@ -265,6 +284,16 @@ private:
                                     m_outer, sink);
             return LineStatus::Written;
         }
+        if (m_utf8Way) {
+            switch (WriteUtf8(line, sink, release)) {
+            case FromSkeleton::Written:
+                return LineStatus::Written;
+            case FromSkeleton::Invalid:
+                return LineStatus::InvalidUtf8;
+            case FromSkeleton::NotWritten:
+                break;
+            }
+        }
         const std::optional<std::u16string> text = ToUtf16Releasing(line, release);
         if (!text)
             return LineStatus::InvalidUtf8;
@@ -293,6 +322,132 @@ private:
         NotWritten, // a character a hole cannot take, or no skeleton for the length (yet)
         Invalid,    // the line is not valid UTF-8; nothing was written
     };
+
+    // The UTF-8 way: the plain way's markup made from the line's own bytes, without the UTF-16
+    // copy and its encoding back, for the usual options: every code point an element of its
+    // own (code units and code points, graphemes where none joins), nothing merged, no white
+    // space left bare, no palette, and a format whose elements hold nothing but their opening,
+    // the character and their closing. Those are then lineOpening, for each unit its colour's
+    // opening, its character and its closing, then coloredEnd (when any unit was coloured) and
+    // lineClosing: the builder's markup of the same text, as the cross-checks hold it.
+    void PrepareUtf8Way() {
+        // Blocks and fitted stretches are merged, as the builder merges them.
+        if (!m_prepared || m_maxLength || m_options.accessible || m_options.merge ||
+            m_options.blockSize > 1 || !m_options.stretches.empty() || m_options.skipSpaces ||
+            m_options.format == MarkupFormat::MiniMessageGradient)
+            return;
+        m_utf8Format.emplace(m_options, m_outer, std::u16string_view());
+        const FormatWriter& format = *m_utf8Format;
+        if (format.palette())
+            return;
+        // The pieces in UTF-8 are those of the UTF-16 markup only where no piece holds a
+        // surrogate (a half at one piece's end would pair with one at the next's start). The
+        // longest element is that of white, whose decimal channels are the widest.
+        std::u16string pieces = format.lineOpening() + format.lineClosing();
+        pieces += format.coloredEnd();
+        format.AppendOpening(0xFFFFFF, pieces);
+        format.AppendClosing(0xFFFFFF, pieces);
+        // Three bytes a unit at most: the element must leave room for a character and the
+        // slack in one lend.
+        if (utf16::HasSurrogate(pieces) ||
+            3 * (pieces.size() - format.lineOpening().size() - format.lineClosing().size() -
+                 format.coloredEnd().size()) +
+                    4 + 2 * kSlack >
+                kLargestRoom)
+            return;
+        for (std::size_t c = 0; c < m_unitAsIs.size(); ++c) {
+            const auto unit = static_cast<char16_t>(c);
+            m_unitAsIs[c] = format.Escape(unit).empty() && !format.BreaksAfter(unit) &&
+                            format.openingGuard(unit).empty();
+        }
+        m_lineOpening8 = utf8::FromUtf16(format.lineOpening());
+        m_lineClosing8 = utf8::FromUtf16(format.lineClosing());
+        m_coloredEnd8 = utf8::FromUtf16(format.coloredEnd());
+        m_utf8Gradient.emplace(m_options);
+        m_utf8Way = true;
+    }
+
+    // The markup of `line` the UTF-8 way; NotWritten (nothing written) where the line holds a
+    // character it does not handle. Invalid UTF-8 is found before anything is written. A long
+    // line is given back to `release` a megabyte at a time as its markup is written.
+    FromSkeleton WriteUtf8(std::string_view line, ByteSink& sink, LineRelease* release) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+        const std::size_t size = line.size();
+        const bool graphemes = m_options.unit == TextUnit::Grapheme;
+        std::int64_t count = 0;
+        // The units counted and the bytes checked in one pass; a line given up on is checked
+        // again by the other way.
+        for (std::size_t i = 0; i < size;) {
+            const unsigned char lead = bytes[i];
+            const std::size_t length = utf8::ValidSequenceLength(bytes, i, size);
+            if (length == 0)
+                return FromSkeleton::Invalid;
+            if (lead < 0xC4) {
+                const std::size_t c = length == 1 ? lead : Latin1(bytes + i);
+                // CR LF is one grapheme: CR sends the line the other way.
+                if (!m_unitAsIs[c] || (graphemes && c == '\r'))
+                    return FromSkeleton::NotWritten;
+            } else if (graphemes) {
+                char32_t c = lead & (0x7Fu >> length);
+                for (std::size_t k = 1; k < length; ++k)
+                    c = (c << 6) | (bytes[i + k] & 0x3Fu);
+                if (!NeverJoins(c))
+                    return FromSkeleton::NotWritten;
+            }
+            ++count;
+            i += length;
+        }
+        PutBytes(m_lineOpening8, sink);
+        if (count > 0) {
+            std::size_t at = 0; // the next unit's first byte
+            m_release = size > kReleasePiece ? release : nullptr;
+            m_released = 0;
+            m_utf8Gradient->ForEachRun(1, static_cast<std::size_t>(count), count,
+                                       [&](ColorValue color, std::int64_t n) {
+                                           WriteUtf8Run(color, bytes, size, at, n, sink);
+                                       });
+            if (m_release)
+                m_release->Release(size);
+            PutBytes(m_coloredEnd8, sink);
+        }
+        PutBytes(m_lineClosing8, sink);
+        return FromSkeleton::Written;
+    }
+
+    // `n` units from byte `at` on, each in its own element of `color`.
+    void WriteUtf8Run(ColorValue color, const unsigned char* bytes, std::size_t size,
+                      std::size_t& at, std::int64_t n, ByteSink& sink) {
+        if (!m_utf8PiecesReady || color != m_utf8PiecesColor) {
+            m_opening8.Set(*m_utf8Format, color, true);
+            m_closing8.Set(*m_utf8Format, color, false);
+            m_utf8PiecesColor = color;
+            m_utf8PiecesReady = true;
+        }
+        const Piece8& opening = m_opening8;
+        const Piece8& closing = m_closing8;
+        const std::size_t per = opening.length + 4 + closing.length;
+        // Up to here a character's four bytes can be copied whole, whatever its length.
+        const std::size_t whole = size >= 4 ? size - 3 : 0;
+        while (n > 0) {
+            // Each piece may be copied kSlack bytes at a time: room for that past the last.
+            const auto batch =
+                std::min<std::int64_t>(n, static_cast<std::int64_t>((kLargestRoom - kSlack) / per));
+            const std::span<char> room = sink.Room(static_cast<std::size_t>(batch) * per + kSlack);
+            char* out = room.data();
+            for (std::int64_t k = 0; k < batch; ++k) {
+                out = opening.CopyTo(out);
+                const std::size_t length = SequenceLength(bytes[at]);
+                std::memcpy(out, bytes + at, at < whole ? 4 : length);
+                out += length;
+                at += length;
+                out = closing.CopyTo(out);
+            }
+            sink.Commit(static_cast<std::size_t>(out - room.data()));
+            n -= batch;
+            if (m_release && at - m_released >= kReleasePiece)
+                m_release->Release(m_released = at);
+        }
+    }
 
     // Writes a line from the skeleton of its length, checking its bytes on the way: invalid
     // UTF-8 is found before anything is written; a line given up on for another reason may
@@ -507,6 +662,45 @@ private:
     bool m_classicOptions;        // the options give the classic markup
     bool m_classic;               // and the lines are written by the classic builder
     bool m_refuseSectionSign;     // a line holding a § is refused (UnwritableSectionSign)
+
+    // The UTF-8 way (PrepareUtf8Way).
+    bool m_utf8Way = false;
+    std::optional<FormatWriter> m_utf8Format;
+    std::optional<detail::Gradient> m_utf8Gradient;
+    std::array<bool, 256> m_unitAsIs{}; // a character below U+0100 the elements take as it is
+    std::string m_lineOpening8;
+    std::string m_lineClosing8;
+    std::string m_coloredEnd8;
+    // A unit's opening or closing in UTF-8, followed by zeros up to kSlack bytes, so that a
+    // short one is copied in one fixed-size copy.
+    struct Piece8 {
+        std::string bytes;
+        std::size_t length = 0;
+
+        void Set(const FormatWriter& format, ColorValue color, bool opening) {
+            std::u16string piece;
+            if (opening)
+                format.AppendOpening(color, piece);
+            else
+                format.AppendClosing(color, piece);
+            bytes = utf8::FromUtf16(piece);
+            length = bytes.size();
+            bytes.resize(std::max(length, kSlack), '\0');
+        }
+        char* CopyTo(char* out) const {
+            if (length <= kSlack)
+                std::memcpy(out, bytes.data(), kSlack);
+            else
+                std::memcpy(out, bytes.data(), length);
+            return out + length;
+        }
+    };
+    Piece8 m_opening8;
+    Piece8 m_closing8;
+    ColorValue m_utf8PiecesColor = 0;
+    bool m_utf8PiecesReady = false;
+    LineRelease* m_release = nullptr; // told of the bytes written, for a long line
+    std::size_t m_released = 0;
     std::optional<detail::PreparedMarkup> m_prepared;
 
     bool m_useSkeletons = false;

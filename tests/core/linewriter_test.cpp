@@ -110,6 +110,11 @@ std::vector<Row> Rows() {
         return o;
     }());
     add("ansi", Options(MarkupFormat::Ansi));
+    add("amp-hex in blocks of 3, merged by them", [] {
+        auto o = Options(MarkupFormat::AmpHex, ColorSpace::Oklab);
+        o.blockSize = 3;
+        return o;
+    }());
     add("ansi256 (a palette)", Options(MarkupFormat::Ansi256, ColorSpace::Oklch));
     add("discord", Options(MarkupFormat::Discord));
     add("irc", Options(MarkupFormat::Irc));
@@ -195,6 +200,13 @@ std::vector<std::string> Lines() {
         escaped += "<\xC2\x85z"; // <, NEL, z
     lines.push_back(escaped);
     lines.emplace_back(5000, 't'); // longer than any skeleton
+    // Longer than any skeleton and not ASCII, written from its own bytes where the options
+    // allow: characters of two, three and four bytes, the line ending on each kind.
+    std::string wide;
+    for (int i = 0; i < 1200; ++i)
+        wide += "\xC3\xA9\xE6\xBC\xA2\xF0\x9F\x98\x80z"; // é漢😀z
+    for (const char* end : {"", "\xC3\xA9", "\xE6\xBC\xA2", "\xF0\x9F\x98\x80"})
+        lines.push_back(wide + end);
     return lines;
 }
 
