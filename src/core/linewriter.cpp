@@ -434,13 +434,25 @@ private:
                 std::min<std::int64_t>(n, static_cast<std::int64_t>((kLargestRoom - kSlack) / per));
             const std::span<char> room = sink.Room(static_cast<std::size_t>(batch) * per + kSlack);
             char* out = room.data();
-            for (std::int64_t k = 0; k < batch; ++k) {
-                out = opening.CopyTo(out);
-                const std::size_t length = SequenceLength(bytes[at]);
-                std::memcpy(out, bytes + at, at < whole ? 4 : length);
-                out += length;
-                at += length;
-                out = closing.CopyTo(out);
+            // Without a closing (a terminal's colours stay in force) the loop has no copy of
+            // nothing.
+            if (closing.length == 0) {
+                for (std::int64_t k = 0; k < batch; ++k) {
+                    out = opening.CopyTo(out);
+                    const std::size_t length = SequenceLength(bytes[at]);
+                    std::memcpy(out, bytes + at, at < whole ? 4 : length);
+                    out += length;
+                    at += length;
+                }
+            } else {
+                for (std::int64_t k = 0; k < batch; ++k) {
+                    out = opening.CopyTo(out);
+                    const std::size_t length = SequenceLength(bytes[at]);
+                    std::memcpy(out, bytes + at, at < whole ? 4 : length);
+                    out += length;
+                    at += length;
+                    out = closing.CopyTo(out);
+                }
             }
             sink.Commit(static_cast<std::size_t>(out - room.data()));
             n -= batch;
@@ -688,7 +700,10 @@ private:
             bytes.resize(std::max(length, kSlack), '\0');
         }
         char* CopyTo(char* out) const {
-            if (length <= kSlack)
+            // One fixed-size copy of the smallest size that holds it: a few stores.
+            if (length <= kSlack / 2)
+                std::memcpy(out, bytes.data(), kSlack / 2);
+            else if (length <= kSlack)
                 std::memcpy(out, bytes.data(), kSlack);
             else
                 std::memcpy(out, bytes.data(), length);
