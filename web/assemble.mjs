@@ -4,18 +4,22 @@
 //   SITE/kirumeo.mjs  the module alone as an ES module, for node and for other pages;
 //   SITE/manifest.webmanifest, SITE/serviceworker.js
 //                     what makes the page an installable app that opens offline, when it is
-//                     served over HTTP(S) (the page asks for them only then).
+//                     served over HTTP(S) (the page asks for them only then);
+//   PACKAGE/          with a package folder and the project's version, the npm package of the
+//                     module: package.json, kirumeo.mjs, the TypeScript declarations made
+//                     from the engine's own option list, its README and the licence
+//                     (`npm pack PACKAGE` makes the tarball).
 // The WebAssembly goes into both, gzipped, as base64. The page's policy allows its own inline script (by its
 // hash), inline style and the module's compilation, and no request of any kind.
 import { createHash } from 'node:crypto';
 import { mkdirSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
-const [wasmPath, site] = process.argv.slice(2);
-if (!wasmPath || !site) {
-  console.error('usage: node assemble.mjs KIRUMEO.WASM SITE-FOLDER');
+const [wasmPath, site, packageFolder, version] = process.argv.slice(2);
+if (!wasmPath || !site || (packageFolder && !version)) {
+  console.error('usage: node assemble.mjs KIRUMEO.WASM SITE-FOLDER [PACKAGE-FOLDER VERSION]');
   process.exit(2);
 }
 const here = dirname(fileURLToPath(import.meta.url));
@@ -81,3 +85,51 @@ write('manifest.webmanifest', `${JSON.stringify(manifest, null, 2)}\n`);
 // replaces the copy an installed app keeps.
 const cacheName = `kirumeo-${createHash('sha256').update(page, 'utf8').digest('hex').slice(0, 16)}`;
 write('serviceworker.js', fill(source('serviceworker.js'), '@CACHE_NAME@', cacheName));
+
+if (packageFolder) {
+  mkdirSync(packageFolder, { recursive: true });
+  const put = (name, text) => {
+    const target = join(packageFolder, name);
+    writeFileSync(`${target}.${process.pid}.tmp`, text);
+    renameSync(`${target}.${process.pid}.tmp`, target);
+  };
+  put('kirumeo.mjs', module);
+  put('kirumeo.d.ts', await declarations(join(site, 'kirumeo.mjs')));
+  put('README.md', source('package-readme.md'));
+  put('LICENSE', readFileSync(join(here, '..', 'LICENSE'), 'utf8'));
+  const manifest = {
+    name: 'kirumeo',
+    version,
+    description: 'Colours text in a gradient, character by character, as HTML, BBCode, MiniMessage, Minecraft, MFM, IRC or terminal markup',
+    keywords: ['gradient', 'color', 'colour', 'text', 'minimessage', 'minecraft', 'bbcode', 'ansi', 'html'],
+    license: 'MIT',
+    type: 'module',
+    exports: { '.': { types: './kirumeo.d.ts', default: './kirumeo.mjs' }, './package.json': './package.json' },
+    types: './kirumeo.d.ts',
+    files: ['kirumeo.mjs', 'kirumeo.d.ts', 'README.md', 'LICENSE'],
+    engines: { node: '>=18' },
+    sideEffects: false,
+  };
+  put('package.json', `${JSON.stringify(manifest, null, 2)}\n`);
+}
+
+// The declarations: the functions as written in kirumeo.d.ts.in, and the options type made
+// from what the module just built says of itself, so that every option and every word it
+// takes is there and nothing else is.
+async function declarations(modulePath) {
+  const engine = await import(pathToFileURL(modulePath).href);
+  await engine.load();
+  const offer = engine.describe();
+  const words = (list) => list.map((word) => JSON.stringify(word)).join(' | ');
+  const lines = [];
+  for (const option of offer.options) {
+    let type;
+    if (option.kind === 'word') type = words(option.words);
+    else if (option.kind === 'switch') type = 'boolean';
+    else if (option.kind === 'number') type = 'number | string';
+    else type = 'string';
+    lines.push(`  /** ${option.help.replace(/\*\//g, '* /')} */`);
+    lines.push(`  ${option.name}?: ${type} | null;`);
+  }
+  return fill(source('kirumeo.d.ts.in'), '@OPTIONS@', lines.join('\n'));
+}

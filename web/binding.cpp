@@ -8,6 +8,7 @@
 #include "core/gradientoptions.h"
 #include "core/lengthbudget.h"
 #include "core/markupformat.h"
+#include "core/optioncatalogue.h"
 #include "core/presets.h"
 #include "core/shaping.h"
 #include "core/utf8.h"
@@ -115,6 +116,11 @@ core::CommandParse Parse(const char* block, std::size_t size) {
     else if (options.savePreset)
         parsed.error = "--save-preset keeps a favourite in kirumeo-cli's configuration folder, "
                        "which the module cannot reach";
+    else if (options.frames || options.animate)
+        parsed.error = "--frames and --animate make many frames of a line, and build() one "
+                       "line: give the frames' options to frames()";
+    else if (options.convert)
+        parsed.error = "--from reads markup, and build() writes it: give the markup to read()";
     return parsed;
 }
 
@@ -144,6 +150,24 @@ const Result* StopLines(const std::vector<core::ColorStop>& stops) {
                    {kirumeo::utf8::FromUtf16(core::ColorToHtmlCode(stop.color, 1)), position});
     }
     return Done(g_text.data(), g_text.size());
+}
+
+// The name of an option in the module's options object: its favourites name, else its long
+// name in camelCase ("--size" is size).
+std::string WebName(const core::OptionEntry& entry) {
+    if (!entry.favouriteKey.empty())
+        return std::string(entry.favouriteKey);
+    std::string name;
+    bool upper = false;
+    for (const char c : entry.name.substr(2)) {
+        if (c == '-') {
+            upper = true;
+            continue;
+        }
+        name += upper ? static_cast<char>(c - 'a' + 'A') : c;
+        upper = false;
+    }
+    return name;
 }
 
 } // namespace
@@ -271,8 +295,12 @@ const Result* kirumeo_fit(const char16_t* text, std::size_t units, const char* o
 }
 
 // What the core offers, one tab-separated line each: "space NAME", "unit NAME",
-// "format NAME" (with a third field "html" for the formats that write HTML) and
-// "preset NAME SPACE STOPS".
+// "format NAME" (with a third field "html" for the formats that write HTML),
+// "preset NAME SPACE STOPS", and "option NAME KIND WORDS HELP" for each option build() and
+// units() take (those of the colours, the length and the markup; --verbose tells the command
+// line's standard error how a line was fitted, which has nothing to tell here): its name in
+// the options object, switch, number or text, the words it takes separated by commas (for a
+// word option) and its help line.
 KIRUMEO_EXPORT("kirumeo_describe") const Result* kirumeo_describe() {
     g_text.clear();
     for (const core::ColorSpace space : core::kColorSpaces)
@@ -285,6 +313,22 @@ KIRUMEO_EXPORT("kirumeo_describe") const Result* kirumeo_describe() {
     for (const core::GradientPreset& preset : core::GradientPresets())
         AppendLine(g_text, {"preset", preset.name, core::NameOf(preset.space),
                             kirumeo::utf8::FromUtf16(core::FormatStopList(preset.stops))});
+    for (const core::OptionEntry& entry : core::OptionCatalogue()) {
+        const bool taken = entry.group == core::OptionGroup::Colours ||
+                           entry.group == core::OptionGroup::Length ||
+                           entry.group == core::OptionGroup::Markup;
+        if (!taken || entry.name == "--verbose")
+            continue;
+        std::string words;
+        if (entry.value == core::OptionValue::Word)
+            for (const core::OptionWord& word : entry.words)
+                words += (words.empty() ? "" : ",") + std::string(word.word);
+        const std::string_view kind = entry.value == core::OptionValue::None     ? "switch"
+                                      : entry.value == core::OptionValue::Number ? "number"
+                                      : entry.value == core::OptionValue::Word   ? "word"
+                                                                                 : "text";
+        AppendLine(g_text, {"option", WebName(entry), kind, words, entry.help});
+    }
     return Done(g_text.data(), g_text.size());
 }
 

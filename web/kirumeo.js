@@ -269,19 +269,24 @@ function randomStops(seed) {
 }
 
 // What the core offers: { spaces, units, formats: [{ name, html }], presets: [{ name, space,
-// stops }] }, in the order the command line lists them.
+// stops }], options: [{ name, kind, words, help }] }, in the order the command line lists
+// them; the options are those build() and units() take, kind 'switch', 'number', 'word' or
+// 'text'.
 function describe() {
   if (!kirumeoInstance) throw new Error('Kirumeo is not loaded yet: await load() first');
   const resultAt = kirumeoInstance.exports.kirumeo_describe();
   const [, size, dataAt] = new Uint32Array(kirumeoMemory(), resultAt, 3);
   const text = kirumeoUtf8Decoder.decode(new Uint8Array(kirumeoMemory(), dataAt, size));
-  const offer = { spaces: [], units: [], formats: [], presets: [] };
+  const offer = { spaces: [], units: [], formats: [], presets: [], options: [] };
   for (const line of text.split('\n')) {
     const [kind, name, ...rest] = line.split('\t');
     if (kind === 'space') offer.spaces.push(name);
     else if (kind === 'unit') offer.units.push(name);
     else if (kind === 'format') offer.formats.push({ name, html: rest[0] === 'html' });
     else if (kind === 'preset') offer.presets.push({ name, space: rest[0], stops: rest[1] });
+    else if (kind === 'option') {
+      offer.options.push({ name, kind: rest[0], words: rest[1] ? rest[1].split(',') : [], help: rest[2] });
+    }
   }
   return offer;
 }
