@@ -1,15 +1,17 @@
 // The line writer over random options and lines: each line, written three times in a row (so
 // that the second makes the skeleton of its length and the third and later lines of that length
-// use it), must be the UTF-8 of BuildGradient's markup of that line alone, and a line that is
-// not valid UTF-8 must be refused with nothing written.
+// use it), must be the UTF-8 of BuildGradient's markup of that line alone; a line that is not
+// valid UTF-8, or that holds a § a Minecraft client would read as a code, must be refused with
+// nothing written.
 //
 // Input: the text, cut into lines at each LF; at its end (FuzzedDataProvider reads numbers from
 // the back) a byte each for format, space, unit and flags (skip, merge, escape, outer element,
-// blocks, prefix), then the stop count and four bytes per stop.
+// blocks, prefix, what stands for a §), then the stop count and four bytes per stop.
 
 #include "core/gradient.h"
 #include "core/gradientoptions.h"
 #include "core/linewriter.h"
+#include "core/markupformat.h"
 #include "core/utf8.h"
 #include "fuzzcheck.h"
 
@@ -68,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options.prefix = u"/say ";
         options.suffix = u" \u00A7r";
     }
+    if (flags & 64)
+        options.sectionSign = u"<S\\>";
     if (options.format == core::MarkupFormat::Template)
         options.unitTemplate = u"{{{hex}|{c}|{styles}}}";
     kirumeo::fuzz::ConsumeStops(provider, options, 5);
@@ -79,13 +83,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view line = rest.substr(0, rest.find('\n'));
         rest.remove_prefix(std::min(rest.size(), line.size() + 1));
         const std::optional<std::u16string> units = kirumeo::utf8::ToUtf16(line);
+        const bool refused = units && core::UnwritableSectionSign(*units, options);
         const std::string expected =
-            units ? kirumeo::utf8::FromUtf16(core::BuildGradient(*units, options, outer)) : "";
+            units && !refused
+                ? kirumeo::utf8::FromUtf16(core::BuildGradient(*units, options, outer))
+                : "";
+        const core::LineStatus wanted = !units    ? core::LineStatus::InvalidUtf8
+                                        : refused ? core::LineStatus::Unwritable
+                                                  : core::LineStatus::Written;
         for (int pass = 0; pass < 3; ++pass) {
             CollectingSink sink;
             const core::LineStatus status = writer.Write(line, sink);
-            Check(status == (units ? core::LineStatus::Written : core::LineStatus::InvalidUtf8),
-                  "a line is written exactly when it is valid UTF-8");
+            Check(status == wanted, "a line is written exactly when it is valid UTF-8 and "
+                                    "holds nothing its format cannot write");
             Check(sink.text == expected, "each line is the builder's markup of it alone");
         }
     }
