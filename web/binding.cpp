@@ -4,6 +4,7 @@
 // code as kirumeo-cli's, so the module takes the same options and gives the same messages.
 
 #include "core/colorcode.h"
+#include "core/colorspace.h"
 #include "core/commandoptions.h"
 #include "core/gradientoptions.h"
 #include "core/lengthbudget.h"
@@ -294,8 +295,9 @@ const Result* kirumeo_fit(const char16_t* text, std::size_t units, const char* o
     return Done(g_text.data(), g_text.size());
 }
 
-// What the core offers, one tab-separated line each: "space NAME", "unit NAME",
-// "format NAME" (with a third field "html" for the formats that write HTML),
+// What the core offers, one tab-separated line each: "space NAME JAPANESE ENGLISH" (the names
+// the page shows), "unit NAME", "format NAME HTML JAPANESE ENGLISH" (HTML "html" for the formats
+// that write HTML, else empty), "stops LEAST MOST" (how many colours a gradient takes),
 // "preset NAME SPACE STOPS", and "option NAME KIND WORDS HELP" for each option build() and
 // units() take (those of the colours, the length and the markup; --verbose tells the command
 // line's standard error how a line was fitted, which has nothing to tell here): its name in
@@ -303,13 +305,13 @@ const Result* kirumeo_fit(const char16_t* text, std::size_t units, const char* o
 // word option) and its help line.
 KIRUMEO_EXPORT("kirumeo_describe") const Result* kirumeo_describe() {
     g_text.clear();
-    for (const core::ColorSpace space : core::kColorSpaces)
-        AppendLine(g_text, {"space", core::NameOf(space)});
+    for (const core::ColorSpaceRow& row : core::ColorSpaceRows())
+        AppendLine(g_text, {"space", row.name, row.labelJa, row.labelEn});
     for (const core::TextUnit unit : core::kTextUnits)
         AppendLine(g_text, {"unit", core::NameOf(unit)});
-    for (const core::MarkupFormat format : core::kMarkupFormats)
-        AppendLine(g_text,
-                   {"format", core::NameOf(format), core::IsHtmlFormat(format) ? "html" : ""});
+    for (const core::FormatRow& row : core::FormatRows())
+        AppendLine(g_text, {"format", row.name, row.html ? "html" : "", row.labelJa, row.labelEn});
+    AppendLine(g_text, {"stops", std::to_string(core::kMinStops), std::to_string(core::kMaxStops)});
     for (const core::GradientPreset& preset : core::GradientPresets())
         AppendLine(g_text, {"preset", preset.name, core::NameOf(preset.space),
                             kirumeo::utf8::FromUtf16(core::FormatStopList(preset.stops))});
@@ -327,7 +329,7 @@ KIRUMEO_EXPORT("kirumeo_describe") const Result* kirumeo_describe() {
                                       : entry.value == core::OptionValue::Number ? "number"
                                       : entry.value == core::OptionValue::Word   ? "word"
                                                                                  : "text";
-        AppendLine(g_text, {"option", WebName(entry), kind, words, entry.help});
+        AppendLine(g_text, {"option", WebName(entry), kind, words, core::HelpLine(entry)});
     }
     return Done(g_text.data(), g_text.size());
 }

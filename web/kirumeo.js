@@ -268,21 +268,24 @@ function randomStops(seed) {
   return kirumeoStopLines('kirumeo_random_stops', String(seed));
 }
 
-// What the core offers: { spaces, units, formats: [{ name, html }], presets: [{ name, space,
-// stops }], options: [{ name, kind, words, help }] }, in the order the command line lists
-// them; the options are those build() and units() take, kind 'switch', 'number', 'word' or
-// 'text'.
+// What the core offers: { spaces, spaceLabels: { NAME: { ja, en } }, units, formats: [{ name,
+// html, label: { ja, en } }], stops: { least, most }, presets: [{ name, space, stops }],
+// options: [{ name, kind, words, help }] }, in the order the command line lists them; the
+// options are those build() and units() take, kind 'switch', 'number', 'word' or 'text'.
 function describe() {
   if (!kirumeoInstance) throw new Error('Kirumeo is not loaded yet: await load() first');
   const resultAt = kirumeoInstance.exports.kirumeo_describe();
   const [, size, dataAt] = new Uint32Array(kirumeoMemory(), resultAt, 3);
   const text = kirumeoUtf8Decoder.decode(new Uint8Array(kirumeoMemory(), dataAt, size));
-  const offer = { spaces: [], units: [], formats: [], presets: [], options: [] };
+  const offer = { spaces: [], spaceLabels: {}, units: [], formats: [], stops: null, presets: [], options: [] };
   for (const line of text.split('\n')) {
     const [kind, name, ...rest] = line.split('\t');
-    if (kind === 'space') offer.spaces.push(name);
-    else if (kind === 'unit') offer.units.push(name);
-    else if (kind === 'format') offer.formats.push({ name, html: rest[0] === 'html' });
+    if (kind === 'space') {
+      offer.spaces.push(name);
+      offer.spaceLabels[name] = { ja: rest[0], en: rest[1] };
+    } else if (kind === 'unit') offer.units.push(name);
+    else if (kind === 'format') offer.formats.push({ name, html: rest[0] === 'html', label: { ja: rest[1], en: rest[2] } });
+    else if (kind === 'stops') offer.stops = { least: Number(name), most: Number(rest[0]) };
     else if (kind === 'preset') offer.presets.push({ name, space: rest[0], stops: rest[1] });
     else if (kind === 'option') {
       offer.options.push({ name, kind: rest[0], words: rest[1] ? rest[1].split(',') : [], help: rest[2] });

@@ -95,27 +95,6 @@ const strings = {
     sectionSign: (line, character) =>
       `${line} 行目の ${character} 文字目に「§」があります。Minecraft はこの文字を書式コードの始まりとして読むため、この形式では文字として表示できません。` +
       '「§」を消すか、「そのほかのオプション」に --section-sign=代わりの文字 を入れてください。',
-    spaces: { classic: 'classic（従来の計算）', srgb: 'sRGB', linear: 'リニア sRGB', oklab: 'OKLab', oklch: 'OKLCH', hsl: 'HSL' },
-    formats: {
-      font: '<FONT> タグ（従来）',
-      span: '<span style> タグ',
-      bbcode: 'BBCode [color]（掲示板）',
-      minimessage: 'MiniMessage <#RRGGBB>（Minecraft サーバー）',
-      'minimessage-gradient': 'MiniMessage <gradient>（短い形）',
-      'amp-hex': '&#RRGGBB（プラグインの色コード）',
-      'amp-x': '&x&R&R&G&G&B&B（Bukkit の 16 進形式）',
-      'section-x': '§x§R§R§G§G§B§B（§ の 16 進形式）',
-      json: 'JSON テキスト（/tellraw 用）',
-      mfm: 'MFM $[fg.color]（Misskey など）',
-      ansi: 'ANSI（端末の 24 ビット色）',
-      ansi256: '端末 256 色（ANSI）',
-      ansi16: '端末 16 色（ANSI）',
-      discord: 'Discord の ansi コードブロック（8 色）',
-      irc: 'IRC の色コード（99 色）',
-      term: '端末に合わせた ANSI',
-      template: 'テンプレート（自由な書式）',
-      plain: '色なしのテキストだけ',
-    },
     units: { codeunit: '文字（従来）', codepoint: 'コードポイント', grapheme: '見た目の 1 文字（書記素）' },
   },
   en: {
@@ -210,27 +189,6 @@ const strings = {
     sectionSign: (line, character) =>
       `Line ${line}, character ${character} is “§”. Minecraft reads it as the start of a formatting code, so this format cannot show it as text. ` +
       'Remove it, or put --section-sign=TEXT in “Further options” to write TEXT in its place.',
-    spaces: { classic: 'classic (the original rule)', srgb: 'sRGB', linear: 'linear sRGB', oklab: 'OKLab', oklch: 'OKLCH', hsl: 'HSL' },
-    formats: {
-      font: '<FONT> tags (classic)',
-      span: '<span style> tags',
-      bbcode: 'BBCode [color] (forums)',
-      minimessage: 'MiniMessage <#RRGGBB> (Minecraft servers)',
-      'minimessage-gradient': 'MiniMessage <gradient> (short form)',
-      'amp-hex': '&#RRGGBB (plugin colour codes)',
-      'amp-x': '&x&R&R&G&G&B&B (Bukkit hexadecimal)',
-      'section-x': '§x§R§R§G§G§B§B (hexadecimal with §)',
-      json: 'JSON text components (for /tellraw)',
-      mfm: 'MFM $[fg.color] (Misskey and the like)',
-      ansi: 'ANSI (24-bit terminal colours)',
-      ansi256: 'Terminal, 256 colours (ANSI)',
-      ansi16: 'Terminal, 16 colours (ANSI)',
-      discord: 'Discord ansi code block (8 colours)',
-      irc: 'IRC colour codes (99 colours)',
-      term: 'ANSI as the terminal takes it',
-      template: 'Template (a form of your own)',
-      plain: 'The text alone, uncoloured',
-    },
     units: { codeunit: 'Character (classic)', codepoint: 'Code point', grapheme: 'Visible character (grapheme)' },
   },
 };
@@ -293,8 +251,6 @@ function coreMessage(message) {
 
 const favouritesKey = 'kirumeo.favourites';
 const languageKey = 'kirumeo.language';
-const minStops = 2;
-const maxStops = 16;
 const defaultStops = [
   { color: '#FF0000', position: '' },
   { color: '#0000FF', position: '' },
@@ -587,13 +543,13 @@ function renderStops(focus) {
         stops.splice(i, 1);
         renderStops([Math.min(i, stops.length - 1), 'code']);
         update();
-      }, stops.length <= minStops),
+      }, stops.length <= offer.stops.least),
     );
     row.querySelectorAll('button')[0].dataset.control = 'up';
     row.querySelectorAll('button')[1].dataset.control = 'down';
     list.append(row);
   });
-  controls.addStop.disabled = stops.length >= maxStops;
+  controls.addStop.disabled = stops.length >= offer.stops.most;
   if (focus) {
     const [index, name] = focus;
     const row = list.children[index];
@@ -898,7 +854,7 @@ function applyLanguage() {
   document.title = t('title');
   for (const element of document.querySelectorAll('[data-text]')) {
     const key = element.dataset.text;
-    element.textContent = key === 'stopsHint' ? t(key, minStops, maxStops) : t(key);
+    element.textContent = key === 'stopsHint' ? t(key, offer.stops.least, offer.stops.most) : t(key);
   }
   controls.language.textContent = t('language');
   controls.language.lang = language === 'ja' ? 'en' : 'ja';
@@ -907,11 +863,10 @@ function applyLanguage() {
   controls.swapStops.title = t('swapStopsHint');
   controls.random.title = t('randomHint');
   if (controls.seed.dataset.seed) controls.seed.textContent = t('seed', controls.seed.dataset.seed);
-  const label = (table, name) => strings[language][table][name] ?? name;
   fillSelect(controls.preset, [['', t('presetNone')], ...offer.presets.map((p) => [p.name, p.name])], '');
-  fillSelect(controls.space, [['', t('spaceDefault')], ...offer.spaces.map((s) => [s, label('spaces', s)])], controls.space.value);
-  fillSelect(controls.format, offer.formats.map((f) => [f.name, label('formats', f.name)]), controls.format.value || offer.formats[0].name);
-  fillSelect(controls.unit, offer.units.map((u) => [u, label('units', u)]), controls.unit.value || offer.units[0]);
+  fillSelect(controls.space, [['', t('spaceDefault')], ...offer.spaces.map((s) => [s, offer.spaceLabels[s][language]])], controls.space.value);
+  fillSelect(controls.format, offer.formats.map((f) => [f.name, f.label[language]]), controls.format.value || offer.formats[0].name);
+  fillSelect(controls.unit, offer.units.map((u) => [u, strings[language].units[u] ?? u]), controls.unit.value || offer.units[0]);
   paintBackgroundButton();
   renderStops();
   renderFavourites(controls.favouriteList.value);

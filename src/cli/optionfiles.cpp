@@ -79,7 +79,7 @@ std::string Roff(std::string_view text) {
 // A help line as a sentence: a full stop at the end, and a capital first letter unless the line
 // starts with one of the option's own words ("color (default), or skip"), which stays as typed.
 std::string Sentence(const OptionEntry& entry) {
-    std::string text(entry.help);
+    std::string text = core::HelpLine(entry);
     const std::string_view first = std::string_view(text).substr(0, text.find_first_of(" ,:("));
     const bool ownWord = std::any_of(entry.words.begin(), entry.words.end(),
                                      [&](const core::OptionWord& w) { return w.word == first; });
@@ -248,7 +248,7 @@ std::string Zsh() {
         "\n"
         "_arguments -S \\\n";
     for (const OptionEntry& entry : core::OptionCatalogue()) {
-        const std::string help = ZshDescription(entry.help);
+        const std::string help = ZshDescription(core::HelpLine(entry));
         std::string spec;
         if (entry.shortName != '\0') {
             // '(-h --help)'{-h,--help}'[...]': either name, and neither again after one.
@@ -355,7 +355,7 @@ std::string Fish() {
                 out += " -a " + FishQuoted(words);
             }
         }
-        out += " -d " + FishQuoted(entry.help) + "\n";
+        out += " -d " + FishQuoted(core::HelpLine(entry)) + "\n";
     }
     return out;
 }

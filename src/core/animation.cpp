@@ -50,8 +50,7 @@ std::vector<ColorStop> TurnedLoopStops(const GradientOptions& options, double tu
         given.push_back(given.front());
     if (given.size() + 3 > kMaxStops)
         return {};
-    const ColorSpace space =
-        options.space == ColorSpace::Classic ? ColorSpace::Srgb : options.space;
+    const ColorSpace space = RowOf(options.space).mixesAs;
     const std::vector<LoopStop> loop = LoopOf(given);
     turn = std::clamp(turn, 0.0, 1.0);
     if (turn == 1.0)

@@ -298,6 +298,61 @@ bool StaysWithin(double xa, double xb, double spread, double margin, double low,
 
 } // namespace
 
+namespace {
+
+constexpr ColorSpaceRow kSpaceRows[] = {
+    {.space = ColorSpace::Classic,
+     .name = "classic",
+     .labelJa = "classic（従来の計算）",
+     .labelEn = "classic (the original rule)",
+     .mixesAs = ColorSpace::Srgb},
+    {.space = ColorSpace::Srgb,
+     .name = "srgb",
+     .labelJa = "sRGB",
+     .labelEn = "sRGB",
+     .mixesAs = ColorSpace::Srgb},
+    {.space = ColorSpace::Linear,
+     .name = "linear",
+     .labelJa = "リニア sRGB",
+     .labelEn = "linear sRGB",
+     .mixesAs = ColorSpace::Linear},
+    {.space = ColorSpace::Oklab,
+     .name = "oklab",
+     .labelJa = "OKLab",
+     .labelEn = "OKLab",
+     .mixesAs = ColorSpace::Oklab},
+    {.space = ColorSpace::Oklch,
+     .name = "oklch",
+     .labelJa = "OKLCH",
+     .labelEn = "OKLCH",
+     .hue = true,
+     .mixesAs = ColorSpace::Oklch},
+    {.space = ColorSpace::Hsl,
+     .name = "hsl",
+     .labelJa = "HSL",
+     .labelEn = "HSL",
+     .hue = true,
+     .mixesAs = ColorSpace::Hsl},
+};
+static_assert(std::size(kSpaceRows) == std::size(kColorSpaces));
+static_assert([] {
+    for (std::size_t i = 0; i < std::size(kSpaceRows); ++i)
+        if (kSpaceRows[i].space != kColorSpaces[i] ||
+            static_cast<std::size_t>(kSpaceRows[i].space) != i)
+            return false;
+    return true;
+}());
+
+} // namespace
+
+std::span<const ColorSpaceRow> ColorSpaceRows() {
+    return kSpaceRows;
+}
+
+const ColorSpaceRow& RowOf(ColorSpace space) {
+    return kSpaceRows[static_cast<std::size_t>(space)];
+}
+
 double SrgbToLinear(double encoded) {
     return encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
 }

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string_view>
 
 // Colour conversions and the mixing of two colours in one colour space. Channels are 0 .. 1
 // unless said otherwise; an 8-bit channel is 0 .. 255.
@@ -27,6 +29,23 @@ struct Xyz {
 struct Hsl {
     double h, s, l; // h in degrees, 0 .. 360
 };
+
+// Every colour space as one row: its word, its name in the window and on the page (UTF-8, in
+// the program's two languages), whether it has a hue (which a hue method then steers), and how
+// it mixes two neighbouring stops of a gradient it cannot take whole (classic knows exactly two
+// colours; between more, or with positions, it mixes as srgb).
+struct ColorSpaceRow {
+    ColorSpace space = ColorSpace::Srgb;
+    std::string_view name = {};
+    std::string_view labelJa = {};
+    std::string_view labelEn = {};
+    bool hue = false;
+    ColorSpace mixesAs = ColorSpace::Srgb;
+};
+
+// In the order of ColorSpace.
+std::span<const ColorSpaceRow> ColorSpaceRows();
+const ColorSpaceRow& RowOf(ColorSpace space);
 
 // The sRGB transfer function and its inverse (the piecewise curve with the linear toe).
 double SrgbToLinear(double encoded);

@@ -1,5 +1,6 @@
 #include "core/gradientoptions.h"
 
+#include "core/colorspace.h"
 #include "core/detail/gradientsampling.h"
 #include "core/markupformat.h"
 
@@ -22,7 +23,7 @@ ColorSpace EffectiveSpace(std::span<const ColorStop> stops, ColorSpace chosen) {
     const bool anyPosition =
         std::any_of(stops.begin(), stops.end(), [](const ColorStop& s) { return s.position; });
     if (chosen == ColorSpace::Classic && (stops.size() != 2 || anyPosition))
-        return ColorSpace::Srgb;
+        return RowOf(chosen).mixesAs;
     return chosen;
 }
 
@@ -47,8 +48,7 @@ std::u16string CheckGradientOptions(const GradientOptions& options) {
     if (options.space == ColorSpace::Classic &&
         EffectiveSpace(stops, ColorSpace::Classic) != ColorSpace::Classic)
         return u"the classic space takes exactly two colours without positions";
-    if (options.hue != HueMethod::Shorter && options.space != ColorSpace::Oklch &&
-        options.space != ColorSpace::Hsl)
+    if (options.hue != HueMethod::Shorter && !RowOf(options.space).hue)
         return u"the hue method " + Widen(NameOf(options.hue)) +
                u" takes the space oklch or hsl, which have a hue";
     const std::u16string format = Widen(NameOf(options.format));

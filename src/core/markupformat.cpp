@@ -11,35 +11,6 @@
 namespace kirumeo::core {
 namespace {
 
-// How the text of a format is kept from becoming markup (TextEscapeFor).
-enum class Escaping : std::uint8_t { None, Html, MiniMessage, Json, Mfm, Terminal, Irc };
-
-enum class Palette : std::uint8_t { None, Xterm256, Xterm16, Discord, Irc };
-
-// A style's form in a format: `on` where it starts, `off` where it ends (written in reverse
-// order at the end of the line); `on` empty when the format cannot write the style.
-struct StyleForm {
-    std::u16string_view on;
-    std::u16string_view off;
-};
-
-// One output format. The unit template is "opening{c}closing" in the syntax of
-// ParseUnitTemplate, with {n} and {nn} for a palette code.
-struct FormatEntry {
-    std::u16string_view unit;
-    std::u16string_view accessibleUnit; // the unit under --accessible, where it exists
-    std::u16string_view bareUnit;       // a white-space unit left bare (empty: the text alone)
-    std::u16string_view lineOpen;       // before a line, written always
-    std::u16string_view lineClose;      // after a line, written always
-    std::u16string_view coloredEnd;     // after a line with at least one coloured unit
-    Escaping escaping;
-    std::u16string_view breaks; // see BreaksAfter
-    Palette palette;
-    bool stylesPerUnit; // styles go into {styles} of every unit, not once around the line
-    std::array<StyleForm, 5> styles;
-};
-
-constexpr std::array<StyleForm, 5> kNoStyles{};
 constexpr std::array<StyleForm, 5> kHtmlStyles{
     {{u"<B>", u"</B>"}, {u"<I>", u"</I>"}, {u"<U>", u"</U>"}, {u"<S>", u"</S>"}, {}}};
 // In span the styles are CSS of the outer span (OuterSpan); these only say which exist.
@@ -69,199 +40,255 @@ constexpr std::array<StyleForm, 5> kMfmStyles{
 constexpr std::array<StyleForm, 5> kIrcStyles{
     {{u"\x02", {}}, {u"\x1D", {}}, {u"\x1F", {}}, {u"\x1E", {}}, {}}};
 
-// In the order of MarkupFormat.
-const FormatEntry kEntries[] = {
-    // font
-    {u"<FONT color=\"#{HEX}\">{c}</FONT>",
-     u"<FONT color=\"#{HEX}\" aria-hidden=\"true\">{c}</FONT>",
-     {},
-     {},
-     {},
-     {},
-     Escaping::Html,
-     {},
-     Palette::None,
-     false,
-     kHtmlStyles},
-    // span
-    {u"<span style=\"color:#{HEX}\">{c}</span>",
-     u"<span style=\"color:#{HEX}\" aria-hidden=\"true\">{c}</span>",
-     {},
-     {},
-     {},
-     {},
-     Escaping::Html,
-     {},
-     Palette::None,
-     false,
-     kCssStyles},
-    // bbcode
-    {u"[color=#{HEX}]{c}[/color]",
-     {},
-     {},
-     {},
-     {},
-     {},
-     Escaping::None,
-     u"[",
-     Palette::None,
-     false,
-     kBbcodeStyles},
-    // minimessage
-    {u"<#{HEX}>{c}",
-     {},
-     {},
-     {},
-     {},
-     {},
-     Escaping::MiniMessage,
-     {},
-     Palette::None,
-     false,
-     kMiniMessageStyles},
-    // ansi
-    {u"\x1B[38;2;{r};{g};{b}{styles}m{c}",
-     {},
-     {},
-     {},
-     {},
-     u"\x1B[0m",
-     Escaping::Terminal,
-     {},
-     Palette::None,
-     true,
-     kSgrStyles},
-    // amp-hex
-    {u"&#{HEX}{styles}{c}",
-     {},
-     {},
-     {},
-     {},
-     {},
-     Escaping::Terminal,
-     u"&\u00A7",
-     Palette::None,
-     true,
-     kAmpStyles},
-    // amp-x
-    {u"&x&{R1}&{R2}&{R3}&{R4}&{R5}&{R6}{styles}{c}",
-     {},
-     {},
-     {},
-     {},
-     {},
-     Escaping::Terminal,
-     u"&\u00A7",
-     Palette::None,
-     true,
-     kAmpStyles},
-    // section-x
-    {u"\u00A7x\u00A7{R1}\u00A7{R2}\u00A7{R3}\u00A7{R4}\u00A7{R5}\u00A7{R6}{styles}{c}",
-     {},
-     {},
-     {},
-     {},
-     {},
-     Escaping::Terminal,
-     u"&\u00A7",
-     Palette::None,
-     true,
-     kSectionStyles},
-    // json
-    {u",{{\"text\":\"{c}\",\"color\":\"#{HEX}\"{styles}}}",
-     {},
-     u",{{\"text\":\"{c}\"{styles}}}",
-     u"[\"\"",
-     u"]",
-     {},
-     Escaping::Json,
-     {},
-     Palette::None,
-     true,
-     kJsonStyles},
-    // mfm
-    {u"$[fg.color={HEX} {c}]",
-     {},
-     {},
-     {},
-     {},
-     {},
-     Escaping::Mfm,
-     {},
-     Palette::None,
-     false,
-     kMfmStyles},
-    // ansi256
-    {u"\x1B[38;5;{n}{styles}m{c}",
-     {},
-     {},
-     {},
-     {},
-     u"\x1B[0m",
-     Escaping::Terminal,
-     {},
-     Palette::Xterm256,
-     true,
-     kSgrStyles},
-    // ansi16
-    {u"\x1B[{n}{styles}m{c}",
-     {},
-     {},
-     {},
-     {},
-     u"\x1B[0m",
-     Escaping::Terminal,
-     {},
-     Palette::Xterm16,
-     true,
-     kSgrStyles},
-    // discord
-    {u"\x1B[{n}{styles}m{c}",
-     {},
-     {},
-     u"```ansi\n",
-     u"\n```",
-     u"\x1B[0m",
-     Escaping::Terminal,
-     u"`",
-     Palette::Discord,
-     true,
-     kDiscordStyles},
-    // irc
-    {u"\x03{nn}{c}", {}, {}, {}, {}, u"\x0F", Escaping::Irc, {}, Palette::Irc, false, kIrcStyles},
-    // template (its unit is the user's)
-    {{}, {}, {}, {}, {}, {}, Escaping::Terminal, {}, Palette::None, true, kAmpStyles},
-    // term, as kirumeo-cli has not chosen for a terminal: ansi16
-    {u"\x1B[{n}{styles}m{c}",
-     {},
-     {},
-     {},
-     {},
-     u"\x1B[0m",
-     Escaping::Terminal,
-     {},
-     Palette::Xterm16,
-     true,
-     kSgrStyles},
-    // minimessage-gradient (written by compactminimessage.cpp; escapes and styles here)
-    {u"{c}",
-     {},
-     {},
-     {},
-     {},
-     {},
-     Escaping::MiniMessage,
-     {},
-     Palette::None,
-     false,
-     kMiniMessageStyles},
-    // plain
-    {u"{c}", {}, {}, {}, {}, {}, Escaping::Terminal, {}, Palette::None, false, kNoStyles},
+// Every format, in the order of MarkupFormat. The unit template is "opening{c}closing" in the
+// syntax of ParseUnitTemplate, with {n} and {nn} for a palette code.
+constexpr FormatRow kAnsi16Row{
+    .format = MarkupFormat::Ansi16,
+    .name = "ansi16",
+    .writes = "ESC[3Xm or ESC[9Xm, the nearest of 16",
+    .labelJa = "端末 16 色（ANSI）",
+    .labelEn = "Terminal, 16 colours (ANSI)",
+    .reader = ReadSyntax::Sgr,
+    .unit = u"\x1B[{n}{styles}m{c}",
+    .coloredEnd = u"\x1B[0m",
+    .escaping = TextEscaping::Terminal,
+    .palette = ColorPalette::Xterm16,
+    .stylesPerUnit = true,
+    .styles = kSgrStyles,
 };
-static_assert(std::size(kEntries) == std::size(kMarkupFormats));
 
-const FormatEntry& EntryOf(MarkupFormat format) {
-    return kEntries[static_cast<std::size_t>(format)];
+// term, as a program that has not chosen for a terminal (TerminalFormat) writes it: ansi16.
+constexpr FormatRow TermRow() {
+    FormatRow row = kAnsi16Row;
+    row.format = MarkupFormat::Term;
+    row.name = "term";
+    row.writes = "ansi, ansi256 or ansi16 as FORCE_COLOR, COLORTERM and TERM say; the text "
+                 "alone into a pipe or a file (unless FORCE_COLOR is 1, 2 or 3), under NO_COLOR, "
+                 "FORCE_COLOR=0 or TERM=dumb";
+    row.labelJa = "端末に合わせた ANSI";
+    row.labelEn = "ANSI as the terminal takes it";
+    return row;
+}
+
+constexpr FormatRow kRows[] = {
+    {
+        .format = MarkupFormat::Font,
+        .name = "font",
+        .writes = "<FONT color=\"#RRGGBB\">c</FONT>",
+        .labelJa = "<FONT> タグ（従来）",
+        .labelEn = "<FONT> tags (classic)",
+        .html = true,
+        .reader = ReadSyntax::Html,
+        .unit = u"<FONT color=\"#{HEX}\">{c}</FONT>",
+        .accessibleUnit = u"<FONT color=\"#{HEX}\" aria-hidden=\"true\">{c}</FONT>",
+        .escaping = TextEscaping::Html,
+        .styles = kHtmlStyles,
+    },
+    {
+        .format = MarkupFormat::Span,
+        .name = "span",
+        .writes = "<span style=\"color:#RRGGBB\">c</span>",
+        .labelJa = "<span style> タグ",
+        .labelEn = "<span style> tags",
+        .html = true,
+        .reader = ReadSyntax::Html,
+        .unit = u"<span style=\"color:#{HEX}\">{c}</span>",
+        .accessibleUnit = u"<span style=\"color:#{HEX}\" aria-hidden=\"true\">{c}</span>",
+        .escaping = TextEscaping::Html,
+        .styles = kCssStyles,
+    },
+    {
+        .format = MarkupFormat::Bbcode,
+        .name = "bbcode",
+        .writes = "[color=#RRGGBB]c[/color]",
+        .labelJa = "BBCode [color]（掲示板）",
+        .labelEn = "BBCode [color] (forums)",
+        .reader = ReadSyntax::Bbcode,
+        .unit = u"[color=#{HEX}]{c}[/color]",
+        .breaks = u"[",
+        .styles = kBbcodeStyles,
+    },
+    {
+        .format = MarkupFormat::MiniMessage,
+        .name = "minimessage",
+        .writes = "<#RRGGBB>c",
+        .labelJa = "MiniMessage <#RRGGBB>（Minecraft サーバー）",
+        .labelEn = "MiniMessage <#RRGGBB> (Minecraft servers)",
+        .reader = ReadSyntax::MiniMessage,
+        .unit = u"<#{HEX}>{c}",
+        .escaping = TextEscaping::MiniMessage,
+        .styles = kMiniMessageStyles,
+    },
+    {
+        .format = MarkupFormat::Ansi,
+        .name = "ansi",
+        .writes = "ESC[38;2;R;G;Bm (24-bit), ESC[0m after",
+        .labelJa = "ANSI（端末の 24 ビット色）",
+        .labelEn = "ANSI (24-bit terminal colours)",
+        .reader = ReadSyntax::Sgr,
+        .unit = u"\x1B[38;2;{r};{g};{b}{styles}m{c}",
+        .coloredEnd = u"\x1B[0m",
+        .escaping = TextEscaping::Terminal,
+        .stylesPerUnit = true,
+        .styles = kSgrStyles,
+    },
+    {
+        .format = MarkupFormat::AmpHex,
+        .name = "amp-hex",
+        .writes = "&#RRGGBBc",
+        .labelJa = "&#RRGGBB（プラグインの色コード）",
+        .labelEn = "&#RRGGBB (plugin colour codes)",
+        .reader = ReadSyntax::AmpCodes,
+        .unit = u"&#{HEX}{styles}{c}",
+        .escaping = TextEscaping::Terminal,
+        .breaks = u"&\u00A7",
+        .stylesPerUnit = true,
+        .styles = kAmpStyles,
+    },
+    {
+        .format = MarkupFormat::AmpX,
+        .name = "amp-x",
+        .writes = "&x&R&R&G&G&B&Bc",
+        .labelJa = "&x&R&R&G&G&B&B（Bukkit の 16 進形式）",
+        .labelEn = "&x&R&R&G&G&B&B (Bukkit hexadecimal)",
+        .reader = ReadSyntax::AmpCodes,
+        .unit = u"&x&{R1}&{R2}&{R3}&{R4}&{R5}&{R6}{styles}{c}",
+        .escaping = TextEscaping::Terminal,
+        .breaks = u"&\u00A7",
+        .stylesPerUnit = true,
+        .styles = kAmpStyles,
+    },
+    {
+        .format = MarkupFormat::SectionX,
+        .name = "section-x",
+        .writes = "the same with \u00a7 (U+00A7)",
+        .labelJa = "§x§R§R§G§G§B§B（§ の 16 進形式）",
+        .labelEn = "§x§R§R§G§G§B§B (hexadecimal with §)",
+        .reader = ReadSyntax::AmpCodes,
+        .unit = u"\u00A7x\u00A7{R1}\u00A7{R2}\u00A7{R3}\u00A7{R4}\u00A7{R5}\u00A7{R6}{styles}{c}",
+        .escaping = TextEscaping::Terminal,
+        .breaks = u"&\u00A7",
+        .stylesPerUnit = true,
+        .styles = kSectionStyles,
+    },
+    {
+        .format = MarkupFormat::Json,
+        .name = "json",
+        .writes = "[\"\",{\"text\":\"c\",\"color\":\"#RRGGBB\"},...]",
+        .labelJa = "JSON テキスト（/tellraw 用）",
+        .labelEn = "JSON text components (for /tellraw)",
+        .reader = ReadSyntax::Json,
+        .unit = u",{{\"text\":\"{c}\",\"color\":\"#{HEX}\"{styles}}}",
+        .bareUnit = u",{{\"text\":\"{c}\"{styles}}}",
+        .lineOpen = u"[\"\"",
+        .lineClose = u"]",
+        .escaping = TextEscaping::Json,
+        .stylesPerUnit = true,
+        .styles = kJsonStyles,
+    },
+    {
+        .format = MarkupFormat::Mfm,
+        .name = "mfm",
+        .writes = "$[fg.color=RRGGBB c]",
+        .labelJa = "MFM $[fg.color]（Misskey など）",
+        .labelEn = "MFM $[fg.color] (Misskey and the like)",
+        .reader = ReadSyntax::Mfm,
+        .unit = u"$[fg.color={HEX} {c}]",
+        .escaping = TextEscaping::Mfm,
+        .styles = kMfmStyles,
+    },
+    {
+        .format = MarkupFormat::Ansi256,
+        .name = "ansi256",
+        .writes = "ESC[38;5;Nm, the nearest of 256 colours",
+        .labelJa = "端末 256 色（ANSI）",
+        .labelEn = "Terminal, 256 colours (ANSI)",
+        .reader = ReadSyntax::Sgr,
+        .unit = u"\x1B[38;5;{n}{styles}m{c}",
+        .coloredEnd = u"\x1B[0m",
+        .escaping = TextEscaping::Terminal,
+        .palette = ColorPalette::Xterm256,
+        .stylesPerUnit = true,
+        .styles = kSgrStyles,
+    },
+    kAnsi16Row,
+    {
+        .format = MarkupFormat::Discord,
+        .name = "discord",
+        .writes = "a ```ansi block, its 8 colours",
+        .labelJa = "Discord の ansi コードブロック（8 色）",
+        .labelEn = "Discord ansi code block (8 colours)",
+        .reader = ReadSyntax::Discord,
+        .unit = u"\x1B[{n}{styles}m{c}",
+        .lineOpen = u"```ansi\n",
+        .lineClose = u"\n```",
+        .coloredEnd = u"\x1B[0m",
+        .escaping = TextEscaping::Terminal,
+        .breaks = u"`",
+        .palette = ColorPalette::Discord,
+        .stylesPerUnit = true,
+        .styles = kDiscordStyles,
+    },
+    {
+        .format = MarkupFormat::Irc,
+        .name = "irc",
+        .writes = "^CNN, the nearest of 99 IRC colours",
+        .labelJa = "IRC の色コード（99 色）",
+        .labelEn = "IRC colour codes (99 colours)",
+        .reader = ReadSyntax::Irc,
+        .unit = u"\x03{nn}{c}",
+        .coloredEnd = u"\x0F",
+        .escaping = TextEscaping::Irc,
+        .palette = ColorPalette::Irc,
+        .styles = kIrcStyles,
+    },
+    {
+        // Its unit is the user's (GradientOptions::unitTemplate); its markup is the user's too,
+        // so it is read as plain text.
+        .format = MarkupFormat::Template,
+        .name = "template",
+        .writes = "--template for each character",
+        .labelJa = "テンプレート（自由な書式）",
+        .labelEn = "Template (a form of your own)",
+        .reader = ReadSyntax::Plain,
+        .escaping = TextEscaping::Terminal,
+        .stylesPerUnit = true,
+        .styles = kAmpStyles,
+    },
+    TermRow(),
+    {
+        // Written by compactminimessage.cpp; its escapes and styles are these.
+        .format = MarkupFormat::MiniMessageGradient,
+        .name = "minimessage-gradient",
+        .writes = "<gradient:#A:#B>text</gradient> stretches, each unit within 2 of its colour",
+        .labelJa = "MiniMessage <gradient>（短い形）",
+        .labelEn = "MiniMessage <gradient> (short form)",
+        .reader = ReadSyntax::MiniMessage,
+        .unit = u"{c}",
+        .escaping = TextEscaping::MiniMessage,
+        .styles = kMiniMessageStyles,
+    },
+    {
+        .format = MarkupFormat::Plain,
+        .name = "plain",
+        .writes = "the text alone",
+        .labelJa = "色なしのテキストだけ",
+        .labelEn = "The text alone, uncoloured",
+        .reader = ReadSyntax::Plain,
+        .unit = u"{c}",
+        .escaping = TextEscaping::Terminal,
+    },
+};
+static_assert(std::size(kRows) == std::size(kMarkupFormats));
+static_assert([] {
+    for (std::size_t i = 0; i < std::size(kRows); ++i)
+        if (kRows[i].format != kMarkupFormats[i] || static_cast<std::size_t>(kRows[i].format) != i)
+            return false;
+    return true;
+}());
+
+const FormatRow& EntryOf(MarkupFormat format) {
+    return kRows[static_cast<std::size_t>(format)];
 }
 
 // --- Escapes -------------------------------------------------------------------------------
@@ -270,7 +297,7 @@ constexpr char16_t kSectionSign = u'\u00A7';
 
 using EscapeTable = std::array<std::u16string, 256>;
 
-EscapeTable MakeEscapes(Escaping escaping) {
+EscapeTable MakeEscapes(TextEscaping escaping) {
     EscapeTable table;
     const auto controls = [&table](bool lineBreaks) {
         // Control pictures U+2400 .. U+241F show a C0 control without performing it.
@@ -282,17 +309,17 @@ EscapeTable MakeEscapes(Escaping escaping) {
             table[c] = u"\uFFFD";
     };
     switch (escaping) {
-    case Escaping::None:
+    case TextEscaping::None:
         break;
-    case Escaping::Html:
+    case TextEscaping::Html:
         for (const char16_t c : {u'&', u'<', u'>', u'"'})
             table[c] = EntityFor(c);
         break;
-    case Escaping::MiniMessage:
+    case TextEscaping::MiniMessage:
         table[u'\\'] = u"\\\\";
         table[u'<'] = u"\\<";
         break;
-    case Escaping::Json:
+    case TextEscaping::Json:
         for (char16_t c = 0; c < 0x20; ++c) {
             constexpr char16_t kDigits[] = u"0123456789abcdef";
             table[c] = u"\\u00";
@@ -302,7 +329,7 @@ EscapeTable MakeEscapes(Escaping escaping) {
         table[u'"'] = u"\\\"";
         table[u'\\'] = u"\\\\";
         break;
-    case Escaping::Mfm:
+    case TextEscaping::Mfm:
         for (char16_t c = 0x21; c < 0x7F; ++c) {
             const bool letterOrDigit =
                 (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
@@ -311,22 +338,22 @@ EscapeTable MakeEscapes(Escaping escaping) {
         }
         controls(false);
         break;
-    case Escaping::Terminal:
+    case TextEscaping::Terminal:
         controls(false);
         break;
-    case Escaping::Irc:
+    case TextEscaping::Irc:
         controls(true);
         break;
     }
     return table;
 }
 
-const EscapeTable& EscapesOf(Escaping escaping) {
+const EscapeTable& EscapesOf(TextEscaping escaping) {
     static const EscapeTable kTables[] = {
-        MakeEscapes(Escaping::None),        MakeEscapes(Escaping::Html),
-        MakeEscapes(Escaping::MiniMessage), MakeEscapes(Escaping::Json),
-        MakeEscapes(Escaping::Mfm),         MakeEscapes(Escaping::Terminal),
-        MakeEscapes(Escaping::Irc)};
+        MakeEscapes(TextEscaping::None),        MakeEscapes(TextEscaping::Html),
+        MakeEscapes(TextEscaping::MiniMessage), MakeEscapes(TextEscaping::Json),
+        MakeEscapes(TextEscaping::Mfm),         MakeEscapes(TextEscaping::Terminal),
+        MakeEscapes(TextEscaping::Irc)};
     return kTables[static_cast<std::size_t>(escaping)];
 }
 
@@ -366,12 +393,12 @@ constexpr std::uint32_t kIrc99[] = {
     0x9CFFDB, 0x9CFFFF, 0x9CD3FF, 0x9C9CFF, 0xDC9CFF, 0xFF9CFF, 0xFF94D3, 0x000000, 0x131313,
     0x282828, 0x363636, 0x4D4D4D, 0x656565, 0x818181, 0x9F9F9F, 0xBCBCBC, 0xE2E2E2, 0xFFFFFF};
 
-std::vector<PaletteEntry> MakePalette(Palette palette) {
+std::vector<PaletteEntry> MakePalette(ColorPalette palette) {
     std::vector<PaletteEntry> entries;
     switch (palette) {
-    case Palette::None:
+    case ColorPalette::None:
         break;
-    case Palette::Xterm256: {
+    case ColorPalette::Xterm256: {
         constexpr int kLevels[] = {0, 95, 135, 175, 215, 255};
         for (int r = 0; r < 6; ++r)
             for (int g = 0; g < 6; ++g)
@@ -382,15 +409,15 @@ std::vector<PaletteEntry> MakePalette(Palette palette) {
             entries.push_back({232 + k, Rgb(8 + 10 * k, 8 + 10 * k, 8 + 10 * k)});
         break;
     }
-    case Palette::Xterm16:
+    case ColorPalette::Xterm16:
         for (int k = 0; k < 16; ++k)
             entries.push_back({k < 8 ? 30 + k : 90 + k - 8, FromRgb(kXterm16[k])});
         break;
-    case Palette::Discord:
+    case ColorPalette::Discord:
         for (int k = 0; k < 8; ++k)
             entries.push_back({30 + k, FromRgb(kDiscord8[k])});
         break;
-    case Palette::Irc:
+    case ColorPalette::Irc:
         for (int k = 0; k < 99; ++k)
             entries.push_back({k, FromRgb(kIrc99[k])});
         break;
@@ -408,16 +435,16 @@ struct MatchedPalette {
     std::vector<Oklab> labs;
 };
 
-const MatchedPalette& PaletteOf(Palette palette) {
-    static const auto make = [](Palette p) {
+const MatchedPalette& PaletteOf(ColorPalette palette) {
+    static const auto make = [](ColorPalette p) {
         MatchedPalette matched{MakePalette(p), {}};
         for (const PaletteEntry& e : matched.entries)
             matched.labs.push_back(OklabOf(e.color));
         return matched;
     };
-    static const MatchedPalette kPalettes[] = {make(Palette::None), make(Palette::Xterm256),
-                                               make(Palette::Xterm16), make(Palette::Discord),
-                                               make(Palette::Irc)};
+    static const MatchedPalette kPalettes[] = {
+        make(ColorPalette::None), make(ColorPalette::Xterm256), make(ColorPalette::Xterm16),
+        make(ColorPalette::Discord), make(ColorPalette::Irc)};
     return kPalettes[static_cast<std::size_t>(palette)];
 }
 
@@ -778,14 +805,26 @@ std::u16string_view EntityFor(char16_t unit) {
 }
 
 std::u16string_view TextEscapeFor(MarkupFormat format, bool htmlEscape, char16_t unit) {
-    const Escaping escaping = EntryOf(format).escaping;
-    if (unit >= 256 || (escaping == Escaping::Html && !htmlEscape))
+    const TextEscaping escaping = EntryOf(format).escaping;
+    if (unit >= 256 || (escaping == TextEscaping::Html && !htmlEscape))
         return {};
     return EscapesOf(escaping)[unit];
 }
 
 bool BreaksAfter(MarkupFormat format, char16_t unit) {
     return EntryOf(format).breaks.find(unit) != std::u16string_view::npos;
+}
+
+std::span<const FormatRow> FormatRows() {
+    return kRows;
+}
+
+const FormatRow& RowOf(MarkupFormat format) {
+    return EntryOf(format);
+}
+
+bool IsHtmlFormat(MarkupFormat format) {
+    return EntryOf(format).html;
 }
 
 std::uint8_t StylesOf(MarkupFormat format) {
@@ -813,7 +852,7 @@ std::string_view NameOf(TextStyle style) {
 }
 
 bool HasPalette(MarkupFormat format) {
-    return EntryOf(format).palette != Palette::None;
+    return EntryOf(format).palette != ColorPalette::None;
 }
 
 ColorValue PaletteCode(MarkupFormat format, ColorValue color) {
@@ -911,7 +950,7 @@ std::string SectionSignMessage(std::uint64_t character) {
 FormatWriter::FormatWriter(const GradientOptions& options, const OuterAttributes& outer,
                            std::u16string_view text)
     : m_format(options.format) {
-    const FormatEntry& entry = EntryOf(m_format);
+    const FormatRow& entry = EntryOf(m_format);
     const bool accessible = options.accessible && !entry.accessibleUnit.empty();
     m_template = ParseTemplate(m_format == MarkupFormat::Template ? options.unitTemplate
                                : accessible                       ? entry.accessibleUnit
@@ -954,14 +993,14 @@ FormatWriter::FormatWriter(const GradientOptions& options, const OuterAttributes
         AppendParts(bare.opening, 0, m_bareOpening);
         AppendParts(bare.closing, 0, m_bareClosing);
     }
-    const bool html = entry.escaping != Escaping::Html || options.escape;
+    const bool html = entry.escaping != TextEscaping::Html || options.escape;
     const EscapeTable& escapes = EscapesOf(entry.escaping);
     for (std::size_t c = 0; c < 256; ++c) {
         if (html)
             m_escapes[c] = escapes[c];
         m_breaks[c] = entry.breaks.find(static_cast<char16_t>(c)) != std::u16string_view::npos;
     }
-    m_palette = entry.palette != Palette::None;
+    m_palette = entry.palette != ColorPalette::None;
     if (options.sectionSign && ReadsSectionSign(options)) {
         // The replacement is text of the line: escaped as the line is. It holds no character
         // the format breaks after (CheckGradientOptions), so the § needs no break either.

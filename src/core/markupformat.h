@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,13 +24,57 @@ inline constexpr std::u16string_view kScreenReaderCopyStyle =
 // The pieces each markup format writes: the outer element around a line, the element around
 // each coloured unit, what ends the line, and how the text is written so that it stays text.
 //
-// Every format is one entry of a table (markupformat.cpp): the opening and closing of a unit
-// as a template, the line's own opening and closing, the styles, the palette a colour is
-// matched to, and the rule that keeps the text from becoming markup, an escape sequence or a
-// command of the target. The builder reads only the entry.
+// Every format is one row of a table (FormatRows): its word, what it writes, whether it is
+// HTML, the reader that reads it back, its name in the program's two languages, and for the
+// writing the opening and closing of a unit as a template, the line's own opening and closing,
+// the styles, the palette a colour is matched to, and the rule that keeps the text from
+// becoming markup, an escape sequence or a command of the target. The builder reads only the
+// row; a new format is a new row.
 namespace kirumeo::core {
 
 struct GradientOptions;
+
+// How the text of a format is kept from becoming markup (TextEscapeFor).
+enum class TextEscaping : std::uint8_t { None, Html, MiniMessage, Json, Mfm, Terminal, Irc };
+
+// The palette a format's colours are matched to (PaletteCode).
+enum class ColorPalette : std::uint8_t { None, Xterm256, Xterm16, Discord, Irc };
+
+// A style's form in a format: `on` where it starts, `off` where it ends (written in reverse
+// order at the end of the line); `on` empty when the format cannot write the style.
+struct StyleForm {
+    std::u16string_view on = {};
+    std::u16string_view off = {};
+};
+
+struct FormatRow {
+    MarkupFormat format = MarkupFormat::Plain;
+    std::string_view name = {};    // the word of the command line and the settings: "amp-hex"
+    std::string_view writes = {};  // what a unit becomes, as --help lists it: "&#RRGGBBc"
+    std::string_view labelJa = {}; // its name in the window and on the page (UTF-8)
+    std::string_view labelEn = {};
+    bool html = false; // writes HTML: previewed as a page, and escaped with --escape
+    ReadSyntax reader = ReadSyntax::Plain;
+
+    // The unit template ("opening{c}closing", see ParseUnitTemplate, with {n} and {nn} for a
+    // palette code); the unit under --accessible, where the format has it; a white-space unit
+    // left bare (empty: the text alone).
+    std::u16string_view unit = {};
+    std::u16string_view accessibleUnit = {};
+    std::u16string_view bareUnit = {};
+    std::u16string_view lineOpen = {};   // before a line, written always
+    std::u16string_view lineClose = {};  // after a line, written always
+    std::u16string_view coloredEnd = {}; // after a line with at least one coloured unit
+    TextEscaping escaping = TextEscaping::None;
+    std::u16string_view breaks = {}; // see BreaksAfter
+    ColorPalette palette = ColorPalette::None;
+    bool stylesPerUnit = false; // styles go into {styles} of every unit, not once around the line
+    std::array<StyleForm, 5> styles = {}; // in the order of kTextStyles
+};
+
+// Every format's row, in the order of MarkupFormat.
+std::span<const FormatRow> FormatRows();
+const FormatRow& RowOf(MarkupFormat format);
 
 // The longest unit opening of the five first formats (<span style="color:#RRGGBB"> is 27
 // units); other formats may write longer ones.

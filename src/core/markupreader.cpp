@@ -748,37 +748,7 @@ bool ReadLine::Styled() const {
 }
 
 ReadSyntax ReaderOf(MarkupFormat format) {
-    switch (format) {
-    case MarkupFormat::Font:
-    case MarkupFormat::Span:
-        return ReadSyntax::Html;
-    case MarkupFormat::Bbcode:
-        return ReadSyntax::Bbcode;
-    case MarkupFormat::MiniMessage:
-    case MarkupFormat::MiniMessageGradient:
-        return ReadSyntax::MiniMessage;
-    case MarkupFormat::Ansi:
-    case MarkupFormat::Ansi256:
-    case MarkupFormat::Ansi16:
-    case MarkupFormat::Term:
-        return ReadSyntax::Sgr;
-    case MarkupFormat::AmpHex:
-    case MarkupFormat::AmpX:
-    case MarkupFormat::SectionX:
-        return ReadSyntax::AmpCodes;
-    case MarkupFormat::Json:
-        return ReadSyntax::Json;
-    case MarkupFormat::Mfm:
-        return ReadSyntax::Mfm;
-    case MarkupFormat::Discord:
-        return ReadSyntax::Discord;
-    case MarkupFormat::Irc:
-        return ReadSyntax::Irc;
-    case MarkupFormat::Template:
-    case MarkupFormat::Plain:
-        return ReadSyntax::Plain;
-    }
-    return ReadSyntax::Plain;
+    return RowOf(format).reader;
 }
 
 std::string_view NameOf(ReadSyntax syntax) {

@@ -21,30 +21,13 @@
 // HTML reader refuses, as a whole, a line whose elements nest deeper than kMaxHtmlDepth).
 namespace kirumeo::core {
 
-// The families of markup a reader knows. Several formats share a reader: font and span are
-// HTML, ansi, ansi256, ansi16 and term are SGR, minimessage-gradient is MiniMessage.
-enum class ReadSyntax : std::uint8_t {
-    Plain,       // the text alone: nothing is a code
-    Html,        // <font color>, <span style="color:...">, <b> <i> <u> <s> and their kin
-    Bbcode,      // [color=#RRGGBB] [color=name] [b] [i] [u] [s] and their closings
-    MiniMessage, // colour and decoration tags, named colours, closings, <reset>, \< and \\,
-                 // <gradient> and <rainbow> computed as MiniMessage computes them
-    Sgr,         // ESC[...m: 24-bit, 256 and 16 colours, bold, italic, underline, strike
-    AmpCodes,    // &0 .. &f, &k .. &o, &r, &#RRGGBB, &x&R&R&G&G&B&B, and the same with §
-    Legacy,      // AmpCodes and {#RRGGBB}, <##RRGGBB>, <#RRGGBB>
-    Json,        // chat text components: text, color, the five styles, extra, inheritance
-    Mfm,         // $[fg.color=RRGGBB ...], **bold**, <i>, ~~strike~~, <plain>
-    Discord,     // a ```ansi block of SGR codes in the chat client's 8 colours
-    Irc,         // \x03NN[,NN], \x04RRGGBB, \x02 \x1D \x1F \x1E toggles, \x0F
-};
-
 inline constexpr ReadSyntax kReadSyntaxes[] = {
     ReadSyntax::Plain, ReadSyntax::Html,     ReadSyntax::Bbcode, ReadSyntax::MiniMessage,
     ReadSyntax::Sgr,   ReadSyntax::AmpCodes, ReadSyntax::Legacy, ReadSyntax::Json,
     ReadSyntax::Mfm,   ReadSyntax::Discord,  ReadSyntax::Irc};
 
-// The reader of a format's markup. The template format has none of its own (its markup is the
-// user's); it is read as plain text. term is read as SGR.
+// The reader of a format's markup (its row's): the template format has none of its own (its
+// markup is the user's) and is read as plain text; term is read as SGR.
 ReadSyntax ReaderOf(MarkupFormat format);
 
 // The word of a reader family: plain html bbcode minimessage sgr amp legacy json mfm discord

@@ -1,6 +1,7 @@
 #include "core/optioncatalogue.h"
 
 #include "core/animation.h"
+#include "core/markupformat.h"
 #include "core/markupreader.h"
 #include "core/vocabulary.h"
 
@@ -20,55 +21,10 @@ template <typename Enum, std::size_t N> std::vector<OptionWord> NamesOf(const En
     return words;
 }
 
-// What each format writes, for the list under --format.
-std::string_view FormatHelp(MarkupFormat format) {
-    switch (format) {
-    case MarkupFormat::Font:
-        return "<FONT color=\"#RRGGBB\">c</FONT>";
-    case MarkupFormat::Span:
-        return "<span style=\"color:#RRGGBB\">c</span>";
-    case MarkupFormat::Bbcode:
-        return "[color=#RRGGBB]c[/color]";
-    case MarkupFormat::MiniMessage:
-        return "<#RRGGBB>c";
-    case MarkupFormat::Ansi:
-        return "ESC[38;2;R;G;Bm (24-bit), ESC[0m after";
-    case MarkupFormat::AmpHex:
-        return "&#RRGGBBc";
-    case MarkupFormat::AmpX:
-        return "&x&R&R&G&G&B&Bc";
-    case MarkupFormat::SectionX:
-        return "the same with \u00a7 (U+00A7)";
-    case MarkupFormat::Json:
-        return "[\"\",{\"text\":\"c\",\"color\":\"#RRGGBB\"},...]";
-    case MarkupFormat::Mfm:
-        return "$[fg.color=RRGGBB c]";
-    case MarkupFormat::Ansi256:
-        return "ESC[38;5;Nm, the nearest of 256 colours";
-    case MarkupFormat::Ansi16:
-        return "ESC[3Xm or ESC[9Xm, the nearest of 16";
-    case MarkupFormat::Discord:
-        return "a ```ansi block, its 8 colours";
-    case MarkupFormat::Irc:
-        return "^CNN, the nearest of 99 IRC colours";
-    case MarkupFormat::Template:
-        return "--template for each character";
-    case MarkupFormat::Term:
-        return "ansi, ansi256 or ansi16 as FORCE_COLOR, COLORTERM and TERM say; the text "
-               "alone into a pipe or a file (unless FORCE_COLOR is 1, 2 or 3), under NO_COLOR, "
-               "FORCE_COLOR=0 or TERM=dumb";
-    case MarkupFormat::MiniMessageGradient:
-        return "<gradient:#A:#B>text</gradient> stretches, each unit within 2 of its colour";
-    case MarkupFormat::Plain:
-        return "the text alone";
-    }
-    return {};
-}
-
 std::vector<OptionWord> FormatWords() {
     std::vector<OptionWord> words;
-    for (const MarkupFormat format : kMarkupFormats)
-        words.push_back({NameOf(format), FormatHelp(format)});
+    for (const FormatRow& row : FormatRows())
+        words.push_back({row.name, row.writes});
     return words;
 }
 
@@ -159,7 +115,7 @@ std::vector<OptionEntry> MakeCatalogue() {
          .value = Word,
          .valueName = "SPACE",
          .words = spaceWords,
-         .help = "how colours are mixed: classic, srgb, linear, oklab, oklch or hsl",
+         .help = "how colours are mixed: {words}",
          .manual = "The default is classic for two colours without positions, srgb "
                    "otherwise.",
          .group = Colours,
@@ -314,8 +270,8 @@ std::vector<OptionEntry> MakeCatalogue() {
          .valueName = "METHOD",
          .words = hueWords,
          .defaultValue = "shorter",
-         .help = "for oklch and hsl, which way round the hue circle, as in CSS: shorter "
-                 "(default), longer, increasing, decreasing",
+         .help = "for oklch and hsl, which way round the hue circle, as in CSS: {words}; "
+                 "default shorter",
          .group = Colours,
          .favouriteKey = "hue"},
         {.name = "--reverse",
@@ -587,7 +543,7 @@ std::string OptionListHelp() {
                 out.append(kHelpColumn - column, ' ');
                 column = kHelpColumn;
             }
-            AppendWrapped(out, entry.help, column, kHelpColumn, kHelpWidth);
+            AppendWrapped(out, HelpLine(entry), column, kHelpColumn, kHelpWidth);
             out += '\n';
             if (entry.value != OptionValue::Word)
                 continue;
@@ -608,6 +564,20 @@ std::string OptionListHelp() {
         }
     }
     return out;
+}
+
+std::string HelpLine(const OptionEntry& entry) {
+    std::string line(entry.help);
+    const std::size_t at = line.find("{words}");
+    if (at == std::string::npos)
+        return line;
+    std::string words;
+    for (std::size_t i = 0; i < entry.words.size(); ++i)
+        words += (i == 0                        ? ""
+                  : i + 1 == entry.words.size() ? " or "
+                                                : ", ") +
+                 std::string(entry.words[i].word);
+    return line.replace(at, 7, words);
 }
 
 std::string WordList(const OptionEntry& entry) {

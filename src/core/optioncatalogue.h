@@ -61,6 +61,7 @@ struct OptionEntry {
     std::string_view defaultValue = {}; // as the user would write it; empty: none, or it depends
     // One line for --help, in the program's words; the help and the manual page wrap it. Options
     // that follow each other with the same help line are listed together ("--bold, --italic").
+    // "{words}" in it stands for the entry's words ("classic, srgb, linear or hsl"): HelpLine.
     std::string_view help = {};
     // What the manual page says after the help line; empty for nothing more.
     std::string_view manual = {};
@@ -93,6 +94,9 @@ std::string OptionSynopsis(const OptionEntry& entry);
 // The option list of --help: for each group its title and its options, each with its help
 // line wrapped to 79 columns, the words of --format each with its meaning.
 std::string OptionListHelp();
+
+// The entry's help line with "{words}" written out: "codeunit, codepoint or grapheme".
+std::string HelpLine(const OptionEntry& entry);
 
 // "classic, srgb, linear": an entry's words as a wrong value's message lists them.
 std::string WordList(const OptionEntry& entry);

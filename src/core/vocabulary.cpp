@@ -1,31 +1,14 @@
 #include "core/vocabulary.h"
 
+#include "core/colorspace.h"
+#include "core/markupformat.h"
+
 #include <cstddef>
 #include <iterator>
 
 namespace kirumeo::core {
 namespace {
 
-constexpr std::string_view kSpaceNames[] = {"classic", "srgb", "linear", "oklab", "oklch", "hsl"};
-constexpr std::string_view kFormatNames[] = {"font",
-                                             "span",
-                                             "bbcode",
-                                             "minimessage",
-                                             "ansi",
-                                             "amp-hex",
-                                             "amp-x",
-                                             "section-x",
-                                             "json",
-                                             "mfm",
-                                             "ansi256",
-                                             "ansi16",
-                                             "discord",
-                                             "irc",
-                                             "template",
-                                             "term",
-                                             "minimessage-gradient",
-                                             "plain"};
-static_assert(std::size(kFormatNames) == std::size(kMarkupFormats));
 constexpr std::string_view kUnitNames[] = {"codeunit", "codepoint", "grapheme"};
 constexpr std::string_view kHueNames[] = {"shorter", "longer", "increasing", "decreasing"};
 static_assert(std::size(kHueNames) == std::size(kHueMethods));
@@ -41,10 +24,10 @@ std::optional<Enum> ParseName(std::string_view name, const std::string_view (&na
 } // namespace
 
 std::string_view NameOf(ColorSpace space) {
-    return kSpaceNames[static_cast<std::size_t>(space)];
+    return RowOf(space).name;
 }
 std::string_view NameOf(MarkupFormat format) {
-    return kFormatNames[static_cast<std::size_t>(format)];
+    return RowOf(format).name;
 }
 std::string_view NameOf(TextUnit unit) {
     return kUnitNames[static_cast<std::size_t>(unit)];
@@ -55,10 +38,16 @@ std::string_view NameOf(HueMethod method) {
 }
 
 std::optional<ColorSpace> ParseColorSpace(std::string_view name) {
-    return ParseName<ColorSpace>(name, kSpaceNames);
+    for (const ColorSpaceRow& row : ColorSpaceRows())
+        if (row.name == name)
+            return row.space;
+    return std::nullopt;
 }
 std::optional<MarkupFormat> ParseMarkupFormat(std::string_view name) {
-    return ParseName<MarkupFormat>(name, kFormatNames);
+    for (const FormatRow& row : FormatRows())
+        if (row.name == name)
+            return row.format;
+    return std::nullopt;
 }
 std::optional<TextUnit> ParseTextUnit(std::string_view name) {
     return ParseName<TextUnit>(name, kUnitNames);

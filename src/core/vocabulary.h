@@ -119,10 +119,25 @@ std::optional<TextUnit> ParseTextUnit(std::string_view name);
 std::optional<HueMethod> ParseHueMethod(std::string_view name);
 
 // font and span write HTML; only they escape text with --escape (the other formats always
-// write their text so that it stays text).
-constexpr bool IsHtmlFormat(MarkupFormat format) {
-    return format == MarkupFormat::Font || format == MarkupFormat::Span;
-}
+// write their text so that it stays text). From the format's row (markupformat.h).
+bool IsHtmlFormat(MarkupFormat format);
+
+// The families of markup a reader knows. Several formats share a reader: font and span are
+// HTML, ansi, ansi256, ansi16 and term are SGR, minimessage-gradient is MiniMessage.
+enum class ReadSyntax : std::uint8_t {
+    Plain,       // the text alone: nothing is a code
+    Html,        // <font color>, <span style="color:...">, <b> <i> <u> <s> and their kin
+    Bbcode,      // [color=#RRGGBB] [color=name] [b] [i] [u] [s] and their closings
+    MiniMessage, // colour and decoration tags, named colours, closings, <reset>, \< and \\,
+                 // <gradient> and <rainbow> computed as MiniMessage computes them
+    Sgr,         // ESC[...m: 24-bit, 256 and 16 colours, bold, italic, underline, strike
+    AmpCodes,    // &0 .. &f, &k .. &o, &r, &#RRGGBB, &x&R&R&G&G&B&B, and the same with §
+    Legacy,      // AmpCodes and {#RRGGBB}, <##RRGGBB>, <#RRGGBB>
+    Json,        // chat text components: text, color, the five styles, extra, inheritance
+    Mfm,         // $[fg.color=RRGGBB ...], **bold**, <i>, ~~strike~~, <plain>
+    Discord,     // a ```ansi block of SGR codes in the chat client's 8 colours
+    Irc,         // \x03NN[,NN], \x04RRGGBB, \x02 \x1D \x1F \x1E toggles, \x0F
+};
 
 // The formats a terminal shows as colours (plain: as the text alone).
 constexpr bool IsTerminalFormat(MarkupFormat format) {

@@ -1066,7 +1066,7 @@ void GradientOptionsDialog::addStop() {
     const ColorSpace space = settings::EffectiveSpace(m_options.gradient());
     const core::ColorValue color =
         core::ColorMixer(whole.stops[widest].color, whole.stops[widest + 1].color,
-                         space == ColorSpace::Classic ? ColorSpace::Srgb : space, whole.hue)
+                         core::RowOf(space).mixesAs, whole.hue)
             .At(0.5);
     const double middle = (at[widest] + at[widest + 1]) / 2;
     // Among colours that all lie evenly it starts without a position; once some have one, it

@@ -242,6 +242,25 @@ describe('the module on its own', () => {
     assert.deepEqual(offered, listed);
   });
 
+  it('offers every space and format kirumeo-cli takes, each named in both languages', () => {
+    const offer = kirumeo.describe();
+    // The words kirumeo-cli's own message lists for a wrong value.
+    const words = (option) => {
+      const refused = spawnSync(cli, [option, 'nonsense', 'x'], { encoding: 'utf8' });
+      return refused.stderr.match(/is not one of (.*) \(see/)[1].split(', ');
+    };
+    assert.deepEqual(offer.spaces, words('--space'));
+    assert.deepEqual(offer.formats.map((f) => f.name), words('--format'));
+    for (const { ja, en } of [...Object.values(offer.spaceLabels), ...offer.formats.map((f) => f.label)]) {
+      assert.ok(ja && en, `${ja} / ${en}`);
+    }
+    // The colours a gradient takes: one more than the most is refused, the most is not.
+    const stops = (n) => Array.from({ length: n }, (_, i) => (i % 2 ? '#0000FF' : '#FF0000')).join(',');
+    assert.doesNotThrow(() => kirumeo.build('ab', { stops: stops(offer.stops.most) }));
+    assert.throws(() => kirumeo.build('ab', { stops: stops(offer.stops.most + 1) }));
+    assert.throws(() => kirumeo.build('ab', { stops: stops(offer.stops.least - 1) }));
+  });
+
   it('gives each unit the colour its element in the markup has', () => {
     // The units of a span line, read back out of the markup itself.
     const text = `a ${family}b${accented}`;

@@ -1,0 +1,66 @@
+# The core's sources, in one list for the program's build (CMakeLists.txt here) and the web
+# page's (web/CMakeLists.txt): the portable ones, and those that answer through the machine's
+# own libraries (ICU's Unicode data, gumbo's HTML parser), which the page replaces with its own.
+# Paths are relative to this folder.
+set(kirumeo_core_sources
+  animation.cpp
+  animation.h
+  colorcode.cpp
+  colorcode.h
+  colorspace.cpp
+  colorspace.h
+  commandoptions.cpp
+  commandoptions.h
+  compactminimessage.cpp
+  compactminimessage.h
+  conversion.cpp
+  conversion.h
+  detail/fitlength.h
+  detail/gradientsampling.h
+  detail/markupout.h
+  detail/preparedmarkup.h
+  detail/readers.h
+  gradient.cpp
+  gradient.h
+  gradientoptions.cpp
+  gradientoptions.h
+  htmlreader.cpp
+  jsonreader.cpp
+  lengthbudget.cpp
+  lengthbudget.h
+  linewriter.cpp
+  linewriter.h
+  markupformat.cpp
+  markupformat.h
+  markupreader.cpp
+  markupreader.h
+  markupsink.h
+  markupwriter.cpp
+  messagequote.cpp
+  messagequote.h
+  minimessagereader.cpp
+  optioncatalogue.cpp
+  optioncatalogue.h
+  presets.cpp
+  presets.h
+  rational.cpp
+  rational.h
+  shaping.cpp
+  shaping.h
+  stoplist.cpp
+  stoplist.h
+  stringroom.cpp
+  stringroom.h
+  textunits.cpp
+  textunits.h
+  unicodedata.h
+  utf16.h
+  utf8.cpp
+  utf8.h
+  vocabulary.cpp
+  vocabulary.h
+)
+set(kirumeo_core_native_sources
+  htmlreader_gumbo.cpp
+  unicodedata_icu.cpp
+)
