@@ -528,9 +528,11 @@ kirumeo::settings::FavouritesFile ReadFavourites(const std::filesystem::path& pa
 
 // `args` with a --preset that names no built-in preset but one of the user's favourites
 // replaced by that favourite's options, put first so that the options given with it win. The
-// favourites, when they had to be read, stay in `read`.
+// favourites, when they had to be read, stay in `read`. A favourite whose own options the
+// parser refuses leaves the message, naming the favourite, in `problem`.
 std::vector<std::string> ExpandFavourite(const std::vector<std::string>& args,
-                                         std::optional<kirumeo::settings::FavouritesFile>& read) {
+                                         std::optional<kirumeo::settings::FavouritesFile>& read,
+                                         std::string& problem) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (arg == "--")
@@ -554,6 +556,12 @@ std::vector<std::string> ExpandFavourite(const std::vector<std::string>& args,
         if (!favourite)
             break;
         std::vector<std::string> expanded = kirumeo::settings::FavouriteArguments(*favourite);
+        const std::vector<std::string_view> own(expanded.begin(), expanded.end());
+        if (const core::CommandParse alone = core::ParseCommandLine(own, core::NewRandomSeed);
+            !alone.ok()) {
+            problem = "favourite " + core::QuoteValue(favourite->name) + ": " + alone.error;
+            return args;
+        }
         for (std::size_t k = 0; k < args.size(); ++k)
             if (k != i && !(k == i + 1 && !inline_))
                 expanded.push_back(args[k]);
@@ -584,17 +592,20 @@ std::string NotAFavouriteEither(const std::optional<kirumeo::settings::Favourite
     return text;
 }
 
-bool TakesValue(std::string_view dashless) {
-    return core::LongOptionTakesValue("--" + std::string(dashless));
-}
-
 // --save-preset: the options of `args` but the name itself, kept as the favourite `name`.
 int SaveFavourite(const std::string& name, const std::vector<std::string>& args) {
     if (!kirumeo::settings::IsValidFavouriteName(name)) {
         std::fprintf(stderr,
                      "kirumeo-cli: --save-preset: %s is not a name for a favourite (1 to 100 "
-                     "bytes, no control characters, no blank at either end) (see kirumeo-cli "
-                     "--help)\n",
+                     "bytes of UTF-8, no control characters, no blank at either end) (see "
+                     "kirumeo-cli --help)\n",
+                     core::QuoteValue(name).c_str());
+        return 2;
+    }
+    if (core::FindGradientPreset(name)) {
+        std::fprintf(stderr,
+                     "kirumeo-cli: --save-preset: %s is the name of a built-in preset, which "
+                     "--preset takes first; choose another name (see kirumeo-cli --list-presets)\n",
                      core::QuoteValue(name).c_str());
         return 2;
     }
@@ -609,6 +620,14 @@ int SaveFavourite(const std::string& name, const std::vector<std::string>& args)
         }
         kept.push_back(args[i]);
     }
+    kirumeo::settings::FavouriteFromRun made =
+        kirumeo::settings::FavouriteFromArguments(name, kept);
+    if (!made.problem.empty()) {
+        std::fprintf(stderr,
+                     "kirumeo-cli: --save-preset: favourite %s: %s (see kirumeo-cli --help)\n",
+                     core::QuoteValue(name).c_str(), made.problem.c_str());
+        return 2;
+    }
     const std::optional<std::filesystem::path> path = FavouritesPath();
     if (!path || !kirumeo::settings::MakeOwnFolder(path->parent_path())) {
         std::fprintf(stderr, "kirumeo-cli: --save-preset: no folder of your own to keep "
@@ -616,7 +635,7 @@ int SaveFavourite(const std::string& name, const std::vector<std::string>& args)
         return 1;
     }
     kirumeo::settings::FavouritesFile file = ReadFavourites(*path);
-    file.put(kirumeo::settings::FavouriteFromArguments(name, kept, TakesValue));
+    file.put(std::move(made.favourite));
     if (const std::string failure = file.save(); !failure.empty()) {
         std::fprintf(stderr, "kirumeo-cli: %s\n", failure.c_str());
         return 1;
@@ -642,9 +661,14 @@ void ListPresets(Output& output) {
         return;
     const kirumeo::settings::FavouritesFile file = ReadFavourites(*path);
     for (const kirumeo::settings::Favourite& favourite : file.favourites()) {
+        // The values as messages quote them: a hand-edited file may hold anything.
         std::string line = favourite.name + "  (favourite)";
-        for (const std::string& argument : kirumeo::settings::FavouriteArguments(favourite))
-            line += " " + argument;
+        for (const kirumeo::settings::FavouriteOption& option : favourite.options) {
+            const core::OptionEntry* entry = core::FindFavouriteOption(option.name);
+            line += " " + (entry != nullptr ? std::string(entry->name) : option.name);
+            if (option.value)
+                line += " " + core::QuoteValue(*option.value);
+        }
         output.Put(line + "\n");
     }
 }
@@ -961,14 +985,18 @@ void WriteVersion(Output& output) {
 
 int Run(int argc, char** argv) {
     std::optional<kirumeo::settings::FavouritesFile> favourites;
-    const std::vector<std::string> given = ExpandFavourite(
-        std::vector<std::string>(argv + std::min(argc, 1), argv + argc), favourites);
-    const std::vector<std::string_view> args(given.begin(), given.end());
-    core::CommandParse parsed = core::ParseCommandLine(args, core::NewRandomSeed);
+    std::string favouriteProblem;
+    const std::vector<std::string> given =
+        ExpandFavourite(std::vector<std::string>(argv + std::min(argc, 1), argv + argc), favourites,
+                        favouriteProblem);
     const auto usageError = [](const std::string& message) {
         std::fprintf(stderr, "kirumeo-cli: %s (see kirumeo-cli --help)\n", message.c_str());
         return 2;
     };
+    if (!favouriteProblem.empty())
+        return usageError(favouriteProblem);
+    const std::vector<std::string_view> args(given.begin(), given.end());
+    core::CommandParse parsed = core::ParseCommandLine(args, core::NewRandomSeed);
     if (!parsed.ok())
         return usageError(parsed.error +
                           (parsed.unknownPreset ? NotAFavouriteEither(favourites) : ""));
@@ -986,6 +1014,10 @@ int Run(int argc, char** argv) {
     Output output;
     std::unique_ptr<Converter> toUtf8;
     std::unique_ptr<Converter> fromUtf8;
+    // iconv takes an empty name for the locale's own encoding, which is not what was asked.
+    if (options.encoding && options.encoding->empty())
+        return usageError("--encoding: '' is not an encoding that iconv knows (iconv -l lists "
+                          "them)");
     if (options.encoding && !IsUtf8Name(*options.encoding)) {
         g_encodingName = *options.encoding;
         toUtf8 = std::make_unique<Converter>("UTF-8", g_encodingName);

@@ -173,18 +173,21 @@ std::vector<OptionEntry> MakeCatalogue() {
          .words = kSizeWords,
          .help = "size of the outer element (given empty, written empty)",
          .group = Markup,
+         .favouriteKey = "size",
          .webField = "size"},
         {.name = "--face",
          .value = Text,
          .valueName = "NAME",
          .help = "typeface of the outer element",
          .group = Markup,
+         .favouriteKey = "face",
          .webField = "face"},
         {.name = "--extra",
          .value = Text,
          .valueName = "TEXT",
          .help = "further attributes of the outer element, as they are",
          .group = Markup,
+         .favouriteKey = "extra",
          .webField = "extra"},
         {.name = "--template",
          .value = Text,
@@ -497,6 +500,29 @@ const OptionEntry* FindOption(std::string_view name) {
         if (entry.name == name)
             return &entry;
     return nullptr;
+}
+
+const OptionEntry* FindFavouriteOption(std::string_view key) {
+    if (key.empty())
+        return nullptr;
+    for (const OptionEntry& entry : OptionCatalogue())
+        if (entry.favouriteKey == key)
+            return &entry;
+    return nullptr;
+}
+
+const OptionEntry* ResolveOption(std::string_view given) {
+    if (const OptionEntry* entry = FindOption(given))
+        return entry;
+    const OptionEntry* found = nullptr;
+    for (const OptionEntry& entry : OptionCatalogue()) {
+        if (given.size() > 2 && entry.name.starts_with(given)) {
+            if (found != nullptr)
+                return nullptr;
+            found = &entry;
+        }
+    }
+    return found;
 }
 
 std::string OptionSynopsis(const OptionEntry& entry) {

@@ -69,7 +69,11 @@ struct OptionEntry {
     // The key in the settings file's [GRADIENT] section; empty where the window keeps none.
     std::string_view settingsKey = {};
     // The option's name in favourites and in the web module's options object: the name in
-    // camelCase ("maxLength"); empty for an option a favourite never holds.
+    // camelCase ("maxLength"); empty for an option a favourite never holds. A favourite holds
+    // only options that shape the gradient and its markup, never one that reads or writes a
+    // file or does something else (--file, --encoding, --save-preset, --help); its value there
+    // is of the option's kind: `true` or `false` for a switch, a JSON number for a Number, a
+    // text for the others.
     std::string_view favouriteKey = {};
     // The options window's label for the option, in the window's source language (translated
     // where the window shows it); empty where the window has no control for it.
@@ -87,6 +91,15 @@ std::span<const OptionEntry> OptionCatalogue();
 
 // The entry of the long option `name` (with its dashes: "--space"); nullptr for none.
 const OptionEntry* FindOption(std::string_view name);
+
+// The entry whose favouriteKey is `key` ("maxLength"); nullptr for an option that a favourite
+// cannot hold.
+const OptionEntry* FindFavouriteOption(std::string_view key);
+
+// The option that `given` names on the command line (with its dashes): itself, or the one
+// option of which it is a prefix of more than two characters ("--fir"); nullptr for none or
+// several.
+const OptionEntry* ResolveOption(std::string_view given);
 
 // "--space SPACE", "-h, --help": the option as --help names it.
 std::string OptionSynopsis(const OptionEntry& entry);

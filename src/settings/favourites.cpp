@@ -1,5 +1,8 @@
 #include "settings/favourites.h"
 
+#include "core/messagequote.h"
+#include "core/optioncatalogue.h"
+#include "core/utf8.h"
 #include "settings/atomicfile.h"
 #include "settings/paths.h"
 
@@ -11,17 +14,20 @@
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace kirumeo::settings {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string Quoted(std::string_view name) {
-    return "\"" + std::string(name) + "\"";
+// A key, a name or a value of the file in a message: quoted, so that a control character in a
+// hand-edited file reaches the terminal as text.
+std::string Quoted(std::string_view text) {
+    return core::QuoteValue(text);
 }
 
-// "entry 3 (\"夕焼け\")" or "entry 3".
+// "entry 3 ('夕焼け')" or "entry 3".
 std::string EntryLabel(std::size_t index, std::string_view name) {
     std::string label = "entry " + std::to_string(index + 1);
     if (!name.empty())
@@ -43,33 +49,64 @@ std::string DashedName(std::string_view camel) {
     return dashed;
 }
 
-// "max-length" → "maxLength".
-std::string CamelName(std::string_view dashed) {
-    std::string camel;
-    bool upper = false;
-    for (const char c : dashed) {
-        if (c == '-') {
-            upper = true;
-        } else if (upper && c >= 'a' && c <= 'z') {
-            camel += static_cast<char>(c - 'a' + 'A');
-            upper = false;
-        } else {
-            camel += c;
-            upper = false;
+// What a favourite's option `key` must be, or why it can be none; nullptr with `why` set.
+const core::OptionEntry* HoldableOption(const std::string& key, std::string& why) {
+    if (const core::OptionEntry* entry = core::FindFavouriteOption(key))
+        return entry;
+    why = core::FindOption("--" + DashedName(key)) != nullptr
+              ? "option " + Quoted(key) +
+                    " cannot be kept in a favourite (it reads or writes files or does something "
+                    "else than shape the gradient and its markup)"
+              : "option " + Quoted(key) + " is no option a favourite can hold";
+    return nullptr;
+}
+
+// The argument of `value` for the option `entry` (nullopt for a switch that is on), checked
+// against the option's kind; false with `why` set when it is of another kind. A switch that is
+// off gives `off`.
+bool OptionValueOf(const core::OptionEntry& entry, const std::string& key, const Json& value,
+                   std::optional<std::string>& argument, bool& off, std::string& why) {
+    off = false;
+    argument.reset();
+    if (entry.value == core::OptionValue::None) {
+        if (!value.is_boolean()) {
+            why = "option " + Quoted(key) + " is a switch: true or false, not " +
+                  Quoted(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+            return false;
         }
+        off = !value.get<bool>();
+        return true;
     }
-    return camel;
+    if (entry.value == core::OptionValue::Number) {
+        // A number; a text of decimal digits too, as files of earlier versions wrote them.
+        if (value.is_number_unsigned()) {
+            argument = value.dump();
+            return true;
+        }
+        if (value.is_string()) {
+            const std::string& digits = value.get_ref<const std::string&>();
+            if (!digits.empty() && digits.size() <= 20 &&
+                std::all_of(digits.begin(), digits.end(),
+                            [](char c) { return c >= '0' && c <= '9'; })) {
+                argument = digits;
+                return true;
+            }
+        }
+        why = "option " + Quoted(key) + " is a whole number, not " +
+              Quoted(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+        return false;
+    }
+    if (!value.is_string()) {
+        why = "option " + Quoted(key) + " is a text, not " +
+              Quoted(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+        return false;
+    }
+    argument = value.get<std::string>();
+    return true;
 }
 
-bool IsOptionName(std::string_view name) {
-    return !name.empty() && name.front() >= 'a' && name.front() <= 'z' &&
-           std::all_of(name.begin(), name.end(), [](char c) {
-               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-           });
-}
-
-// The options of one entry, or why they cannot be taken. A switch that is off is kept as a
-// value "false"-less entry: it is simply not listed.
+// The options of one entry, or why they cannot be taken. A switch that is off is not listed,
+// and neither is an option whose value is null (not set).
 std::optional<std::vector<FavouriteOption>> ParseOptions(const Json& options, std::string& why) {
     if (!options.is_object()) {
         why = "\"options\" is not an object";
@@ -77,21 +114,17 @@ std::optional<std::vector<FavouriteOption>> ParseOptions(const Json& options, st
     }
     std::vector<FavouriteOption> parsed;
     for (const auto& [key, value] : options.items()) {
-        if (!IsOptionName(key)) {
-            why = "option " + Quoted(key) + " is not an option name";
+        const core::OptionEntry* entry = HoldableOption(key, why);
+        if (entry == nullptr)
             return std::nullopt;
-        }
-        if (value.is_string()) {
-            parsed.push_back({key, value.get<std::string>()});
-        } else if (value.is_boolean()) {
-            if (value.get<bool>())
-                parsed.push_back({key, std::nullopt});
-        } else if (value.is_number_integer()) {
-            parsed.push_back({key, value.dump()});
-        } else {
-            why = "option " + Quoted(key) + " is neither a text, a switch nor a whole number";
+        if (value.is_null())
+            continue;
+        std::optional<std::string> argument;
+        bool off = false;
+        if (!OptionValueOf(*entry, key, value, argument, off, why))
             return std::nullopt;
-        }
+        if (!off)
+            parsed.push_back({key, std::move(argument)});
     }
     return parsed;
 }
@@ -99,12 +132,95 @@ std::optional<std::vector<FavouriteOption>> ParseOptions(const Json& options, st
 Json OptionsJson(const std::vector<FavouriteOption>& options) {
     Json object = Json::object();
     for (const FavouriteOption& option : options) {
-        if (option.value)
-            object[option.name] = *option.value;
-        else
+        const core::OptionEntry* entry = core::FindFavouriteOption(option.name);
+        if (!option.value)
             object[option.name] = true;
+        else if (entry != nullptr && entry->value == core::OptionValue::Number &&
+                 !option.value->empty() && option.value->size() <= 19 &&
+                 std::all_of(option.value->begin(), option.value->end(),
+                             [](char c) { return c >= '0' && c <= '9'; }))
+            object[option.name] = std::stoull(*option.value);
+        else
+            object[option.name] = *option.value;
     }
     return object;
+}
+
+// The end of the JSON value that starts at `at` in `text`, a document the parser took.
+std::size_t ValueEnd(std::string_view text, std::size_t at) {
+    std::size_t depth = 0;
+    for (std::size_t i = at; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\')
+                    ++i;
+            if (depth == 0)
+                return i + 1;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            if (depth <= 1)
+                return i + 1;
+            --depth;
+        } else if (depth == 0 && (c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r')) {
+            return i;
+        }
+    }
+    return text.size();
+}
+
+std::size_t SkipBlanks(std::string_view text, std::size_t at) {
+    while (at < text.size() &&
+           (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
+        ++at;
+    return at;
+}
+
+// The text of each entry of the "favourites" list of `text` (a document the parser took), as
+// it stands in the file; empty when the list cannot be found so (its key written with escapes).
+std::vector<std::string_view> EntryTexts(std::string_view text) {
+    std::vector<std::string_view> entries;
+    std::size_t at = SkipBlanks(text, 0);
+    if (at >= text.size() || text[at] != '{')
+        return entries;
+    at = SkipBlanks(text, at + 1);
+    while (at < text.size() && text[at] == '"') {
+        const std::size_t keyEnd = ValueEnd(text, at);
+        const std::string_view key = text.substr(at, keyEnd - at);
+        at = SkipBlanks(text, keyEnd);
+        if (at >= text.size() || text[at] != ':')
+            return {};
+        at = SkipBlanks(text, at + 1);
+        const std::size_t valueEnd = ValueEnd(text, at);
+        if (key == "\"favourites\"" && text[at] == '[') {
+            entries.clear(); // the last of repeated keys counts, as the parser takes it
+            std::size_t item = SkipBlanks(text, at + 1);
+            while (item < valueEnd && text[item] != ']') {
+                const std::size_t itemEnd = ValueEnd(text, item);
+                entries.push_back(text.substr(item, itemEnd - item));
+                item = SkipBlanks(text, itemEnd);
+                if (item < valueEnd && text[item] == ',')
+                    item = SkipBlanks(text, item + 1);
+            }
+        }
+        at = SkipBlanks(text, valueEnd);
+        if (at < text.size() && text[at] == ',')
+            at = SkipBlanks(text, at + 1);
+    }
+    return entries;
+}
+
+// `text` with every line after the first indented by `indent` more blanks.
+std::string Indented(const std::string& text, std::string_view indent) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        out += c;
+        if (c == '\n')
+            out += indent;
+    }
+    return out;
 }
 
 // How deep objects and lists may nest in a favourites file: far more than any favourite takes
@@ -154,12 +270,18 @@ bool NestsWithinLimit(std::string_view text) {
 } // namespace
 
 bool IsValidFavouriteName(std::string_view name) {
-    if (name.empty() || name.size() > 100 || name.front() == ' ' || name.back() == ' ')
+    if (name.empty() || name.size() > 100 || name.front() == ' ' || name.back() == ' ' ||
+        !utf8::IsValid(name))
         return false;
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F;
-    });
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        if (byte < 0x20 || byte == 0x7F)
+            return false;
+        // U+0080 to U+009F, the C1 controls: C2 80 to C2 9F.
+        if (byte == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) <= 0x9F)
+            return false;
+    }
+    return true;
 }
 
 FavouritesDocument ParseFavourites(std::string_view text) {
@@ -201,12 +323,22 @@ FavouritesDocument ParseFavourites(std::string_view text) {
         document.problems.emplace_back("\"favourites\" is not a list");
         return document;
     }
+    // Each entry as the file has it, so a skipped one is written back byte for byte; the
+    // parser's own text of it when the list cannot be found in the file so.
+    std::vector<std::string_view> texts = EntryTexts(text);
+    if (texts.size() != entries->size())
+        texts.clear();
+    std::unordered_set<std::string> names;
     for (std::size_t index = 0; index < entries->size(); ++index) {
         const Json& entry = (*entries)[index];
-        // A skipped entry is still written back as it was, so a save loses nothing.
+        // A skipped entry is still written back as it was and where it was, so a save loses
+        // nothing.
         const auto skip = [&](std::string problem) {
             document.problems.push_back(std::move(problem));
-            document.skippedJson.push_back(entry.dump());
+            document.skipped.push_back(
+                {document.favourites.size(),
+                 texts.empty() ? entry.dump(-1, ' ', false, Json::error_handler_t::replace)
+                               : std::string(texts[index])});
         };
         if (!entry.is_object()) {
             skip(EntryLabel(index, {}) + " skipped: it is not an object");
@@ -219,9 +351,7 @@ FavouritesDocument ParseFavourites(std::string_view text) {
             continue;
         }
         const std::string& nameText = name->get_ref<const std::string&>();
-        const bool taken = std::any_of(document.favourites.begin(), document.favourites.end(),
-                                       [&](const Favourite& f) { return f.name == nameText; });
-        if (taken) {
+        if (names.contains(nameText)) {
             skip(EntryLabel(index, nameText) + " skipped: an earlier entry has the same name");
             continue;
         }
@@ -233,16 +363,36 @@ FavouritesDocument ParseFavourites(std::string_view text) {
             skip(EntryLabel(index, nameText) + " skipped: " + why);
             continue;
         }
+        names.insert(nameText);
         document.favourites.push_back({nameText, std::move(*parsed), entry.dump()});
     }
     return document;
 }
 
 std::string FavouritesJson(const FavouritesDocument& document) {
-    Json root = Json::object();
-    root["version"] = document.version;
-    Json entries = Json::array();
-    for (const Favourite& favourite : document.favourites) {
+    // Written by hand around the entries, so that a skipped entry goes back as it was read.
+    const auto dump = [](const Json& value) {
+        // Names and texts as they are (UTF-8), not as \u escapes; a broken UTF-8 sequence, which
+        // only a hand-edited file can hold, becomes U+FFFD instead of failing the save.
+        return value.dump(2, ' ', false, Json::error_handler_t::replace);
+    };
+    std::string out =
+        "{\n  \"version\": " + std::to_string(document.version) + ",\n  \"favourites\": [";
+    bool first = true;
+    const auto add = [&](const std::string& entry) {
+        out += first ? "\n    " : ",\n    ";
+        out += entry;
+        first = false;
+    };
+    std::size_t skipped = 0;
+    const auto addSkipped = [&](std::size_t before) {
+        for (; skipped < document.skipped.size() && document.skipped[skipped].before <= before;
+             ++skipped)
+            add(document.skipped[skipped].json);
+    };
+    for (std::size_t k = 0; k < document.favourites.size(); ++k) {
+        addSkipped(k);
+        const Favourite& favourite = document.favourites[k];
         Json entry = Json::object();
         if (!favourite.keptJson.empty()) {
             Json kept = Json::parse(favourite.keptJson, nullptr, false);
@@ -251,56 +401,66 @@ std::string FavouritesJson(const FavouritesDocument& document) {
         }
         entry["name"] = favourite.name;
         entry["options"] = OptionsJson(favourite.options);
-        entries.push_back(std::move(entry));
+        add(Indented(dump(entry), "    "));
     }
-    for (const std::string& skipped : document.skippedJson)
-        entries.push_back(Json::parse(skipped, nullptr, false));
-    root["favourites"] = std::move(entries);
+    addSkipped(SIZE_MAX);
+    out += first ? "]" : "\n  ]";
     if (!document.keptJson.empty()) {
         const Json kept = Json::parse(document.keptJson, nullptr, false);
         if (kept.is_object())
             for (const auto& [key, value] : kept.items())
-                root[key] = value;
+                out += ",\n  " + dump(Json(key)) + ": " + Indented(dump(value), "  ");
     }
-    // Names and texts as they are (UTF-8), not as \u escapes; a broken UTF-8 sequence, which
-    // only a hand-edited file can hold, becomes U+FFFD instead of failing the save.
-    return root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    return out + "\n}\n";
 }
 
 std::vector<std::string> FavouriteArguments(const Favourite& favourite) {
     std::vector<std::string> arguments;
     for (const FavouriteOption& option : favourite.options) {
-        arguments.push_back("--" + DashedName(option.name));
+        const core::OptionEntry* entry = core::FindFavouriteOption(option.name);
+        arguments.push_back(entry != nullptr ? std::string(entry->name)
+                                             : "--" + DashedName(option.name));
         if (option.value)
             arguments.push_back(*option.value);
     }
     return arguments;
 }
 
-Favourite FavouriteFromArguments(std::string name, const std::vector<std::string>& arguments,
-                                 bool (*takesValue)(std::string_view name)) {
-    Favourite favourite{std::move(name), {}, {}};
+FavouriteFromRun FavouriteFromArguments(std::string name,
+                                        const std::vector<std::string>& arguments) {
+    FavouriteFromRun result{{std::move(name), {}, {}}, {}};
+    Favourite& favourite = result.favourite;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string_view argument = arguments[i];
+        if (argument == "--")
+            break; // the text follows
         if (!argument.starts_with("--"))
             continue;
-        argument.remove_prefix(2);
         const std::size_t equals = argument.find('=');
-        const std::string dashed(argument.substr(0, equals));
+        const core::OptionEntry* entry = core::ResolveOption(argument.substr(0, equals));
+        if (entry == nullptr)
+            continue; // the parser has said so already
         std::optional<std::string> value;
         if (equals != std::string_view::npos)
             value = std::string(argument.substr(equals + 1));
-        else if (takesValue(dashed) && i + 1 < arguments.size())
+        else if (entry->takesValue() && i + 1 < arguments.size())
             value = arguments[++i];
-        const std::string camel = CamelName(dashed);
+        if (entry->favouriteKey.empty()) {
+            if (result.problem.empty())
+                result.problem = "option " + Quoted(entry->name) +
+                                 " cannot be kept in a favourite (it reads or writes files or "
+                                 "does something else than shape the gradient and its markup)";
+            continue;
+        }
+        const std::string key(entry->favouriteKey);
         // A later option of the same name wins, as it does on the command line.
         auto same = std::find_if(favourite.options.begin(), favourite.options.end(),
-                                 [&](const FavouriteOption& o) { return o.name == camel; });
+                                 [&](const FavouriteOption& o) { return o.name == key; });
         if (same != favourite.options.end())
             favourite.options.erase(same);
-        favourite.options.push_back({camel, std::move(value)});
+        favourite.options.push_back({key, std::move(value)});
     }
-    return favourite;
+    return result;
 }
 
 FavouritesFile::FavouritesFile(std::filesystem::path path) : m_path(std::move(path)) {}
@@ -363,6 +523,11 @@ bool FavouritesFile::remove(std::string_view name) {
                                  [&](const Favourite& f) { return f.name == name; });
     if (it == m_document.favourites.end())
         return false;
+    // The skipped entries after it stay where they were among the others.
+    const auto index = static_cast<std::size_t>(it - m_document.favourites.begin());
+    for (SkippedEntry& skipped : m_document.skipped)
+        if (skipped.before > index)
+            --skipped.before;
     m_document.favourites.erase(it);
     return true;
 }

@@ -22,10 +22,12 @@
 //     }
 //
 // An entry's options are the command line's long options in camelCase without their dashes
-// ("stops", "space", "format", "maxLength"): a text value is the option's argument, `true` a
-// switch that is on (`false` one that is off), a number an argument written in decimal. So
-// whoever applies a favourite hands its options to the same parser as the command line's,
-// and a favourite can hold any option the command line has, now or later.
+// ("stops", "space", "format", "maxLength"), only those that shape the gradient and its markup
+// (the option catalogue's favouriteKey), each of its option's kind: `true` or `false` for a
+// switch, a number for a whole number, a text for the others; null for one that is not set.
+// Whoever applies a favourite hands its options to the same parser as the command line's. An
+// option that reads or writes files or does something else (--file, --encoding, --save-preset,
+// --help) is never one of them: an entry that holds one is skipped.
 namespace kirumeo::settings {
 
 // The one version of the file this program writes. A file with a later version is read as
@@ -49,14 +51,21 @@ struct Favourite {
     std::string keptJson;
 };
 
+// An entry that was skipped: its text as the file has it, and how many of the favourites that
+// were taken stood before it.
+struct SkippedEntry {
+    std::size_t before = 0;
+    std::string json;
+};
+
 // The favourites read from a file's text, and what could not be taken.
 struct FavouritesDocument {
     std::vector<Favourite> favourites;
     // One line per entry that was skipped, or why nothing could be read, in English, naming
     // the entry by its position (1 = the first) and its name where it has one.
     std::vector<std::string> problems;
-    // The entries that were skipped, as JSON text, written back after the others on save.
-    std::vector<std::string> skippedJson;
+    // The entries that were skipped, as they stand in the file, written back where they were.
+    std::vector<SkippedEntry> skipped;
     // The version the file says it is.
     int version = kFavouritesVersion;
     // The fields of the top-level object other than "version" and "favourites", as JSON text.
@@ -66,16 +75,18 @@ struct FavouritesDocument {
     bool understood = true;
 };
 
-// Whether `name` can name a favourite: not empty, at most 100 bytes, no control characters,
-// no leading or trailing blank.
+// Whether `name` can name a favourite: valid UTF-8, not empty, at most 100 bytes, no control
+// characters (C0, DEL or C1), no leading or trailing blank.
 bool IsValidFavouriteName(std::string_view name);
 
-// The document in `text`. A bad entry (no name, a name used before, options that are not an
-// object of texts, switches and numbers) is skipped with a problem naming it; the others stay.
+// The document in `text`. A bad entry (no name, a name used before, an option a favourite
+// cannot hold or a value not of its option's kind) is skipped with a problem naming it and the
+// option; the others stay. Linear in the size of the text.
 FavouritesDocument ParseFavourites(std::string_view text);
 
 // The JSON text of `document`: its favourites in order, each with the fields it was read with,
-// and the top-level fields it was read with; ends with a line break.
+// the skipped entries byte for byte where they were, and the top-level fields it was read
+// with; ends with a line break.
 std::string FavouritesJson(const FavouritesDocument& document);
 
 // The command-line arguments of `favourite`'s options ("--stops", "#FF0000,#0000FF",
@@ -83,12 +94,19 @@ std::string FavouritesJson(const FavouritesDocument& document);
 // left out.
 std::vector<std::string> FavouriteArguments(const Favourite& favourite);
 
-// The favourite named `name` for the command-line arguments of one run: `arguments` are long
-// options as given ("--space", "oklab", "--merge"; "--stops=#F00,#00F" too), each option that
-// takes a value followed by it. `takesValue` says which long option names (without dashes)
-// take one.
-Favourite FavouriteFromArguments(std::string name, const std::vector<std::string>& arguments,
-                                 bool (*takesValue)(std::string_view name));
+// A favourite made from the options of one run, and why it cannot be kept (an option that a
+// favourite cannot hold, named), empty when it can.
+struct FavouriteFromRun {
+    Favourite favourite;
+    std::string problem;
+};
+
+// The favourite named `name` for the command-line arguments of one run, which the parser took:
+// long options as given ("--space", "oklab", "--merge"; "--stops=#F00,#00F" and shortened
+// names too), each option that takes a value followed by it; words are left out, and so is
+// all after "--".
+FavouriteFromRun FavouriteFromArguments(std::string name,
+                                        const std::vector<std::string>& arguments);
 
 // The favourites file of a user: where it is and what reading it found.
 class FavouritesFile final {

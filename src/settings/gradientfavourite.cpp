@@ -21,10 +21,6 @@ constexpr std::string_view kStyleOptions[] = {"--bold", "--italic", "--underline
 constexpr std::string_view kNotTheWindows[] = {"--size", "--face", "--extra", "--file",
                                                "--encoding"};
 
-bool TakesValue(std::string_view dashless) {
-    return core::LongOptionTakesValue("--" + std::string(dashless));
-}
-
 std::string Utf8(std::u16string_view text) {
     return utf8::FromUtf16(text);
 }
@@ -77,7 +73,7 @@ std::string FavouriteProblem(const GradientSettings& gradient) {
 }
 
 Favourite FavouriteOfGradient(std::string name, const GradientSettings& gradient) {
-    return FavouriteFromArguments(std::move(name), GradientArguments(gradient), TakesValue);
+    return FavouriteFromArguments(std::move(name), GradientArguments(gradient)).favourite;
 }
 
 FavouriteGradient GradientOfFavourite(const Favourite& favourite, const GradientSettings& current) {

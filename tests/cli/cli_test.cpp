@@ -663,10 +663,9 @@ TEST(Cli, MaxLengthFitsTheLineOrLeavesItOut) {
     EXPECT_EQ(fitted.exitCode, 0) << fitted.err;
     EXPECT_EQ(fitted.out.size(), 24 * 8 + 60 + 1u);
     EXPECT_EQ(std::count(fitted.out.begin(), fitted.out.end(), '&'), 24);
-    EXPECT_TRUE(fitted.err.starts_with("kirumeo-cli: the text: 24 stretches of one colour, worst "
-                                       "colour error "))
-        << fitted.err;
-    EXPECT_TRUE(fitted.err.ends_with(", 252 long\n")) << fitted.err;
+    // As the README's worked example says (its text has the same colours).
+    EXPECT_EQ(fitted.err, "kirumeo-cli: the text: 24 stretches of one colour, worst colour error "
+                          "1.10 (mean 0.66), 252 long\n");
 
     // Blocks of 3 from the first unit: the colours of units 1, 4, 7 ... (the classic rule of
     // 60 units: unit 1 is 255 - 255 / 60 = 250.75, so FA, and 4 / 60 of blue, 0x04).
@@ -1091,4 +1090,77 @@ TEST(Cli, UnknownPresetNamesTheFavouritesToo) {
         ASSERT_EQ(RunCli({"--save-preset", "f" + std::to_string(k), "--merge"}).exitCode, 0);
     EXPECT_NE(unknown().find("'f7' and 2 more (--list-presets) (see"), std::string::npos)
         << unknown();
+}
+
+// A favourite holds the options that shape a gradient and its markup, each of its option's
+// kind, and nothing that reads or writes files or does something else: such a favourite, or one
+// planted so by hand, does nothing but say so, naming the favourite and the option.
+TEST(Cli, FavouritesHoldOnlyGradientOptions) {
+    const OwnHome home;
+    // The text after -- is no option of the favourite.
+    ASSERT_EQ(RunCli({"--save-preset", "y", "--format", "span", "--", "ab"}).exitCode, 0);
+    const CliRun used = RunCli({"--preset", "y", "ab"});
+    ASSERT_EQ(used.exitCode, 0) << used.err;
+    EXPECT_EQ(used.out, RunCli({"--format", "span", "ab"}).out);
+    EXPECT_EQ(ReadFile(home.favourites()).find("\"\""), std::string::npos)
+        << ReadFile(home.favourites());
+
+    struct Refused {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Refused refusedOnSave[] = {
+        {{"--save-preset", "f", "--file", "/etc/hostname"}, "favourite 'f': option '--file'"},
+        {{"--save-preset", "f", "--encoding", "CP932", "--merge"}, "option '--encoding'"},
+        {{"--save-preset", "rainbow", "--merge"}, "'rainbow' is the name of a built-in preset"},
+        {{"--save-preset",
+          "a\xC2\x9B"
+          "b",
+          "--merge"},
+         "'a\\302\\233b' is not a name"},
+        {{"--save-preset", "a\xFF", "--merge"}, "'a\\377' is not a name"},
+    };
+    for (const Refused& r : refusedOnSave) {
+        const CliRun run = RunCli(r.args);
+        EXPECT_EQ(run.exitCode, 2) << r.message;
+        EXPECT_NE(run.err.find(r.message), std::string::npos) << run.err;
+    }
+    // Planted by hand: each refused when used, the favourite and the option named.
+    std::ofstream(home.favourites(), std::ios::binary | std::ios::trunc) << R"({"version": 1,
+        "favourites": [
+          {"name": "mine", "options": {"stops": "#000000,#FFFFFF"}},
+          {"name": "reads", "options": {"file": "/etc/hostname"}},
+          {"name": "replaces", "options": {"savePreset": "mine"}},
+          {"name": "words", "options": {"merge": "secret words"}},
+          {"name": "prefix", "options": {"prefix": true, "format": "amp-hex"}},
+          {"name": "space", "options": {"space": "nowhere"}},
+          {"name": "escape", "options": {"prefix": "\u001b[2J"}}]})";
+    const std::string planted = ReadFile(home.favourites());
+    const Refused refusedOnUse[] = {
+        {{"--preset", "reads", "x"}, "entry 2 ('reads') skipped: option 'file' cannot be kept"},
+        {{"--preset", "replaces", "x"}, "entry 3 ('replaces') skipped: option 'savePreset'"},
+        {{"--preset", "words", "x"}, "entry 4 ('words') skipped: option 'merge' is a switch"},
+        {{"--preset", "prefix", "x"}, "entry 5 ('prefix') skipped: option 'prefix' is a text"},
+        {{"--preset", "space", "x"}, "favourite 'space': --space: 'nowhere' is not one of"},
+    };
+    for (const Refused& r : refusedOnUse) {
+        const CliRun run = RunCli(r.args);
+        EXPECT_EQ(run.exitCode, 2) << r.message;
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(r.message), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(ReadFile(home.favourites()), planted);
+    // Stored values are listed as messages quote them.
+    const CliRun list = RunCli({"--list-presets"});
+    EXPECT_NE(list.out.find("escape  (favourite) --prefix '\\033[2J'"), std::string::npos)
+        << list.out;
+    EXPECT_EQ(list.out.find('\x1B'), std::string::npos);
+    EXPECT_NE(list.out.find("mine  (favourite) --stops '#000000,#FFFFFF'"), std::string::npos);
+}
+
+TEST(Cli, AnEmptyEncodingIsRefused) {
+    const CliRun run = RunCli({"--encoding", "", "ab"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("--encoding: '' is not an encoding"), std::string::npos) << run.err;
 }

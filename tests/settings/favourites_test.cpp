@@ -56,23 +56,181 @@ TEST(Favourites, ReadsEveryKindOfOptionAndKeepsUnknownFieldsOnSave) {
     EXPECT_EQ(written["comment"], "kept");
     ASSERT_EQ(written["favourites"].size(), 3U);
     EXPECT_EQ(written["favourites"][0]["colour-of-the-day"], 7);
-    EXPECT_EQ(written["favourites"][0]["options"]["maxLength"], "256");
+    // A number stays a number.
+    EXPECT_EQ(written["favourites"][0]["options"]["maxLength"], 256);
     EXPECT_EQ(written["favourites"][0]["options"]["merge"], true);
     EXPECT_EQ(written["favourites"][1]["name"], "renamed");
     EXPECT_EQ(written["favourites"][2]["options"]["preset"], "ocean");
 }
 
-TEST(Favourites, ArgumentsRoundTripThroughAFavourite) {
-    const auto takesValue = [](std::string_view name) { return name != "merge"; };
-    const Favourite favourite =
-        FavouriteFromArguments("x",
-                               {"--stops=#F00,#00F", "--merge", "--max-length", "256", "--space",
-                                "hsl", "--space", "oklch"},
-                               takesValue);
-    // The later --space wins, as on the command line.
-    EXPECT_EQ(FavouriteArguments(favourite),
-              (std::vector<std::string>{"--stops", "#F00,#00F", "--merge", "--max-length", "256",
-                                        "--space", "oklch"}));
+struct FromArgumentsCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> kept; // FavouriteArguments of the favourite made
+    const char* problem;           // in the problem; empty: none
+};
+
+const FromArgumentsCase kFromArgumentsCases[] = {
+    // The later --space wins, as on the command line; a shortened name is the option's own.
+    {"RoundTrip",
+     {"--stops=#F00,#00F", "--merge", "--max-len", "256", "--space", "hsl", "--space", "oklch"},
+     {"--stops", "#F00,#00F", "--merge", "--max-length", "256", "--space", "oklch"},
+     ""},
+    // What follows -- is the text, never an option of the favourite.
+    {"TextAfterDashes", {"--format", "span", "--", "ab"}, {"--format", "span"}, ""},
+    {"TextThatLooksLikeAnOption", {"--prefix", "--bold", "x"}, {"--prefix", "--bold"}, ""},
+    {"ReadsAFile", {"--merge", "--file", "/etc/passwd"}, {"--merge"}, "'--file' cannot be kept"},
+    {"HasAnEncoding", {"--encoding=CP932"}, {}, "'--encoding' cannot be kept"},
+    {"ListsPresets", {"--list-presets"}, {}, "'--list-presets' cannot be kept"},
+};
+
+class FavouriteFromArgumentsTest : public ::testing::TestWithParam<FromArgumentsCase> {};
+
+TEST_P(FavouriteFromArgumentsTest, KeepsOnlyTheOptionsThatShapeTheGradient) {
+    const FromArgumentsCase& c = GetParam();
+    const FavouriteFromRun made = FavouriteFromArguments("x", c.arguments);
+    EXPECT_EQ(FavouriteArguments(made.favourite), c.kept);
+    if (std::string_view(c.problem).empty())
+        EXPECT_EQ(made.problem, "");
+    else
+        EXPECT_NE(made.problem.find(c.problem), std::string::npos) << made.problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FavouriteFromArgumentsTest,
+                         ::testing::ValuesIn(kFromArgumentsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct OptionKindCase {
+    const char* name;
+    const char* options; // the JSON object of the entry's options
+    bool usable;
+    const char* problem; // in the problem of a skipped entry
+};
+
+// clang-format off
+const OptionKindCase kOptionKindCases[] = {
+    {"SwitchGivenAText", R"({"merge": "secret words"})", false, "'merge' is a switch: true or false, not '\"secret words\"'"},
+    {"SwitchGivenAnOption", R"({"merge": "--bold"})", false, "'merge' is a switch"},
+    {"TextGivenASwitch", R"({"prefix": true, "format": "amp-hex"})", false, "'prefix' is a text, not 'true'"},
+    {"TextGivenAList", R"({"stops": ["#F00", "#00F"]})", false, "'stops' is a text"},
+    {"NumberGivenAWord", R"({"maxLength": "12x"})", false, "'maxLength' is a whole number, not '\"12x\"'"},
+    {"NegativeNumber", R"({"blocks": -3})", false, "'blocks' is a whole number"},
+    {"FractionalNumber", R"({"blocks": 2.5})", false, "'blocks' is a whole number"},
+    {"ReadsAFile", R"({"file": "/etc/shadow"})", false, "option 'file' cannot be kept in a favourite"},
+    {"ReplacesAFavourite", R"({"savePreset": "mine"})", false, "option 'savePreset' cannot be kept"},
+    {"ListsPresets", R"({"listPresets": true})", false, "option 'listPresets' cannot be kept"},
+    {"ShowsHelp", R"({"help": true})", false, "option 'help' cannot be kept"},
+    {"ShowsTheVersion", R"({"version": true})", false, "option 'version' cannot be kept"},
+    {"KeepsAnEncoding", R"({"encoding": "CP932"})", false, "option 'encoding' cannot be kept"},
+    {"NoSuchOption", R"({"colour": "#F00"})", false, "option 'colour' is no option a favourite can hold"},
+    // A key with a terminal's escape is quoted, so the message stays one line of text.
+    {"KeyWithAnEscape", "{\"\\u001b[2J\\n\": 1}", false, "option '\\033[2J\\n' is no option"},
+    {"NumberAsANumber", R"({"maxLength": 42})", true, ""},
+    {"NumberAsDigits", R"({"maxLength": "42"})", true, ""},
+    {"NullIsNotSet", R"({"merge": null, "space": "oklab"})", true, ""},
+    {"SwitchOff", R"({"merge": false})", true, ""},
+    {"Outer", R"({"size": "5", "face": "Serif", "extra": "class=x"})", true, ""},
+};
+// clang-format on
+
+class FavouriteOptionKinds : public ::testing::TestWithParam<OptionKindCase> {};
+
+TEST_P(FavouriteOptionKinds, EachValueIsOfItsOptionsKind) {
+    const OptionKindCase& c = GetParam();
+    const std::string text =
+        std::string(R"({"version": 1, "favourites": [{"name": "shared", "options": )") + c.options +
+        "}]}";
+    const FavouritesDocument document = ParseFavourites(text);
+    ASSERT_TRUE(document.understood);
+    EXPECT_EQ(document.favourites.size(), c.usable ? 1U : 0U);
+    if (c.usable) {
+        EXPECT_TRUE(document.problems.empty()) << document.problems.front();
+        return;
+    }
+    ASSERT_EQ(document.problems.size(), 1U);
+    const std::string& problem = document.problems[0];
+    EXPECT_NE(problem.find("entry 1 ('shared') skipped: "), std::string::npos) << problem;
+    EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+    EXPECT_TRUE(std::none_of(problem.begin(), problem.end(), [](char ch) {
+        return static_cast<unsigned char>(ch) < 0x20;
+    })) << problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FavouriteOptionKinds, ::testing::ValuesIn(kOptionKindCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Favourites, NumbersAreWrittenAsNumbersAndNullsLeftOut) {
+    const FavouritesDocument document = ParseFavourites(
+        R"({"version": 1, "favourites": [{"name": "a", "options": {"maxLength": "42", "blocks": 3, "merge": null}}]})");
+    ASSERT_EQ(document.favourites.size(), 1U);
+    const Json written = Json::parse(FavouritesJson(document));
+    EXPECT_EQ(written["favourites"][0]["options"],
+              Json::parse(R"({"maxLength": 42, "blocks": 3})"));
+}
+
+// A save keeps each skipped entry as the file has it, where it was among the others, whatever
+// happened to the others around it.
+TEST(Favourites, SkippedEntriesStayByteForByteWhereTheyWere) {
+    TempDir dir;
+    const auto path = dir / "favourites.json";
+    const std::string bad1 = R"({ "name" : "x", "options" : { "merge" : "yes" },  "n": 42 })";
+    const std::string bad2 = "42";
+    const std::string bad3 = "{\"name\":\"y\",\n      \"options\":{\"file\":\"/etc/passwd\"}}";
+    WriteBytes(path, "{\"version\":1,\"favourites\":[" + bad1 + ",{\"name\":\"a\"},  " + bad2 +
+                         " ,{\"name\":\"b\",\"options\":{\"maxLength\":42}}," + bad3 +
+                         ",{\"name\":\"c\"}],\"later\":{\"k\":[1,2]}}");
+    FavouritesFile file(path);
+    file.Load();
+    ASSERT_EQ(file.favourites().size(), 3U);
+    ASSERT_TRUE(file.canSave());
+    ASSERT_TRUE(file.remove("a"));
+    file.put({"d", {}, {}});
+    ASSERT_EQ(file.save(), "");
+
+    const std::string written = ReadBytes(path);
+    const std::size_t at1 = written.find(bad1);
+    const std::size_t at2 = written.find("    " + bad2 + ",");
+    const std::size_t atB = written.find("\"b\"");
+    const std::size_t at3 = written.find(bad3);
+    const std::size_t atC = written.find("\"c\"");
+    const std::size_t atD = written.find("\"d\"");
+    ASSERT_NE(at1, std::string::npos) << written;
+    ASSERT_NE(at2, std::string::npos) << written;
+    ASSERT_NE(at3, std::string::npos) << written;
+    EXPECT_TRUE(at1 < at2 && at2 < atB && atB < at3 && at3 < atC && atC < atD) << written;
+    const Json parsed = Json::parse(written);
+    EXPECT_EQ(parsed["favourites"].size(), 6U);
+    EXPECT_EQ(parsed["favourites"][2]["options"]["maxLength"], 42);
+    EXPECT_EQ(parsed["later"], Json::parse(R"({"k":[1,2]})"));
+}
+
+TEST(Favourites, NamesAreValidUtf8WithoutControlCharacters) {
+    struct NameCase {
+        const char* name;
+        bool valid;
+    };
+    const NameCase cases[] = {
+        {"\xE5\xA4\x95\xE7\x84\xBC\xE3\x81\x91", true}, // 夕焼け
+        {"a\xC2\xA0"
+         "b",
+         true}, // a NO-BREAK SPACE b
+        {"a\xC2\x85"
+         "b",
+         false}, // a NEXT LINE (C1) b
+        {"\xC2\x9B"
+         "2J",
+         false}, // CSI (C1)
+        {"a\x1B"
+         "b",
+         false}, // ESC
+        {"a\xFF"
+         "b",
+         false},             // not UTF-8
+        {"\xE5\xA4", false}, // a cut sequence
+        {"\xC0\xAF", false}, // an overlong "/"
+    };
+    for (const NameCase& c : cases)
+        EXPECT_EQ(IsValidFavouriteName(c.name), c.valid) << ::testing::PrintToString(c.name);
 }
 
 struct DamagedCase {

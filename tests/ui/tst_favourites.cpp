@@ -492,7 +492,7 @@ private slots:
             {"name": "last", "options": {"preset": "fire", "merge": true}}]})";
         QTest::addRow("bad entries among good ones")
             << good << u"file"_s << QStringList{u"first"_s, u"last"_s}
-            << u"entry 3 (\"bad options\")"_s << true;
+            << u"entry 3 ('bad options')"_s << true;
         QTest::addRow("garbage") << QByteArray("{\"version\": 1, \"favourites\": [ \x01 garbage")
                                  << u"file"_s << QStringList{} << u"not a JSON object"_s << false;
         QTest::addRow("a later version's list")
@@ -555,7 +555,7 @@ private slots:
             if (kind == u"file"_s)
                 QCOMPARE(ReadAll(path), content);
         } else {
-            // Saved: the good ones and the new one, the bad entries kept as they stood.
+            // Saved: the good ones and the new one, the bad entries kept where they stood.
             const QJsonArray entries =
                 QJsonDocument::fromJson(ReadAll(path))[u"favourites"_s].toArray();
             QStringList names;
@@ -563,7 +563,7 @@ private slots:
                 names << (entry[u"name"_s].isString() ? entry[u"name"_s].toString()
                                                       : QString::number(entry[u"name"_s].toInt()));
             QCOMPARE(names,
-                     (QStringList{u"first"_s, u"last"_s, u"new one"_s, u"5"_s, u"bad options"_s}));
+                     (QStringList{u"first"_s, u"5"_s, u"bad options"_s, u"last"_s, u"new one"_s}));
         }
         if (kind == u"unreadable"_s && geteuid() == 0)
             QCOMPARE(ReadAll(path), content);
