@@ -403,6 +403,7 @@ std::vector<OptionEntry> MakeCatalogue() {
                    "frame that cannot be written leaves its line out, and the message names the "
                    "frame. A moving gradient takes at most 13 colours.",
          .group = Animation,
+         .settingsKey = "frames",
          .favouriteKey = "frames"},
         {.name = "--frames-as",
          .value = Word,
@@ -413,10 +414,12 @@ std::vector<OptionEntry> MakeCatalogue() {
                  "texts, indented for an animation file's texts:, a line after the first as a "
                  "YAML document of its own)",
          .group = Animation,
+         .settingsKey = "framesas",
          .favouriteKey = "framesAs"},
         {.name = "--sweep",
          .help = "the frames go half way round the loop and back, instead of round it",
          .group = Animation,
+         .settingsKey = "sweep",
          .favouriteKey = "sweep"},
         {.name = "--animate",
          .help = "draw the frames of the lines in place on the terminal until interrupted "

@@ -389,6 +389,46 @@ const std::vector<Key>& Keys() {
         k.push_back(SwitchKey(
             u"GRADIENT", u"fitlimit", Written::WhenSetOrPresent,
             [](auto& s) -> auto& { return s.gradient.fitToLimit; }));
+        // The moving gradient Output writes: written once set, like the limit.
+        k.push_back({u"GRADIENT", u"frames", kWordBuffer, Quotes::Keep, Written::WhenSetOrPresent,
+                     std::nullopt,
+                     [](std::u16string_view text, Settings& s, MainWindowState&) {
+                         const auto frames = ParseInt32(text);
+                         constexpr auto least = static_cast<std::int32_t>(core::kMinFrames);
+                         constexpr auto most = static_cast<std::int32_t>(core::kMaxFrames);
+                         if (!frames || (*frames != 0 && (*frames < least || *frames > most)))
+                             return false;
+                         s.gradient.frames = static_cast<std::uint32_t>(*frames);
+                         return true;
+                     },
+                     [](const Settings& s, const MainWindowState&) {
+                         return DecimalText(static_cast<std::int32_t>(s.gradient.frames));
+                     }});
+        k.push_back({u"GRADIENT", u"framesas", kWordBuffer, Quotes::Keep, Written::WhenSetOrPresent,
+                     std::nullopt,
+                     [](std::u16string_view text, Settings& s, MainWindowState&) {
+                         if (text != u"lines" && text != u"yaml")
+                             return false;
+                         s.gradient.frameList =
+                             text == u"yaml" ? core::FrameList::Yaml : core::FrameList::Lines;
+                         return true;
+                     },
+                     [](const Settings& s, const MainWindowState&) {
+                         return std::u16string(
+                             s.gradient.frameList == core::FrameList::Yaml ? u"yaml" : u"lines");
+                     }});
+        k.push_back({u"GRADIENT", u"sweep", kWordBuffer, Quotes::Keep, Written::WhenSetOrPresent,
+                     std::nullopt,
+                     [](std::u16string_view text, Settings& s, MainWindowState&) {
+                         if (text != u"0" && text != u"1")
+                             return false;
+                         s.gradient.motion =
+                             text == u"1" ? core::FrameMotion::Sweep : core::FrameMotion::Loop;
+                         return true;
+                     },
+                     [](const Settings& s, const MainWindowState&) {
+                         return FlagText(s.gradient.motion == core::FrameMotion::Sweep);
+                     }});
         k.push_back(textKey(u"template", &core::GradientOptions::unitTemplate));
         k.push_back(textKey(u"prefix", &core::GradientOptions::prefix));
         k.push_back(textKey(u"suffix", &core::GradientOptions::suffix));

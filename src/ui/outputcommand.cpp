@@ -1,8 +1,10 @@
 #include "ui/outputcommand.h"
 
+#include "core/animation.h"
 #include "core/gradient.h"
 #include "core/markupformat.h"
 #include "core/utf16.h"
+#include "core/utf8.h"
 #include "platform/checkbox.h"
 #include "platform/systemdialogs.h"
 #include "settings/gradientsettings.h"
@@ -17,7 +19,9 @@
 #include <QMimeData>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace kirumeo::ui {
 namespace {
@@ -99,6 +103,67 @@ std::u16string buildWindowMarkup(const MainWindow& window, const settings::Setti
     return markup;
 }
 
+namespace {
+
+// Collects UTF-8 markup, for the frames.
+class ByteString final : public core::ByteSink {
+public:
+    std::string bytes;
+    std::span<char> Room(std::size_t) override { return m_room; }
+    void Commit(std::size_t n) override { bytes.append(m_room, n); }
+
+private:
+    char m_room[core::kLargestRoom];
+};
+
+std::optional<std::uint64_t> WindowLimit(const settings::Settings& settings) {
+    if (!settings.gradient.fitsToLimit())
+        return std::nullopt;
+    return static_cast<std::uint64_t>(settings.gradient.lengthLimit);
+}
+
+} // namespace
+
+std::optional<std::u16string> buildWindowFrames(const MainWindow& window,
+                                                const settings::Settings& settings,
+                                                std::size_t& failedFrame) {
+    std::string error;
+    const std::vector<core::GradientOptions> frames =
+        core::FrameOptions(windowGradientOptions(window, settings), settings.gradient.frames,
+                           settings.gradient.motion, error);
+    failedFrame = 0;
+    if (frames.empty())
+        return std::nullopt;
+    core::FrameWriter writer(frames, windowOuterAttributes(window), WindowLimit(settings), {},
+                             settings.gradient.frameList);
+    ByteString out;
+    if (writer.Write(kirumeo::utf8::FromUtf16(window.text().toStdU16String()), out) !=
+        core::LineStatus::Written) {
+        failedFrame = writer.failedFrame() + 1;
+        return std::nullopt;
+    }
+    if (!out.bytes.empty() && out.bytes.back() == '\n')
+        out.bytes.pop_back();
+    return kirumeo::utf8::ToUtf16(out.bytes).value_or(std::u16string());
+}
+
+std::vector<core::GradientOptions> windowFrameOptions(const MainWindow& window,
+                                                      const settings::Settings& settings) {
+    std::string error;
+    std::vector<core::GradientOptions> frames =
+        settings.gradient.frames == 0
+            ? std::vector<core::GradientOptions>()
+            : core::FrameOptions(windowGradientOptions(window, settings), settings.gradient.frames,
+                                 settings.gradient.motion, error);
+    const std::u16string text = window.text().toStdU16String();
+    for (core::GradientOptions& frame : frames) {
+        const core::LineFit fitted =
+            core::FitLine(text, frame, windowOuterAttributes(window), WindowLimit(settings), {});
+        frame = fitted.options();
+    }
+    return frames;
+}
+
 std::int64_t windowMarkupLength(const MainWindow& window, const settings::Settings& settings) {
     CountingSink sink;
     WriteWindowMarkup(window, windowGradientOptions(window, settings), sink);
@@ -144,8 +209,29 @@ void runOutputCommand(MainWindow& window, Application& app) {
         return;
     }
     std::u16string built;
-    core::StringSink sink(built);
-    WriteWindowMarkup(window, fitted.options(), sink);
+    if (settings.gradient.frames >= core::kMinFrames) {
+        // The moving gradient's frames in place of the still markup.
+        std::size_t failedFrame = 0;
+        const std::optional<std::u16string> frames =
+            buildWindowFrames(window, settings, failedFrame);
+        if (!frames) {
+            app.dialogs().showMessage(
+                &window,
+                Tr(QT_TRANSLATE_NOOP(
+                       "kirumeo::ui::OutputCommand",
+                       "アニメーションの %1 コマ目が上限の %2 文字に収まりません。\r\n"
+                       "文字を減らすか、上限かコマ数を変えてください。"))
+                    .arg(failedFrame)
+                    .arg(settings.gradient.lengthLimit),
+                Tr(QT_TRANSLATE_NOOP("kirumeo::ui::OutputCommand", "出力できません")),
+                platform::MessageIcon::Warning);
+            return;
+        }
+        built = *frames;
+    } else {
+        core::StringSink sink(built);
+        WriteWindowMarkup(window, fitted.options(), sink);
+    }
     const QString markup = QString::fromStdU16String(built);
 
     if (window.outputsToClipboard()) {
