@@ -431,22 +431,12 @@ std::string PlaceText(LinePlace place) {
 // Writes one line read as markup (--from) in the output format, and what the reading could not
 // keep to standard error; a line without colour or style codes goes out as it came. False when
 // the line is not valid UTF-8.
-bool ConvertLine(const Options& options, const core::CharacterLengths* encoded,
-                 std::string_view line, Output& output, LinePlace place) {
+bool ConvertLine(const Options& options, core::LineConverter& converter, std::string_view line,
+                 Output& output, LinePlace place) {
     const std::optional<std::u16string> text = kirumeo::utf8::ToUtf16(line);
     if (!text)
         return false;
-    // --from auto reads the lines of a ```ansi block as the block's, up to its closing fence.
-    static bool inDiscordBlock = false;
-    core::ConversionOptions conversion;
-    conversion.from = options.from;
-    if (!options.from && inDiscordBlock)
-        conversion.from = core::ReadSyntax::Discord;
-    conversion.regradient = options.regradient;
-    conversion.maxLength = options.maxLength;
-    conversion.measure = {options.lengthCount, encoded};
-    const core::Conversion converted =
-        core::ConvertLine(*text, options.gradient, options.outer, conversion);
+    const core::Conversion converted = converter.Convert(*text);
     const std::string where = PlaceText(place);
     const bool tell = options.verbose || !converted.notes.empty() ||
                       converted.status == core::ConversionStatus::TooLong ||
@@ -472,7 +462,6 @@ bool ConvertLine(const Options& options, const core::CharacterLengths* encoded,
         output.Put("\n");
         break;
     case core::ConversionStatus::Fence:
-        inDiscordBlock = *text != u"```";
         break;
     case core::ConversionStatus::TooLong:
         std::fprintf(stderr, "kirumeo-cli: %s: %s\n", where.c_str(), converted.message.c_str());
@@ -1056,9 +1045,19 @@ int Run(int argc, char** argv) {
     // What does not change from line to line is made once, here.
     core::LineWriter writer(options.gradient, options.outer, options.maxLength,
                             {options.lengthCount, encodedLengths.get()});
+    // --from: each line read, then written again (conversion.h).
+    std::optional<core::LineConverter> converter;
+    if (options.convert) {
+        core::ConversionOptions conversion;
+        conversion.from = options.from;
+        conversion.regradient = options.regradient;
+        conversion.maxLength = options.maxLength;
+        conversion.measure = {options.lengthCount, encodedLengths.get()};
+        converter.emplace(options.gradient, options.outer, conversion);
+    }
     const LineStep step = [&](std::string_view line, LinePlace place, core::LineRelease* release) {
         if (options.convert)
-            return ConvertLine(options, encodedLengths.get(), line, output, place);
+            return ConvertLine(options, *converter, line, output, place);
         if (frames)
             return WriteFrameLine(*frames, line, output, place);
         return WriteLine(writer, line, output, place, release);

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 
 namespace kirumeo::core {
 namespace {
@@ -16,6 +18,31 @@ namespace {
 int ChannelError(ColorValue a, ColorValue b) {
     return std::max({std::abs(RedOf(a) - RedOf(b)), std::abs(GreenOf(a) - GreenOf(b)),
                      std::abs(BlueOf(a) - BlueOf(b))});
+}
+
+// Calls fn(start, length, colour) for each unit of a read line's text as `options` cut it, in
+// order, with the colour the line was read with at the unit's first code unit; a white-space
+// unit that options.skipSpaces leaves bare has none.
+template <typename Fn>
+void ForEachReadUnit(const ReadLine& line, const GradientOptions& options, Fn&& fn) {
+    const std::u16string_view text = line.text;
+    std::optional<TextUnitScanner> graphemes;
+    if (options.unit == TextUnit::Grapheme)
+        graphemes.emplace(text, TextUnit::Grapheme);
+    std::size_t span = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t length =
+            graphemes ? graphemes->Next() : utf16::CharacterLength(text, pos);
+        if (length == 0)
+            break;
+        while (span + 1 < line.spans.size() &&
+               line.spans[span].start + line.spans[span].length <= pos)
+            ++span;
+        const std::u16string_view unit = text.substr(pos, length);
+        const bool bare = options.skipSpaces && IsWhiteSpaceUnit(unit);
+        fn(pos, length, bare ? std::nullopt : line.spans[span].color);
+        pos += length;
+    }
 }
 
 // What ends a colour in a format whose colour stays in force until another code: the code that
@@ -76,19 +103,30 @@ std::u16string ColorEnd(MarkupFormat format, std::uint8_t styles) {
 class UnitColorWriter {
 public:
     UnitColorWriter(std::u16string_view text, const GradientOptions& options,
-                    const OuterAttributes& outer)
-        : m_text(text), m_options(options), m_format(options, outer, text),
+                    const FormatWriter& format)
+        : m_text(text), m_options(options), m_format(format),
           m_merge(options.merge || m_format.palette()),
           m_colorEnd(ColorEnd(options.format, options.styles)) {}
 
-    std::u16string Write(std::span<const GradientUnit> units,
-                         std::span<const std::optional<ColorValue>> colors) {
+    std::u16string Write(const ReadLine& line) {
         m_out = m_format.lineOpening();
-        if (m_options.format == MarkupFormat::MiniMessageGradient)
+        if (m_options.format == MarkupFormat::MiniMessageGradient) {
+            std::vector<GradientUnit> units;
+            std::vector<std::optional<ColorValue>> colors;
+            ForEachReadUnit(
+                line, m_options,
+                [&](std::size_t start, std::size_t length, std::optional<ColorValue> c) {
+                    units.push_back({start, length, c});
+                    colors.push_back(c);
+                });
             WriteCompact(units, colors);
-        else
-            for (std::size_t u = 0; u < units.size(); ++u)
-                WriteUnit(m_text.substr(units[u].start, units[u].length), colors[u]);
+        } else {
+            ForEachReadUnit(
+                line, m_options,
+                [&](std::size_t start, std::size_t length, std::optional<ColorValue> c) {
+                    WriteUnit(m_text.substr(start, length), c);
+                });
+        }
         if (m_open)
             m_out += m_closing;
         if (m_anyColored)
@@ -218,7 +256,7 @@ private:
 
     std::u16string_view m_text;
     const GradientOptions& m_options;
-    FormatWriter m_format;
+    const FormatWriter& m_format;
     bool m_merge;
     std::u16string m_colorEnd;
     std::u16string m_out;
@@ -392,17 +430,78 @@ std::optional<std::vector<ColorStop>> RecoverStops(std::span<const ColorValue> c
     }
 }
 
-std::u16string WriteUnitColors(std::u16string_view text,
-                               std::span<const std::optional<ColorValue>> colors,
-                               const GradientOptions& options, const OuterAttributes& outer) {
-    const std::vector<GradientUnit> units = GradientUnits(text, options);
-    return UnitColorWriter(text, options, outer).Write(units, colors.first(units.size()));
+Regradient RegradientOf(const ReadLine& line, const GradientOptions& options) {
+    Regradient fresh;
+    fresh.options = options;
+    fresh.options.blockSize = 1;
+    // White space without colour is left bare; other text without colour among the coloured
+    // cannot be one gradient.
+    bool readable = true;
+    bool bareSpaces = false;
+    ForEachReadUnit(line, fresh.options,
+                    [&](std::size_t start, std::size_t length, std::optional<ColorValue> c) {
+                        if (c)
+                            return;
+                        if (IsWhiteSpaceUnit(std::u16string_view(line.text).substr(start, length)))
+                            bareSpaces = true;
+                        else
+                            readable = false;
+                    });
+    if (!readable) {
+        fresh.why = "text without colour among the coloured: the units keep their own colours";
+        return fresh;
+    }
+    fresh.options.skipSpaces = fresh.options.skipSpaces || bareSpaces;
+    std::vector<ColorValue> colors;
+    ForEachReadUnit(line, fresh.options,
+                    [&](std::size_t, std::size_t, std::optional<ColorValue> c) {
+                        if (c)
+                            colors.push_back(*c);
+                    });
+    fresh.stops = RecoverStops(colors, fresh.options);
+    if (!fresh.stops) {
+        fresh.why = colors.empty() ? "no colour to make a gradient of"
+                                   : "no 16 stops come within 2 of every unit: the units keep "
+                                     "their own colours";
+        return fresh;
+    }
+    fresh.options.stops = *fresh.stops;
+    if (fresh.options.space == ColorSpace::Classic)
+        fresh.options.space = ColorSpace::Srgb;
+    return fresh;
 }
 
-Conversion ConvertLine(std::u16string_view markup, const GradientOptions& options,
-                       const OuterAttributes& outer, const ConversionOptions& conversion) {
+LineConverter::LineConverter(GradientOptions options, OuterAttributes outer,
+                             ConversionOptions conversion)
+    : m_options(std::move(options)), m_outer(std::move(outer)), m_conversion(conversion) {}
+
+LineConverter::~LineConverter() = default;
+
+// The format's pieces for the styles a line is written with, made once for each set of styles
+// (the accessible label holds the line's text, so such a writer is made for each line).
+const FormatWriter& LineConverter::WriterFor(const GradientOptions& options,
+                                             std::u16string_view text) {
+    if (options.accessible) {
+        m_lineWriter = std::make_unique<FormatWriter>(options, m_outer, text);
+        return *m_lineWriter;
+    }
+    std::unique_ptr<FormatWriter>& writer = m_writers[options.styles & 31U];
+    if (!writer)
+        writer = std::make_unique<FormatWriter>(options, m_outer, text);
+    return *writer;
+}
+
+Conversion LineConverter::Convert(std::u16string_view markup) {
+    const GradientOptions& options = m_options;
+    const OuterAttributes& outer = m_outer;
+    const ConversionOptions& conversion = m_conversion;
     Conversion result;
-    result.syntax = conversion.from ? *conversion.from : DetectSyntax(markup);
+    // Without a reader named, the lines of a ```ansi block are read as the block's, up to its
+    // closing fence.
+    if (conversion.from)
+        result.syntax = *conversion.from;
+    else
+        result.syntax = m_inDiscordBlock ? ReadSyntax::Discord : DetectSyntax(markup);
     const ReadLine line = ReadMarkup(markup, result.syntax);
     for (const ReadIssue& issue : line.kept)
         result.notes.push_back("column " + std::to_string(issue.at + 1) +
@@ -410,6 +509,7 @@ Conversion ConvertLine(std::u16string_view markup, const GradientOptions& option
     if (line.moreKept > 0)
         result.notes.push_back(std::to_string(line.moreKept) + " more pieces kept as text");
     if (line.fence) {
+        m_inDiscordBlock = markup != u"```";
         result.status = ConversionStatus::Fence;
         return result;
     }
@@ -446,67 +546,29 @@ Conversion ConvertLine(std::u16string_view markup, const GradientOptions& option
         return result;
     }
 
-    const std::vector<std::optional<ColorValue>> read = UnitColors(line);
-    const auto unitColors = [&](const GradientOptions& of) {
-        std::vector<GradientUnit> units = GradientUnits(line.text, of);
-        for (GradientUnit& unit : units)
-            unit.color = unit.color ? read[unit.start] : std::nullopt;
-        return units;
-    };
-
     if (conversion.regradient) {
-        GradientOptions fresh = written;
-        fresh.blockSize = 1;
-        // White space without colour is left bare; other text without colour among the
-        // coloured cannot be one gradient, and the units keep their colours.
-        bool readable = true;
-        for (const GradientUnit& unit : unitColors(fresh)) {
-            if (unit.color)
-                continue;
-            if (IsWhiteSpaceUnit(std::u16string_view(line.text).substr(unit.start, unit.length)))
-                fresh.skipSpaces = true;
-            else
-                readable = false;
-        }
-        std::vector<ColorValue> colors;
-        for (const GradientUnit& unit : unitColors(fresh))
-            if (unit.color)
-                colors.push_back(*unit.color);
-        std::optional<std::vector<ColorStop>> stops;
-        if (readable)
-            stops = RecoverStops(colors, fresh);
-        if (!readable)
-            result.notes.emplace_back("text without colour among the coloured: the units keep "
-                                      "their own colours");
-        else if (!stops)
-            result.notes.emplace_back("no 16 stops come within 2 of every unit: the units keep "
-                                      "their own colours");
-        if (stops) {
-            fresh.stops = *stops;
-            if (fresh.space == ColorSpace::Classic)
-                fresh.space = ColorSpace::Srgb;
+        Regradient fresh = RegradientOf(line, written);
+        if (!fresh.stops) {
+            result.notes.push_back(fresh.why);
+        } else {
             const LineFit fitted =
-                FitLine(line.text, fresh, outer, conversion.maxLength, conversion.measure);
+                FitLine(line.text, fresh.options, outer, conversion.maxLength, conversion.measure);
             if (!fitted.writable()) {
                 result.status = ConversionStatus::TooLong;
                 result.message = fitted.message;
                 return result;
             }
-            result.stops = std::move(*stops);
+            result.stops = *std::move(fresh.stops);
             result.markup = BuildGradient(line.text, fitted.options(), outer);
             return result;
         }
     }
 
-    const std::vector<GradientUnit> units = unitColors(written);
-    std::vector<std::optional<ColorValue>> colors;
-    colors.reserve(units.size());
-    for (const GradientUnit& unit : units)
-        colors.push_back(unit.color);
-    result.markup = UnitColorWriter(line.text, written, outer).Write(units, colors);
+    result.markup = UnitColorWriter(line.text, written, WriterFor(written, line.text)).Write(line);
     if (conversion.maxLength && conversion.measure.Of(result.markup) > *conversion.maxLength) {
         written.merge = true;
-        std::u16string merged = UnitColorWriter(line.text, written, outer).Write(units, colors);
+        std::u16string merged =
+            UnitColorWriter(line.text, written, WriterFor(written, line.text)).Write(line);
         LengthFit fit;
         fit.length = conversion.measure.Of(merged);
         if (fit.length > *conversion.maxLength) {
@@ -518,6 +580,11 @@ Conversion ConvertLine(std::u16string_view markup, const GradientOptions& option
         result.markup = std::move(merged);
     }
     return result;
+}
+
+Conversion ConvertLine(std::u16string_view markup, const GradientOptions& options,
+                       const OuterAttributes& outer, const ConversionOptions& conversion) {
+    return LineConverter(options, outer, conversion).Convert(markup);
 }
 
 } // namespace kirumeo::core
