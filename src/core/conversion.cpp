@@ -141,7 +141,12 @@ private:
             WriteUncolored(unit);
             return;
         }
-        const ColorValue code = m_format.palette() ? PaletteCode(m_options.format, *color) : *color;
+        // The nearest palette entry, searched again only when the colour changes.
+        if (m_format.palette() && (!m_paletteFrom || *m_paletteFrom != *color)) {
+            m_paletteFrom = color;
+            m_paletteCode = PaletteCode(m_options.format, *color);
+        }
+        const ColorValue code = m_format.palette() ? m_paletteCode : *color;
         if (!(m_merge && m_open && m_openColor == code)) {
             if (m_open)
                 m_out += m_closing;
@@ -268,6 +273,8 @@ private:
     bool m_anyColored = false;
     bool m_colorShown = false;     // a colour without a closing is in force
     bool m_uncoloredBreak = false; // text without colour ended in a character that breaks
+    std::optional<ColorValue> m_paletteFrom;
+    ColorValue m_paletteCode = 0;
 };
 
 std::string StyleWords(std::uint8_t styles) {
