@@ -97,14 +97,27 @@ std::u16string ColorEnd(MarkupFormat format, std::uint8_t styles) {
     }
 }
 
+} // namespace
+
+ColorValue PaletteCodes::CodeOf(MarkupFormat format, ColorValue color) {
+    // Colours read from one palette come back again and again: a small table of the latest.
+    Slot& slot = m_slots[(static_cast<std::uint32_t>(color) * 2654435761U) >> 24];
+    if (!slot.used || slot.color != color) {
+        slot = {color, PaletteCode(format, color), true};
+    }
+    return slot.code;
+}
+
+namespace {
+
 // Writes units with given colours as the builder writes its own (markupwriter.cpp): an element
 // opened per colour (per run under merge and in the palette formats), closed and opened again
 // after a character that could begin a code, white space left bare where it has no colour.
 class UnitColorWriter {
 public:
     UnitColorWriter(std::u16string_view text, const GradientOptions& options,
-                    const FormatWriter& format)
-        : m_text(text), m_options(options), m_format(format),
+                    const FormatWriter& format, PaletteCodes& palette)
+        : m_text(text), m_options(options), m_format(format), m_palette(palette),
           m_merge(options.merge || m_format.palette()),
           m_colorEnd(ColorEnd(options.format, options.styles)) {}
 
@@ -141,12 +154,8 @@ private:
             WriteUncolored(unit);
             return;
         }
-        // The nearest palette entry, searched again only when the colour changes.
-        if (m_format.palette() && (!m_paletteFrom || *m_paletteFrom != *color)) {
-            m_paletteFrom = color;
-            m_paletteCode = PaletteCode(m_options.format, *color);
-        }
-        const ColorValue code = m_format.palette() ? m_paletteCode : *color;
+        const ColorValue code =
+            m_format.palette() ? m_palette.CodeOf(m_options.format, *color) : *color;
         if (!(m_merge && m_open && m_openColor == code)) {
             if (m_open)
                 m_out += m_closing;
@@ -262,6 +271,7 @@ private:
     std::u16string_view m_text;
     const GradientOptions& m_options;
     const FormatWriter& m_format;
+    PaletteCodes& m_palette;
     bool m_merge;
     std::u16string m_colorEnd;
     std::u16string m_out;
@@ -273,8 +283,6 @@ private:
     bool m_anyColored = false;
     bool m_colorShown = false;     // a colour without a closing is in force
     bool m_uncoloredBreak = false; // text without colour ended in a character that breaks
-    std::optional<ColorValue> m_paletteFrom;
-    ColorValue m_paletteCode = 0;
 };
 
 std::string StyleWords(std::uint8_t styles) {
@@ -571,11 +579,13 @@ Conversion LineConverter::Convert(std::u16string_view markup) {
         }
     }
 
-    result.markup = UnitColorWriter(line.text, written, WriterFor(written, line.text)).Write(line);
+    result.markup =
+        UnitColorWriter(line.text, written, WriterFor(written, line.text), m_palette).Write(line);
     if (conversion.maxLength && conversion.measure.Of(result.markup) > *conversion.maxLength) {
         written.merge = true;
         std::u16string merged =
-            UnitColorWriter(line.text, written, WriterFor(written, line.text)).Write(line);
+            UnitColorWriter(line.text, written, WriterFor(written, line.text), m_palette)
+                .Write(line);
         LengthFit fit;
         fit.length = conversion.measure.Of(merged);
         if (fit.length > *conversion.maxLength) {

@@ -74,6 +74,20 @@ struct Conversion {
 
 class FormatWriter;
 
+// The palette codes of the colours a converter has written, kept for the next units and lines.
+class PaletteCodes {
+public:
+    ColorValue CodeOf(MarkupFormat format, ColorValue color);
+
+private:
+    struct Slot {
+        ColorValue color = 0;
+        ColorValue code = 0;
+        bool used = false;
+    };
+    std::array<Slot, 256> m_slots{};
+};
+
 // Converts lines one after another under one set of options: what does not change from line
 // to line (the format's pieces for each set of styles) is made once.
 class LineConverter {
@@ -96,6 +110,7 @@ private:
     std::array<std::unique_ptr<FormatWriter>, 32> m_writers; // by styles
     std::unique_ptr<FormatWriter> m_lineWriter;
     bool m_inDiscordBlock = false; // auto: inside a ```ansi block
+    PaletteCodes m_palette;
 };
 
 // One line of markup (no line break) converted under `options` (their stops unused unless
