@@ -399,6 +399,9 @@ bool ReadSimpleHtml(std::u16string_view markup, ReadBuilder& out) {
             }
             return std::nullopt;
         };
+        // The screen readers' copy of --accessible is not shown: the parser's reading passes it.
+        if (HtmlScreenReaderCopy(attribute))
+            return false;
         std::string unread;
         const ReadStyle inner = HtmlElementStyle(tag->name, attribute, style, &unread);
         if (!unread.empty())
