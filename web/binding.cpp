@@ -101,8 +101,8 @@ std::vector<core::CommandOption> ReadOptions(const char* block, std::size_t size
 // The options as kirumeo-cli reads them; --random without --seed picks a seed. The actions of
 // the command line (--help, --version, --list-presets) make no markup, and what only a program
 // with files can do (--file, --encoding, --save-preset) cannot be done here: both are refused,
-// never passed over.
-core::CommandParse Parse(const char* block, std::size_t size) {
+// never passed over. --from is taken only by the call that reads (`reading`).
+core::CommandParse Parse(const char* block, std::size_t size, bool reading = false) {
     core::CommandParse parsed =
         core::ParseCommandOptions(ReadOptions(block, size), core::NewRandomSeed);
     if (parsed.unknownPreset)
@@ -124,7 +124,7 @@ core::CommandParse Parse(const char* block, std::size_t size) {
     else if (options.frames || options.animate)
         parsed.error = "--frames and --animate make many frames of a line, and build() one "
                        "line: give the frames' options to frames()";
-    else if (options.convert)
+    else if (options.convert && !reading)
         parsed.error = "--from reads markup, and build() writes it: give the markup to read()";
     return parsed;
 }
@@ -308,7 +308,7 @@ const Result* kirumeo_units(const char16_t* text, std::size_t units, const char*
 KIRUMEO_EXPORT("kirumeo_read")
 const Result* kirumeo_read(const char16_t* text, std::size_t units, const char* options,
                            std::size_t optionBytes) {
-    const core::CommandParse parsed = Parse(options, optionBytes);
+    const core::CommandParse parsed = Parse(options, optionBytes, true);
     if (!parsed.ok())
         return Failed(parsed.error);
     const std::u16string_view markup(text, units);
