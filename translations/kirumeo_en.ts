@@ -347,7 +347,7 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>上限(&amp;J):</source>
-        <translation>Limit (&amp;J):</translation>
+        <translation>Allowe&amp;d length:</translation>
     </message>
     <message>
         <source>出力の長さ: %1 / %2</source>
@@ -547,7 +547,7 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>難読化(&amp;Y)</source>
-        <translation>Obfuscated (&amp;Y)</translation>
+        <translation>Obfus&amp;cated</translation>
     </message>
     <message>
         <source>文字を太くします</source>
@@ -631,7 +631,7 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>お気に入りの管理(&amp;D)</source>
-        <translation>Manage favourites (&amp;D)</translation>
+        <translation>M&amp;y favourites</translation>
     </message>
     <message>
         <source>一覧に出ているお気に入りの名前の変更と削除、ファイルからの読み込みとファイルへの書き出しです</source>
@@ -679,7 +679,7 @@ Do you want to replace it?</translation>
     </message>
     <message>
         <source>上限に収まるように縮める(&amp;Q)</source>
-        <translation>Shrink to fit the limit (&amp;Q)</translation>
+        <translation>S&amp;queeze into the limit</translation>
     </message>
     <message>
         <source>出力が上限より長いとき、同じ色の文字をまとめ、それでも長ければ何文字かごとに 1 色にして、上限に収まるいちばん色の多い形で出力します。プレビューの帯も同じ色になります。1 色にしても収まらないときは出力しません</source>
@@ -1016,6 +1016,10 @@ See the included &quot;&lt;a href=&quot;readme&quot;&gt;readme.txt&lt;/a&gt;&quo
 <context>
     <name>kirumeo::ui::ResultWindow</name>
     <message>
+        <source>このフォルダには新しいファイルを作れません。</source>
+        <translation>This folder does not take new files.</translation>
+    </message>
+    <message>
         <source>書き込みが許可されていません。</source>
         <translation>Writing is not permitted.</translation>
     </message>
@@ -1138,7 +1142,7 @@ See the included &quot;&lt;a href=&quot;readme&quot;&gt;readme.txt&lt;/a&gt;&quo
     </message>
     <message>
         <source>自動</source>
-        <translation>Automatic</translation>
+        <translation>auto</translation>
     </message>
     <message>
         <source>この色を置く位置（0〜100%）。空欄なら前後の色の間に均等に置きます</source>

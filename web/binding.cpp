@@ -3,6 +3,7 @@
 // UTF-8. The options come as the command line's (name, value) pairs and are read by the same
 // code as kirumeo-cli's, so the module takes the same options and gives the same messages.
 
+#include "core/animation.h"
 #include "core/colorcode.h"
 #include "core/colorspace.h"
 #include "core/commandoptions.h"
@@ -101,8 +102,13 @@ std::vector<core::CommandOption> ReadOptions(const char* block, std::size_t size
 // The options as kirumeo-cli reads them; --random without --seed picks a seed. The actions of
 // the command line (--help, --version, --list-presets) make no markup, and what only a program
 // with files can do (--file, --encoding, --save-preset) cannot be done here: both are refused,
-// never passed over. --from is taken only by the call that reads (`reading`).
-core::CommandParse Parse(const char* block, std::size_t size, bool reading = false) {
+// never passed over.
+// --from is taken only by the call that reads.
+// What a call makes of the options: one line's markup (build, units), its frames, or (read)
+// a line of markup read.
+enum class Making : std::uint8_t { Line, Frames, Reading };
+
+core::CommandParse Parse(const char* block, std::size_t size, Making making = Making::Line) {
     core::CommandParse parsed =
         core::ParseCommandOptions(ReadOptions(block, size), core::NewRandomSeed);
     if (parsed.unknownPreset)
@@ -121,10 +127,14 @@ core::CommandParse Parse(const char* block, std::size_t size, bool reading = fal
     else if (options.savePreset)
         parsed.error = "--save-preset keeps a favourite in kirumeo-cli's configuration folder, "
                        "which the module cannot reach";
-    else if (options.frames || options.animate)
-        parsed.error = "--frames and --animate make many frames of a line, and build() one "
-                       "line: give the frames' options to frames()";
-    else if (options.convert && !reading)
+    else if (options.animate)
+        parsed.error = "--animate draws on a terminal: give the frames' options to frames()";
+    else if (making == Making::Line && options.frames)
+        parsed.error = "--frames makes many frames of a line, and build() one line: give the "
+                       "frames' options to frames()";
+    else if (making == Making::Frames && !options.frames)
+        parsed.error = "frames() needs frames: how many frames to make";
+    else if (options.convert && making != Making::Reading)
         parsed.error = "--from reads markup, and build() writes it: give the markup to read()";
     return parsed;
 }
@@ -247,6 +257,42 @@ const Result* ReadLineBytes(const core::ReadLine& line, core::ReadSyntax syntax,
     return Done(g_read.data(), g_read.size());
 }
 
+// Appends the units of `text` under `gradient` (fitted first as `given` says) to g_units:
+// start and length in code units and the colour as 0xRRGGBB, or 0xFFFFFFFF for a blank left
+// bare.
+void AppendUnits(std::u16string_view text, const core::GradientOptions& gradient,
+                 const core::CommandOptions& given) {
+    const core::LineFit fitted =
+        core::FitLine(text, gradient, given.outer, given.maxLength, {given.lengthCount});
+    for (const core::GradientUnit& unit :
+         core::GradientUnits(text, fitted.writable() ? fitted.options() : gradient)) {
+        std::uint32_t rgb = 0xFFFFFFFF;
+        if (unit.color) {
+            const auto c = static_cast<std::uint32_t>(*unit.color);
+            rgb = (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+        }
+        g_units.insert(g_units.end(), {static_cast<std::uint32_t>(unit.start),
+                                       static_cast<std::uint32_t>(unit.length), rgb});
+    }
+}
+
+// Collects UTF-8 markup in g_text.
+class TextSink final : public core::ByteSink {
+public:
+    TextSink() { g_text.clear(); }
+    std::span<char> Room(std::size_t bytes) override {
+        g_text.resize(m_used + bytes);
+        return {g_text.data() + m_used, bytes};
+    }
+    void Commit(std::size_t bytes) override {
+        m_used += bytes;
+        g_text.resize(m_used);
+    }
+
+private:
+    std::size_t m_used = 0;
+};
+
 } // namespace
 
 extern "C" {
@@ -287,19 +333,55 @@ const Result* kirumeo_units(const char16_t* text, std::size_t units, const char*
     if (!parsed.ok())
         return Failed(parsed.error);
     g_units.clear();
-    const core::LineFit fitted =
-        core::FitLine({text, units}, parsed.options.gradient, parsed.options.outer,
-                      parsed.options.maxLength, {parsed.options.lengthCount});
-    for (const core::GradientUnit& unit : core::GradientUnits(
-             {text, units}, fitted.writable() ? fitted.options() : parsed.options.gradient)) {
-        std::uint32_t rgb = 0xFFFFFFFF;
-        if (unit.color) {
-            const auto c = static_cast<std::uint32_t>(*unit.color);
-            rgb = (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
-        }
-        g_units.insert(g_units.end(), {static_cast<std::uint32_t>(unit.start),
-                                       static_cast<std::uint32_t>(unit.length), rgb});
-    }
+    AppendUnits({text, units}, parsed.options.gradient, parsed.options);
+    return Done(g_units.data(), g_units.size() * sizeof(std::uint32_t));
+}
+
+// The frames of the line text[0 .. units) under options with frames (FrameWriter), as
+// kirumeo-cli --frames writes them, in UTF-8: each frame and a line break, or the YAML list
+// of --frames-as yaml. A frame that cannot be written fails the call, its message naming it.
+KIRUMEO_EXPORT("kirumeo_frames")
+const Result* kirumeo_frames(const char16_t* text, std::size_t units, const char* options,
+                             std::size_t optionBytes) {
+    const core::CommandParse parsed = Parse(options, optionBytes, Making::Frames);
+    if (!parsed.ok())
+        return Failed(parsed.error);
+    const core::CommandOptions& given = parsed.options;
+    if (const std::optional<std::size_t> at =
+            core::UnwritableSectionSign({text, units}, given.gradient))
+        return Unwritable({text, units}, *at);
+    std::string error;
+    const std::vector<core::GradientOptions> frames =
+        core::FrameOptions(given.gradient, *given.frames, given.motion, error);
+    if (frames.empty())
+        return Failed("--frames: " + error);
+    core::FrameWriter writer(frames, given.outer, given.maxLength, {given.lengthCount},
+                             given.frameList);
+    TextSink out;
+    const core::LineStatus status = writer.Write(kirumeo::utf8::FromUtf16({text, units}), out);
+    if (status != core::LineStatus::Written)
+        return Failed("frame " + std::to_string(writer.failedFrame() + 1) + " of " +
+                      std::to_string(writer.frames()) + ": " + writer.message());
+    return Done(g_text.data(), g_text.size());
+}
+
+// The units of each frame of the line, as kirumeo_units gives them for a still line: the
+// frames one after the other, each with the same units.
+KIRUMEO_EXPORT("kirumeo_frame_units")
+const Result* kirumeo_frame_units(const char16_t* text, std::size_t units, const char* options,
+                                  std::size_t optionBytes) {
+    const core::CommandParse parsed = Parse(options, optionBytes, Making::Frames);
+    if (!parsed.ok())
+        return Failed(parsed.error);
+    const core::CommandOptions& given = parsed.options;
+    std::string error;
+    const std::vector<core::GradientOptions> frames =
+        core::FrameOptions(given.gradient, *given.frames, given.motion, error);
+    if (frames.empty())
+        return Failed("--frames: " + error);
+    g_units.clear();
+    for (const core::GradientOptions& frame : frames)
+        AppendUnits({text, units}, frame, given);
     return Done(g_units.data(), g_units.size() * sizeof(std::uint32_t));
 }
 
@@ -308,7 +390,7 @@ const Result* kirumeo_units(const char16_t* text, std::size_t units, const char*
 KIRUMEO_EXPORT("kirumeo_read")
 const Result* kirumeo_read(const char16_t* text, std::size_t units, const char* options,
                            std::size_t optionBytes) {
-    const core::CommandParse parsed = Parse(options, optionBytes, true);
+    const core::CommandParse parsed = Parse(options, optionBytes, Making::Reading);
     if (!parsed.ok())
         return Failed(parsed.error);
     const std::u16string_view markup(text, units);

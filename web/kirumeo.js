@@ -1,7 +1,8 @@
 // Kirumeo's core as a JavaScript API: the same markup, byte for byte, as kirumeo-cli writes.
-// This file is the body of kirumeo.mjs (which exports load, build, units, fit, read, parseStops,
-// reverseStops and describe) and of the page's script; assemble.mjs puts the WebAssembly module in front of it
-// as kirumeoWasm, the gzipped module as a base64 text, so neither needs to fetch anything.
+// This file is the body of kirumeo.mjs (which exports load, build, units, fit, read, frames,
+// frameUnits, parseStops, reverseStops and describe) and of the page's script; assemble.mjs
+// puts the WebAssembly module in front of it as kirumeoWasm, the gzipped module as a base64
+// text, so neither needs to fetch anything.
 //
 //   import { load, build } from './kirumeo.mjs';
 //   await load();
@@ -201,19 +202,23 @@ function build(text, options) {
 // The units of the text, each { start, length } in UTF-16 code units with the colour the
 // markup gives it ('#RRGGBB'), or null for a blank that spaces: 'skip' leaves bare.
 function units(text, options) {
-  return kirumeoCall('kirumeo_units', text, options, (at, bytes) => {
-    const numbers = new Uint32Array(kirumeoMemory(), at, bytes / 4);
-    const list = [];
-    for (let i = 0; i < numbers.length; i += 3) {
-      const rgb = numbers[i + 2];
-      list.push({
-        start: numbers[i],
-        length: numbers[i + 1],
-        color: rgb === 0xffffffff ? null : '#' + rgb.toString(16).toUpperCase().padStart(6, '0'),
-      });
-    }
-    return list;
-  });
+  return kirumeoCall('kirumeo_units', text, options, kirumeoReadUnits);
+}
+
+// The units the binding wrote at `at`: three 32-bit numbers each, start, length and colour
+// (0xFFFFFFFF for none).
+function kirumeoReadUnits(at, bytes) {
+  const numbers = new Uint32Array(kirumeoMemory(), at, bytes / 4);
+  const list = [];
+  for (let i = 0; i < numbers.length; i += 3) {
+    const rgb = numbers[i + 2];
+    list.push({
+      start: numbers[i],
+      length: numbers[i + 1],
+      color: rgb === 0xffffffff ? null : '#' + rgb.toString(16).toUpperCase().padStart(6, '0'),
+    });
+  }
+  return list;
 }
 
 // How the text is fitted into the options' maxLength: { step ('asIs', 'merged', 'blocks' or
@@ -320,6 +325,28 @@ function read(markup, options) {
       noStops: stops.length > 0 ? null : noStops,
       fence,
     };
+  });
+}
+
+// The frames of one line of text, as `kirumeo-cli --frames N OPTIONS -- TEXT` writes them:
+// each frame and a line break, or with framesAs: 'yaml' the line's YAML list. The options
+// must give frames.
+function frames(text, options) {
+  return kirumeoCall('kirumeo_frames', text, options, (at, bytes) =>
+    kirumeoUtf8Decoder.decode(new Uint8Array(kirumeoMemory(), at, bytes)),
+  );
+}
+
+// The units of each frame, as units() gives them for a still line: a list of frames, each a
+// list of { start, length, color }.
+function frameUnits(text, options) {
+  return kirumeoCall('kirumeo_frame_units', text, options, (at, bytes) => {
+    const all = kirumeoReadUnits(at, bytes);
+    const count = Number(options.frames);
+    const each = all.length / count;
+    const list = [];
+    for (let k = 0; k < count; ++k) list.push(all.slice(k * each, (k + 1) * each));
+    return list;
   });
 }
 

@@ -57,6 +57,14 @@ const strings = {
     furtherLabel: 'kirumeo-cli のオプション',
     furtherHint: 'このページに欄のないオプションを、コマンドラインと同じ書き方で（例: --name=値 --switch）。',
     furtherWrong: (word) => `「${word}」は --name=値 か --switch の形ではありません`,
+    animation: 'アニメーション',
+    frames: 'コマ数',
+    framesHint: '2〜1000。空欄なら動かしません。各行をこの数のコマにして、出力にはすべてのコマを入れます。',
+    framesAs: 'コマの書き方',
+    framesLines: '1 行に 1 コマ',
+    framesYaml: 'YAML の一覧（texts: の下に）',
+    sweep: '行って戻る',
+    play: '再生',
     favourites: 'お気に入り',
     favouriteName: '名前',
     favouriteSave: 'いまの設定を保存',
@@ -151,6 +159,14 @@ const strings = {
     furtherLabel: 'kirumeo-cli options',
     furtherHint: 'Options this page has no field for, written as on the command line (e.g. --name=value --switch).',
     furtherWrong: (word) => `“${word}” is not of the form --name=value or --switch`,
+    animation: 'Animation',
+    frames: 'Frames',
+    framesHint: '2 to 1000; empty for none. Each line becomes this many frames, and the output holds them all.',
+    framesAs: 'Frames as',
+    framesLines: 'one frame a line',
+    framesYaml: 'a YAML list (under texts:)',
+    sweep: 'there and back',
+    play: 'Play',
     favourites: 'Favourites',
     favouriteName: 'Name',
     favouriteSave: 'Save these settings',
@@ -259,6 +275,10 @@ const defaultStops = [
 const $ = (id) => document.getElementById(id);
 const controls = {
   text: $('text'),
+  frames: $('frames'),
+  framesAs: $('frames-as'),
+  sweep: $('sweep'),
+  play: $('play'),
   stops: $('stops'),
   addStop: $('add-stop'),
   swapStops: $('swap-stops'),
@@ -380,6 +400,11 @@ function currentOptions() {
   for (const key of ['size', 'face', 'extra']) {
     if (controls[key].value !== '') options[key] = controls[key].value;
   }
+  if (controls.frames.value.trim() !== '') {
+    options.frames = controls.frames.value.trim();
+    if (controls.framesAs.value !== 'lines') options.framesAs = controls.framesAs.value;
+    if (controls.sweep.checked) options.sweep = true;
+  }
   return options;
 }
 
@@ -445,7 +470,10 @@ function applyOptions(options) {
     field.value = v === undefined || v === null ? '' : String(v);
     delete rest[field.dataset.value];
   }
-  for (const key of ['space', 'format', 'unit', 'spaces', 'merge', 'escape', 'size', 'face', 'extra']) {
+  controls.frames.value = rest.frames === undefined || rest.frames === null ? '' : String(rest.frames);
+  controls.framesAs.value = rest.framesAs === 'yaml' ? 'yaml' : 'lines';
+  controls.sweep.checked = rest.sweep === true;
+  for (const key of ['space', 'format', 'unit', 'spaces', 'merge', 'escape', 'size', 'face', 'extra', 'frames', 'framesAs', 'sweep']) {
     delete rest[key];
   }
   controls.further.value = furtherText(rest);
@@ -567,7 +595,7 @@ function lines() {
 // The preview keeps its elements from one key press to the next and changes only what
 // changed: after a key press most units keep their text and take a new colour, which the
 // browser paints without laying the text out again.
-function paintPreview(options, sourceLines) {
+function paintPreview(options, sourceLines, unitsOf = (line) => units(line, options)) {
   const preview = controls.preview;
   while (preview.children.length > sourceLines.length) preview.lastChild.remove();
   sourceLines.forEach((line, n) => {
@@ -577,7 +605,7 @@ function paintPreview(options, sourceLines) {
       div.className = 'line';
       preview.append(div);
     }
-    const list = units(line, options);
+    const list = unitsOf(line, n);
     while (div.children.length > list.length) div.lastChild.remove();
     list.forEach((unit, i) => {
       let span = div.children[i];
@@ -609,17 +637,22 @@ function update() {
   let options;
   try {
     options = currentOptions();
-    markup = sourceLines
-      .map((line, n) => {
-        try {
-          return build(line, options);
-        } catch (error) {
-          error.line = n + 1;
-          throw error;
-        }
-      })
-      .join('\n');
-    paintPreview(options, sourceLines);
+    if (options.frames !== undefined) {
+      markup = buildFrames(options, sourceLines);
+    } else {
+      stopPlaying();
+      markup = sourceLines
+        .map((line, n) => {
+          try {
+            return build(line, options);
+          } catch (error) {
+            error.line = n + 1;
+            throw error;
+          }
+        })
+        .join('\n');
+      paintPreview(options, sourceLines);
+    }
   } catch (error) {
     controls.problem.textContent = error.unwritable
       ? t('sectionSign', error.line, error.character)
@@ -633,9 +666,63 @@ function update() {
   controls.meter.textContent = t('meter', markup.length) + fitNote(options, sourceLines);
 }
 
+// ---- frames of a moving gradient ----------------------------------------------------------
+
+let frameUnitsOfLines = null; // per line, the units of each frame, while frames are asked for
+let shownFrame = 0;
+let player = null;
+
+// Every frame of every line, as kirumeo-cli --frames writes them; the preview shows the frame
+// it is at (the first unless playing).
+function buildFrames(options, sourceLines) {
+  const written = sourceLines.map((line, n) => {
+    try {
+      // As kirumeo-cli, a YAML list of a line after the first is a document of its own.
+      return (n > 0 && options.framesAs === 'yaml' ? '---\n' : '') + frames(line, options);
+    } catch (error) {
+      error.line = n + 1;
+      throw error;
+    }
+  });
+  frameUnitsOfLines = sourceLines.map((line) => frameUnits(line, options));
+  shownFrame %= frameUnitsOfLines[0].length;
+  paintFrame(options, sourceLines);
+  controls.play.disabled = false;
+  return written.join('').replace(/\n$/, '');
+}
+
+function paintFrame(options, sourceLines) {
+  paintPreview(options, sourceLines, (line, n) => frameUnitsOfLines[n][shownFrame]);
+}
+
+function stopPlaying() {
+  frameUnitsOfLines = null;
+  shownFrame = 0;
+  controls.play.disabled = true;
+  setPlaying(false);
+}
+
+// The play button plays the frames in the preview, twelve a second, as kirumeo-cli --animate
+// draws them in a terminal.
+function setPlaying(on) {
+  if (player !== null) clearInterval(player);
+  player = null;
+  controls.play.setAttribute('aria-pressed', String(on));
+  if (!on || frameUnitsOfLines === null) return;
+  const options = currentOptions();
+  const sourceLines = lines();
+  player = setInterval(() => {
+    if (frameUnitsOfLines === null) return setPlaying(false);
+    shownFrame = (shownFrame + 1) % frameUnitsOfLines[0].length;
+    paintFrame(options, sourceLines);
+  }, 1000 / 12);
+}
+
 // How the lines were fitted into the length limit, when the options give one: the line that
 // went furthest from its colours says the stretches (or blocks) and its largest colour error.
 function fitNote(options, sourceLines) {
+  // Each frame is fitted on its own; kirumeo-cli --verbose tells them frame by frame.
+  if (options.frames !== undefined) return '';
   let furthest = null;
   for (const line of sourceLines) {
     const made = fit(line, options);
@@ -866,6 +953,7 @@ function applyLanguage() {
   fillSelect(controls.preset, [['', t('presetNone')], ...offer.presets.map((p) => [p.name, p.name])], '');
   fillSelect(controls.space, [['', t('spaceDefault')], ...offer.spaces.map((s) => [s, offer.spaceLabels[s][language]])], controls.space.value);
   fillSelect(controls.format, offer.formats.map((f) => [f.name, f.label[language]]), controls.format.value || offer.formats[0].name);
+  fillSelect(controls.framesAs, [['lines', t('framesLines')], ['yaml', t('framesYaml')]], controls.framesAs.value || 'lines');
   fillSelect(controls.unit, offer.units.map((u) => [u, strings[language].units[u] ?? u]), controls.unit.value || offer.units[0]);
   paintBackgroundButton();
   renderStops();
@@ -959,6 +1047,10 @@ function start() {
     paintBackgroundButton();
   });
   controls.copy.addEventListener('click', copy);
+  controls.frames.addEventListener('input', update);
+  controls.framesAs.addEventListener('change', update);
+  controls.sweep.addEventListener('change', update);
+  controls.play.addEventListener('click', () => setPlaying(controls.play.getAttribute('aria-pressed') !== 'true'));
   // Unwrapped by default: breaking a long markup into lines again on every key press takes
   // longer than the markup itself.
   controls.wrapSource.addEventListener('change', () => {

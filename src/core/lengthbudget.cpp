@@ -555,6 +555,7 @@ public:
     // The first unit after `j` that opens an element whatever the colours, or the number of
     // units: a stretch that reaches past it costs as much as two stretches cut there.
     std::size_t NextForced(std::size_t j) const { return m_nextForced[j]; }
+    bool IsForced(std::size_t j) const { return m_isForced[j]; }
 
     std::size_t units() const { return m_guard.size(); }
     std::uint64_t fixed() const { return m_fixed; }
@@ -712,8 +713,93 @@ public:
                 low = bound;
             }
         }
+        if (!m_tags)
+            Balance(best);
         Measure(best);
         return best;
+    }
+
+    // Among fits of the same worst error, one of a smaller mean. The greedy stretches are as
+    // long as the bound lets them from the left, which leaves short ones at the end of each
+    // run between two forced openings; the same taken from the right leave them at its start.
+    // Both have as many stretches, and each cut of a fit of that many lies between theirs:
+    // the cuts halfway between are tried too, and of the three (those that keep the bound and
+    // the length) the one of the least mean error is kept.
+    void Balance(Plan& plan) {
+        if (plan.stretches.size() < 2)
+            return;
+        Measure(plan);
+        const double bound = plan.worst;
+        const std::size_t n = m_colors.size();
+        // From the right, each stretch the longest that ends where the one after it starts.
+        std::vector<Stretch> right;
+        for (std::size_t last = n; last > 0;) {
+            const std::size_t floor = PreviousForced(last - 1);
+            const std::size_t first = EarliestStart(last, bound, floor);
+            const std::optional<StretchColor> c = m_colors.Best(first, last, bound);
+            if (!c)
+                return;
+            right.push_back({last, c->color, c->color});
+            last = first;
+        }
+        std::reverse(right.begin(), right.end());
+        if (right.size() != plan.stretches.size())
+            return;
+        std::vector<Stretch> middle = plan.stretches;
+        std::size_t first = 0;
+        bool held = true;
+        for (std::size_t i = 0; i < middle.size() && held; ++i) {
+            const std::size_t end =
+                i + 1 == middle.size() ? n : (plan.stretches[i].end + right[i].end) / 2;
+            const std::optional<StretchColor> c = m_colors.Best(first, end, bound);
+            held = c.has_value();
+            if (held)
+                middle[i] = {end, c->color, c->color};
+            first = end;
+        }
+        Plan best = plan;
+        for (std::vector<Stretch>* other : {&right, held ? &middle : nullptr}) {
+            if (other == nullptr)
+                continue;
+            Plan candidate;
+            candidate.stretches = *other;
+            candidate.length = Length(candidate.stretches);
+            if (candidate.length > plan.length)
+                continue;
+            candidate.fits = true;
+            Measure(candidate);
+            if (candidate.worst <= best.worst && candidate.mean < best.mean)
+                best = std::move(candidate);
+        }
+        plan = std::move(best);
+    }
+
+    // The first unit of the run between forced openings that unit j is in.
+    std::size_t PreviousForced(std::size_t j) const {
+        while (j > 0 && !m_elements->IsForced(j))
+            --j;
+        return j;
+    }
+
+    // The earliest start from `floor` on whose stretch up to `last` keeps `bound`: doubled
+    // while it holds, then halved, as LongestFlat from the other side.
+    std::size_t EarliestStart(std::size_t last, double bound, std::size_t floor) const {
+        std::size_t good = 1;
+        std::size_t bad = 0;
+        while (last - good > floor) {
+            const std::size_t next = std::min(last - floor, 2 * good);
+            if (m_colors.Best(last - next, last, bound)) {
+                good = next;
+            } else {
+                bad = next;
+                break;
+            }
+        }
+        while (bad > good + 1) {
+            const std::size_t middle = good + (bad - good) / 2;
+            (m_colors.Best(last - middle, last, bound) ? good : bad) = middle;
+        }
+        return last - good;
     }
 
     // One stretch for all the units: the shortest there is (but for the width of codes).

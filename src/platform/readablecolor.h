@@ -48,4 +48,20 @@ inline QColor ReadableOn(const QColor& color, const QPalette& palette) {
     return mixed;
 }
 
+// The colour of a field's hint (its placeholder) in `palette`: between the field's text and its
+// ground, dimmer than what is typed and still at least 4.5:1 against the ground, in a light
+// palette and in a dark one alike.
+inline QColor ReadablePlaceholder(const QPalette& palette) {
+    const QColor text = palette.color(QPalette::Text);
+    const QColor base = palette.color(QPalette::Base);
+    for (int share = 55; share < 100; share += 5) { // of the text, in percent
+        const auto mix = [share](int a, int b) { return (a * share + b * (100 - share)) / 100; };
+        const QColor hint(mix(text.red(), base.red()), mix(text.green(), base.green()),
+                          mix(text.blue(), base.blue()));
+        if (ContrastRatio(hint, base) >= 4.5)
+            return hint;
+    }
+    return text;
+}
+
 } // namespace kirumeo::platform

@@ -412,6 +412,9 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
            "{r} {g} {b} が 10 進の各色、{R1}〜{R6} が色の 16 進の各桁、{styles} が文字スタイル"
            "のコード、{{ }} が波かっこです")));
     m_templateEdit->setPlaceholderText(QStringLiteral("{{#{HEX}}}{c}"));
+    QPalette hint = m_templateEdit->palette();
+    hint.setColor(QPalette::PlaceholderText, platform::ReadablePlaceholder(hint));
+    m_templateEdit->setPalette(hint);
     m_prefixEdit = new QLineEdit(m_templateBox);
     m_prefixEdit->setToolTip(WrappedToolTip(tr("出力の前に一度だけ書く文字です（例: /nick ）")));
     m_suffixEdit = new QLineEdit(m_templateBox);
@@ -863,6 +866,12 @@ void GradientOptionsDialog::refresh() {
     m_fitCheck->setEnabled(m_options.gradient().lengthLimit > 0);
     if (relayout)
         fitToScreen();
+    // The list names a preset or favourite only while the gradient is still that one.
+    if (!m_applyingEntry && m_presetCombo->currentIndex() >= 0 &&
+        !showsCurrentGradient(m_presetCombo->currentIndex())) {
+        const QSignalBlocker blocker(m_presetCombo);
+        m_presetCombo->setCurrentIndex(-1);
+    }
     // Building the markup costs as much as Output: only while someone can see the number.
     if (!isVisible())
         return;
@@ -912,17 +921,42 @@ void GradientOptionsDialog::showFormatControls() {
     m_templateBox->setVisible(format == MarkupFormat::Template);
 }
 
-void GradientOptionsDialog::showEvent(QShowEvent* event) {
-    if (!m_placed) {
-        m_placed = true;
+void GradientOptionsDialog::setVisible(bool visible) {
+    // Placed before the window system's window exists: a window moved before then is placed
+    // by its outer frame, as the main window's place is kept; one moved only later has its
+    // moves taken for the inside by some window managers.
+    if (visible && !m_placed) {
         fitToScreen();
         placeOnFirstShow();
-    } else {
+        m_placed = true;
+    }
+    QDialog::setVisible(visible);
+}
+
+void GradientOptionsDialog::showEvent(QShowEvent* event) {
+    if (m_shownBefore) {
         // kirumeo-cli may have changed the favourites while the window was hidden.
         m_favourites->reload();
     }
+    if (!m_shownBefore)
+        fitOnceFramed();
+    m_shownBefore = true;
     QDialog::showEvent(event);
     refresh();
+}
+
+void GradientOptionsDialog::fitOnceFramed(int tries) {
+    // The window manager draws the frame a moment after the window is mapped: fitted again
+    // then, with the frame as drawn rather than as guessed from the main window's. Looked for
+    // every 50 ms, for at most a second.
+    QTimer::singleShot(50, this, [this, tries] {
+        if (!isVisible())
+            return;
+        if (frameGeometry() != geometry())
+            fitToScreen();
+        else if (tries < 20)
+            fitOnceFramed(tries + 1);
+    });
 }
 
 void GradientOptionsDialog::placeOnFirstShow() {
@@ -939,7 +973,6 @@ void GradientOptionsDialog::placeOnFirstShow() {
                 fitToScreen();
             }
             move(stored);
-            keepFrameAt(stored);
             return;
         }
     }
@@ -964,28 +997,6 @@ void GradientOptionsDialog::placeOnFirstShow() {
         m_room = QRect(QPoint(available.left(), options.top()), available.bottomRight());
     fitToScreen();
     move(place.options.topLeft());
-    keepFrameAt(place.options.topLeft());
-}
-
-void GradientOptionsDialog::keepFrameAt(QPoint place, int tries, int rightLooks) {
-    // Before it is mapped the window manager may take a move for the inside of the frame,
-    // which then lies a title bar lower (or, taken the other way, higher) than asked. The
-    // frame becomes known a moment after the mapping, and what the window system reports
-    // may lag behind a move: looked at every 50 ms, until it has stood right twice running,
-    // for at most about half a second.
-    QTimer::singleShot(tries == 0 ? 0 : 50, this, [this, place, tries, rightLooks] {
-        if (!isVisible())
-            return;
-        const bool frameKnown = frameGeometry() != geometry();
-        const bool right = frameKnown && frameGeometry().topLeft() == place;
-        if (!right)
-            move(place);
-        else if (rightLooks == 0)
-            fitToScreen(); // with the frame as drawn, not as guessed
-        if ((right && rightLooks >= 1) || tries >= 10)
-            return;
-        keepFrameAt(place, tries + 1, right ? rightLooks + 1 : 0);
-    });
 }
 
 void GradientOptionsDialog::moveEvent(QMoveEvent* event) {
@@ -1243,6 +1254,34 @@ void GradientOptionsDialog::rebuildPresetList() {
     m_favouritesButton->setEnabled(m_favourites->available());
 }
 
+bool GradientOptionsDialog::showsCurrentGradient(int entry) const {
+    const QString kind = m_presetCombo->itemData(entry, kEntryKindRole).toString();
+    // The stops with the main window's colours as the ends, as Output takes them.
+    const std::vector<core::ColorStop> stops =
+        windowGradientOptions(m_main, m_app.settings()).stops;
+    if (kind == kPresetKind) {
+        const auto presets = core::GradientPresets();
+        if (entry >= static_cast<int>(presets.size()))
+            return false;
+        core::GradientOptions preset;
+        core::ApplyPreset(presets[static_cast<std::size_t>(entry)], preset);
+        return preset.stops == stops && preset.space == m_options.gradient().options.space;
+    }
+    if (kind == kFavouriteKind) {
+        const settings::Favourite* favourite = m_favourites->find(m_presetCombo->itemText(entry));
+        if (favourite == nullptr)
+            return false;
+        const settings::FavouriteGradient applied =
+            settings::GradientOfFavourite(*favourite, m_options.gradient());
+        if (!applied.gradient || applied.gradient->options.stops != stops)
+            return false;
+        settings::GradientSettings now = m_options.gradient();
+        now.options.stops = stops;
+        return *applied.gradient == now;
+    }
+    return false;
+}
+
 int GradientOptionsDialog::favouriteEntry(const QString& name) const {
     for (int entry = 0; entry < m_presetCombo->count(); ++entry)
         if (m_presetCombo->itemData(entry, kEntryKindRole).toString() == kFavouriteKind &&
@@ -1260,10 +1299,15 @@ QString GradientOptionsDialog::currentFavourite() const {
 
 void GradientOptionsDialog::applyEntry(int entry) {
     const QString kind = m_presetCombo->itemData(entry, kEntryKindRole).toString();
+    // The options and the main window's fields change one after the other: the entry is
+    // measured against the gradient once all of it is in.
+    m_applyingEntry = true;
     if (kind == kPresetKind)
         applyPreset(entry);
     else if (kind == kFavouriteKind)
         applyFavourite(m_presetCombo->itemText(entry));
+    m_applyingEntry = false;
+    refresh();
 }
 
 void GradientOptionsDialog::applyFavourite(const QString& name) {

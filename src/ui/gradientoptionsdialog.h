@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -71,6 +72,8 @@ public:
     // The Japanese name of a preset (its own lower-case name for one this window does not know).
     static QString PresetTitle(std::string_view name);
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -96,6 +99,8 @@ private:
     // far as the room it was given on the screen allows; the rest scrolls.
     void fitToScreen();
     void placeOnFirstShow();
+    // Fits the window again once its frame is known; `tries`: how often it looked.
+    void fitOnceFramed(int tries = 0);
     // The size the window's inside would take with nothing scrolled.
     QSize naturalSize() const;
     // The window's title bar and borders: as drawn, or before the first showing the main
@@ -103,10 +108,6 @@ private:
     QSize decoration() const;
     // The outer frame's room: the part of the screen the window was placed in.
     QRect room() const;
-    // Once shown, puts the outer frame's top left corner at `place` where the window manager
-    // took an earlier move for the inside's; `tries`: how often it looked, `rightLooks`: how
-    // many of the last looks found it right.
-    void keepFrameAt(QPoint place, int tries = 0, int rightLooks = 0);
 
     void addStop();
     void removeStop(std::size_t index);
@@ -122,6 +123,8 @@ private:
     void rebuildPresetList();
     // The favourite the list shows, or empty when it shows a preset or nothing.
     QString currentFavourite() const;
+    // Whether the preset or favourite at `entry` of the list gives the gradient as it is now.
+    bool showsCurrentGradient(int entry) const;
     // The list's entry of the favourite `name`, or -1.
     int favouriteEntry(const QString& name) const;
     void addFavourite();
@@ -189,8 +192,10 @@ private:
 
     std::vector<Snapshot> m_undo;
     bool m_placed = false;
+    bool m_shownBefore = false;
     QRect m_room;       // where placeOnFirstShow put the window; empty for the whole screen
     int m_rowWidth = 0; // a row of a middle colour, measured once
+    bool m_applyingEntry = false; // a preset or favourite is going in
 };
 
 } // namespace kirumeo::ui

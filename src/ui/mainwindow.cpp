@@ -438,8 +438,9 @@ void MainWindow::startUp() {
 void MainWindow::restoreFields() {
     settings::Settings& settings = m_app.settings();
     std::vector<core::ColorStop>& stops = settings.gradient.options.stops;
-    if (settings.gradient.hasMidStops()) {
-        // The ends saved with the mid stops they frame.
+    // Only when the user asked for the colours to come back: the ends saved with the mid
+    // stops they frame, unless the kept fields say more.
+    if (settings.keepColorsAndSize && settings.gradient.hasMidStops()) {
         colorEdits[0]->setText(ColorCode(stops.front().color));
         colorEdits[1]->setText(ColorCode(stops.back().color));
     }

@@ -72,8 +72,15 @@ std::filesystem::path ToPath(const QString& fileName) {
     return std::filesystem::path(QFile::encodeName(fileName).toStdString());
 }
 
-// Why a file could not be written, in a few words for the message box.
-QString WriteFailureReason(int error) {
+// Why the file at `path` could not be written, in a few words for the message box.
+QString WriteFailureReason(int error, const std::filesystem::path& path) {
+    // A folder that is there and still answers "no such file" takes no new files (/proc,
+    // /sys and the like).
+    std::error_code ignored;
+    if ((error == ENOENT || error == ENOTDIR) &&
+        std::filesystem::is_directory(path.parent_path(), ignored))
+        return QCoreApplication::translate("kirumeo::ui::ResultWindow",
+                                           "このフォルダには新しいファイルを作れません。");
     switch (error) {
     case EACCES:
     case EPERM:
@@ -376,14 +383,14 @@ void ResultWindow::saveSource() {
     // A failed write (a read-only file, a folder, a full disk) leaves an existing file whole;
     // the box says which file and why.
     errno = 0;
-    if (settings::WriteFileAtomically(ToPath(request.FileName),
-                                      m_codePage.Encode(FileText(sourceText()) + u"\r\n")))
+    const std::filesystem::path target = ToPath(request.FileName);
+    if (settings::WriteFileAtomically(target, m_codePage.Encode(FileText(sourceText()) + u"\r\n")))
         return;
     const int error = errno != 0 ? errno : EIO;
     m_dialogs.showMessage(
         this,
         tr("「%1」を保存できませんでした。\n%2")
-            .arg(QDir::toNativeSeparators(request.FileName), WriteFailureReason(error)),
+            .arg(QDir::toNativeSeparators(request.FileName), WriteFailureReason(error, target)),
         tr("保存できません"), platform::MessageIcon::Warning);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/colorcode.h"
 #include "platform/colorswatch.h"
+#include "platform/readablecolor.h"
 #include "settings/gradientsettings.h"
 #include "ui/colorentry.h"
 #include "ui/tooltip.h"
@@ -43,6 +44,9 @@ StopRow::StopRow(const core::ColorStop& stop, std::size_t index, std::size_t cou
     m_positionEdit->setFixedWidth(48);
     m_positionEdit->setAlignment(Qt::AlignRight);
     m_positionEdit->setPlaceholderText(tr("自動"));
+    QPalette hint = m_positionEdit->palette();
+    hint.setColor(QPalette::PlaceholderText, platform::ReadablePlaceholder(hint));
+    m_positionEdit->setPalette(hint);
     static const QRegularExpression kPercent(
         QStringLiteral("^(100(\\.0{0,3})?|[0-9]{1,2}(\\.[0-9]{0,3})?)?$"));
     m_positionEdit->setValidator(new QRegularExpressionValidator(kPercent, m_positionEdit));

@@ -663,10 +663,9 @@ TEST(Cli, MaxLengthFitsTheLineOrLeavesItOut) {
     EXPECT_EQ(fitted.exitCode, 0) << fitted.err;
     EXPECT_EQ(fitted.out.size(), 24 * 8 + 60 + 1u);
     EXPECT_EQ(std::count(fitted.out.begin(), fitted.out.end(), '&'), 24);
-    EXPECT_TRUE(fitted.err.starts_with("kirumeo-cli: the text: 24 stretches of one colour, worst "
-                                       "colour error "))
-        << fitted.err;
-    EXPECT_TRUE(fitted.err.ends_with(", 252 long\n")) << fitted.err;
+    // As the README's worked example says (its text has the same colours).
+    EXPECT_EQ(fitted.err, "kirumeo-cli: the text: 24 stretches of one colour, worst colour error "
+                          "1.10 (mean 0.66), 252 long\n");
 
     // Blocks of 3 from the first unit: the colours of units 1, 4, 7 ... (the classic rule of
     // 60 units: unit 1 is 255 - 255 / 60 = 250.75, so FA, and 4 / 60 of blue, 0x04).

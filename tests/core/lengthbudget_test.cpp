@@ -405,6 +405,26 @@ TEST(LengthBudget, TakesTheFirstStepThatFits) {
     EXPECT_EQ(FitLength(text, options, {}, asIs, {LengthCount::Units}).options, options);
 }
 
+// Among fits of the same worst error the one of the smaller mean: ten units evenly spaced in
+// OKLab (black to white mixed there), room for three stretches (10 + 3 * 8 = 34). The least
+// worst error puts four units in one stretch (1.5 steps from its middle); taken from the left
+// that gives 4 4 2, whose errors sum to 4 + 4 + 1 steps, where 4 3 3 in any order sums to
+// 4 + 2 + 2.
+TEST(LengthBudget, AmongEqualWorstErrorsTakesTheSmallerMean) {
+    GradientOptions options;
+    options.stops = {{Rgb(0, 0, 0), {}}, {Rgb(0xFF, 0xFF, 0xFF), {}}};
+    options.space = ColorSpace::Oklab;
+    options.format = MarkupFormat::AmpHex;
+    const std::u16string text(10, u'x');
+    const LengthFit fit = FitLength(text, options, {}, 34, {LengthCount::Units});
+    ASSERT_TRUE(fit.fits);
+    std::vector<std::uint32_t> units;
+    for (const ColorStretch& stretch : fit.options.stretches)
+        units.push_back(stretch.units);
+    std::sort(units.begin(), units.end());
+    EXPECT_EQ(units, (std::vector<std::uint32_t>{3, 3, 4}));
+}
+
 // Neighbours of one colour: merging alone is enough.
 TEST(LengthBudget, MergingAloneCanBeEnough) {
     GradientOptions options;

@@ -18,7 +18,9 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
@@ -247,6 +249,23 @@ void TestAccessibility::fixedColoursAreReadable() {
                          qPrintable(u"%1: %2 on %3 is %4:1"_s.arg(what, text.name(), back.name())
                                         .arg(Contrast(text, back))));
         }
+        // The hints in empty fields (a middle colour's 「自動」, the template's example), as
+        // readable as any other text.
+        QTest::mouseClick(Child<QPushButton>(app.gradientOptions(), "addStopButton"),
+                          Qt::LeftButton);
+        int hints = 0;
+        for (const QLineEdit* edit : app.gradientOptions().findChildren<QLineEdit*>()) {
+            if (edit->placeholderText().isEmpty())
+                continue;
+            ++hints;
+            const QColor hint = edit->palette().color(QPalette::PlaceholderText);
+            const QColor ground = edit->palette().color(QPalette::Base);
+            QVERIFY2(Contrast(hint, ground) >= 4.5,
+                     qPrintable(u"%1: %2 on %3 is %4:1"_s
+                                    .arg(edit->placeholderText(), hint.name(), ground.name())
+                                    .arg(Contrast(hint, ground))));
+        }
+        QVERIFY(hints >= 2);
         // The guide's link takes the palette's link colour.
         QCOMPARE(descriptionLabel(preferences)->palette().color(QPalette::Link),
                  palette.color(QPalette::Link));

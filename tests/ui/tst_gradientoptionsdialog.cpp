@@ -408,6 +408,16 @@ private slots:
         QCOMPARE(f.app->settings().gradient.options.space, preset.space);
         QCOMPARE(spaceCombo(d)->currentData().toInt(), static_cast<int>(preset.space));
         QCOMPARE(presetCombo(d)->currentIndex(), entry);
+
+        // Once the colours or the space are no longer the preset's, the list stops naming it.
+        Retype(colorEdits(*f.main)[0], QStringLiteral("#123456"));
+        QCOMPARE(presetCombo(d)->currentIndex(), -1);
+        presetCombo(d)->setCurrentIndex(entry);
+        emit presetCombo(d)->activated(entry);
+        QCOMPARE(presetCombo(d)->currentIndex(), entry);
+        Choose(spaceCombo(d), static_cast<int>(preset.space == ColorSpace::Hsl ? ColorSpace::Srgb
+                                                                               : ColorSpace::Hsl));
+        QCOMPARE(presetCombo(d)->currentIndex(), -1);
     }
 
     // Keys on the closed list only move through it; Enter applies the preset shown; Ctrl+Z

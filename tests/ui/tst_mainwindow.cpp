@@ -710,23 +710,28 @@ void TestMainWindow::fieldsAcrossARestart_data() {
     QTest::addColumn<bool>("keep");            // 「色とサイズを次回も使う」
     QTest::addColumn<bool>("midStops");        // a stop between the ends
     QTest::addColumn<QStringList>("restored"); // first colour, last colour, size, face
+    QTest::addColumn<bool>("fieldKeysLost");   // the kept fields' own keys taken out of the file
     const QStringList typed{u"#FF0000"_s, u"F00"_s, u"5"_s, u"Noto Sans"_s};
     const QStringList start{u"#FFFFFF"_s, u"#FFFFFF"_s, u"3"_s, u"(\u6307\u5B9A\u7121\u3057)"_s};
     // The original's start: nothing of the fields is kept.
-    QTest::addRow("classic") << false << false << start;
-    // The ends are saved with the stops they frame, as the colour codes they stood for ("F00"
-    // is #000000 by the field rule: the first character goes, "00" is red 0, the rest missing).
-    QTest::addRow("mid stops keep their ends")
-        << false << true << QStringList{u"#FF0000"_s, u"#000000"_s, u"3"_s, start[3]};
+    QTest::addRow("classic") << false << false << start << false;
+    // Not kept, the colours do not come back beside mid stops either: the ends start white.
+    QTest::addRow("mid stops, not kept") << false << true << start << false;
     // Kept, every field comes back as it was typed.
-    QTest::addRow("kept fields") << true << false << typed;
-    QTest::addRow("kept fields beside mid stops") << true << true << typed;
+    QTest::addRow("kept fields") << true << false << typed << false;
+    QTest::addRow("kept fields beside mid stops") << true << true << typed << false;
+    // Kept, with the fields' own keys lost: the ends saved with the stops they frame, as the
+    // colour codes they stood for ("F00" is #000000 by the field rule: the first character
+    // goes, "00" is red 0, the rest missing).
+    QTest::addRow("kept, ends from the mid stops")
+        << true << true << QStringList{u"#FF0000"_s, u"#000000"_s, u"3"_s, start[3]} << true;
 }
 
 void TestMainWindow::fieldsAcrossARestart() {
     QFETCH(bool, keep);
     QFETCH(bool, midStops);
     QFETCH(QStringList, restored);
+    QFETCH(bool, fieldKeysLost);
 
     MainWindow& main = Start();
     colorEdits(main)[0]->setText(u"#FF0000"_s);
@@ -744,7 +749,15 @@ void TestMainWindow::fieldsAcrossARestart() {
     // A fresh program over the same file.
     QFile file(SettingsFile());
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray saved = file.readAll();
+    QByteArray saved = file.readAll();
+    if (fieldKeysLost) {
+        QList<QByteArray> lines = saved.split('\n');
+        lines.removeIf([](const QByteArray& line) {
+            return line.startsWith("firstcolor=") || line.startsWith("lastcolor=") ||
+                   line.startsWith("size=") || line.startsWith("face=");
+        });
+        saved = lines.join('\n');
+    }
     cleanup();
     init();
     WriteSettingsFile(saved);

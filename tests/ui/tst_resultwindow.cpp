@@ -770,6 +770,10 @@ private slots:
                                         << QStringLiteral("保存先のフォルダが見つかりません。");
         QTest::addRow("a folder") << QStringLiteral("folder")
                                   << QStringLiteral("同じ名前のフォルダがあります。");
+        // The folder is there; it only takes no files of ours: not a missing folder.
+        QTest::addRow("a folder that takes no files")
+            << QStringLiteral("/proc/kirumeo-out.txt")
+            << QStringLiteral("このフォルダには新しいファイルを作れません。");
     }
 
     // A failed write leaves the file as it was and the window as it was, and a box names the
@@ -787,7 +791,7 @@ private slots:
         QVERIFY(ShowAndActivate(w));
         w.setSourceText(QStringLiteral("new content"));
 
-        const QString path = f.dir.filePath(target);
+        const QString path = target.startsWith(u'/') ? target : f.dir.filePath(target);
         f.dialogs.queueSaveFile(path);
         saveAction(w)->trigger();
 

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTest>
 #include <algorithm>
@@ -173,6 +174,9 @@ void TestTranslation::everyVisibleTextHasEnglish() {
 
     QWidget* windows[] = {&main, &app.gradientOptions(), &preferences, &result, &sliders};
     QStringList japanese;
+    QStringList bracketed; // "Limit (&J)": the Japanese way of marking a key a word lacks
+    QStringList cut;       // a hint wider than its field
+    static const QRegularExpression kBracketedKey(u"\\(&[A-Za-z0-9]\\)"_s);
     int english = 0;
     for (QWidget* window : windows) {
         for (const QString& text : VisibleTexts(*window)) {
@@ -181,8 +185,24 @@ void TestTranslation::everyVisibleTextHasEnglish() {
             else if (text.contains(u"Gradient Options"_s) || text.contains(u"Preferences"_s))
                 ++english;
         }
+        for (const QAbstractButton* button : window->findChildren<QAbstractButton*>())
+            if (kBracketedKey.match(button->text()).hasMatch())
+                bracketed << button->text();
+        for (const QLabel* label : window->findChildren<QLabel*>())
+            if (kBracketedKey.match(label->text()).hasMatch())
+                bracketed << label->text();
+        for (const QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+            if (edit->placeholderText().isEmpty() || !edit->isVisibleTo(window))
+                continue;
+            // The room the text has inside the frame and its margins, as QLineEdit keeps it.
+            const int room = edit->width() - 8;
+            if (edit->fontMetrics().horizontalAdvance(edit->placeholderText()) > room)
+                cut << edit->placeholderText();
+        }
     }
     QVERIFY2(japanese.isEmpty(), qPrintable(japanese.join(u'\n')));
+    QVERIFY2(bracketed.isEmpty(), qPrintable(bracketed.join(u'\n')));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
     // The translation was in force, not merely absent texts.
     QVERIFY(english > 0);
     preferences.close();

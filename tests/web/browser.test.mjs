@@ -520,6 +520,40 @@ describe('the page in Chromium', () => {
     await open();
   });
 
+  it('writes the frames of a moving gradient as kirumeo-cli does, and plays them in the preview', async () => {
+    await retype('#text', 'Kirumeo\nframes');
+    while ((await page.$$('#stops li')).length > 2) await page.click('#stops li:nth-child(2) button:last-of-type');
+    await retype('#stops li:nth-child(1) .hex', '#FF5555');
+    await retype('#stops li:nth-child(2) .hex', '#5555FF');
+    await page.select('#format', 'minimessage');
+    await page.select('#space', '');
+    assert.equal(await page.$eval('#play', (e) => e.disabled), true, 'nothing to play without frames');
+    await retype('#frames', '6');
+    const args = ['--stops', '#FF5555,#5555FF', '--format', 'minimessage', '--frames', '6'];
+    const cliLines = (line, more = []) => execFileSync(cli, [...args, ...more, '--', line], { encoding: 'utf8' });
+    assert.equal(await value('#source'), (cliLines('Kirumeo') + cliLines('frames')).replace(/\n$/, ''));
+    await page.select('#frames-as', 'yaml');
+    assert.equal(await value('#source'), (cliLines('Kirumeo', ['--frames-as', 'yaml']) + '---\n' +
+      cliLines('frames', ['--frames-as', 'yaml'])).replace(/\n$/, ''));
+    // Played, the first letter takes each frame's colour in turn; stopped, it stays.
+    const first = () => page.$eval('#preview .line span', (e) => e.style.color);
+    const still = await first();
+    await page.click('#play');
+    assert.equal(await page.$eval('#play', (e) => e.getAttribute('aria-pressed')), 'true');
+    const seen = new Set([still]);
+    await until(async () => {
+      seen.add(await first());
+      return seen.size >= 3;
+    }, 'three colours of the first letter while playing');
+    await page.click('#play');
+    const stopped = await first();
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.equal(await first(), stopped);
+    await retype('#frames', '');
+    assert.equal(await page.$eval('#play', (e) => e.disabled), true);
+    await page.select('#frames-as', 'lines');
+  });
+
   it('works served by a static server as well', async () => {
     await open(`${serverUrl}/`);
     await retype('#text', 'ab');

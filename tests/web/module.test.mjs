@@ -232,6 +232,33 @@ describe('a § in a format a Minecraft client reads', () => {
   });
 });
 
+describe('frames of a moving gradient', () => {
+  const table = [
+    { stops: rgb, space: 'oklch', format: 'minimessage', frames: 6 },
+    { stops: '#FF5555,#5555FF', format: 'ansi', frames: 4, sweep: true },
+    { stops: rgb, format: 'json', frames: 3, framesAs: 'yaml', bold: true },
+    { preset: 'rainbow', format: 'amp-hex', frames: 5, maxLength: 60 },
+  ];
+  for (const options of table) {
+    it(`writes what kirumeo-cli --frames writes: ${argv(options).join(' ')}`, () => {
+      for (const text of ['Kirumeo "frames"', japanese, 'a']) {
+        assert.equal(kirumeo.frames(text, options), cliMarkup(text, options).toString('utf8') + '\n');
+      }
+    });
+  }
+  it('gives each frame\'s units the colours of that frame\'s markup', () => {
+    const options = { stops: rgb, format: 'amp-hex', frames: 4 };
+    const lines = kirumeo.frames('abcd', options).split('\n').slice(0, -1);
+    const colours = kirumeo.frameUnits('abcd', options).map((frame) => frame.map((unit) => unit.color).join(''));
+    assert.deepEqual(colours, lines.map((line) => line.match(/#[0-9A-F]{6}/g).join('')));
+  });
+  it('refuses frames in build() and a call without frames, not passing over either', () => {
+    assert.throws(() => kirumeo.build('x', { frames: 4 }), { message: /^--frames makes many frames of a line/ });
+    assert.throws(() => kirumeo.frames('x', { stops: rgb }), { message: /^frames\(\) needs frames/ });
+    assert.throws(() => kirumeo.frames('x', { frames: 4, animate: true }), { message: /^--animate draws on a terminal/ });
+  });
+});
+
 describe('the module on its own', () => {
   it('offers the presets kirumeo-cli lists, with their spaces and stops', () => {
     const listed = execFileSync(cli, ['--list-presets'], { encoding: 'utf8' })
