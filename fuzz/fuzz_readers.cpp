@@ -9,6 +9,7 @@
 
 #include "core/gradientoptions.h"
 #include "core/markupreader.h"
+#include "core/markupwriter.h"
 #include "fuzzcheck.h"
 
 #include <string>

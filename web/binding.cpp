@@ -10,6 +10,7 @@
 #include "core/gradientoptions.h"
 #include "core/lengthbudget.h"
 #include "core/markupformat.h"
+#include "core/markupwriter.h"
 #include "core/optioncatalogue.h"
 #include "core/presets.h"
 #include "core/shaping.h"
