@@ -14,6 +14,7 @@
 #include "core/conversion.h"
 #include "core/gradientoptions.h"
 #include "core/markupreader.h"
+#include "core/markupwriter.h"
 #include "fuzzcheck.h"
 
 #include <string>

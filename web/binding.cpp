@@ -12,6 +12,7 @@
 #include "core/lengthbudget.h"
 #include "core/markupformat.h"
 #include "core/markupreader.h"
+#include "core/markupwriter.h"
 #include "core/optioncatalogue.h"
 #include "core/presets.h"
 #include "core/shaping.h"

@@ -12,6 +12,7 @@
 #include "core/optioncatalogue.h"
 #include "core/presets.h"
 #include "core/shaping.h"
+#include "core/utf16.h"
 #include "core/utf8.h"
 #include "kirumeo/version.h"
 #include "settings/favourites.h"
@@ -278,7 +279,7 @@ using Options = core::CommandOptions;
 
 // The UTF-8 bytes of a code point (a surrogate as U+FFFD, which is what is written for one).
 std::string Utf8Of(char32_t c) {
-    if (c >= 0xD800 && c <= 0xDFFF)
+    if (kirumeo::utf16::IsSurrogate(c))
         c = 0xFFFD;
     std::string bytes;
     if (c < 0x80) {

@@ -361,6 +361,22 @@ double LinearToSrgb(double linear) {
     return linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;
 }
 
+double RelativeLuminance(double red, double green, double blue) {
+    return 0.2126 * SrgbToLinear(red) + 0.7152 * SrgbToLinear(green) + 0.0722 * SrgbToLinear(blue);
+}
+
+double RelativeLuminance(ColorValue color) {
+    return RelativeLuminance(RedOf(color) / 255.0, GreenOf(color) / 255.0, BlueOf(color) / 255.0);
+}
+
+double ContrastOfLuminances(double a, double b) {
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+double ContrastRatio(ColorValue a, ColorValue b) {
+    return ContrastOfLuminances(RelativeLuminance(a), RelativeLuminance(b));
+}
+
 int LinearToSrgb8(double linear) {
     const EncodeTable& table = Encoding();
     if (!(linear > 0.0)) // also NaN

@@ -3,6 +3,7 @@
 #include "core/colorspace.h"
 #include "core/compactminimessage.h"
 #include "core/markupformat.h"
+#include "core/markupwriter.h"
 #include "core/rational.h"
 #include "core/textunits.h"
 #include "core/utf16.h"

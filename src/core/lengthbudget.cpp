@@ -4,7 +4,9 @@
 #include "core/detail/fitlength.h"
 #include "core/markupformat.h"
 #include "core/markupsink.h"
+#include "core/markupwriter.h"
 #include "core/textunits.h"
+#include "core/utf16.h"
 
 #include <algorithm>
 #include <array>
@@ -17,13 +19,6 @@
 
 namespace kirumeo::core {
 namespace {
-
-bool IsHigh(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLow(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
 
 // The length of one code point as `count` counts it in UTF-16 and UTF-8 (a lone surrogate is
 // written as U+FFFD, three bytes).
@@ -54,16 +49,16 @@ public:
             if (m_pendingHigh != 0) {
                 const char16_t high = m_pendingHigh;
                 m_pendingHigh = 0;
-                if (IsLow(c)) {
-                    Add(0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (c - 0xDC00));
+                if (utf16::IsLowSurrogate(c)) {
+                    Add(utf16::CombineSurrogates(high, c));
                     continue;
                 }
                 Add(0xFFFD);
             }
-            if (IsHigh(c))
+            if (utf16::IsHighSurrogate(c))
                 m_pendingHigh = c;
             else
-                Add(IsLow(c) ? 0xFFFD : c);
+                Add(utf16::IsLowSurrogate(c) ? 0xFFFD : c);
         }
     }
 

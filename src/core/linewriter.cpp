@@ -4,6 +4,7 @@
 #include "core/detail/markupout.h"
 #include "core/detail/preparedmarkup.h"
 #include "core/markupformat.h"
+#include "core/markupwriter.h"
 #include "core/textunits.h"
 #include "core/utf16.h"
 #include "core/utf8.h"

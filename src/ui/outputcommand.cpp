@@ -1,8 +1,9 @@
 #include "ui/outputcommand.h"
 
+#include "core/colorspace.h"
 #include "core/gradient.h"
 #include "core/markupformat.h"
-#include "core/utf16.h"
+#include "core/markupwriter.h"
 #include "platform/checkbox.h"
 #include "platform/systemdialogs.h"
 #include "settings/gradientsettings.h"
@@ -15,30 +16,12 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMimeData>
-#include <cmath>
+#include <algorithm>
 #include <optional>
 #include <string>
 
 namespace kirumeo::ui {
 namespace {
-
-// Counts characters of the markup as the builder hands it on; a pair split between two
-// pieces still counts once.
-class CountingSink final : public core::MarkupSink {
-public:
-    void Write(std::u16string_view piece) override {
-        for (const char16_t unit : piece) {
-            if (!(utf16::IsLowSurrogate(unit) && m_afterHigh))
-                ++m_count;
-            m_afterHigh = utf16::IsHighSurrogate(unit);
-        }
-    }
-    std::int64_t count() const { return m_count; }
-
-private:
-    std::int64_t m_count = 0;
-    bool m_afterHigh = false;
-};
 
 // Hands the markup of the window's text under `options` to `sink`. The colour fields are read
 // by the field rule (ColorOfField), whose colour the classic builder writes as the field stands.
@@ -53,23 +36,11 @@ QString Tr(const char* text) {
 }
 
 // Whether every colour of the gradient is so light that text in it can hardly be told from a
-// white page: a contrast ratio below 1.5 : 1 against white, with the relative luminance of
-// sRGB (channels linearised, weighted 0.2126, 0.7152, 0.0722).
+// white page: a contrast ratio below 1.5 : 1 against white.
 bool NearlyInvisibleOnWhite(const core::GradientOptions& options) {
-    const auto linear = [](int channel) {
-        const double c = channel / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    for (const core::ColorStop& stop : options.stops) {
-        const int red = stop.color & 0xFF;
-        const int green = (stop.color >> 8) & 0xFF;
-        const int blue = (stop.color >> 16) & 0xFF;
-        const double luminance =
-            0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue);
-        if ((1.0 + 0.05) / (luminance + 0.05) >= 1.5)
-            return false;
-    }
-    return true;
+    return std::all_of(options.stops.begin(), options.stops.end(), [](const core::ColorStop& stop) {
+        return core::ContrastRatio(stop.color, 0xFFFFFF) < 1.5;
+    });
 }
 
 } // namespace
@@ -100,9 +71,9 @@ std::u16string buildWindowMarkup(const MainWindow& window, const settings::Setti
 }
 
 std::int64_t windowMarkupLength(const MainWindow& window, const settings::Settings& settings) {
-    CountingSink sink;
-    WriteWindowMarkup(window, windowGradientOptions(window, settings), sink);
-    return sink.count();
+    return static_cast<std::int64_t>(
+        core::MarkupLength(window.text().toStdU16String(), windowGradientOptions(window, settings),
+                           windowOuterAttributes(window), {core::LengthCount::CodePoints}));
 }
 
 void runOutputCommand(MainWindow& window, Application& app) {

@@ -5,6 +5,7 @@
 #include "core/gradientoptions.h"
 #include "core/markupformat.h"
 #include "core/markupreader.h"
+#include "core/markupwriter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,6 +2,7 @@
 #include "core/gradientoptions.h"
 #include "core/lengthbudget.h"
 #include "core/markupformat.h"
+#include "core/markupwriter.h"
 #include "core/utf8.h"
 
 #include <algorithm>

@@ -7,6 +7,7 @@
 #include "core/gradientoptions.h"
 #include "core/markupformat.h"
 #include "core/markupreader.h"
+#include "core/markupwriter.h"
 #include "core/utf16.h"
 
 #include <cstdlib>
