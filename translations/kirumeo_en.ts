@@ -570,6 +570,14 @@ Do you want to replace it?</translation>
         <translation>Scrambles the text so it cannot be read (game chat formats only)</translation>
     </message>
     <message>
+        <source>「§」の代わりに(&amp;C):</source>
+        <translation>In pla&amp;ce of §:</translation>
+    </message>
+    <message>
+        <source>Minecraft は「§」を書式コードの始まりとして読むため、Minecraft 向けの形式では文字として出せません。ここに書いた文字を代わりに出します。空のときは「§」を含む文字は出力しません</source>
+        <translation>Minecraft reads “§” as the start of a formatting code, so the formats for Minecraft cannot show it as text. What you write here is written in its place; when this is empty, a text holding “§” is not output</translation>
+    </message>
+    <message>
         <source>読み上げ対応(&amp;L)</source>
         <translation>&amp;Legible to screen readers</translation>
     </message>
@@ -908,8 +916,8 @@ Paste it into your text.</translation>
     </message>
     <message>
         <source>%1 文字目に「§」があります。Minecraft はこの文字を書式コードの始まりとして読むため、この形式では文字として出せません。<byte value="xd"/>
-「§」を消すか、別の形式を選んでください。</source>
-        <translation>Character %1 is “§”. Minecraft reads it as the start of a formatting code, so this format cannot show it as text. Remove it or choose another format.</translation>
+「§」を消すか、別の形式を選ぶか、グラデーションの詳細の「「§」の代わりに」に書く文字を入れてください。</source>
+        <translation>Character %1 is “§”. Minecraft reads it as the start of a formatting code, so this format cannot show it as text. Remove it, choose another format, or give what to write in its place under “In place of §” in the gradient options.</translation>
     </message>
     <message>
         <source>出力できません</source>

@@ -198,7 +198,8 @@ public:
         : m_options(std::move(options)), m_outer(std::move(outer)), m_maxLength(maxLength),
           m_measure(measure), m_skeletonBudget(skeletonBytes),
           m_classicOptions(IsClassicMarkup(m_options)), m_classic(m_classicOptions && !maxLength),
-          m_refuseSectionSign(!m_options.sectionSign && ReadsSectionSign(m_options)) {
+          m_refuseSectionSign(ReadsSectionSign(m_options) &&
+                              (!m_options.sectionSign || !SectionSignProblem(m_options).empty())) {
         if (!m_classicOptions)
             m_prepared.emplace(m_options, m_outer);
         PrepareUtf8Way();

@@ -402,6 +402,16 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
                           "表示されるようにします（FONT と span のときだけ）")));
     for (QCheckBox* check : {m_skipSpacesCheck, m_mergeCheck, m_escapeCheck})
         layout->addWidget(check);
+    // A Minecraft client reads § as the start of a code wherever it stands: what to write
+    // instead, in the formats it reads.
+    auto* sectionSignRow = new QFormLayout;
+    m_sectionSignEdit = new QLineEdit(this);
+    m_sectionSignEdit->setToolTip(WrappedToolTip(
+        tr("Minecraft は「§」を書式コードの始まりとして読むため、Minecraft 向けの形式では"
+           "文字として出せません。ここに書いた文字を代わりに出します。空のときは「§」を含む"
+           "文字は出力しません")));
+    sectionSignRow->addRow(tr("「§」の代わりに(&C):"), m_sectionSignEdit);
+    layout->addLayout(sectionSignRow);
 
     // The template format's own fields.
     m_templateBox = new QGroupBox(tr("テンプレート"), this);
@@ -596,6 +606,13 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
     bindText(m_templateEdit, &core::GradientOptions::unitTemplate);
     bindText(m_prefixEdit, &core::GradientOptions::prefix);
     bindText(m_suffixEdit, &core::GradientOptions::suffix);
+    connect(m_sectionSignEdit, &QLineEdit::textChanged, this, [this](const QString& value) {
+        m_options.edit([&](auto& g) {
+            g.options.sectionSign = value.isEmpty()
+                                        ? std::nullopt
+                                        : std::optional<std::u16string>(value.toStdU16String());
+        });
+    });
     connect(m_resetButton, &QPushButton::clicked, this, &GradientOptionsDialog::resetToClassic);
     connect(m_outputButton, &QPushButton::clicked, this,
             [this] { runOutputCommand(m_main, m_app); });
@@ -633,6 +650,7 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
         {m_skipSpacesCheck, "skipSpacesCheck"},
         {m_mergeCheck, "mergeCheck"},
         {m_escapeCheck, "escapeCheck"},
+        {m_sectionSignEdit, "sectionSignEdit"},
         {m_templateBox, "templateBox"},
         {m_templateEdit, "templateEdit"},
         {m_prefixEdit, "prefixEdit"},
@@ -708,6 +726,10 @@ void GradientOptionsDialog::showSettings() {
           std::pair{m_suffixEdit, &g.suffix}}) {
         const QSignalBlocker blocker(edit);
         edit->setText(QString::fromStdU16String(*text));
+    }
+    {
+        const QSignalBlocker blocker(m_sectionSignEdit);
+        m_sectionSignEdit->setText(QString::fromStdU16String(g.sectionSign.value_or(u"")));
     }
     showFormatControls();
     rebuildStopRows();
@@ -918,6 +940,9 @@ void GradientOptionsDialog::showFormatControls() {
     for (std::size_t k = 0; k < m_styleChecks.size(); ++k)
         m_styleChecks[k]->setEnabled((styles & core::Bit(core::kTextStyles[k])) != 0);
     m_accessibleCheck->setEnabled(core::IsHtmlFormat(format));
+    // A template's own text decides whether it is for the game, so it keeps the field.
+    m_sectionSignEdit->setEnabled(format == MarkupFormat::Template ||
+                                  core::ReadsSectionSign(m_options.gradient().options));
     m_templateBox->setVisible(format == MarkupFormat::Template);
 }
 

@@ -91,7 +91,8 @@ void runOutputCommand(MainWindow& window, Application& app) {
                    "kirumeo::ui::OutputCommand",
                    "%1 文字目に「§」があります。Minecraft はこの文字を書式コードの始まりとして"
                    "読むため、この形式では文字として出せません。\r\n"
-                   "「§」を消すか、別の形式を選んでください。"))
+                   "「§」を消すか、別の形式を選ぶか、グラデーションの詳細の「「§」の代わりに」に"
+                   "書く文字を入れてください。"))
                 .arg(character),
             Tr(QT_TRANSLATE_NOOP("kirumeo::ui::OutputCommand", "出力できません")),
             platform::MessageIcon::Warning);

@@ -1049,8 +1049,20 @@ private slots:
         QVERIFY(g.accessible);
         QCOMPARE(g.styles, kirumeo::core::Bit(kirumeo::core::TextStyle::Bold));
 
+        // What stands for a § where a Minecraft client reads the markup, and only there.
+        QLineEdit* sectionSign = child(static_cast<QLineEdit*>(nullptr), "sectionSignEdit");
+        QVERIFY(!sectionSign->isEnabled());
+        Choose(formats, static_cast<int>(MarkupFormat::MiniMessage));
+        QVERIFY(sectionSign->isEnabled());
+        Retype(sectionSign, QStringLiteral("<S>"));
+        QCOMPARE(g.sectionSign, std::optional<std::u16string>(u"<S>"));
+        Retype(sectionSign, QString());
+        QCOMPARE(g.sectionSign, std::nullopt); // empty: none, and a § is refused
+        Retype(sectionSign, QStringLiteral("S"));
+
         Click(resetButton(d));
         QVERIFY(!bold->isChecked() && !accessible->isChecked() && templateEdit->text().isEmpty());
+        QVERIFY(sectionSign->text().isEmpty() && !g.sectionSign);
     }
 
     void resetBringsBackTheClassicBehaviour() {
