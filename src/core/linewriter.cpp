@@ -106,7 +106,6 @@ private:
 std::size_t SequenceLength(unsigned char lead) {
     return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
 }
-
 // Copies `bytes` into the sink, in as many lends of room as it takes.
 void PutBytes(std::string_view bytes, ByteSink& sink) {
     while (!bytes.empty()) {
@@ -534,7 +533,9 @@ private:
                     const std::size_t between = holes[k] - done;
                     // Mostly short: one copy of fixed size, which the compiler writes as a
                     // few stores; the skeleton's slack keeps the read inside it.
-                    if (between <= kSlack)
+                    if (between <= kSlack / 2)
+                        std::memcpy(out, from + done, kSlack / 2);
+                    else if (between <= kSlack)
                         std::memcpy(out, from + done, kSlack);
                     else
                         std::memcpy(out, from + done, between);
