@@ -232,6 +232,14 @@ public:
                          m_escapes['y'].empty();
         m_anyEscape = std::any_of(m_escapes.begin(), m_escapes.end(),
                                   [](const std::string& escape) { return !escape.empty(); });
+        // The same in small tables, for the look at every character of a line.
+        for (std::size_t c = 0; c < 0x80; ++c) {
+            m_escaped[c] = !m_escapes[c].empty();
+            const std::size_t bytes = m_escaped[c] ? m_escapes[c].size() : 1;
+            m_holeBytes[c] = m_holeTakes[c] && bytes <= 0xFF ? static_cast<std::uint8_t>(bytes) : 0;
+        }
+        for (std::size_t c = 0x80; c < 0x100; ++c)
+            m_escaped[c] = !m_escapes[c].empty();
         m_skipSpaces = m_options.skipSpaces && !m_classicOptions;
         m_graphemes = m_options.unit == TextUnit::Grapheme && !m_classicOptions;
         m_printableTaken = true;
@@ -474,11 +482,11 @@ private:
         for (std::size_t i = printable ? line.size() : 0; i < line.size(); ++units) {
             const unsigned char lead = bytes[i];
             if (lead < 0x80) {
-                if (!m_holeTakes[lead])
+                const std::uint8_t takes = m_holeBytes[lead];
+                if (takes == 0)
                     return FromSkeleton::NotWritten;
-                const std::size_t escape = m_escapes[lead].size();
-                asIs = asIs && escape == 0;
-                unitBytes += escape == 0 ? 1 : escape;
+                asIs = asIs && !m_escaped[lead];
+                unitBytes += takes;
                 ++i;
                 continue;
             }
@@ -544,10 +552,9 @@ private:
                     const unsigned char lead = bytes[at];
                     const std::size_t length = SequenceLength(lead);
                     if (lead < 0xC4 && m_anyEscape) {
-                        const std::string& escape =
-                            m_escapes[length == 1 ? lead : Latin1(bytes + at)];
-                        if (!escape.empty()) {
-                            out = std::copy(escape.begin(), escape.end(), out);
+                        const std::size_t c = length == 1 ? lead : Latin1(bytes + at);
+                        if (m_escaped[c]) {
+                            out = std::copy(m_escapes[c].begin(), m_escapes[c].end(), out);
                             at += length;
                             continue;
                         }
@@ -726,6 +733,10 @@ private:
     bool m_printableTaken = false; // a hole takes every printable ASCII character
     bool m_graphemes = false;      // a character that may join its neighbour leaves it
     std::array<bool, 256> m_holeTakes{};
+    // Of ASCII: the bytes a hole takes a character as (0: it takes none); of U+0000 .. U+00FF:
+    // whether the character is escaped.
+    std::array<std::uint8_t, 0x80> m_holeBytes{};
+    std::array<bool, 256> m_escaped{};
     std::array<std::string, 256> m_escapes; // UTF-8; empty: the character as it is
     bool m_anyEscape = false;
     std::vector<Seen> m_seen;
