@@ -230,8 +230,6 @@ public:
         }
         m_useSkeletons = m_holeTakes['x'] && m_holeTakes['y'] && m_escapes['x'].empty() &&
                          m_escapes['y'].empty();
-        m_anyEscape = std::any_of(m_escapes.begin(), m_escapes.end(),
-                                  [](const std::string& escape) { return !escape.empty(); });
         // The same in small tables, for the look at every character of a line.
         for (std::size_t c = 0; c < 0x80; ++c) {
             m_escaped[c] = !m_escapes[c].empty();
@@ -487,6 +485,7 @@ private:
                     return FromSkeleton::NotWritten;
                 asIs = asIs && !m_escaped[lead];
                 unitBytes += takes;
+                m_unitInfo[units] = static_cast<std::uint8_t>(1 | (m_escaped[lead] ? kEscaped : 0));
                 ++i;
                 continue;
             }
@@ -495,14 +494,17 @@ private:
             if (length == 0)
                 return FromSkeleton::Invalid;
             unitBytes += length;
+            m_unitInfo[units] = static_cast<std::uint8_t>(length);
             // U+0080 .. U+00FF by the table, the others for white space and graphemes: a
             // line of characters that never join (and no CR) is a grapheme for each.
             if (lead < 0xC4) {
                 const std::size_t c = ((lead & 0x1Fu) << 6) | (bytes[i + 1] & 0x3Fu);
                 if (!m_holeTakes[c])
                     return FromSkeleton::NotWritten;
-                if (!m_escapes[c].empty())
+                if (m_escaped[c]) {
                     unitBytes += m_escapes[c].size() - length;
+                    m_unitInfo[units] |= kEscaped;
+                }
             } else if (m_skipSpaces || m_graphemes) {
                 char32_t c = lead & (0x7Fu >> length);
                 for (std::size_t k = 1; k < length; ++k)
@@ -549,15 +551,15 @@ private:
                         std::memcpy(out, from + done, between);
                     out += between;
                     done = holes[k] + 1;
-                    const unsigned char lead = bytes[at];
-                    const std::size_t length = SequenceLength(lead);
-                    if (lead < 0xC4 && m_anyEscape) {
-                        const std::size_t c = length == 1 ? lead : Latin1(bytes + at);
-                        if (m_escaped[c]) {
-                            out = std::copy(m_escapes[c].begin(), m_escapes[c].end(), out);
-                            at += length;
-                            continue;
-                        }
+                    // The unit's length and whether it is escaped, from the look above: no
+                    // branch on its bytes, whose kind changes from word to word.
+                    const std::uint8_t info = m_unitInfo[k];
+                    const std::size_t length = info & ~kEscaped;
+                    if ((info & kEscaped) != 0) {
+                        const std::size_t c = length == 1 ? bytes[at] : Latin1(bytes + at);
+                        out = std::copy(m_escapes[c].begin(), m_escapes[c].end(), out);
+                        at += length;
+                        continue;
                     }
                     if (at < whole)
                         std::memcpy(out, bytes + at, 4);
@@ -737,8 +739,11 @@ private:
     // whether the character is escaped.
     std::array<std::uint8_t, 0x80> m_holeBytes{};
     std::array<bool, 256> m_escaped{};
+    // Of each unit of the line being written from its skeleton: its bytes, with kEscaped for
+    // a character that goes in as its escape.
+    static constexpr std::uint8_t kEscaped = 0x80;
+    std::vector<std::uint8_t> m_unitInfo = std::vector<std::uint8_t>(3 * kSkeletonUnits);
     std::array<std::string, 256> m_escapes; // UTF-8; empty: the character as it is
-    bool m_anyEscape = false;
     std::vector<Seen> m_seen;
     std::vector<std::unique_ptr<Skeleton>> m_skeletons; // by length
     std::size_t m_skeletonBytes = 0;
