@@ -98,6 +98,9 @@ public:
 
 // Room left between the two windows, in pixels.
 constexpr int kGap = 8;
+// The least height of the options window's inside worth placing it below the main window, in
+// pixels: the colours and a few rows under them.
+constexpr int kUsefulHeight = 240;
 // A preset's swatch in the list, in pixels.
 constexpr QSize kPresetSwatch(48, 12);
 
@@ -1006,8 +1009,11 @@ void GradientOptionsDialog::placeOnFirstShow() {
         return;
     const QSize frame = decoration();
     const QRect available = screen->availableGeometry();
-    const Placement place = PlaceBeside(m_main.frameGeometry(), naturalSize() + frame,
-                                        minimumSizeHint() + frame, available);
+    // Below the main window only with room for a fair part of the controls; a strip of two
+    // rows is worse than a narrow column.
+    const QSize useful(minimumSizeHint().width(), std::min(naturalSize().height(), kUsefulHeight));
+    const Placement place =
+        PlaceBeside(m_main.frameGeometry(), naturalSize() + frame, useful + frame, available);
     if (place.main != m_main.frameGeometry().topLeft())
         m_main.move(place.main);
     // The band of the screen beside or below the main window that the options window was put
