@@ -565,6 +565,10 @@ namespace {
 } // namespace
 
 int ColorMixer::RoundByte(int k, double value, const MixFraction& fraction) const {
+    // A channel both stops share (green from red to blue) is theirs all along: its mix is the
+    // stop's value within a hair, which rounds to it.
+    if (m_byteDelta[k] == 0)
+        return m_byteStart[k];
     if (NearHalf(value) && fraction.denominator != 0) {
         if (const std::optional<int> rounded =
                 ExactMixByte(m_byteStart[k], m_byteDelta[k], fraction))

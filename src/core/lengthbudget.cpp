@@ -560,6 +560,18 @@ public:
         return m_palette ? PaletteCode(m_formatName, color) : color;
     }
 
+    // Whether an element's length depends on its colour (codes in decimal, say), as far as a
+    // few colours show: then a stretch's colour is also chosen for its code's length.
+    bool WidthVaries() {
+        if (m_palette)
+            return false;
+        const std::uint64_t length = Element(0);
+        for (const ColorValue c : {Rgb(9, 9, 9), Rgb(99, 99, 99), Rgb(255, 255, 255)})
+            if (Element(c) != length)
+                return true;
+        return false;
+    }
+
     // An element's opening and closing in colour (or palette code) `code`.
     std::uint64_t Element(ColorValue code) {
         Cached& cached = m_cache[Hash(code)];
@@ -662,13 +674,47 @@ public:
            std::uint64_t limit, const LengthMeasure& measure)
         : m_tags(merged.format == MarkupFormat::MiniMessageGradient),
           m_colors(UnfittedColors(text, merged), merged.format), m_limit(limit) {
-        if (m_tags)
+        if (m_tags) {
             m_tagLengths.emplace(text, merged, outer, measure);
-        else
+        } else {
             m_elements.emplace(text, merged, outer, measure);
+            m_widthVaries = m_elements->WidthVaries();
+        }
     }
 
     const FitColors& colors() const { return m_colors; }
+
+    // Where codes differ in length: of the colours that keep a stretch within the bound, its
+    // best one or one whose channels are cut to fewer digits (99, 9) where that is shorter.
+    ColorValue Narrowest(ColorValue color, std::size_t first, std::size_t last, double bound) {
+        if (!m_widthVaries)
+            return color;
+        const auto fewer = [](int v) {
+            std::array<int, 3> values{v, v, v};
+            std::size_t n = 1;
+            if (v >= 100)
+                values[n++] = 99;
+            if (v >= 10)
+                values[n++] = 9;
+            return std::pair(values, n);
+        };
+        const auto [reds, nr] = fewer(RedOf(color));
+        const auto [greens, ng] = fewer(GreenOf(color));
+        const auto [blues, nb] = fewer(BlueOf(color));
+        ColorValue best = color;
+        std::uint64_t shortest = m_elements->Element(color);
+        for (std::size_t r = 0; r < nr; ++r)
+            for (std::size_t g = 0; g < ng; ++g)
+                for (std::size_t b = 0; b < nb; ++b) {
+                    const ColorValue c = Rgb(reds[r], greens[g], blues[b]);
+                    const std::uint64_t length = m_elements->Element(c);
+                    if (length < shortest && m_colors.WorstFrom(c, first, last) <= bound) {
+                        best = c;
+                        shortest = length;
+                    }
+                }
+        return best;
+    }
 
     std::uint64_t LengthOf(const std::vector<Stretch>& stretches) { return Length(stretches); }
 
@@ -683,8 +729,24 @@ public:
     // The best fit: the least bound whose greedy stretches fit, down to 2 % of it. The
     // markup's length beyond the fixed part falls about as 1 / bound, so each guess aims at the
     // limit from the last length measured, kept inside the range known to hold the bound (and
-    // away from its ends, so that the range shrinks); a few rounds find it.
+    // away from its ends, so that the range shrinks); a few rounds find it. For
+    // minimessage-gradient the search runs again with flat stretches alone, and the better fit
+    // is kept.
     Plan BestFit() {
+        Plan best = BestFitOf();
+        if (!m_tags || !best.fits)
+            return best;
+        // Flat stretches alone may do better than the mix the per-unit cost of each step chose.
+        m_flatOnly = true;
+        Plan flat = BestFitOf();
+        m_flatOnly = false;
+        if (flat.fits &&
+            (flat.worst < best.worst || (flat.worst == best.worst && flat.mean < best.mean)))
+            return flat;
+        return best;
+    }
+
+    Plan BestFitOf() {
         const std::size_t n = m_colors.size();
         Plan best = One();
         if (!best.fits || n == 0 || best.worst == 0.0)
@@ -878,6 +940,11 @@ private:
                                  gradient ? TagWorst(first, stretch.end)
                                           : m_colors.WorstFrom(stretch.color, first, stretch.end));
             } else {
+                const ColorValue narrow = Narrowest(stretch.color, first, stretch.end, bound);
+                if (narrow != stretch.color) {
+                    stretch.color = stretch.last = narrow;
+                    worst = std::max(worst, m_colors.WorstFrom(narrow, first, stretch.end));
+                }
                 const ColorValue code = m_elements->Code(stretch.color);
                 length += m_elements->StretchLength(first, stretch.end, code, before);
                 before = code;
@@ -931,6 +998,8 @@ private:
     Stretch LongestTagStretch(std::size_t first, double bound, std::size_t n) {
         double flatWorst = 0.0;
         const Stretch flat = LongestFlat(first, bound, n, flatWorst);
+        if (m_flatOnly)
+            return flat;
         std::size_t good = 1;
         std::size_t bad = 0;
         while (first + good < n) {
@@ -1017,6 +1086,8 @@ private:
     }
 
     bool m_tags;
+    bool m_widthVaries = false; // an element's length depends on its colour
+    bool m_flatOnly = false;    // minimessage-gradient: no <gradient> stretches this time
     FitColors m_colors;
     std::uint64_t m_limit;
     std::optional<ElementLengths> m_elements;

@@ -106,7 +106,6 @@ private:
 std::size_t SequenceLength(unsigned char lead) {
     return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
 }
-
 // Copies `bytes` into the sink, in as many lends of room as it takes.
 void PutBytes(std::string_view bytes, ByteSink& sink) {
     while (!bytes.empty()) {
@@ -231,8 +230,14 @@ public:
         }
         m_useSkeletons = m_holeTakes['x'] && m_holeTakes['y'] && m_escapes['x'].empty() &&
                          m_escapes['y'].empty();
-        m_anyEscape = std::any_of(m_escapes.begin(), m_escapes.end(),
-                                  [](const std::string& escape) { return !escape.empty(); });
+        // The same in small tables, for the look at every character of a line.
+        for (std::size_t c = 0; c < 0x80; ++c) {
+            m_escaped[c] = !m_escapes[c].empty();
+            const std::size_t bytes = m_escaped[c] ? m_escapes[c].size() : 1;
+            m_holeBytes[c] = m_holeTakes[c] && bytes <= 0xFF ? static_cast<std::uint8_t>(bytes) : 0;
+        }
+        for (std::size_t c = 0x80; c < 0x100; ++c)
+            m_escaped[c] = !m_escapes[c].empty();
         m_skipSpaces = m_options.skipSpaces && !m_classicOptions;
         m_graphemes = m_options.unit == TextUnit::Grapheme && !m_classicOptions;
         m_printableTaken = true;
@@ -475,11 +480,12 @@ private:
         for (std::size_t i = printable ? line.size() : 0; i < line.size(); ++units) {
             const unsigned char lead = bytes[i];
             if (lead < 0x80) {
-                if (!m_holeTakes[lead])
+                const std::uint8_t takes = m_holeBytes[lead];
+                if (takes == 0)
                     return FromSkeleton::NotWritten;
-                const std::size_t escape = m_escapes[lead].size();
-                asIs = asIs && escape == 0;
-                unitBytes += escape == 0 ? 1 : escape;
+                asIs = asIs && !m_escaped[lead];
+                unitBytes += takes;
+                m_unitInfo[units] = static_cast<std::uint8_t>(1 | (m_escaped[lead] ? kEscaped : 0));
                 ++i;
                 continue;
             }
@@ -488,14 +494,17 @@ private:
             if (length == 0)
                 return FromSkeleton::Invalid;
             unitBytes += length;
+            m_unitInfo[units] = static_cast<std::uint8_t>(length);
             // U+0080 .. U+00FF by the table, the others for white space and graphemes: a
             // line of characters that never join (and no CR) is a grapheme for each.
             if (lead < 0xC4) {
                 const std::size_t c = ((lead & 0x1Fu) << 6) | (bytes[i + 1] & 0x3Fu);
                 if (!m_holeTakes[c])
                     return FromSkeleton::NotWritten;
-                if (!m_escapes[c].empty())
+                if (m_escaped[c]) {
                     unitBytes += m_escapes[c].size() - length;
+                    m_unitInfo[units] |= kEscaped;
+                }
             } else if (m_skipSpaces || m_graphemes) {
                 char32_t c = lead & (0x7Fu >> length);
                 for (std::size_t k = 1; k < length; ++k)
@@ -534,22 +543,23 @@ private:
                     const std::size_t between = holes[k] - done;
                     // Mostly short: one copy of fixed size, which the compiler writes as a
                     // few stores; the skeleton's slack keeps the read inside it.
-                    if (between <= kSlack)
+                    if (between <= kSlack / 2)
+                        std::memcpy(out, from + done, kSlack / 2);
+                    else if (between <= kSlack)
                         std::memcpy(out, from + done, kSlack);
                     else
                         std::memcpy(out, from + done, between);
                     out += between;
                     done = holes[k] + 1;
-                    const unsigned char lead = bytes[at];
-                    const std::size_t length = SequenceLength(lead);
-                    if (lead < 0xC4 && m_anyEscape) {
-                        const std::string& escape =
-                            m_escapes[length == 1 ? lead : Latin1(bytes + at)];
-                        if (!escape.empty()) {
-                            out = std::copy(escape.begin(), escape.end(), out);
-                            at += length;
-                            continue;
-                        }
+                    // The unit's length and whether it is escaped, from the look above: no
+                    // branch on its bytes, whose kind changes from word to word.
+                    const std::uint8_t info = m_unitInfo[k];
+                    const std::size_t length = info & ~kEscaped;
+                    if ((info & kEscaped) != 0) {
+                        const std::size_t c = length == 1 ? bytes[at] : Latin1(bytes + at);
+                        out = std::copy(m_escapes[c].begin(), m_escapes[c].end(), out);
+                        at += length;
+                        continue;
                     }
                     if (at < whole)
                         std::memcpy(out, bytes + at, 4);
@@ -725,8 +735,15 @@ private:
     bool m_printableTaken = false; // a hole takes every printable ASCII character
     bool m_graphemes = false;      // a character that may join its neighbour leaves it
     std::array<bool, 256> m_holeTakes{};
+    // Of ASCII: the bytes a hole takes a character as (0: it takes none); of U+0000 .. U+00FF:
+    // whether the character is escaped.
+    std::array<std::uint8_t, 0x80> m_holeBytes{};
+    std::array<bool, 256> m_escaped{};
+    // Of each unit of the line being written from its skeleton: its bytes, with kEscaped for
+    // a character that goes in as its escape.
+    static constexpr std::uint8_t kEscaped = 0x80;
+    std::vector<std::uint8_t> m_unitInfo = std::vector<std::uint8_t>(3 * kSkeletonUnits);
     std::array<std::string, 256> m_escapes; // UTF-8; empty: the character as it is
-    bool m_anyEscape = false;
     std::vector<Seen> m_seen;
     std::vector<std::unique_ptr<Skeleton>> m_skeletons; // by length
     std::size_t m_skeletonBytes = 0;

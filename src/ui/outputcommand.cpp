@@ -8,7 +8,6 @@
 #include "platform/systemdialogs.h"
 #include "settings/gradientsettings.h"
 #include "ui/application.h"
-#include "ui/mainwindow.h"
 #include "ui/resultwindow.h"
 
 #include <QClipboard>
@@ -23,12 +22,11 @@
 namespace kirumeo::ui {
 namespace {
 
-// Hands the markup of the window's text under `options` to `sink`. The colour fields are read
+// Hands the markup of the request's text under `options` to `sink`. The colour fields are read
 // by the field rule (ColorOfField), whose colour the classic builder writes as the field stands.
-void WriteWindowMarkup(const MainWindow& window, const core::GradientOptions& options,
+void WriteWindowMarkup(const OutputRequest& request, const core::GradientOptions& options,
                        core::MarkupSink& sink) {
-    core::WriteGradient(window.text().toStdU16String(), options, windowOuterAttributes(window),
-                        sink);
+    core::WriteGradient(request.text.toStdU16String(), options, request.outer, sink);
 }
 
 QString Tr(const char* text) {
@@ -45,48 +43,43 @@ bool NearlyInvisibleOnWhite(const core::GradientOptions& options) {
 
 } // namespace
 
-core::GradientOptions windowGradientOptions(const MainWindow& /*window*/,
-                                            const settings::Settings& settings) {
+core::GradientOptions windowGradientOptions(const settings::Settings& settings) {
     // The window keeps the record's ends at its colour fields.
     return settings::BuilderOptions(settings.gradient);
 }
 
-WindowFit fittedWindowOptions(const MainWindow& window, const settings::Settings& settings) {
+WindowFit fittedWindowOptions(const OutputRequest& request, const settings::Settings& settings) {
     std::optional<std::uint64_t> limit;
     if (settings.gradient.fitsToLimit())
         limit = static_cast<std::uint64_t>(settings.gradient.lengthLimit);
-    return core::FitLine(window.text().toStdU16String(), windowGradientOptions(window, settings),
-                         windowOuterAttributes(window), limit, {});
+    return core::FitLine(request.text.toStdU16String(), windowGradientOptions(settings),
+                         request.outer, limit, {});
 }
 
-core::OuterAttributes windowOuterAttributes(const MainWindow& window) {
-    return window.outerAttributes();
-}
-
-std::u16string buildWindowMarkup(const MainWindow& window, const settings::Settings& settings) {
+std::u16string buildWindowMarkup(const OutputRequest& request, const settings::Settings& settings) {
     std::u16string markup;
     core::StringSink sink(markup);
-    WriteWindowMarkup(window, fittedWindowOptions(window, settings).options(), sink);
+    WriteWindowMarkup(request, fittedWindowOptions(request, settings).options(), sink);
     return markup;
 }
 
-std::int64_t windowMarkupLength(const MainWindow& window, const settings::Settings& settings) {
+std::int64_t windowMarkupLength(const OutputRequest& request, const settings::Settings& settings) {
     return static_cast<std::int64_t>(
-        core::MarkupLength(window.text().toStdU16String(), windowGradientOptions(window, settings),
-                           windowOuterAttributes(window), {core::LengthCount::CodePoints}));
+        core::MarkupLength(request.text.toStdU16String(), windowGradientOptions(settings),
+                           request.outer, {core::LengthCount::CodePoints}));
 }
 
-void runOutputCommand(MainWindow& window, Application& app) {
+bool runOutputCommand(const OutputRequest& request, Application& app, QWidget* parent) {
     const settings::Settings& settings = app.settings();
-    const std::u16string text = window.text().toStdU16String();
+    const std::u16string text = request.text.toStdU16String();
     if (const std::optional<std::size_t> at =
-            core::UnwritableSectionSign(text, windowGradientOptions(window, settings))) {
+            core::UnwritableSectionSign(text, windowGradientOptions(settings))) {
         // Nothing is delivered that the game would read as a code, and the text stays for the
         // user to change.
         const qsizetype character =
-            QStringView(window.text()).first(static_cast<qsizetype>(*at)).toUcs4().size() + 1;
+            QStringView(request.text).first(static_cast<qsizetype>(*at)).toUcs4().size() + 1;
         app.dialogs().showMessage(
-            &window,
+            parent,
             Tr(QT_TRANSLATE_NOOP(
                    "kirumeo::ui::OutputCommand",
                    "%1 文字目に「§」があります。Minecraft はこの文字を書式コードの始まりとして"
@@ -96,15 +89,15 @@ void runOutputCommand(MainWindow& window, Application& app) {
                 .arg(character),
             Tr(QT_TRANSLATE_NOOP("kirumeo::ui::OutputCommand", "出力できません")),
             platform::MessageIcon::Warning);
-        return;
+        return false;
     }
-    const WindowFit fitted = fittedWindowOptions(window, settings);
+    const WindowFit fitted = fittedWindowOptions(request, settings);
     if (!fitted.writable()) {
         // Nothing over the limit is delivered, and the text stays for the user to shorten.
         QLocale locale;
         locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
         app.dialogs().showMessage(
-            &window,
+            parent,
             Tr(QT_TRANSLATE_NOOP(
                    "kirumeo::ui::OutputCommand",
                    "出力が上限の %1 文字に収まりません。全体を 1 色にしても %2 文字になります。\r\n"
@@ -113,14 +106,14 @@ void runOutputCommand(MainWindow& window, Application& app) {
                      locale.toString(static_cast<qulonglong>(fitted.fit.length))),
             Tr(QT_TRANSLATE_NOOP("kirumeo::ui::OutputCommand", "出力できません")),
             platform::MessageIcon::Warning);
-        return;
+        return false;
     }
     std::u16string built;
     core::StringSink sink(built);
-    WriteWindowMarkup(window, fitted.options(), sink);
+    WriteWindowMarkup(request, fitted.options(), sink);
     const QString markup = QString::fromStdU16String(built);
 
-    if (window.outputsToClipboard()) {
+    if (request.toClipboard) {
         // HTML on the clipboard only for the formats that are HTML: a rich editor would paste
         // any other markup as plain text anyway.
         if (settings.clipboardHtml && core::IsHtmlFormat(settings.gradient.options.format)) {
@@ -135,7 +128,7 @@ void runOutputCommand(MainWindow& window, Application& app) {
         }
         if (settings.clipboardMessageShown())
             app.dialogs().showMessage(
-                &window,
+                parent,
                 Tr(QT_TRANSLATE_NOOP("kirumeo::ui::OutputCommand",
                                      "クリップボードへ出力しました。\r\n"
                                      "このままテキストに「貼り付け」をしてください。")),
@@ -146,16 +139,14 @@ void runOutputCommand(MainWindow& window, Application& app) {
         // both show the new markup.
         ResultWindow& result = app.resultWindow();
         result.setMarkupFormat(settings.gradient.options.format);
-        result.setLowContrastNotice(
-            NearlyInvisibleOnWhite(windowGradientOptions(window, settings)));
+        result.setLowContrastNotice(NearlyInvisibleOnWhite(windowGradientOptions(settings)));
         result.setSourceText(markup);
         result.writePreviewPage();
         result.loadPreviewPage();
         result.showResult();
     }
 
-    if (settings.clearSourceAfterOutput == 1)
-        window.clearText();
+    return settings.clearSourceAfterOutput == 1;
 }
 
 } // namespace kirumeo::ui

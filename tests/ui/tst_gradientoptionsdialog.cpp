@@ -637,7 +637,7 @@ private slots:
         const auto colours = [&] {
             std::vector<kirumeo::core::ColorValue> out;
             for (const auto& unit : kirumeo::core::GradientUnits(
-                     text, kirumeo::ui::windowGradientOptions(*f.main, f.app->settings())))
+                     text, kirumeo::ui::windowGradientOptions(f.app->settings())))
                 out.push_back(unit.color.value_or(-1));
             return out;
         };
