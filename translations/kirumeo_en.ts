@@ -55,6 +55,10 @@ Do you want to replace it?</translation>
         <source>#RRGGBB の形で入力してください（今は %1 として使います）</source>
         <translation>Enter a colour as #RRGGBB (%1 is used for now)</translation>
     </message>
+    <message>
+        <source>#RRGGBB の形で入力してください（今は %1 として使います。見本は最後に読めた色 %2 のままです）</source>
+        <translation>Enter a colour as #RRGGBB (%1 is used for now; the swatch keeps %2, the last colour it could read)</translation>
+    </message>
 </context>
 <context>
     <name>kirumeo::ui::ColorSliderPopup</name>
