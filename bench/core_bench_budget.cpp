@@ -6,6 +6,7 @@
 // Run: build/bin/core_bench --benchmark_filter='Budget|Chat'
 #include "core/gradientoptions.h"
 #include "core/lengthbudget.h"
+#include "core/markupwriter.h"
 #include "ratioreporter.h"
 
 #include <benchmark/benchmark.h>

@@ -4,6 +4,7 @@
 // Run: build/bin/core_bench --benchmark_filter='Options|Classic'
 #include "core/gradient.h"
 #include "core/gradientoptions.h"
+#include "core/markupwriter.h"
 #include "ratioreporter.h"
 
 #include <benchmark/benchmark.h>

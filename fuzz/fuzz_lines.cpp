@@ -12,6 +12,7 @@
 #include "core/gradientoptions.h"
 #include "core/linewriter.h"
 #include "core/markupformat.h"
+#include "core/markupwriter.h"
 #include "core/utf8.h"
 #include "fuzzcheck.h"
 

@@ -11,6 +11,7 @@
 #include "core/colorcode.h"
 #include "core/gradientoptions.h"
 #include "core/markupformat.h"
+#include "core/markupwriter.h"
 #include "fuzzcheck.h"
 
 #include <algorithm>

@@ -4,11 +4,17 @@
 // kept piece lies inside the markup. Markup that Kirumeo writes is also read back: the text of
 // a line of plain letters comes back exactly.
 //
+// Lines are also converted (from 128 on): any markup into any format, regradiented or not,
+// under a length limit or not, never crashes, and what is written keeps within its limit.
+//
 // Input: the first byte picks the reader (or, above their number, the writer's format whose
-// output of the rest is read); the rest is the markup as UTF-16 code units.
+// output of the rest is read; from 128 on a conversion, the next four bytes its target, its
+// reader, its flags and its limit); the rest is the markup as UTF-16 code units.
 
+#include "core/conversion.h"
 #include "core/gradientoptions.h"
 #include "core/markupreader.h"
+#include "core/markupwriter.h"
 #include "fuzzcheck.h"
 
 #include <string>
@@ -41,9 +47,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1)
         return 0;
     const std::size_t choice = data[0];
+    const std::size_t skip = choice >= 128 ? 5 : 1;
+    if (size < skip)
+        return 0;
     std::u16string markup;
-    for (std::size_t k = 1; k + 1 < size; k += 2)
+    for (std::size_t k = skip; k + 1 < size; k += 2)
         markup += static_cast<char16_t>(data[k] | (data[k + 1] << 8));
+    if (choice >= 128) {
+        core::GradientOptions options;
+        options.format = core::kMarkupFormats[data[1] % std::size(core::kMarkupFormats)];
+        options.unitTemplate = u"<{HEX}>{c}";
+        options.merge = (data[3] & 2) != 0;
+        options.skipSpaces =
+            (data[3] & 8) != 0 && options.format != core::MarkupFormat::MiniMessageGradient;
+        options.space = (data[3] & 16) != 0 ? core::ColorSpace::Oklch : core::ColorSpace::Srgb;
+        options.sectionSign = u"S";
+        core::ConversionOptions conversion;
+        const std::size_t from = data[2] % (std::size(core::kReadSyntaxes) + 1);
+        if (from < std::size(core::kReadSyntaxes))
+            conversion.from = core::kReadSyntaxes[from];
+        conversion.regradient = (data[3] & 1) != 0;
+        if ((data[3] & 4) != 0)
+            conversion.maxLength = 4 * static_cast<std::uint64_t>(data[4]);
+        const core::Conversion converted = core::ConvertLine(markup, options, {}, conversion);
+        if (converted.status == core::ConversionStatus::Written && conversion.maxLength)
+            Check(conversion.measure.Of(converted.markup) <= *conversion.maxLength,
+                  "a converted line keeps within its limit");
+        Check(converted.stops.empty() ||
+                  (converted.stops.size() >= 2 && converted.stops.size() <= 16),
+              "regradient finds 2 to 16 stops");
+        return 0;
+    }
     constexpr std::size_t kSyntaxes = std::size(core::kReadSyntaxes);
     if (choice < kSyntaxes) {
         const core::ReadSyntax syntax = core::kReadSyntaxes[choice];

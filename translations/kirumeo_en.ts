@@ -122,6 +122,10 @@ Do you want to replace it?</translation>
         <source>#RRGGBB の形で入力してください（今は %1 として使います）</source>
         <translation>Enter a colour as #RRGGBB (%1 is used for now)</translation>
     </message>
+    <message>
+        <source>#RRGGBB の形で入力してください（今は %1 として使います。見本は最後に読めた色 %2 のままです）</source>
+        <translation>Enter a colour as #RRGGBB (%1 is used for now; the swatch keeps %2, the last colour it could read)</translation>
+    </message>
 </context>
 <context>
     <name>kirumeo::ui::ColorSliderPopup</name>
@@ -637,6 +641,14 @@ Do you want to replace it?</translation>
         <translation>Scrambles the text so it cannot be read (game chat formats only)</translation>
     </message>
     <message>
+        <source>「§」の代わりに(&amp;C):</source>
+        <translation>In pla&amp;ce of §:</translation>
+    </message>
+    <message>
+        <source>Minecraft は「§」を書式コードの始まりとして読むため、Minecraft 向けの形式では文字として出せません。ここに書いた文字を代わりに出します。空のときは「§」を含む文字は出力しません</source>
+        <translation>Minecraft reads “§” as the start of a formatting code, so the formats for Minecraft cannot show it as text. What you write here is written in its place; when this is empty, a text holding “§” is not output</translation>
+    </message>
+    <message>
         <source>読み上げ対応(&amp;L)</source>
         <translation>&amp;Legible to screen readers</translation>
     </message>
@@ -981,8 +993,8 @@ Paste it into your text.</translation>
     </message>
     <message>
         <source>%1 文字目に「§」があります。Minecraft はこの文字を書式コードの始まりとして読むため、この形式では文字として出せません。<byte value="xd"/>
-「§」を消すか、別の形式を選んでください。</source>
-        <translation>Character %1 is “§”. Minecraft reads it as the start of a formatting code, so this format cannot show it as text. Remove it or choose another format.</translation>
+「§」を消すか、別の形式を選ぶか、グラデーションの詳細の「「§」の代わりに」に書く文字を入れてください。</source>
+        <translation>Character %1 is “§”. Minecraft reads it as the start of a formatting code, so this format cannot show it as text. Remove it, choose another format, or give what to write in its place under “In place of §” in the gradient options.</translation>
     </message>
     <message>
         <source>出力できません</source>

@@ -7,14 +7,18 @@
 #include "core/colorcode.h"
 #include "core/colorspace.h"
 #include "core/commandoptions.h"
+#include "core/conversion.h"
 #include "core/gradientoptions.h"
 #include "core/lengthbudget.h"
 #include "core/markupformat.h"
+#include "core/markupreader.h"
+#include "core/markupwriter.h"
 #include "core/optioncatalogue.h"
 #include "core/presets.h"
 #include "core/shaping.h"
 #include "core/utf8.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +46,7 @@ struct Result {
 Result g_result;
 std::u16string g_markup;
 std::vector<std::uint32_t> g_units;
+std::vector<std::uint8_t> g_read;
 std::string g_text;
 
 const Result* Done(const void* data, std::size_t bytes) {
@@ -99,8 +104,10 @@ std::vector<core::CommandOption> ReadOptions(const char* block, std::size_t size
 // the command line (--help, --version, --list-presets) make no markup, and what only a program
 // with files can do (--file, --encoding, --save-preset) cannot be done here: both are refused,
 // never passed over.
-// What a call makes of the options: one line's markup (build, units), or its frames.
-enum class Making : std::uint8_t { Line, Frames };
+// --from is taken only by the call that reads.
+// What a call makes of the options: one line's markup (build, units), its frames, or (read)
+// a line of markup read.
+enum class Making : std::uint8_t { Line, Frames, Reading };
 
 core::CommandParse Parse(const char* block, std::size_t size, Making making = Making::Line) {
     core::CommandParse parsed =
@@ -128,7 +135,7 @@ core::CommandParse Parse(const char* block, std::size_t size, Making making = Ma
                        "frames' options to frames()";
     else if (making == Making::Frames && !options.frames)
         parsed.error = "frames() needs frames: how many frames to make";
-    else if (options.convert)
+    else if (options.convert && making != Making::Reading)
         parsed.error = "--from reads markup, and build() writes it: give the markup to read()";
     return parsed;
 }
@@ -177,6 +184,78 @@ std::string WebName(const core::OptionEntry& entry) {
         upper = false;
     }
     return name;
+}
+
+// Appends a 32-bit number, little-endian as WebAssembly is.
+void PutNumber(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    for (int k = 0; k < 4; ++k)
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * k)));
+}
+
+void PutBytes(std::vector<std::uint8_t>& out, std::string_view bytes) {
+    PutNumber(out, static_cast<std::uint32_t>(bytes.size()));
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+std::uint32_t RgbOf(std::optional<core::ColorValue> color) {
+    if (!color)
+        return 0xFFFFFFFF;
+    const auto c = static_cast<std::uint32_t>(*color);
+    return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+}
+
+// One line of markup read: the reader --from names (auto, or none given: the one the codes
+// call for), and the gradient its colours make under the options' unit, spaces and space, as
+// --regradient finds it. The bytes, in 32-bit numbers and counted pieces:
+//   the reader's word (its byte count, then UTF-8, padded with zeros to a multiple of 4);
+//   the text (its length in code units, then UTF-16);
+//   the stretches: their count, then for each start and length (code units of the text), the
+//     colour as 0xRRGGBB (0xFFFFFFFF: none) and the styles (bold 1, italic 2, underline 4,
+//     strike 8, obfuscated 16);
+//   the kept pieces: their count (with those beyond kMaxReadIssues), then for each its place
+//     and length in the markup (code units) and what it was (UTF-8);
+//   the stops: their count (0 when none fit), then for each 0xRRGGBB and its position in
+//     millionths of a percent (0xFFFFFFFF: none); then why there are none (UTF-8, empty when
+//     there are);
+//   1 when the line only fences a block, else 0.
+const Result* ReadLineBytes(const core::ReadLine& line, core::ReadSyntax syntax,
+                            const core::GradientOptions& options) {
+    g_read.clear();
+    PutBytes(g_read, core::NameOf(syntax));
+    g_read.resize((g_read.size() + 3) / 4 * 4); // the text starts at a multiple of 4
+    PutNumber(g_read, static_cast<std::uint32_t>(line.text.size()));
+    for (const char16_t unit : line.text) {
+        g_read.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+        g_read.push_back(static_cast<std::uint8_t>(unit >> 8));
+    }
+    PutNumber(g_read, static_cast<std::uint32_t>(line.spans.size()));
+    for (const core::ReadSpan& span : line.spans) {
+        PutNumber(g_read, static_cast<std::uint32_t>(span.start));
+        PutNumber(g_read, static_cast<std::uint32_t>(span.length));
+        PutNumber(g_read, RgbOf(span.color));
+        PutNumber(g_read, span.styles);
+    }
+    PutNumber(g_read, static_cast<std::uint32_t>(line.kept.size()));
+    PutNumber(g_read, static_cast<std::uint32_t>(line.moreKept));
+    for (const core::ReadIssue& issue : line.kept) {
+        PutNumber(g_read, static_cast<std::uint32_t>(issue.at));
+        PutNumber(g_read, static_cast<std::uint32_t>(issue.length));
+        PutBytes(g_read, issue.what);
+    }
+    const core::Regradient fresh = line.Styled() ? core::RegradientOf(line, options)
+                                                 : core::Regradient{{}, options, "no colour"};
+    const std::vector<core::ColorStop> none;
+    const std::vector<core::ColorStop>& stops = fresh.stops ? *fresh.stops : none;
+    PutNumber(g_read, static_cast<std::uint32_t>(stops.size()));
+    for (const core::ColorStop& stop : stops) {
+        PutNumber(g_read, RgbOf(stop.color));
+        PutNumber(g_read, stop.position
+                              ? static_cast<std::uint32_t>(std::lround(*stop.position * 1000000.0))
+                              : 0xFFFFFFFF);
+    }
+    PutBytes(g_read, fresh.why);
+    PutNumber(g_read, line.fence ? 1 : 0);
+    return Done(g_read.data(), g_read.size());
 }
 
 // Appends the units of `text` under `gradient` (fitted first as `given` says) to g_units:
@@ -305,6 +384,20 @@ const Result* kirumeo_frame_units(const char16_t* text, std::size_t units, const
     for (const core::GradientOptions& frame : frames)
         AppendUnits({text, units}, frame, given);
     return Done(g_units.data(), g_units.size() * sizeof(std::uint32_t));
+}
+
+// The markup text[0 .. units) read by the reader the options' --from names (auto or none:
+// the one its codes call for), as ReadLineBytes writes it; or the options' message.
+KIRUMEO_EXPORT("kirumeo_read")
+const Result* kirumeo_read(const char16_t* text, std::size_t units, const char* options,
+                           std::size_t optionBytes) {
+    const core::CommandParse parsed = Parse(options, optionBytes, Making::Reading);
+    if (!parsed.ok())
+        return Failed(parsed.error);
+    const std::u16string_view markup(text, units);
+    const core::ReadSyntax syntax =
+        parsed.options.from ? *parsed.options.from : core::DetectSyntax(markup);
+    return ReadLineBytes(core::ReadMarkup(markup, syntax), syntax, parsed.options.gradient);
 }
 
 // The stops of a stop list as --stops reads it, as StopLines writes them; or --stops's

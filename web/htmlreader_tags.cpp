@@ -8,4 +8,8 @@ void ReadHtml(std::u16string_view markup, ReadBuilder& out) {
     ReadHtmlTags(markup, out);
 }
 
+void ReadHtmlParsed(std::u16string_view markup, ReadBuilder& out) {
+    ReadHtmlTags(markup, out);
+}
+
 } // namespace kirumeo::core::detail

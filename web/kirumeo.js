@@ -1,5 +1,5 @@
 // Kirumeo's core as a JavaScript API: the same markup, byte for byte, as kirumeo-cli writes.
-// This file is the body of kirumeo.mjs (which exports load, build, units, fit, frames,
+// This file is the body of kirumeo.mjs (which exports load, build, units, fit, read, frames,
 // frameUnits, parseStops, reverseStops and describe) and of the page's script; assemble.mjs
 // puts the WebAssembly module in front of it as kirumeoWasm, the gzipped module as a base64
 // text, so neither needs to fetch anything.
@@ -239,6 +239,91 @@ function fit(text, options) {
       length: Number(length),
       limit: Number(limit),
       blockSize: Number(blockSize),
+    };
+  });
+}
+
+// One line of markup read back, as kirumeo-cli --from reads each line. `options` is the
+// reader's word (a --format word, or legacy, html, sgr, amp, auto) or options as for build:
+// from (the reader; auto or none: the one the line's codes call for), and unit, spaces, space
+// and hue, which decide the gradient the colours are fitted to. It gives
+//   { format,             the reader that read it ('legacy', 'minimessage', ...)
+//     text,               the text, exactly as the target shows it
+//     spans: [{ start, length, color, bold, italic, underline, strike, obfuscated }],
+//                         stretches of one colour ('#RRGGBB', or null for none) and styles, in
+//                         UTF-16 code units of text, covering it in order
+//     kept: [{ at, length, what }],  what stayed text (in code units of the markup) and why
+//     moreKept,           how many more were kept beyond those listed
+//     stops,              [{ color, position }] (position in percent or null): the fewest stops
+//                         that give every unit within 2 per channel, as --regradient finds
+//                         them; null when none do, and then
+//     noStops,            why (one English phrase)
+//     fence }             true for a line that only fences a ```ansi block
+function read(markup, options) {
+  const given = typeof options === 'string' ? { from: options } : options || {};
+  return kirumeoCall('kirumeo_read', markup, given, (at, bytes) => {
+    const view = new DataView(kirumeoMemory(), at, bytes);
+    let offset = 0;
+    const number = () => {
+      const value = view.getUint32(offset, true);
+      offset += 4;
+      return value;
+    };
+    const utf8 = () => {
+      const size = number();
+      const text = kirumeoUtf8Decoder.decode(new Uint8Array(kirumeoMemory(), at + offset, size));
+      offset += size;
+      return text;
+    };
+    const color = (rgb) =>
+      rgb === 0xffffffff ? null : '#' + rgb.toString(16).toUpperCase().padStart(6, '0');
+    const format = utf8();
+    offset = (offset + 3) & ~3;
+    const textUnits = number();
+    const text = kirumeoReadUtf16(at + offset, textUnits);
+    offset += textUnits * 2;
+    const spans = [];
+    for (let n = number(); n > 0; --n) {
+      const start = number();
+      const length = number();
+      const rgb = number();
+      const styles = number();
+      spans.push({
+        start,
+        length,
+        color: color(rgb),
+        bold: (styles & 1) !== 0,
+        italic: (styles & 2) !== 0,
+        underline: (styles & 4) !== 0,
+        strike: (styles & 8) !== 0,
+        obfuscated: (styles & 16) !== 0,
+      });
+    }
+    const kept = [];
+    const keptCount = number();
+    const moreKept = number();
+    for (let n = keptCount; n > 0; --n) {
+      const keptAt = number();
+      const length = number();
+      kept.push({ at: keptAt, length, what: utf8() });
+    }
+    const stops = [];
+    for (let n = number(); n > 0; --n) {
+      const rgb = number();
+      const position = number();
+      stops.push({ color: color(rgb), position: position === 0xffffffff ? null : position / 1e6 });
+    }
+    const noStops = utf8();
+    const fence = number() === 1;
+    return {
+      format,
+      text,
+      spans,
+      kept,
+      moreKept,
+      stops: stops.length > 0 ? stops : null,
+      noStops: stops.length > 0 ? null : noStops,
+      fence,
     };
   });
 }

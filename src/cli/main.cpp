@@ -12,6 +12,7 @@
 #include "core/optioncatalogue.h"
 #include "core/presets.h"
 #include "core/shaping.h"
+#include "core/utf16.h"
 #include "core/utf8.h"
 #include "kirumeo/version.h"
 #include "settings/favourites.h"
@@ -278,7 +279,7 @@ using Options = core::CommandOptions;
 
 // The UTF-8 bytes of a code point (a surrogate as U+FFFD, which is what is written for one).
 std::string Utf8Of(char32_t c) {
-    if (c >= 0xD800 && c <= 0xDFFF)
+    if (kirumeo::utf16::IsSurrogate(c))
         c = 0xFFFD;
     std::string bytes;
     if (c < 0x80) {
@@ -431,22 +432,12 @@ std::string PlaceText(LinePlace place) {
 // Writes one line read as markup (--from) in the output format, and what the reading could not
 // keep to standard error; a line without colour or style codes goes out as it came. False when
 // the line is not valid UTF-8.
-bool ConvertLine(const Options& options, const core::CharacterLengths* encoded,
-                 std::string_view line, Output& output, LinePlace place) {
+bool ConvertLine(const Options& options, core::LineConverter& converter, std::string_view line,
+                 Output& output, LinePlace place) {
     const std::optional<std::u16string> text = kirumeo::utf8::ToUtf16(line);
     if (!text)
         return false;
-    // --from auto reads the lines of a ```ansi block as the block's, up to its closing fence.
-    static bool inDiscordBlock = false;
-    core::ConversionOptions conversion;
-    conversion.from = options.from;
-    if (!options.from && inDiscordBlock)
-        conversion.from = core::ReadSyntax::Discord;
-    conversion.regradient = options.regradient;
-    conversion.maxLength = options.maxLength;
-    conversion.measure = {options.lengthCount, encoded};
-    const core::Conversion converted =
-        core::ConvertLine(*text, options.gradient, options.outer, conversion);
+    const core::Conversion converted = converter.Convert(*text);
     const std::string where = PlaceText(place);
     const bool tell = options.verbose || !converted.notes.empty() ||
                       converted.status == core::ConversionStatus::TooLong ||
@@ -472,7 +463,6 @@ bool ConvertLine(const Options& options, const core::CharacterLengths* encoded,
         output.Put("\n");
         break;
     case core::ConversionStatus::Fence:
-        inDiscordBlock = *text != u"```";
         break;
     case core::ConversionStatus::TooLong:
         std::fprintf(stderr, "kirumeo-cli: %s: %s\n", where.c_str(), converted.message.c_str());
@@ -1056,9 +1046,19 @@ int Run(int argc, char** argv) {
     // What does not change from line to line is made once, here.
     core::LineWriter writer(options.gradient, options.outer, options.maxLength,
                             {options.lengthCount, encodedLengths.get()});
+    // --from: each line read, then written again (conversion.h).
+    std::optional<core::LineConverter> converter;
+    if (options.convert) {
+        core::ConversionOptions conversion;
+        conversion.from = options.from;
+        conversion.regradient = options.regradient;
+        conversion.maxLength = options.maxLength;
+        conversion.measure = {options.lengthCount, encodedLengths.get()};
+        converter.emplace(options.gradient, options.outer, conversion);
+    }
     const LineStep step = [&](std::string_view line, LinePlace place, core::LineRelease* release) {
         if (options.convert)
-            return ConvertLine(options, encodedLengths.get(), line, output, place);
+            return ConvertLine(options, *converter, line, output, place);
         if (frames)
             return WriteFrameLine(*frames, line, output, place);
         return WriteLine(writer, line, output, place, release);

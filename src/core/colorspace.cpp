@@ -361,6 +361,22 @@ double LinearToSrgb(double linear) {
     return linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;
 }
 
+double RelativeLuminance(double red, double green, double blue) {
+    return 0.2126 * SrgbToLinear(red) + 0.7152 * SrgbToLinear(green) + 0.0722 * SrgbToLinear(blue);
+}
+
+double RelativeLuminance(ColorValue color) {
+    return RelativeLuminance(RedOf(color) / 255.0, GreenOf(color) / 255.0, BlueOf(color) / 255.0);
+}
+
+double ContrastOfLuminances(double a, double b) {
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+double ContrastRatio(ColorValue a, ColorValue b) {
+    return ContrastOfLuminances(RelativeLuminance(a), RelativeLuminance(b));
+}
+
 int LinearToSrgb8(double linear) {
     const EncodeTable& table = Encoding();
     if (!(linear > 0.0)) // also NaN
@@ -549,6 +565,10 @@ namespace {
 } // namespace
 
 int ColorMixer::RoundByte(int k, double value, const MixFraction& fraction) const {
+    // A channel both stops share (green from red to blue) is theirs all along: its mix is the
+    // stop's value within a hair, which rounds to it.
+    if (m_byteDelta[k] == 0)
+        return m_byteStart[k];
     if (NearHalf(value) && fraction.denominator != 0) {
         if (const std::optional<int> rounded =
                 ExactMixByte(m_byteStart[k], m_byteDelta[k], fraction))

@@ -51,6 +51,17 @@ const ColorSpaceRow& RowOf(ColorSpace space);
 double SrgbToLinear(double encoded);
 double LinearToSrgb(double linear);
 
+// The relative luminance of a colour of gamma-encoded channels (0 .. 1 each, or an 8-bit
+// colour): linearised by the sRGB curve and weighted 0.2126, 0.7152, 0.0722; 0 for black to 1
+// for white.
+double RelativeLuminance(double red, double green, double blue);
+double RelativeLuminance(ColorValue color);
+
+// WCAG's contrast ratio of two colours: (L1 + 0.05) / (L2 + 0.05) of their relative
+// luminances, the lighter first; 1 (the same) to 21 (black on white).
+double ContrastOfLuminances(double a, double b);
+double ContrastRatio(ColorValue a, ColorValue b);
+
 // A linear-light channel as an 8-bit sRGB channel: clamped to 0 .. 1, encoded and rounded to
 // the nearest integer, halves up. Worked out with a table of the 255 rounding thresholds.
 int LinearToSrgb8(double linear);

@@ -3,12 +3,16 @@
 #include "core/colorspace.h"
 #include "core/compactminimessage.h"
 #include "core/markupformat.h"
+#include "core/markupwriter.h"
 #include "core/rational.h"
 #include "core/textunits.h"
 #include "core/utf16.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <utility>
 
 namespace kirumeo::core {
 namespace {
@@ -16,6 +20,31 @@ namespace {
 int ChannelError(ColorValue a, ColorValue b) {
     return std::max({std::abs(RedOf(a) - RedOf(b)), std::abs(GreenOf(a) - GreenOf(b)),
                      std::abs(BlueOf(a) - BlueOf(b))});
+}
+
+// Calls fn(start, length, colour, styles) for each unit of a read line's text as `options` cut it,
+// in order, with the colour the line was read with at the unit's first code unit; a white-space
+// unit that options.skipSpaces leaves bare has none.
+template <typename Fn>
+void ForEachReadUnit(const ReadLine& line, const GradientOptions& options, Fn&& fn) {
+    const std::u16string_view text = line.text;
+    std::optional<TextUnitScanner> graphemes;
+    if (options.unit == TextUnit::Grapheme)
+        graphemes.emplace(text, TextUnit::Grapheme);
+    std::size_t span = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t length =
+            graphemes ? graphemes->Next() : utf16::CharacterLength(text, pos);
+        if (length == 0)
+            break;
+        while (span + 1 < line.spans.size() &&
+               line.spans[span].start + line.spans[span].length <= pos)
+            ++span;
+        const std::u16string_view unit = text.substr(pos, length);
+        const bool bare = options.skipSpaces && IsWhiteSpaceUnit(unit);
+        fn(pos, length, bare ? std::nullopt : line.spans[span].color, line.spans[span].styles);
+        pos += length;
+    }
 }
 
 // What ends a colour in a format whose colour stays in force until another code: the code that
@@ -42,9 +71,8 @@ std::u16string ColorEnd(MarkupFormat format, std::uint8_t styles) {
     case MarkupFormat::Ansi256:
     case MarkupFormat::Ansi16:
     case MarkupFormat::Term:
-        return u"\x1B[39m";
     case MarkupFormat::Discord:
-        // The chat knows no 39: everything is reset and the styles set again.
+        // Everything reset and the styles set again (the chat knows no 39 for the colour alone).
         end = u"\x1B[0";
         each(&Forms::sgr);
         return end + u"m";
@@ -70,40 +98,155 @@ std::u16string ColorEnd(MarkupFormat format, std::uint8_t styles) {
     }
 }
 
+} // namespace
+
+ColorValue PaletteCodes::CodeOf(MarkupFormat format, ColorValue color) {
+    // Colours read from one palette come back again and again: a small table of the latest.
+    Slot& slot = m_slots[(static_cast<std::uint32_t>(color) * 2654435761U) >> 24];
+    if (!slot.used || slot.color != color) {
+        slot = {color, PaletteCode(format, color), true};
+    }
+    return slot.code;
+}
+
+namespace {
+
 // Writes units with given colours as the builder writes its own (markupwriter.cpp): an element
 // opened per colour (per run under merge and in the palette formats), closed and opened again
 // after a character that could begin a code, white space left bare where it has no colour.
+// The formats that can change styles from one stretch to the next: the codes that set a colour
+// carry the styles too (& and \u00a7, chat components, SGR), or a code ends them all and sets
+// them again (MiniMessage's <reset>), or each style is a toggle (IRC).
+bool StylesPerRun(MarkupFormat format) {
+    switch (format) {
+    case MarkupFormat::MiniMessage:
+    case MarkupFormat::AmpHex:
+    case MarkupFormat::AmpX:
+    case MarkupFormat::SectionX:
+    case MarkupFormat::Json:
+    case MarkupFormat::Ansi:
+    case MarkupFormat::Ansi256:
+    case MarkupFormat::Ansi16:
+    case MarkupFormat::Term:
+    case MarkupFormat::Discord:
+    case MarkupFormat::Irc:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The format's pieces for the line's styles with those of a stretch added.
+using WriterForStyles = std::function<const FormatWriter&(std::uint8_t)>;
+
 class UnitColorWriter {
 public:
+    // `perRun`: each stretch's styles are written where they change (StylesPerRun), the
+    // options' own styles kept under them all; else the options' styles are the line's.
     UnitColorWriter(std::u16string_view text, const GradientOptions& options,
-                    const OuterAttributes& outer)
-        : m_text(text), m_options(options), m_format(options, outer, text),
-          m_merge(options.merge || m_format.palette()),
-          m_colorEnd(ColorEnd(options.format, options.styles)) {}
+                    WriterForStyles writerFor, PaletteCodes& palette, bool perRun)
+        : m_text(text), m_options(options), m_writerFor(std::move(writerFor)),
+          m_format(&m_writerFor(options.styles)), m_palette(palette),
+          m_merge(options.merge || m_format->palette()), m_perRun(perRun),
+          m_runStyles(options.styles), m_colorEnd(ColorEnd(options.format, options.styles)) {
+        // Where styles come only with a colour's code, text without colour at the line's start
+        // needs the codes that set them.
+        switch (options.format) {
+        case MarkupFormat::AmpHex:
+        case MarkupFormat::AmpX:
+        case MarkupFormat::SectionX:
+        case MarkupFormat::Ansi:
+        case MarkupFormat::Ansi256:
+        case MarkupFormat::Ansi16:
+        case MarkupFormat::Term:
+        case MarkupFormat::Discord:
+            m_stylesPending = (options.styles & StylesOf(options.format)) != 0;
+            break;
+        default:
+            break;
+        }
+    }
 
-    std::u16string Write(std::span<const GradientUnit> units,
-                         std::span<const std::optional<ColorValue>> colors) {
-        m_out = m_format.lineOpening();
-        if (m_options.format == MarkupFormat::MiniMessageGradient)
+    std::u16string Write(const ReadLine& line) {
+        m_out = m_format->lineOpening();
+        if (m_options.format == MarkupFormat::MiniMessageGradient) {
+            std::vector<GradientUnit> units;
+            std::vector<std::optional<ColorValue>> colors;
+            ForEachReadUnit(line, m_options,
+                            [&](std::size_t start, std::size_t length, std::optional<ColorValue> c,
+                                std::uint8_t) {
+                                units.push_back({start, length, c});
+                                colors.push_back(c);
+                            });
             WriteCompact(units, colors);
-        else
-            for (std::size_t u = 0; u < units.size(); ++u)
-                WriteUnit(m_text.substr(units[u].start, units[u].length), colors[u]);
+        } else {
+            ForEachReadUnit(line, m_options,
+                            [&](std::size_t start, std::size_t length, std::optional<ColorValue> c,
+                                std::uint8_t styles) {
+                                if (m_perRun)
+                                    ChangeStyles(m_options.styles | styles);
+                                WriteUnit(m_text.substr(start, length), c);
+                            });
+        }
         if (m_open)
             m_out += m_closing;
         if (m_anyColored)
-            m_out += m_format.coloredEnd();
-        m_out += m_format.lineClosing();
+            m_out += m_format->coloredEnd();
+        m_out += m_format->lineClosing();
         return std::move(m_out);
     }
 
 private:
+    // The styles from here on: the codes that end the old ones and set the new.
+    void ChangeStyles(std::uint8_t styles) {
+        if (styles == m_runStyles)
+            return;
+        const MarkupFormat format = m_options.format;
+        if (format == MarkupFormat::Irc) {
+            static constexpr std::pair<TextStyle, char16_t> kToggles[] = {
+                {TextStyle::Bold, u'\x02'},
+                {TextStyle::Italic, u'\x1D'},
+                {TextStyle::Underline, u'\x1F'},
+                {TextStyle::Strike, u'\x1E'}};
+            for (const auto& [style, toggle] : kToggles)
+                if ((styles ^ m_runStyles) & Bit(style))
+                    m_out += toggle;
+        } else {
+            if (m_open)
+                m_out += m_closing;
+            m_open = false;
+            m_breakPending = false;
+            m_format = &m_writerFor(styles);
+            if (format == MarkupFormat::MiniMessage) {
+                // <reset> ends the colour and the styles; the new styles follow it. Before any
+                // text only the styles the line adds are opened.
+                const std::u16string end = ColorEnd(format, styles);
+                m_out += m_written ? std::u16string_view(end)
+                                   : std::u16string_view(end).substr(7) /* after <reset> */;
+                m_colorShown = false;
+            } else if (m_written && format != MarkupFormat::AmpHex &&
+                       format != MarkupFormat::AmpX && format != MarkupFormat::SectionX &&
+                       format != MarkupFormat::Json) {
+                // SGR keeps a style until it is reset; the next code sets colour and styles.
+                m_out += u"\x1B[0m";
+                m_colorShown = false;
+            }
+            m_colorEnd = ColorEnd(format, styles);
+            // Text without colour after this needs the codes that set its styles; text with a
+            // colour gets them with the colour's own code.
+            m_stylesPending = format != MarkupFormat::MiniMessage && format != MarkupFormat::Json;
+        }
+        m_runStyles = styles;
+    }
+
     void WriteUnit(std::u16string_view unit, std::optional<ColorValue> color) {
+        m_written = true;
         if (!color) {
             WriteUncolored(unit);
             return;
         }
-        const ColorValue code = m_format.palette() ? PaletteCode(m_options.format, *color) : *color;
+        const ColorValue code =
+            m_format->palette() ? m_palette.CodeOf(m_options.format, *color) : *color;
         if (!(m_merge && m_open && m_openColor == code)) {
             if (m_open)
                 m_out += m_closing;
@@ -120,7 +263,8 @@ private:
         m_open = false;
         m_breakPending = false;
         const bool space = IsWhiteSpaceUnit(unit);
-        if (!space && m_colorShown) {
+        if ((!space && m_colorShown) || m_stylesPending) {
+            m_stylesPending = false;
             // A colour still in force is ended before text that has none.
             m_out += m_colorEnd;
             if (m_options.format == MarkupFormat::Irc &&
@@ -128,27 +272,28 @@ private:
                 m_out += u"\x02\x02";
             m_colorShown = false;
         }
-        m_out += m_format.bareOpening();
+        m_out += m_format->bareOpening();
         for (const char16_t c : unit) {
             // After a character that could begin a code, something that is no text comes
             // first: the colour's end again, or in BBCode an empty element.
             if (m_uncoloredBreak)
                 m_out += m_colorEnd.empty() ? std::u16string_view(u"[b][/b]") : m_colorEnd;
-            const std::u16string_view escaped = m_format.Escape(c);
+            const std::u16string_view escaped = m_format->Escape(c);
             if (escaped.empty())
                 m_out += c;
             else
                 m_out += escaped;
-            m_uncoloredBreak = m_format.BreaksAfter(c);
+            m_uncoloredBreak = m_format->BreaksAfter(c);
         }
-        m_out += m_format.bareClosing();
+        m_out += m_format->bareClosing();
     }
 
     void Open(ColorValue code) {
         m_uncoloredBreak = false;
-        m_format.AppendOpening(code, m_out);
+        m_stylesPending = false;
+        m_format->AppendOpening(code, m_out);
         m_closing.clear();
-        m_format.AppendClosing(code, m_closing);
+        m_format->AppendClosing(code, m_closing);
         m_open = true;
         m_openColor = code;
         m_justOpened = true;
@@ -161,17 +306,17 @@ private:
             Open(m_openColor);
         }
         if (m_justOpened) {
-            m_out += m_format.openingGuard(text.front());
+            m_out += m_format->openingGuard(text.front());
             m_justOpened = false;
         }
         for (std::size_t i = 0; i < text.size(); ++i) {
             const char16_t c = text[i];
-            const std::u16string_view escaped = m_format.Escape(c);
+            const std::u16string_view escaped = m_format->Escape(c);
             if (escaped.empty())
                 m_out += c;
             else
                 m_out += escaped;
-            if (m_format.BreaksAfter(c)) {
+            if (m_format->BreaksAfter(c)) {
                 if (i + 1 < text.size()) {
                     m_out += m_closing;
                     Open(m_openColor);
@@ -205,7 +350,7 @@ private:
                 for (GradientUnit& unit : runUnits)
                     unit.start -= from;
                 m_out +=
-                    CompactMiniMessage(m_text.substr(from, to - from), runUnits, want, m_format);
+                    CompactMiniMessage(m_text.substr(from, to - from), runUnits, want, *m_format);
                 m_anyColored = true;
                 m_colorShown = true;
             } else {
@@ -218,8 +363,14 @@ private:
 
     std::u16string_view m_text;
     const GradientOptions& m_options;
-    FormatWriter m_format;
+    WriterForStyles m_writerFor;
+    const FormatWriter* m_format;
+    PaletteCodes& m_palette;
     bool m_merge;
+    bool m_perRun;
+    std::uint8_t m_runStyles;
+    bool m_written = false;       // a unit has been written
+    bool m_stylesPending = false; // the styles changed and no code has set them yet
     std::u16string m_colorEnd;
     std::u16string m_out;
     std::u16string m_closing;
@@ -392,17 +543,79 @@ std::optional<std::vector<ColorStop>> RecoverStops(std::span<const ColorValue> c
     }
 }
 
-std::u16string WriteUnitColors(std::u16string_view text,
-                               std::span<const std::optional<ColorValue>> colors,
-                               const GradientOptions& options, const OuterAttributes& outer) {
-    const std::vector<GradientUnit> units = GradientUnits(text, options);
-    return UnitColorWriter(text, options, outer).Write(units, colors.first(units.size()));
+Regradient RegradientOf(const ReadLine& line, const GradientOptions& options) {
+    Regradient fresh;
+    fresh.options = options;
+    fresh.options.blockSize = 1;
+    // White space without colour is left bare; other text without colour among the coloured
+    // cannot be one gradient.
+    bool readable = true;
+    bool bareSpaces = false;
+    ForEachReadUnit(
+        line, fresh.options,
+        [&](std::size_t start, std::size_t length, std::optional<ColorValue> c, std::uint8_t) {
+            if (c)
+                return;
+            if (IsWhiteSpaceUnit(std::u16string_view(line.text).substr(start, length)))
+                bareSpaces = true;
+            else
+                readable = false;
+        });
+    if (!readable) {
+        fresh.why = "text without colour among the coloured: the units keep their own colours";
+        return fresh;
+    }
+    fresh.options.skipSpaces = fresh.options.skipSpaces || bareSpaces;
+    std::vector<ColorValue> colors;
+    ForEachReadUnit(line, fresh.options,
+                    [&](std::size_t, std::size_t, std::optional<ColorValue> c, std::uint8_t) {
+                        if (c)
+                            colors.push_back(*c);
+                    });
+    fresh.stops = RecoverStops(colors, fresh.options);
+    if (!fresh.stops) {
+        fresh.why = colors.empty() ? "no colour to make a gradient of"
+                                   : "no 16 stops come within 2 of every unit: the units keep "
+                                     "their own colours";
+        return fresh;
+    }
+    fresh.options.stops = *fresh.stops;
+    if (fresh.options.space == ColorSpace::Classic)
+        fresh.options.space = ColorSpace::Srgb;
+    return fresh;
 }
 
-Conversion ConvertLine(std::u16string_view markup, const GradientOptions& options,
-                       const OuterAttributes& outer, const ConversionOptions& conversion) {
+LineConverter::LineConverter(GradientOptions options, OuterAttributes outer,
+                             ConversionOptions conversion)
+    : m_options(std::move(options)), m_outer(std::move(outer)), m_conversion(conversion) {}
+
+LineConverter::~LineConverter() = default;
+
+// The format's pieces for the styles a line is written with, made once for each set of styles
+// (the accessible label holds the line's text, so such a writer is made for each line).
+const FormatWriter& LineConverter::WriterFor(const GradientOptions& options,
+                                             std::u16string_view text) {
+    if (options.accessible) {
+        m_lineWriter = std::make_unique<FormatWriter>(options, m_outer, text);
+        return *m_lineWriter;
+    }
+    std::unique_ptr<FormatWriter>& writer = m_writers[options.styles & 31U];
+    if (!writer)
+        writer = std::make_unique<FormatWriter>(options, m_outer, text);
+    return *writer;
+}
+
+Conversion LineConverter::Convert(std::u16string_view markup) {
+    const GradientOptions& options = m_options;
+    const OuterAttributes& outer = m_outer;
+    const ConversionOptions& conversion = m_conversion;
     Conversion result;
-    result.syntax = conversion.from ? *conversion.from : DetectSyntax(markup);
+    // Without a reader named, the lines of a ```ansi block are read as the block's, up to its
+    // closing fence.
+    if (conversion.from)
+        result.syntax = *conversion.from;
+    else
+        result.syntax = m_inDiscordBlock ? ReadSyntax::Discord : DetectSyntax(markup);
     const ReadLine line = ReadMarkup(markup, result.syntax);
     for (const ReadIssue& issue : line.kept)
         result.notes.push_back("column " + std::to_string(issue.at + 1) +
@@ -410,6 +623,7 @@ Conversion ConvertLine(std::u16string_view markup, const GradientOptions& option
     if (line.moreKept > 0)
         result.notes.push_back(std::to_string(line.moreKept) + " more pieces kept as text");
     if (line.fence) {
+        m_inDiscordBlock = markup != u"```";
         result.status = ConversionStatus::Fence;
         return result;
     }
@@ -418,20 +632,24 @@ Conversion ConvertLine(std::u16string_view markup, const GradientOptions& option
         return result;
     }
 
-    // The styles every unit has are written, as --bold and the rest write them.
+    // The styles every unit has are written as --bold and the rest write them; where they
+    // change within the line, formats that can say so write each stretch's own.
     std::uint8_t common = 0xFF;
-    bool varying = false;
+    std::uint8_t any = 0;
     for (const ReadSpan& span : line.spans) {
-        if (common != 0xFF && span.styles != common)
-            varying = true;
         common &= span.styles;
+        any |= span.styles;
     }
-    if (varying)
+    const bool varying = common != any;
+    const bool perRun = varying && !conversion.regradient && StylesPerRun(options.format);
+    if (varying && !perRun)
         result.notes.emplace_back("the styles change within the line: only those of every unit "
                                   "are written");
     GradientOptions written = options;
-    written.styles |= common;
-    if (const std::uint8_t lost = written.styles & ~StylesOf(options.format); lost != 0) {
+    if (!perRun)
+        written.styles |= common;
+    if (const std::uint8_t lost = (written.styles | (perRun ? any : 0)) & ~StylesOf(options.format);
+        lost != 0) {
         result.status = ConversionStatus::Unwritable;
         result.message = "the line is " + StyleWords(lost) + ", which " +
                          std::string(NameOf(options.format)) + " cannot write";
@@ -446,67 +664,34 @@ Conversion ConvertLine(std::u16string_view markup, const GradientOptions& option
         return result;
     }
 
-    const std::vector<std::optional<ColorValue>> read = UnitColors(line);
-    const auto unitColors = [&](const GradientOptions& of) {
-        std::vector<GradientUnit> units = GradientUnits(line.text, of);
-        for (GradientUnit& unit : units)
-            unit.color = unit.color ? read[unit.start] : std::nullopt;
-        return units;
-    };
-
     if (conversion.regradient) {
-        GradientOptions fresh = written;
-        fresh.blockSize = 1;
-        // White space without colour is left bare; other text without colour among the
-        // coloured cannot be one gradient, and the units keep their colours.
-        bool readable = true;
-        for (const GradientUnit& unit : unitColors(fresh)) {
-            if (unit.color)
-                continue;
-            if (IsWhiteSpaceUnit(std::u16string_view(line.text).substr(unit.start, unit.length)))
-                fresh.skipSpaces = true;
-            else
-                readable = false;
-        }
-        std::vector<ColorValue> colors;
-        for (const GradientUnit& unit : unitColors(fresh))
-            if (unit.color)
-                colors.push_back(*unit.color);
-        std::optional<std::vector<ColorStop>> stops;
-        if (readable)
-            stops = RecoverStops(colors, fresh);
-        if (!readable)
-            result.notes.emplace_back("text without colour among the coloured: the units keep "
-                                      "their own colours");
-        else if (!stops)
-            result.notes.emplace_back("no 16 stops come within 2 of every unit: the units keep "
-                                      "their own colours");
-        if (stops) {
-            fresh.stops = *stops;
-            if (fresh.space == ColorSpace::Classic)
-                fresh.space = ColorSpace::Srgb;
+        Regradient fresh = RegradientOf(line, written);
+        if (!fresh.stops) {
+            result.notes.push_back(fresh.why);
+        } else {
             const LineFit fitted =
-                FitLine(line.text, fresh, outer, conversion.maxLength, conversion.measure);
+                FitLine(line.text, fresh.options, outer, conversion.maxLength, conversion.measure);
             if (!fitted.writable()) {
                 result.status = ConversionStatus::TooLong;
                 result.message = fitted.message;
                 return result;
             }
-            result.stops = std::move(*stops);
+            result.stops = *std::move(fresh.stops);
             result.markup = BuildGradient(line.text, fitted.options(), outer);
             return result;
         }
     }
 
-    const std::vector<GradientUnit> units = unitColors(written);
-    std::vector<std::optional<ColorValue>> colors;
-    colors.reserve(units.size());
-    for (const GradientUnit& unit : units)
-        colors.push_back(unit.color);
-    result.markup = UnitColorWriter(line.text, written, outer).Write(units, colors);
+    const WriterForStyles writerFor = [&](std::uint8_t styles) -> const FormatWriter& {
+        GradientOptions styled = written;
+        styled.styles = styles;
+        return WriterFor(styled, line.text);
+    };
+    result.markup = UnitColorWriter(line.text, written, writerFor, m_palette, perRun).Write(line);
     if (conversion.maxLength && conversion.measure.Of(result.markup) > *conversion.maxLength) {
         written.merge = true;
-        std::u16string merged = UnitColorWriter(line.text, written, outer).Write(units, colors);
+        std::u16string merged =
+            UnitColorWriter(line.text, written, writerFor, m_palette, perRun).Write(line);
         LengthFit fit;
         fit.length = conversion.measure.Of(merged);
         if (fit.length > *conversion.maxLength) {
@@ -518,6 +703,11 @@ Conversion ConvertLine(std::u16string_view markup, const GradientOptions& option
         result.markup = std::move(merged);
     }
     return result;
+}
+
+Conversion ConvertLine(std::u16string_view markup, const GradientOptions& options,
+                       const OuterAttributes& outer, const ConversionOptions& conversion) {
+    return LineConverter(options, outer, conversion).Convert(markup);
 }
 
 } // namespace kirumeo::core

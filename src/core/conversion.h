@@ -5,7 +5,9 @@
 #include "core/markupreader.h"
 #include "core/stoplist.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,13 +34,16 @@ std::optional<std::vector<ColorStop>> RecoverStops(std::span<const ColorValue> c
                                                    const GradientOptions& options,
                                                    int tolerance = kRegradientTolerance);
 
-// The markup of `text` whose units (GradientUnits of `options`) take `colors`, one per unit
-// (nullopt: written without a colour, with what the format needs to end the colour before it),
-// instead of a gradient's: the same elements, escapes and line pieces the builder writes.
-// Neighbouring units of one colour share an element under merge and in the palette formats.
-std::u16string WriteUnitColors(std::u16string_view text,
-                               std::span<const std::optional<ColorValue>> colors,
-                               const GradientOptions& options, const OuterAttributes& outer);
+// A read line's colours as a gradient (what --regradient writes): the stops found over the
+// coloured units `options` cut the text into, and the options that write them (white space
+// without colour left bare, the classic space taken as srgb). Without stops, `why` says in one
+// English phrase why there are none.
+struct Regradient {
+    std::optional<std::vector<ColorStop>> stops;
+    GradientOptions options;
+    std::string why;
+};
+Regradient RegradientOf(const ReadLine& line, const GradientOptions& options);
 
 struct ConversionOptions {
     std::optional<ReadSyntax> from; // nullopt: each line's reader is DetectSyntax's
@@ -65,6 +70,47 @@ struct Conversion {
     // ("column 5: kept as text: an unknown tag"); the reader's kept pieces first.
     std::vector<std::string> notes;
     std::string message; // TooLong, Unwritable
+};
+
+class FormatWriter;
+
+// The palette codes of the colours a converter has written, kept for the next units and lines.
+class PaletteCodes {
+public:
+    ColorValue CodeOf(MarkupFormat format, ColorValue color);
+
+private:
+    struct Slot {
+        ColorValue color = 0;
+        ColorValue code = 0;
+        bool used = false;
+    };
+    std::array<Slot, 256> m_slots{};
+};
+
+// Converts lines one after another under one set of options: what does not change from line
+// to line (the format's pieces for each set of styles) is made once.
+class LineConverter {
+public:
+    LineConverter(GradientOptions options, OuterAttributes outer, ConversionOptions conversion);
+    ~LineConverter();
+    LineConverter(const LineConverter&) = delete;
+    LineConverter& operator=(const LineConverter&) = delete;
+
+    // One line of markup (no line break), converted. Without a reader named, the lines after a
+    // ```ansi fence are read as the block's until its closing fence.
+    Conversion Convert(std::u16string_view markup);
+
+private:
+    const FormatWriter& WriterFor(const GradientOptions& options, std::u16string_view text);
+
+    GradientOptions m_options;
+    OuterAttributes m_outer;
+    ConversionOptions m_conversion;
+    std::array<std::unique_ptr<FormatWriter>, 32> m_writers; // by styles
+    std::unique_ptr<FormatWriter> m_lineWriter;
+    bool m_inDiscordBlock = false; // auto: inside a ```ansi block
+    PaletteCodes m_palette;
 };
 
 // One line of markup (no line break) converted under `options` (their stops unused unless

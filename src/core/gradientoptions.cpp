@@ -67,19 +67,8 @@ std::u16string CheckGradientOptions(const GradientOptions& options) {
         (options.unit == TextUnit::Grapheme || options.skipSpaces))
         return u"minimessage-gradient colours every code point, as MiniMessage does: it takes "
                u"neither grapheme units nor bare spaces";
-    if (options.sectionSign) {
-        const std::u16string& instead = *options.sectionSign;
-        if (instead.empty())
-            return u"the text to write instead of \u00A7 must not be empty";
-        if (instead.find(u'\u00A7') != std::u16string::npos)
-            return u"the text to write instead of \u00A7 must not hold \u00A7 itself";
-        const FormatWriter writer(options, {}, {});
-        if (ReadsSectionSign(options))
-            for (const char16_t c : instead)
-                if (writer.BreaksAfter(c))
-                    return u"the text to write instead of \u00A7 must not hold " +
-                           std::u16string(1, c) + u" in the format " + format;
-    }
+    if (std::u16string problem = SectionSignProblem(options); !problem.empty())
+        return problem;
     return {};
 }
 

@@ -321,6 +321,98 @@ void AppendHtmlText(std::u16string_view text, std::u16string& out) {
     }
 }
 
+bool ReadSimpleHtml(std::u16string_view markup, ReadBuilder& out) {
+    static constexpr std::string_view kSimple[] = {"font", "span", "b", "strong", "i",  "em",
+                                                   "u",    "ins",  "s", "strike", "del"};
+    struct Open {
+        std::size_t name; // into kSimple
+        ReadStyle before;
+    };
+    std::vector<Open> open;
+    ReadStyle style;
+    std::u16string reference;
+    const auto knownReferences = [&](std::u16string_view value) {
+        for (std::size_t k = value.find(u'&'); k != std::u16string_view::npos;
+             k = value.find(u'&', k + 1))
+            if (CharacterReference(value, k, reference) == 0)
+                return false;
+        return true;
+    };
+    std::size_t pos = 0;
+    while (pos < markup.size()) {
+        std::size_t end = pos;
+        while (end < markup.size() && markup[end] != u'<' && markup[end] != u'&' &&
+               markup[end] != u'\r' && markup[end] != 0 &&
+               !(utf16::IsSurrogate(markup[end]) && !utf16::PairAt(markup, end)))
+            end += utf16::CharacterLength(markup, end);
+        out.Append(markup.substr(pos, end - pos), style);
+        pos = end;
+        if (pos >= markup.size())
+            break;
+        const char16_t c = markup[pos];
+        if (c == u'&') {
+            const std::size_t length = CharacterReference(markup, pos, reference);
+            if (length == 0)
+                return false;
+            out.Append(reference, style);
+            pos += length;
+            continue;
+        }
+        if (c != u'<' || pos + 1 >= markup.size())
+            return false;
+        if (markup[pos + 1] == u'/') {
+            std::size_t nameEnd = pos + 2;
+            while (nameEnd < markup.size() && IsAsciiLetter(markup[nameEnd]))
+                ++nameEnd;
+            const std::size_t close = markup.find(u'>', nameEnd);
+            if (close == std::u16string_view::npos || open.empty())
+                return false;
+            for (std::size_t k = nameEnd; k < close; ++k)
+                if (markup[k] != u' ')
+                    return false;
+            if (AsciiLower(markup.substr(pos + 2, nameEnd - pos - 2)) != kSimple[open.back().name])
+                return false;
+            style = open.back().before;
+            open.pop_back();
+            pos = close + 1;
+            continue;
+        }
+        if (!IsAsciiLetter(markup[pos + 1]))
+            return false;
+        const auto tag = ReadStartTag(markup, pos + 1);
+        if (!tag || tag->selfClosing)
+            return false;
+        const auto known = std::find(std::begin(kSimple), std::end(kSimple), tag->name);
+        if (known == std::end(kSimple))
+            return false;
+        for (const auto& attribute : tag->attributes)
+            if (!knownReferences(attribute.second))
+                return false;
+        const AttributeLookup attribute =
+            [&tag](std::string_view name) -> std::optional<std::u16string> {
+            for (const auto& [key, value] : tag->attributes) {
+                if (key == name) {
+                    std::u16string decoded;
+                    AppendHtmlText(value, decoded);
+                    return decoded;
+                }
+            }
+            return std::nullopt;
+        };
+        // The screen readers' copy of --accessible is not shown: the parser's reading passes it.
+        if (HtmlScreenReaderCopy(attribute))
+            return false;
+        std::string unread;
+        const ReadStyle inner = HtmlElementStyle(tag->name, attribute, style, &unread);
+        if (!unread.empty())
+            return false;
+        open.push_back({static_cast<std::size_t>(known - std::begin(kSimple)), style});
+        style = inner;
+        pos += tag->length;
+    }
+    return true;
+}
+
 void ReadHtmlTags(std::u16string_view markup, ReadBuilder& out) {
     struct Open {
         std::string name;

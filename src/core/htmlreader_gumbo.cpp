@@ -100,6 +100,19 @@ private:
 } // namespace
 
 void ReadHtml(std::u16string_view markup, ReadBuilder& out) {
+    // The parser builds a tree of the whole line, some thirty times slower than reading the
+    // markup the formats write, whose tree its tags already spell.
+    if (ReadSimpleHtml(markup, out))
+        return;
+    ReadLine& line = out.line();
+    line.text.clear();
+    line.spans.clear();
+    line.kept.clear();
+    line.moreKept = 0;
+    ReadHtmlParsed(markup, out);
+}
+
+void ReadHtmlParsed(std::u16string_view markup, ReadBuilder& out) {
     if (StrictDepth(markup) > kMaxHtmlDepth) {
         out.Report(0, markup.size(), "elements nested deeper than the HTML reader follows");
         out.Append(markup, {});

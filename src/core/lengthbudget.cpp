@@ -4,12 +4,15 @@
 #include "core/detail/fitlength.h"
 #include "core/markupformat.h"
 #include "core/markupsink.h"
+#include "core/markupwriter.h"
 #include "core/textunits.h"
+#include "core/utf16.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <utility>
@@ -17,13 +20,6 @@
 
 namespace kirumeo::core {
 namespace {
-
-bool IsHigh(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLow(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
 
 // The length of one code point as `count` counts it in UTF-16 and UTF-8 (a lone surrogate is
 // written as U+FFFD, three bytes).
@@ -54,16 +50,16 @@ public:
             if (m_pendingHigh != 0) {
                 const char16_t high = m_pendingHigh;
                 m_pendingHigh = 0;
-                if (IsLow(c)) {
-                    Add(0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (c - 0xDC00));
+                if (utf16::IsLowSurrogate(c)) {
+                    Add(utf16::CombineSurrogates(high, c));
                     continue;
                 }
                 Add(0xFFFD);
             }
-            if (IsHigh(c))
+            if (utf16::IsHighSurrogate(c))
                 m_pendingHigh = c;
             else
-                Add(IsLow(c) ? 0xFFFD : c);
+                Add(utf16::IsLowSurrogate(c) ? 0xFFFD : c);
         }
     }
 
@@ -112,18 +108,18 @@ double Distance2(const Point& a, const Point& b) {
 // must not depend on a platform's cube root or power (the page in a browser writes the markup
 // the command line writes).
 
-// The cube root of v >= 0: Halley's steps (each triples the correct digits) from a guess within
-// 11 %, made from v's exponent (frexp and ldexp are exact); four reach double precision.
+// The cube root of v >= 0: Halley's steps (each triples the correct digits) from a guess
+// within 3.3 % made from v's bits (the exponent divided by three, whole-number arithmetic);
+// three reach double precision.
 double CubeRoot(double v) {
     if (!(v > 0.0))
         return 0.0;
-    int exponent = 0;
-    const double mantissa = std::frexp(v, &exponent); // v = mantissa 2^exponent, 0.5 <= m < 1
-    const int third = (exponent >= 0 ? exponent : exponent - 2) / 3; // floor(exponent / 3)
-    // v = w 2^(3 third), w in [0.5, 4): cbrt(w) lies in [0.79, 1.59].
-    const double w = std::ldexp(mantissa, exponent - 3 * third);
-    double r = std::ldexp(0.75 + 0.25 * w, third);
-    for (int k = 0; k < 4; ++k) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits = bits / 3 + 0x2A9F7893782DA1CEu;
+    double r = 0.0;
+    std::memcpy(&r, &bits, sizeof r);
+    for (int k = 0; k < 3; ++k) {
         const double r3 = r * r * r;
         r *= (r3 + 2.0 * v) / (2.0 * r3 + v);
     }
@@ -149,10 +145,13 @@ double DecodeChannel(double encoded) {
 }
 
 // Linear light of each 8-bit sRGB value, and the linear light halfway to the value below (where
-// a linear channel starts to round to it).
+// a linear channel starts to round to it); and for each 4096th of the range the value its start
+// rounds to. Two halfway points lie more than 1 / 4096 apart (the closest, at the dark end, are
+// 1 / (255 * 12.92) apart), so a bucket holds at most one.
 struct ChannelTables {
     std::array<double, 256> linear{};
-    std::array<double, 256> halfway{}; // halfway[0] is not used
+    std::array<double, 257> halfway{}; // halfway[0] is not used; halfway[256] lies past 1
+    std::array<std::uint8_t, 4097> bucketStart{};
 };
 
 const ChannelTables& Channels() {
@@ -162,6 +161,15 @@ const ChannelTables& Channels() {
             t.linear[k] = DecodeChannel(static_cast<double>(k) / 255.0);
             t.halfway[k] = DecodeChannel((static_cast<double>(k) - 0.5) / 255.0);
         }
+        t.halfway[0] = -1.0;
+        t.halfway[256] = 2.0;
+        std::size_t k = 0;
+        for (std::size_t b = 0; b < t.bucketStart.size(); ++b) {
+            const double start = static_cast<double>(b) / 4096.0;
+            while (t.halfway[k + 1] <= start)
+                ++k;
+            t.bucketStart[b] = static_cast<std::uint8_t>(k);
+        }
         return t;
     }();
     return tables;
@@ -169,17 +177,14 @@ const ChannelTables& Channels() {
 
 // A linear channel as its nearest 8-bit sRGB value, clamped to 0 .. 255.
 int EncodeChannel(double linear) {
-    const auto& halfway = Channels().halfway;
-    int low = 0; // the largest k whose halfway point is at most `linear`
-    int high = 255;
-    while (low < high) {
-        const int middle = (low + high + 1) / 2;
-        if (halfway[static_cast<std::size_t>(middle)] <= linear)
-            low = middle;
-        else
-            high = middle - 1;
-    }
-    return low;
+    if (!(linear > 0.0))
+        return 0;
+    if (linear >= 1.0)
+        return 255;
+    const ChannelTables& t = Channels();
+    // linear * 4096 is exact (a power of two).
+    const std::size_t k = t.bucketStart[static_cast<std::size_t>(linear * 4096.0)];
+    return static_cast<int>(k) + (t.halfway[k + 1] <= linear ? 1 : 0);
 }
 
 // OKLab's published matrices: linear sRGB to LMS, the cube roots of LMS to Lab, and back.
@@ -565,6 +570,18 @@ public:
         return m_palette ? PaletteCode(m_formatName, color) : color;
     }
 
+    // Whether an element's length depends on its colour (codes in decimal, say), as far as a
+    // few colours show: then a stretch's colour is also chosen for its code's length.
+    bool WidthVaries() {
+        if (m_palette)
+            return false;
+        const std::uint64_t length = Element(0);
+        for (const ColorValue c : {Rgb(9, 9, 9), Rgb(99, 99, 99), Rgb(255, 255, 255)})
+            if (Element(c) != length)
+                return true;
+        return false;
+    }
+
     // An element's opening and closing in colour (or palette code) `code`.
     std::uint64_t Element(ColorValue code) {
         Cached& cached = m_cache[Hash(code)];
@@ -667,13 +684,47 @@ public:
            std::uint64_t limit, const LengthMeasure& measure)
         : m_tags(merged.format == MarkupFormat::MiniMessageGradient),
           m_colors(UnfittedColors(text, merged), merged.format), m_limit(limit) {
-        if (m_tags)
+        if (m_tags) {
             m_tagLengths.emplace(text, merged, outer, measure);
-        else
+        } else {
             m_elements.emplace(text, merged, outer, measure);
+            m_widthVaries = m_elements->WidthVaries();
+        }
     }
 
     const FitColors& colors() const { return m_colors; }
+
+    // Where codes differ in length: of the colours that keep a stretch within the bound, its
+    // best one or one whose channels are cut to fewer digits (99, 9) where that is shorter.
+    ColorValue Narrowest(ColorValue color, std::size_t first, std::size_t last, double bound) {
+        if (!m_widthVaries)
+            return color;
+        const auto fewer = [](int v) {
+            std::array<int, 3> values{v, v, v};
+            std::size_t n = 1;
+            if (v >= 100)
+                values[n++] = 99;
+            if (v >= 10)
+                values[n++] = 9;
+            return std::pair(values, n);
+        };
+        const auto [reds, nr] = fewer(RedOf(color));
+        const auto [greens, ng] = fewer(GreenOf(color));
+        const auto [blues, nb] = fewer(BlueOf(color));
+        ColorValue best = color;
+        std::uint64_t shortest = m_elements->Element(color);
+        for (std::size_t r = 0; r < nr; ++r)
+            for (std::size_t g = 0; g < ng; ++g)
+                for (std::size_t b = 0; b < nb; ++b) {
+                    const ColorValue c = Rgb(reds[r], greens[g], blues[b]);
+                    const std::uint64_t length = m_elements->Element(c);
+                    if (length < shortest && m_colors.WorstFrom(c, first, last) <= bound) {
+                        best = c;
+                        shortest = length;
+                    }
+                }
+        return best;
+    }
 
     std::uint64_t LengthOf(const std::vector<Stretch>& stretches) { return Length(stretches); }
 
@@ -688,8 +739,24 @@ public:
     // The best fit: the least bound whose greedy stretches fit, down to 2 % of it. The
     // markup's length beyond the fixed part falls about as 1 / bound, so each guess aims at the
     // limit from the last length measured, kept inside the range known to hold the bound (and
-    // away from its ends, so that the range shrinks); a few rounds find it.
+    // away from its ends, so that the range shrinks); a few rounds find it. For
+    // minimessage-gradient the search runs again with flat stretches alone, and the better fit
+    // is kept.
     Plan BestFit() {
+        Plan best = BestFitOf();
+        if (!m_tags || !best.fits)
+            return best;
+        // Flat stretches alone may do better than the mix the per-unit cost of each step chose.
+        m_flatOnly = true;
+        Plan flat = BestFitOf();
+        m_flatOnly = false;
+        if (flat.fits &&
+            (flat.worst < best.worst || (flat.worst == best.worst && flat.mean < best.mean)))
+            return flat;
+        return best;
+    }
+
+    Plan BestFitOf() {
         const std::size_t n = m_colors.size();
         Plan best = One();
         if (!best.fits || n == 0 || best.worst == 0.0)
@@ -883,6 +950,11 @@ private:
                                  gradient ? TagWorst(first, stretch.end)
                                           : m_colors.WorstFrom(stretch.color, first, stretch.end));
             } else {
+                const ColorValue narrow = Narrowest(stretch.color, first, stretch.end, bound);
+                if (narrow != stretch.color) {
+                    stretch.color = stretch.last = narrow;
+                    worst = std::max(worst, m_colors.WorstFrom(narrow, first, stretch.end));
+                }
                 const ColorValue code = m_elements->Code(stretch.color);
                 length += m_elements->StretchLength(first, stretch.end, code, before);
                 before = code;
@@ -936,6 +1008,8 @@ private:
     Stretch LongestTagStretch(std::size_t first, double bound, std::size_t n) {
         double flatWorst = 0.0;
         const Stretch flat = LongestFlat(first, bound, n, flatWorst);
+        if (m_flatOnly)
+            return flat;
         std::size_t good = 1;
         std::size_t bad = 0;
         while (first + good < n) {
@@ -1022,6 +1096,8 @@ private:
     }
 
     bool m_tags;
+    bool m_widthVaries = false; // an element's length depends on its colour
+    bool m_flatOnly = false;    // minimessage-gradient: no <gradient> stretches this time
     FitColors m_colors;
     std::uint64_t m_limit;
     std::optional<ElementLengths> m_elements;

@@ -4,6 +4,7 @@
 #include "core/detail/markupout.h"
 #include "core/detail/preparedmarkup.h"
 #include "core/markupformat.h"
+#include "core/markupwriter.h"
 #include "core/textunits.h"
 #include "core/utf16.h"
 #include "core/utf8.h"
@@ -35,9 +36,10 @@
 //    the two differ are the holes, and anything but exactly n holes of 'x' against 'y' leaves
 //    that length to the plain way for good.
 //  - The classic markup: WriteGradientMarkupUtf8, straight from the UTF-8 bytes.
-//  - The usual other options (each code point an element of its own, nothing merged or left
-//    bare, no palette, no length limit): straight from the UTF-8 bytes, the colours from a
-//    gradient made ready once and each element the UTF-8 of the format's pieces (WriteUtf8).
+//  - The usual other options (each code point a unit, nothing left bare, no length limit) on a
+//    line of characters the elements hold as they are: straight from the UTF-8 bytes, the
+//    colours from a gradient made ready once and each element the UTF-8 of the format's
+//    pieces (WriteUtf8).
 //  - Any other options: the line converted to UTF-16 (a long one giving back its bytes as it
 //    goes), fitted to the limit, written by the options builder made ready once
 //    (detail::PreparedMarkup), its UTF-16 pieces encoded into the sink.
@@ -105,7 +107,6 @@ private:
 std::size_t SequenceLength(unsigned char lead) {
     return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
 }
-
 // Copies `bytes` into the sink, in as many lends of room as it takes.
 void PutBytes(std::string_view bytes, ByteSink& sink) {
     while (!bytes.empty()) {
@@ -197,7 +198,8 @@ public:
         : m_options(std::move(options)), m_outer(std::move(outer)), m_maxLength(maxLength),
           m_measure(measure), m_skeletonBudget(skeletonBytes),
           m_classicOptions(IsClassicMarkup(m_options)), m_classic(m_classicOptions && !maxLength),
-          m_refuseSectionSign(!m_options.sectionSign && ReadsSectionSign(m_options)) {
+          m_refuseSectionSign(ReadsSectionSign(m_options) &&
+                              (!m_options.sectionSign || !SectionSignProblem(m_options).empty())) {
         if (!m_classicOptions)
             m_prepared.emplace(m_options, m_outer);
         PrepareUtf8Way();
@@ -229,8 +231,14 @@ public:
         }
         m_useSkeletons = m_holeTakes['x'] && m_holeTakes['y'] && m_escapes['x'].empty() &&
                          m_escapes['y'].empty();
-        m_anyEscape = std::any_of(m_escapes.begin(), m_escapes.end(),
-                                  [](const std::string& escape) { return !escape.empty(); });
+        // The same in small tables, for the look at every character of a line.
+        for (std::size_t c = 0; c < 0x80; ++c) {
+            m_escaped[c] = !m_escapes[c].empty();
+            const std::size_t bytes = m_escaped[c] ? m_escapes[c].size() : 1;
+            m_holeBytes[c] = m_holeTakes[c] && bytes <= 0xFF ? static_cast<std::uint8_t>(bytes) : 0;
+        }
+        for (std::size_t c = 0x80; c < 0x100; ++c)
+            m_escaped[c] = !m_escapes[c].empty();
         m_skipSpaces = m_options.skipSpaces && !m_classicOptions;
         m_graphemes = m_options.unit == TextUnit::Grapheme && !m_classicOptions;
         m_printableTaken = true;
@@ -324,22 +332,23 @@ private:
     };
 
     // The UTF-8 way: the plain way's markup made from the line's own bytes, without the UTF-16
-    // copy and its encoding back, for the usual options: every code point an element of its
-    // own (code units and code points, graphemes where none joins), nothing merged, no white
-    // space left bare, no palette, and a format whose elements hold nothing but their opening,
-    // the character and their closing. Those are then lineOpening, for each unit its colour's
-    // opening, its character and its closing, then coloredEnd (when any unit was coloured) and
-    // lineClosing: the builder's markup of the same text, as the cross-checks hold it.
+    // copy and its encoding back, for the usual options: every code point a unit (code units
+    // and code points, graphemes where none joins), no white space left bare, and characters
+    // that the elements hold as they are (none escaped, none that breaks or guards an
+    // element). Those are then lineOpening; for each unit its colour's opening, its character
+    // and its closing, or merged, for each stretch of one colour its opening, its text and its
+    // closing; then coloredEnd (when any unit was coloured) and lineClosing: the builder's
+    // markup of the same text, as the cross-checks hold it.
     void PrepareUtf8Way() {
-        // Blocks and fitted stretches are merged, as the builder merges them.
-        if (!m_prepared || m_maxLength || m_options.accessible || m_options.merge ||
-            m_options.blockSize > 1 || !m_options.stretches.empty() || m_options.skipSpaces ||
-            m_options.format == MarkupFormat::MiniMessageGradient)
+        if (!m_prepared || m_maxLength || m_options.accessible || !m_options.stretches.empty() ||
+            m_options.skipSpaces || m_options.format == MarkupFormat::MiniMessageGradient)
             return;
         m_utf8Format.emplace(m_options, m_outer, std::u16string_view());
         const FormatWriter& format = *m_utf8Format;
-        if (format.palette())
-            return;
+        // As the builder does: blocks and a palette's colours are merged whatever the option
+        // says, the colours of a palette as the codes of their nearest entries.
+        m_utf8Merged = m_options.merge || m_options.blockSize > 1 || format.palette();
+        m_utf8Palette = format.palette();
         // The pieces in UTF-8 are those of the UTF-16 markup only where no piece holds a
         // surrogate (a half at one piece's end would pair with one at the next's start). The
         // longest element is that of white, whose decimal channels are the widest.
@@ -402,16 +411,53 @@ private:
             std::size_t at = 0; // the next unit's first byte
             m_release = size > kReleasePiece ? release : nullptr;
             m_released = 0;
-            m_utf8Gradient->ForEachRun(1, static_cast<std::size_t>(count), count,
-                                       [&](ColorValue color, std::int64_t n) {
-                                           WriteUtf8Run(color, bytes, size, at, n, sink);
-                                       });
+            if (m_utf8Merged) {
+                WriteUtf8Merged(line, count, sink);
+            } else {
+                m_utf8Gradient->ForEachRun(1, static_cast<std::size_t>(count), count,
+                                           [&](ColorValue color, std::int64_t n) {
+                                               WriteUtf8Run(color, bytes, size, at, n, sink);
+                                           });
+            }
             if (m_release)
                 m_release->Release(size);
             PutBytes(m_coloredEnd8, sink);
         }
         PutBytes(m_lineClosing8, sink);
         return FromSkeleton::Written;
+    }
+
+    // The `count` units of `line` merged: each stretch of one colour (of one palette code)
+    // in one element, the text as it is between its opening and its closing.
+    void WriteUtf8Merged(std::string_view line, std::int64_t count, ByteSink& sink) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+        bool open = false;
+        ColorValue openColor = 0;
+        std::size_t at = 0;
+        m_utf8Gradient->ForEachRun(
+            1, static_cast<std::size_t>(count), count, [&](ColorValue color, std::int64_t n) {
+                if (m_utf8Palette)
+                    color = PaletteCode(m_options.format, color);
+                if (!(open && color == openColor)) {
+                    if (open)
+                        PutBytes(std::string_view(m_closing8.bytes).substr(0, m_closing8.length),
+                                 sink);
+                    m_opening8.Set(*m_utf8Format, color, true);
+                    m_closing8.Set(*m_utf8Format, color, false);
+                    m_utf8PiecesReady = false; // the unmerged way's cache is spent
+                    PutBytes(std::string_view(m_opening8.bytes).substr(0, m_opening8.length), sink);
+                    open = true;
+                    openColor = color;
+                }
+                const std::size_t from = at;
+                for (std::int64_t k = 0; k < n; ++k)
+                    at += SequenceLength(bytes[at]);
+                PutBytes(line.substr(from, at - from), sink);
+                if (m_release && at - m_released >= kReleasePiece)
+                    m_release->Release(m_released = at);
+            });
+        if (open)
+            PutBytes(std::string_view(m_closing8.bytes).substr(0, m_closing8.length), sink);
     }
 
     // `n` units from byte `at` on, each in its own element of `color`.
@@ -473,11 +519,12 @@ private:
         for (std::size_t i = printable ? line.size() : 0; i < line.size(); ++units) {
             const unsigned char lead = bytes[i];
             if (lead < 0x80) {
-                if (!m_holeTakes[lead])
+                const std::uint8_t takes = m_holeBytes[lead];
+                if (takes == 0)
                     return FromSkeleton::NotWritten;
-                const std::size_t escape = m_escapes[lead].size();
-                asIs = asIs && escape == 0;
-                unitBytes += escape == 0 ? 1 : escape;
+                asIs = asIs && !m_escaped[lead];
+                unitBytes += takes;
+                m_unitInfo[units] = static_cast<std::uint8_t>(1 | (m_escaped[lead] ? kEscaped : 0));
                 ++i;
                 continue;
             }
@@ -486,14 +533,17 @@ private:
             if (length == 0)
                 return FromSkeleton::Invalid;
             unitBytes += length;
+            m_unitInfo[units] = static_cast<std::uint8_t>(length);
             // U+0080 .. U+00FF by the table, the others for white space and graphemes: a
             // line of characters that never join (and no CR) is a grapheme for each.
             if (lead < 0xC4) {
                 const std::size_t c = ((lead & 0x1Fu) << 6) | (bytes[i + 1] & 0x3Fu);
                 if (!m_holeTakes[c])
                     return FromSkeleton::NotWritten;
-                if (!m_escapes[c].empty())
+                if (m_escaped[c]) {
                     unitBytes += m_escapes[c].size() - length;
+                    m_unitInfo[units] |= kEscaped;
+                }
             } else if (m_skipSpaces || m_graphemes) {
                 char32_t c = lead & (0x7Fu >> length);
                 for (std::size_t k = 1; k < length; ++k)
@@ -532,22 +582,23 @@ private:
                     const std::size_t between = holes[k] - done;
                     // Mostly short: one copy of fixed size, which the compiler writes as a
                     // few stores; the skeleton's slack keeps the read inside it.
-                    if (between <= kSlack)
+                    if (between <= kSlack / 2)
+                        std::memcpy(out, from + done, kSlack / 2);
+                    else if (between <= kSlack)
                         std::memcpy(out, from + done, kSlack);
                     else
                         std::memcpy(out, from + done, between);
                     out += between;
                     done = holes[k] + 1;
-                    const unsigned char lead = bytes[at];
-                    const std::size_t length = SequenceLength(lead);
-                    if (lead < 0xC4 && m_anyEscape) {
-                        const std::string& escape =
-                            m_escapes[length == 1 ? lead : Latin1(bytes + at)];
-                        if (!escape.empty()) {
-                            out = std::copy(escape.begin(), escape.end(), out);
-                            at += length;
-                            continue;
-                        }
+                    // The unit's length and whether it is escaped, from the look above: no
+                    // branch on its bytes, whose kind changes from word to word.
+                    const std::uint8_t info = m_unitInfo[k];
+                    const std::size_t length = info & ~kEscaped;
+                    if ((info & kEscaped) != 0) {
+                        const std::size_t c = length == 1 ? bytes[at] : Latin1(bytes + at);
+                        out = std::copy(m_escapes[c].begin(), m_escapes[c].end(), out);
+                        at += length;
+                        continue;
                     }
                     if (at < whole)
                         std::memcpy(out, bytes + at, 4);
@@ -677,6 +728,8 @@ private:
 
     // The UTF-8 way (PrepareUtf8Way).
     bool m_utf8Way = false;
+    bool m_utf8Merged = false;  // each stretch of one colour in one element
+    bool m_utf8Palette = false; // the colours as the codes of a palette's entries
     std::optional<FormatWriter> m_utf8Format;
     std::optional<detail::Gradient> m_utf8Gradient;
     std::array<bool, 256> m_unitAsIs{}; // a character below U+0100 the elements take as it is
@@ -723,8 +776,15 @@ private:
     bool m_printableTaken = false; // a hole takes every printable ASCII character
     bool m_graphemes = false;      // a character that may join its neighbour leaves it
     std::array<bool, 256> m_holeTakes{};
+    // Of ASCII: the bytes a hole takes a character as (0: it takes none); of U+0000 .. U+00FF:
+    // whether the character is escaped.
+    std::array<std::uint8_t, 0x80> m_holeBytes{};
+    std::array<bool, 256> m_escaped{};
+    // Of each unit of the line being written from its skeleton: its bytes, with kEscaped for
+    // a character that goes in as its escape.
+    static constexpr std::uint8_t kEscaped = 0x80;
+    std::vector<std::uint8_t> m_unitInfo = std::vector<std::uint8_t>(3 * kSkeletonUnits);
     std::array<std::string, 256> m_escapes; // UTF-8; empty: the character as it is
-    bool m_anyEscape = false;
     std::vector<Seen> m_seen;
     std::vector<std::unique_ptr<Skeleton>> m_skeletons; // by length
     std::size_t m_skeletonBytes = 0;

@@ -933,10 +933,28 @@ bool ReadsSectionSign(const GradientOptions& options) {
                        });
 }
 
+std::u16string SectionSignProblem(const GradientOptions& options) {
+    if (!options.sectionSign)
+        return {};
+    const std::u16string& instead = *options.sectionSign;
+    if (instead.empty())
+        return u"the text to write instead of \u00A7 must not be empty";
+    if (instead.find(kSectionSign) != std::u16string::npos)
+        return u"the text to write instead of \u00A7 must not hold \u00A7 itself";
+    if (ReadsSectionSign(options))
+        for (const char16_t c : instead)
+            if (EntryOf(options.format).breaks.find(c) != std::u16string_view::npos)
+                return u"the text to write instead of \u00A7 must not hold " +
+                       std::u16string(1, c) + u" in the format " +
+                       std::u16string(NameOf(options.format).begin(), NameOf(options.format).end());
+    return {};
+}
+
 std::optional<std::size_t> UnwritableSectionSign(std::u16string_view text,
                                                  const GradientOptions& options) {
     const std::size_t at = text.find(kSectionSign);
-    if (at == std::u16string_view::npos || options.sectionSign || !ReadsSectionSign(options))
+    if (at == std::u16string_view::npos || !ReadsSectionSign(options) ||
+        (options.sectionSign && SectionSignProblem(options).empty()))
         return std::nullopt;
     return at;
 }
@@ -1001,7 +1019,7 @@ FormatWriter::FormatWriter(const GradientOptions& options, const OuterAttributes
         m_breaks[c] = entry.breaks.find(static_cast<char16_t>(c)) != std::u16string_view::npos;
     }
     m_palette = entry.palette != ColorPalette::None;
-    if (options.sectionSign && ReadsSectionSign(options)) {
+    if (options.sectionSign && ReadsSectionSign(options) && SectionSignProblem(options).empty()) {
         // The replacement is text of the line: escaped as the line is. It holds no character
         // the format breaks after (CheckGradientOptions), so the § needs no break either.
         std::u16string escaped;

@@ -134,10 +134,16 @@ bool BreaksAfter(MarkupFormat format, char16_t unit);
 bool ReadsSectionSign(const GradientOptions& options);
 
 // The place (in code units) of the first § of `text` that `options` cannot write: the format is
-// one a Minecraft client reads and no sectionSign says what to write instead. nullopt when there
-// is none.
+// one a Minecraft client reads and no usable sectionSign says what to write instead. nullopt
+// when there is none.
 std::optional<std::size_t> UnwritableSectionSign(std::u16string_view text,
                                                  const GradientOptions& options);
+
+// What makes the options' sectionSign unusable, in one English sentence, or empty: it is
+// empty, holds a § itself, or holds a character the format closes its element after (& in the &
+// and § formats), which inside the unit would begin a code. An unusable one stands for nothing:
+// the § is refused as without it.
+std::u16string SectionSignProblem(const GradientOptions& options);
 
 // The English message for such a §, the `character`-th of its line (counting code points from
 // 1), ending in what to do about it.

@@ -229,18 +229,56 @@ std::optional<ColorValue> Xterm16(int index) {
     return PaletteColor(MarkupFormat::Ansi16, index < 8 ? 30 + index : 90 + index - 8);
 }
 
-struct SgrParameter {
-    std::vector<long> values; // the parameter and its colon sub-parameters (-1: empty)
+// The parameters of one ESC[...m: each the parameter and its colon sub-parameters (-1: empty),
+// kept in one list of values for all (reused from one sequence to the next).
+struct SgrParameters {
+    struct Parameter {
+        std::size_t first;
+        std::size_t count;
+    };
+    std::vector<Parameter> list;
+    std::vector<long> values;
+
+    struct View {
+        const long* data;
+        std::size_t count;
+        std::size_t size() const { return count; }
+        long front() const { return data[0]; }
+        long operator[](std::size_t k) const { return data[k]; }
+        const long* begin() const { return data; }
+        const long* end() const { return data + count; }
+    };
+    struct Entry {
+        View values;
+    };
+    std::size_t size() const { return list.size(); }
+    Entry operator[](std::size_t k) const {
+        return {{values.data() + list[k].first, list[k].count}};
+    }
+    void Clear() {
+        list.clear();
+        values.clear();
+    }
+    void NewParameter() {
+        list.push_back({values.size(), 1});
+        values.push_back(-1);
+    }
+    void NewSubParameter() {
+        ++list.back().count;
+        values.push_back(-1);
+    }
+    long& Last() { return values.back(); }
 };
 
 // Applies the parameters of one ESC[...m to `style`; what it does not keep is reported.
-void ApplySgr(const std::vector<SgrParameter>& parameters, SgrPalette palette, ReadStyle& style,
+void ApplySgr(const SgrParameters& parameters, SgrPalette palette, ReadStyle& style,
               ReadBuilder& out, std::size_t at, std::size_t length) {
     const auto report = [&](std::string what) { out.Report(at, length, std::move(what)); };
     // An extended colour (38 or 48) from its sub-parameters or the parameters after it: its
     // colour, or nullopt; `used` counts the parameters after it taken.
     const auto extended = [&](std::size_t k, std::size_t& used) -> std::optional<ColorValue> {
         std::vector<long> args;
+        args.reserve(6);
         if (parameters[k].values.size() > 1) {
             args.assign(parameters[k].values.begin() + 1, parameters[k].values.end());
             // 38:2:<colour space>:r:g:b carries an empty or numeric colour space id.
@@ -326,6 +364,7 @@ void ApplySgr(const std::vector<SgrParameter>& parameters, SgrPalette palette, R
 
 void ReadSgr(std::u16string_view markup, SgrPalette palette, ReadBuilder& out) {
     ReadStyle style;
+    SgrParameters parameters;
     std::size_t plainFrom = 0;
     std::size_t pos = 0;
     while (pos < markup.size()) {
@@ -360,18 +399,18 @@ void ReadSgr(std::u16string_view markup, SgrPalette palette, ReadBuilder& out) {
             pos += 1;
             continue;
         }
-        std::vector<SgrParameter> parameters(1);
-        parameters.back().values.push_back(-1);
+        parameters.Clear();
+        parameters.NewParameter();
         bool readable = true;
         for (std::size_t k = pos + 2; k < end; ++k) {
             const char16_t c = markup[k];
-            long& value = parameters.back().values.back();
+            long& value = parameters.Last();
             if (c >= u'0' && c <= u'9') {
                 value = std::min<long>((value < 0 ? 0 : value) * 10 + (c - u'0'), 1000000);
             } else if (c == u';') {
-                parameters.emplace_back().values.push_back(-1);
+                parameters.NewParameter();
             } else if (c == u':') {
-                parameters.back().values.push_back(-1);
+                parameters.NewSubParameter();
             } else {
                 readable = false; // < = > ? mark private sequences
             }

@@ -1,3 +1,5 @@
+#include "core/markupwriter.h"
+
 #include "core/compactminimessage.h"
 #include "core/detail/gradientsampling.h"
 #include "core/detail/markupout.h"

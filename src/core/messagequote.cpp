@@ -1,5 +1,6 @@
 #include "core/messagequote.h"
 
+#include "core/utf16.h"
 #include "core/utf8.h"
 
 #include <cstdint>
@@ -47,7 +48,7 @@ std::size_t SequenceAt(std::string_view bytes, char32_t& codePoint) {
             return 0;
         codePoint = (codePoint << 6) | (next & 0x3F);
     }
-    if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+    if (codePoint < minimum || codePoint > 0x10FFFF || utf16::IsSurrogate(codePoint))
         return 0;
     return length;
 }

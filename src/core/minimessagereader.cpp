@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <unordered_map>
 
 namespace kirumeo::core {
 namespace {
@@ -65,25 +64,80 @@ ColorValue HsvColor(float hue, float saturation, float value) {
 
 enum class Kind : std::uint8_t { Root, Color, Decoration, Gradient, Rainbow, Other };
 
-struct Node {
-    Kind kind = Kind::Root;
-    std::string key;             // what a closing tag names
-    ReadStyle style;             // the colour (of a colour tag) and the styles in force inside
-    std::size_t colorSource = 0; // the node whose colour the text inside takes
+// A gradient or rainbow: its colours and where its code points lie, first .. end - 1 (end
+// known once it closes).
+struct ColorChange {
+    Kind kind = Kind::Gradient;
     std::vector<ColorValue> colors;
     double phase = 0;
     int rainbowPhase = 0;
     bool reversed = false;
-    std::size_t firstPoint = 0; // the code points inside: firstPoint .. endPoint - 1
+    std::size_t firstPoint = 0;
     std::size_t endPoint = 0;
-    bool open = true;
 };
 
-struct Piece {
-    std::size_t start; // in the text
-    std::size_t length;
-    std::size_t node;
+// An open tag, in 16 bytes: a line of per-character colour tags, none closed, keeps one for
+// every character. `change` is the gradient or rainbow (1-based into the reader's list) whose
+// colours the text inside takes, 0 where the text takes `color` (when `colored`).
+struct Open {
+    std::uint32_t key = 0; // what a closing tag names (KeyOf)
+    ColorValue color = 0;
+    std::uint32_t change = 0;
+    std::uint8_t styles = 0;
+    bool colored = false;
+    Kind kind = Kind::Root;
+
+    ReadStyle style() const {
+        return {colored ? std::optional<ColorValue>(color) : std::nullopt, styles};
+    }
+    void SetColor(ColorValue value) {
+        color = value;
+        colored = true;
+        change = 0;
+    }
 };
+static_assert(sizeof(Open) <= 16);
+
+// Text inside a gradient or rainbow, kept until the outermost one closes and its length is
+// known.
+struct Piece {
+    std::size_t start; // in the reader's text
+    std::size_t length;
+    std::uint8_t styles;
+    std::optional<ColorValue> color; // where change is 0
+    std::uint32_t change;
+    std::size_t firstPoint;
+};
+
+// A tag's name as a number: a hex colour as its colour, a name of up to 3 characters as it is,
+// a longer one hashed (the two kinds kept apart by the top bits).
+std::uint32_t KeyOf(std::string_view name) {
+    if (name.size() == 7 && name[0] == '#') {
+        std::uint32_t rgb = 0;
+        for (std::size_t k = 1; k < 7; ++k) {
+            const int digit = HexDigitValue(static_cast<char16_t>(name[k]));
+            if (digit < 0)
+                break;
+            rgb = (rgb << 4) | static_cast<std::uint32_t>(digit);
+            if (k == 6)
+                return rgb | (1U << 30);
+        }
+    }
+    std::uint32_t key = 0;
+    if (name.size() <= 3) {
+        for (const char c : name)
+            key = (key << 8) | static_cast<unsigned char>(c);
+        return key;
+    }
+    key = 2166136261U;
+    for (const char c : name)
+        key = (key ^ static_cast<unsigned char>(c)) * 16777619U;
+    return key | (1U << 31);
+}
+
+// How deep below the innermost open tag a closing tag looks for its opening: far enough for
+// any markup people write, and a bound on the work of a line of closings with nothing open.
+constexpr std::size_t kClosingReach = 4096;
 
 struct Decoration {
     std::string_view name;
@@ -171,10 +225,7 @@ bool IsUnkeptTag(std::string_view name) {
 
 class MiniMessageReader {
 public:
-    explicit MiniMessageReader(ReadBuilder& out) : m_out(out) {
-        m_nodes.push_back({});
-        m_open.push_back(0);
-    }
+    explicit MiniMessageReader(ReadBuilder& out) : m_out(out) { m_open.push_back({}); }
 
     void Read(std::u16string_view markup) {
         std::size_t pos = 0;
@@ -198,33 +249,53 @@ public:
             AppendText(markup.substr(pos, end - pos));
             pos = end;
         }
-        for (Node& node : m_nodes)
-            if (node.open)
-                node.endPoint = m_points;
-        Emit();
+        CloseTo(1);
     }
 
 private:
     void AppendText(std::u16string_view text) {
         if (text.empty())
             return;
-        const std::size_t node = m_open.back();
-        if (!m_pieces.empty() && m_pieces.back().node == node &&
-            m_pieces.back().start + m_pieces.back().length == m_text.size())
-            m_pieces.back().length += text.size();
-        else
-            m_pieces.push_back({m_text.size(), text.size(), node});
-        m_text += text;
+        const Open& open = m_open.back();
+        std::size_t points = 0;
         for (std::size_t k = 0; k < text.size(); ++k)
             if (!(utf16::IsHighSurrogate(text[k]) && k + 1 < text.size() &&
                   utf16::IsLowSurrogate(text[k + 1])))
-                ++m_points;
-        // A pair split between two appends (never from one markup) would count twice; the
-        // markup is appended in pieces that end only before '<' or '\\'.
+                ++points;
+        // Pieces end only before '<' and '\\', so a surrogate pair is never split between two.
+        const ReadStyle style = open.style();
+        if (m_changesOpen == 0) {
+            m_out.Append(text, style);
+        } else {
+            const std::optional<ColorValue> color = open.change == 0 ? style.color : std::nullopt;
+            Piece* last = m_pieces.empty() ? nullptr : &m_pieces.back();
+            if (last && last->change == open.change && last->color == color &&
+                last->styles == open.styles && last->start + last->length == m_text.size())
+                last->length += text.size();
+            else
+                m_pieces.push_back(
+                    {m_text.size(), text.size(), open.styles, color, open.change, m_points});
+            m_text += text;
+        }
+        m_points += points;
     }
 
     // The tag at `pos`: its length once read (or dropped), 0 when it stays text.
     std::size_t Tag(std::u16string_view markup, std::size_t pos) {
+        // The usual case first: <#RRGGBB>.
+        if (pos + 8 < markup.size() && markup[pos + 1] == u'#' && markup[pos + 8] == u'>') {
+            if (const auto color = ColorArgument(markup.substr(pos + 1, 7))) {
+                Open node = Inner();
+                node.kind = Kind::Color;
+                node.SetColor(*color);
+                node.key = (static_cast<std::uint32_t>(RedOf(*color)) << 16 |
+                            static_cast<std::uint32_t>(GreenOf(*color)) << 8 |
+                            static_cast<std::uint32_t>(BlueOf(*color))) |
+                           (1U << 30);
+                Push(node);
+                return 9;
+            }
+        }
         constexpr std::size_t kLongestTag = 4096;
         std::size_t j = pos + 1;
         const bool closing = j < markup.size() && markup[j] == u'/';
@@ -285,12 +356,8 @@ private:
             negate = true;
             name.erase(0, 1);
         }
-        const Node& outer = m_nodes[m_open.back()];
-        Node node;
-        node.style = outer.style;
-        node.colorSource = outer.colorSource;
-        node.firstPoint = m_points;
-        node.key = name;
+        Open node = Inner();
+        node.key = KeyOf(name);
         for (const Decoration& d : kDecorations) {
             if (d.name != name)
                 continue;
@@ -303,12 +370,12 @@ private:
                     return Unread(pos, length, "a decoration with an argument it does not take");
             }
             node.kind = Kind::Decoration;
-            node.key = std::string(DecorationKey(d.bit));
+            node.key = KeyOf(DecorationKey(d.bit));
             if (on)
-                node.style.styles |= d.bit;
+                node.styles |= d.bit;
             else
-                node.style.styles &= static_cast<std::uint8_t>(~d.bit);
-            Open(std::move(node));
+                node.styles &= static_cast<std::uint8_t>(~d.bit);
+            Push(node);
             return length;
         }
         if (negate)
@@ -318,65 +385,70 @@ private:
             if (parts.size() != 2)
                 return Unread(pos, length, "a colour tag without one colour");
             color = ColorArgument(parts[1]);
-            node.key = "color";
+            node.key = KeyOf("color");
         } else if (parts.size() == 1 && (name[0] == '#' || detail::ChatColorNamed(name))) {
             color = ColorArgument(parts[0]);
         }
         if (color) {
             node.kind = Kind::Color;
-            node.style.color = color;
-            Open(std::move(node));
+            node.SetColor(*color);
+            Push(node);
             return length;
         }
         if (name == "color" || name == "colour" || name == "c" || name[0] == '#')
             return Unread(pos, length, "a colour the reader does not know");
-        if (name == "gradient") {
-            node.kind = Kind::Gradient;
-            for (std::size_t k = 1; k < parts.size(); ++k) {
-                if (k + 1 == parts.size() && k > 1) {
-                    if (const auto phase = NumberArgument(parts[k])) {
-                        if (*phase < -1.0 || *phase > 1.0)
-                            return Unread(pos, length, "a gradient phase out of range");
-                        node.phase = *phase;
-                        break;
+        if (name == "gradient" || name == "rainbow") {
+            ColorChange change;
+            change.firstPoint = m_points;
+            if (name == "gradient") {
+                change.kind = Kind::Gradient;
+                for (std::size_t k = 1; k < parts.size(); ++k) {
+                    if (k + 1 == parts.size() && k > 1) {
+                        if (const auto phase = NumberArgument(parts[k])) {
+                            if (*phase < -1.0 || *phase > 1.0)
+                                return Unread(pos, length, "a gradient phase out of range");
+                            change.phase = *phase;
+                            break;
+                        }
+                    }
+                    const auto stop = ColorArgument(parts[k]);
+                    if (!stop)
+                        return Unread(pos, length, "a gradient colour the reader does not know");
+                    change.colors.push_back(*stop);
+                }
+                if (change.colors.size() == 1)
+                    return Unread(pos, length, "a gradient of one colour");
+                if (change.colors.empty())
+                    change.colors = {Rgb(255, 255, 255), Rgb(0, 0, 0)};
+            } else {
+                change.kind = Kind::Rainbow;
+                if (parts.size() > 2)
+                    return Unread(pos, length, "a rainbow with more than one argument");
+                if (parts.size() == 2) {
+                    std::u16string_view argument = parts[1];
+                    if (argument.starts_with(u"!")) {
+                        change.reversed = true;
+                        argument.remove_prefix(1);
+                    }
+                    if (!argument.empty()) {
+                        const auto phase = IntegerArgument(argument);
+                        if (!phase)
+                            return Unread(pos, length, "a rainbow phase that is not a number");
+                        change.rainbowPhase = *phase;
                     }
                 }
-                const auto stop = ColorArgument(parts[k]);
-                if (!stop)
-                    return Unread(pos, length, "a gradient colour the reader does not know");
-                node.colors.push_back(*stop);
             }
-            if (node.colors.size() == 1)
-                return Unread(pos, length, "a gradient of one colour");
-            if (node.colors.empty())
-                node.colors = {Rgb(255, 255, 255), Rgb(0, 0, 0)};
-            OpenColorChanging(std::move(node));
-            return length;
-        }
-        if (name == "rainbow") {
-            node.kind = Kind::Rainbow;
-            if (parts.size() > 2)
-                return Unread(pos, length, "a rainbow with more than one argument");
-            if (parts.size() == 2) {
-                std::u16string_view argument = parts[1];
-                if (argument.starts_with(u"!")) {
-                    node.reversed = true;
-                    argument.remove_prefix(1);
-                }
-                if (!argument.empty()) {
-                    const auto phase = IntegerArgument(argument);
-                    if (!phase)
-                        return Unread(pos, length, "a rainbow phase that is not a number");
-                    node.rainbowPhase = *phase;
-                }
-            }
-            OpenColorChanging(std::move(node));
+            m_changes.push_back(std::move(change));
+            node.kind = m_changes.back().kind;
+            node.change = static_cast<std::uint32_t>(m_changes.size());
+            ++m_changesOpen;
+            Push(node);
             return length;
         }
         if (IsUnkeptTag(name)) {
             m_out.Report(pos, length, "a MiniMessage tag whose effect is not kept");
             node.kind = Kind::Other;
-            Open(std::move(node));
+            Push(node);
             return length;
         }
         return Unread(pos, length, "an unknown MiniMessage tag");
@@ -402,81 +474,81 @@ private:
         return 0;
     }
 
-    void OpenColorChanging(Node node) {
-        const std::size_t index = m_nodes.size();
-        node.colorSource = index;
-        Open(std::move(node));
+    // A new tag inside the innermost: its style and colour to start from.
+    Open Inner() const {
+        Open node = m_open.back();
+        node.kind = Kind::Root;
+        return node;
     }
 
-    void Open(Node node) {
-        const std::size_t index = m_nodes.size();
-        if (node.kind == Kind::Color)
-            node.colorSource = index;
-        m_byKey[node.key].push_back(m_open.size());
-        m_nodes.push_back(std::move(node));
-        m_open.push_back(index);
-    }
+    void Push(const Open& node) { m_open.push_back(node); }
 
     void Close(const std::string& written, std::size_t pos, std::size_t length) {
-        std::string key = written;
+        std::string_view name = written;
         for (const Decoration& d : kDecorations)
             if (d.name == written)
-                key = std::string(DecorationKey(d.bit));
-        if (key == "colour" || key == "c")
-            key = "color";
-        const auto it = m_byKey.find(key);
-        if (it == m_byKey.end() || it->second.empty()) {
-            m_out.Report(pos, length, "a closing tag with nothing to close");
-            return;
+                name = DecorationKey(d.bit);
+        if (name == "colour" || name == "c")
+            name = "color";
+        const std::uint32_t key = KeyOf(name);
+        const std::size_t lowest =
+            m_open.size() > kClosingReach ? m_open.size() - kClosingReach : 1;
+        for (std::size_t depth = m_open.size(); depth-- > lowest;) {
+            if (m_open[depth].key == key) {
+                CloseTo(depth);
+                return;
+            }
         }
-        CloseTo(it->second.back());
+        m_out.Report(pos, length, "a closing tag with nothing to close");
     }
 
-    // Closes the open nodes from depth `depth` on (the root, at depth 0, stays).
+    // Closes the open tags from depth `depth` on (the root, at depth 0, stays). When the last
+    // gradient or rainbow closes, the text kept inside it is coloured and handed on.
     void CloseTo(std::size_t depth) {
-        while (m_open.size() > depth && m_open.size() > 1) {
-            Node& node = m_nodes[m_open.back()];
-            node.open = false;
-            node.endPoint = m_points;
-            m_byKey[node.key].pop_back();
+        while (m_open.size() > std::max<std::size_t>(depth, 1)) {
+            const Open& node = m_open.back();
+            if (node.kind == Kind::Gradient || node.kind == Kind::Rainbow) {
+                m_changes[node.change - 1].endPoint = m_points;
+                if (--m_changesOpen == 0)
+                    Emit();
+            }
             m_open.pop_back();
         }
     }
 
     void Emit() {
-        std::size_t point = 0;
         for (const Piece& piece : m_pieces) {
-            const Node& node = m_nodes[piece.node];
-            const Node& source = m_nodes[node.colorSource];
             const std::u16string_view text(m_text.data() + piece.start, piece.length);
-            if (source.kind != Kind::Gradient && source.kind != Kind::Rainbow) {
-                m_out.Append(text, {source.kind == Kind::Color ? source.style.color : std::nullopt,
-                                    node.style.styles});
-                for (std::size_t k = 0; k < text.size(); k += utf16::CharacterLength(text, k))
-                    ++point;
+            if (piece.change == 0) {
+                m_out.Append(text, {piece.color, piece.styles});
                 continue;
             }
-            const std::size_t count = source.endPoint - source.firstPoint;
+            const ColorChange& change = m_changes[piece.change - 1];
+            const std::size_t count = change.endPoint - change.firstPoint;
+            std::size_t point = piece.firstPoint;
             for (std::size_t k = 0; k < text.size();) {
                 const std::size_t unitLength = utf16::CharacterLength(text, k);
-                const std::size_t index = point - source.firstPoint;
+                const std::size_t index = point - change.firstPoint;
                 const ColorValue color =
-                    source.kind == Kind::Gradient
-                        ? MiniMessageGradientColor(source.colors, source.phase, count, index)
-                        : MiniMessageRainbowColor(source.rainbowPhase, source.reversed, count,
+                    change.kind == Kind::Gradient
+                        ? MiniMessageGradientColor(change.colors, change.phase, count, index)
+                        : MiniMessageRainbowColor(change.rainbowPhase, change.reversed, count,
                                                   index);
-                m_out.Append(text.substr(k, unitLength), {color, node.style.styles});
+                m_out.Append(text.substr(k, unitLength), {color, piece.styles});
                 k += unitLength;
                 ++point;
             }
         }
+        m_pieces.clear();
+        m_text.clear();
+        m_changes.clear();
     }
 
     ReadBuilder& m_out;
-    std::vector<Node> m_nodes;
-    std::vector<std::size_t> m_open; // node indices, the root first
-    std::unordered_map<std::string, std::vector<std::size_t>> m_byKey; // depths in m_open
-    std::u16string m_text;
+    std::vector<Open> m_open; // the root first
+    std::vector<ColorChange> m_changes;
+    std::size_t m_changesOpen = 0;
+    std::u16string m_text; // the text inside open gradients and rainbows
     std::vector<Piece> m_pieces;
     std::size_t m_points = 0;
 };
@@ -485,14 +557,16 @@ private:
 
 ColorValue MiniMessageGradientColor(const std::vector<ColorValue>& stops, double phase,
                                     std::size_t count, std::size_t index) {
-    std::vector<ColorValue> colors = stops;
-    if (colors.size() < 2)
-        colors.resize(2, colors.empty() ? Rgb(255, 255, 255) : colors.front());
-    if (phase < 0) {
+    const ColorValue white = Rgb(255, 255, 255);
+    const std::size_t k = std::max<std::size_t>(stops.size(), 2);
+    // A negative phase runs the colours backwards from 1 + phase.
+    const bool reversed = phase < 0;
+    if (reversed)
         phase += 1;
-        std::reverse(colors.begin(), colors.end());
-    }
-    const std::size_t k = colors.size();
+    const auto colorAt = [&](std::size_t m) {
+        const std::size_t at = reversed ? k - 1 - m : m;
+        return at < stops.size() ? stops[at] : stops.empty() ? white : stops.front();
+    };
     const double multiplier =
         count <= 1 ? 0.0 : static_cast<double>(k - 1) / static_cast<double>(count - 1);
     phase *= static_cast<double>(k - 1);
@@ -501,8 +575,8 @@ ColorValue MiniMessageGradientColor(const std::vector<ColorValue>& stops, double
     const auto high = static_cast<std::size_t>(static_cast<long long>(std::ceil(position))) % k;
     float t = static_cast<float>(position) - static_cast<float>(low);
     t = std::min(1.0f, std::max(0.0f, t));
-    const ColorValue a = colors[static_cast<std::size_t>(low) % k];
-    const ColorValue b = colors[high];
+    const ColorValue a = colorAt(static_cast<std::size_t>(low) % k);
+    const ColorValue b = colorAt(high);
     return Rgb(MixChannel(RedOf(a), RedOf(b), t), MixChannel(GreenOf(a), GreenOf(b), t),
                MixChannel(BlueOf(a), BlueOf(b), t));
 }

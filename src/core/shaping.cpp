@@ -61,14 +61,6 @@ ColorValue ColourAtHue(int hue, double lightness) {
     return Rgb(LinearToSrgb8(rgb.r), LinearToSrgb8(rgb.g), LinearToSrgb8(rgb.b));
 }
 
-// The relative luminance of an sRGB colour (channels linearised, weighted 0.2126, 0.7152,
-// 0.0722), 0 for black to 1 for white.
-double Luminance(ColorValue color) {
-    return 0.2126 * SrgbToLinear(RedOf(color) / 255.0) +
-           0.7152 * SrgbToLinear(GreenOf(color) / 255.0) +
-           0.0722 * SrgbToLinear(BlueOf(color) / 255.0);
-}
-
 // Whether every unit of `stops` mixed in oklch stands at least kLeastContrast against a
 // background of luminance `background`.
 bool ReadsOn(const std::vector<ColorStop>& stops, double background) {
@@ -76,20 +68,14 @@ bool ReadsOn(const std::vector<ColorStop>& stops, double background) {
     options.stops = stops;
     options.space = ColorSpace::Oklch;
     for (const GradientUnit& unit : GradientUnits(std::u16string(kCheckedUnits, u'x'), options)) {
-        const double y = Luminance(unit.color.value_or(0));
-        if ((std::max(y, background) + 0.05) / (std::min(y, background) + 0.05) < kLeastContrast)
+        if (ContrastOfLuminances(RelativeLuminance(unit.color.value_or(0)), background) <
+            kLeastContrast)
             return false;
     }
     return true;
 }
 
 } // namespace
-
-double ContrastRatio(ColorValue a, ColorValue b) {
-    const double ya = Luminance(a);
-    const double yb = Luminance(b);
-    return (std::max(ya, yb) + 0.05) / (std::min(ya, yb) + 0.05);
-}
 
 std::vector<ColorStop> ReversedStops(std::span<const ColorStop> stops) {
     std::vector<ColorStop> reversed(stops.rbegin(), stops.rend());
@@ -118,8 +104,8 @@ std::vector<ColorStop> RandomGradient(std::uint64_t seed, ColorValue background)
     };
     // Darker on a background that black stands out on better than white, else lighter, until
     // every unit reads; black and white themselves stand at least 4.58:1 on any background.
-    const double y = Luminance(background);
-    const bool darker = (y + 0.05) / 0.05 > 1.05 / (y + 0.05);
+    const double y = RelativeLuminance(background);
+    const bool darker = ContrastOfLuminances(y, 0.0) > ContrastOfLuminances(y, 1.0);
     for (int step = 0;; ++step) {
         const double lightness =
             std::clamp(kLightness + (darker ? -step : step) * kLightnessStep, 0.0, 1.0);

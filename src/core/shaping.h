@@ -23,10 +23,6 @@ std::vector<ColorStop> ReversedStops(std::span<const ColorStop> stops);
 // fixed published algorithm, so no standard library's choice of engine changes them.
 std::vector<ColorStop> RandomGradient(std::uint64_t seed, ColorValue background = 0);
 
-// WCAG's contrast ratio of two sRGB colours: (L1 + 0.05) / (L2 + 0.05) of their relative
-// luminances, the lighter first; 1 to 21.
-double ContrastRatio(ColorValue a, ColorValue b);
-
 // A seed for RandomGradient when the user gives none: from the system's random source.
 std::uint64_t NewRandomSeed();
 

@@ -36,6 +36,7 @@ set(kirumeo_core_sources
   markupreader.h
   markupsink.h
   markupwriter.cpp
+  markupwriter.h
   messagequote.cpp
   messagequote.h
   minimessagereader.cpp

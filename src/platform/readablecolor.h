@@ -1,26 +1,20 @@
 #pragma once
 
+#include "core/colorspace.h"
+
 #include <QColor>
 #include <QPalette>
-#include <algorithm>
-#include <cmath>
 
 namespace kirumeo::platform {
 
 // The relative luminance of a colour (sRGB, linearised), 0 for black to 1 for white.
 inline double RelativeLuminance(const QColor& color) {
-    const auto linear = [](double channel) {
-        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) +
-           0.0722 * linear(color.blueF());
+    return core::RelativeLuminance(color.redF(), color.greenF(), color.blueF());
 }
 
 // How far apart two colours stand for reading, 1 (the same) to 21 (black on white).
 inline double ContrastRatio(const QColor& a, const QColor& b) {
-    const double la = RelativeLuminance(a);
-    const double lb = RelativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    return core::ContrastOfLuminances(RelativeLuminance(a), RelativeLuminance(b));
 }
 
 // A fixed text colour (a blue caption, a red warning, a link) as it is shown on a window of

@@ -432,6 +432,19 @@ const std::vector<Key>& Keys() {
         k.push_back(textKey(u"template", &core::GradientOptions::unitTemplate));
         k.push_back(textKey(u"prefix", &core::GradientOptions::prefix));
         k.push_back(textKey(u"suffix", &core::GradientOptions::suffix));
+        // What stands for a § in the formats a Minecraft client reads; empty: none, and a text
+        // holding one is refused.
+        k.push_back({u"GRADIENT", u"sectionsign", kTextBuffer, Quotes::StripOnePair,
+                     Written::WhenSetOrPresent, std::nullopt,
+                     [](std::u16string_view text, Settings& s, MainWindowState&) {
+                         s.gradient.options.sectionSign =
+                             text.empty() ? std::nullopt
+                                          : std::optional<std::u16string>(std::u16string(text));
+                         return true;
+                     },
+                     [](const Settings& s, const MainWindowState&) {
+                         return u"\"" + s.gradient.options.sectionSign.value_or(u"") + u"\"";
+                     }});
         // The ends only count beside mid stops, which they frame; they are read after them.
         k.push_back(EndKey(u"first", false));
         k.push_back(EndKey(u"last", true));

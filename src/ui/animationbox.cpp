@@ -108,10 +108,11 @@ void AnimationBox::setPlaying(bool playing) {
     m_timer.stop();
     m_frames.clear();
     if (playing)
-        m_frames = windowFrameOptions(m_main, m_settings);
+        m_frames = windowFrameOptions(m_main.outputRequest(), m_settings);
     if (m_frames.empty()) {
         // Back to the still colours.
-        m_main.showLivePreviewFrame(fittedWindowOptions(m_main, m_settings).options());
+        m_main.showLivePreviewFrame(
+            fittedWindowOptions(m_main.outputRequest(), m_settings).options());
         return;
     }
     m_shown %= m_frames.size();

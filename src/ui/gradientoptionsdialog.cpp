@@ -99,6 +99,9 @@ public:
 
 // Room left between the two windows, in pixels.
 constexpr int kGap = 8;
+// The least height of the options window's inside worth placing it below the main window, in
+// pixels: the colours and a few rows under them.
+constexpr int kUsefulHeight = 240;
 // A preset's swatch in the list, in pixels.
 constexpr QSize kPresetSwatch(48, 12);
 
@@ -403,6 +406,16 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
                           "表示されるようにします（FONT と span のときだけ）")));
     for (QCheckBox* check : {m_skipSpacesCheck, m_mergeCheck, m_escapeCheck})
         layout->addWidget(check);
+    // A Minecraft client reads § as the start of a code wherever it stands: what to write
+    // instead, in the formats it reads.
+    auto* sectionSignRow = new QFormLayout;
+    m_sectionSignEdit = new QLineEdit(this);
+    m_sectionSignEdit->setToolTip(WrappedToolTip(
+        tr("Minecraft は「§」を書式コードの始まりとして読むため、Minecraft 向けの形式では"
+           "文字として出せません。ここに書いた文字を代わりに出します。空のときは「§」を含む"
+           "文字は出力しません")));
+    sectionSignRow->addRow(tr("「§」の代わりに(&C):"), m_sectionSignEdit);
+    layout->addLayout(sectionSignRow);
 
     // The template format's own fields.
     m_templateBox = new QGroupBox(tr("テンプレート"), this);
@@ -600,9 +613,15 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
     bindText(m_templateEdit, &core::GradientOptions::unitTemplate);
     bindText(m_prefixEdit, &core::GradientOptions::prefix);
     bindText(m_suffixEdit, &core::GradientOptions::suffix);
+    connect(m_sectionSignEdit, &QLineEdit::textChanged, this, [this](const QString& value) {
+        m_options.edit([&](auto& g) {
+            g.options.sectionSign = value.isEmpty()
+                                        ? std::nullopt
+                                        : std::optional<std::u16string>(value.toStdU16String());
+        });
+    });
     connect(m_resetButton, &QPushButton::clicked, this, &GradientOptionsDialog::resetToClassic);
-    connect(m_outputButton, &QPushButton::clicked, this,
-            [this] { runOutputCommand(m_main, m_app); });
+    connect(m_outputButton, &QPushButton::clicked, this, [this] { m_main.output(); });
 
     // The options and the main window's fields: either changes what the markup will be.
     // Anywhere in the window but in a field, which keeps its own undo of typing.
@@ -637,6 +656,7 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
         {m_skipSpacesCheck, "skipSpacesCheck"},
         {m_mergeCheck, "mergeCheck"},
         {m_escapeCheck, "escapeCheck"},
+        {m_sectionSignEdit, "sectionSignEdit"},
         {m_templateBox, "templateBox"},
         {m_templateEdit, "templateEdit"},
         {m_prefixEdit, "prefixEdit"},
@@ -712,6 +732,10 @@ void GradientOptionsDialog::showSettings() {
           std::pair{m_suffixEdit, &g.suffix}}) {
         const QSignalBlocker blocker(edit);
         edit->setText(QString::fromStdU16String(*text));
+    }
+    {
+        const QSignalBlocker blocker(m_sectionSignEdit);
+        m_sectionSignEdit->setText(QString::fromStdU16String(g.sectionSign.value_or(u"")));
     }
     showFormatControls();
     rebuildStopRows();
@@ -849,7 +873,7 @@ void GradientOptionsDialog::refresh() {
     m_firstCodeLabel->setText(Code(first));
     m_lastSwatch->setColor(last);
     m_lastCodeLabel->setText(Code(last));
-    const core::GradientOptions options = windowGradientOptions(m_main, m_app.settings());
+    const core::GradientOptions options = windowGradientOptions(m_app.settings());
     const bool templateProblem =
         options.format == MarkupFormat::Template &&
         (options.unitTemplate.empty() || !core::ParseUnitTemplate(options.unitTemplate).ok());
@@ -886,15 +910,16 @@ void GradientOptionsDialog::refresh() {
     if (limit == 0) {
         m_lengthLabel->setPalette(m_lengthPalette);
         m_lengthLabel->setText(tr("出力の長さ: タグを含めて %1 文字")
-                                   .arg(locale.toString(static_cast<qlonglong>(
-                                       windowMarkupLength(m_main, m_app.settings())))));
+                                   .arg(locale.toString(static_cast<qlonglong>(windowMarkupLength(
+                                       m_main.outputRequest(), m_app.settings())))));
         return;
     }
     // Against a limit the count is in UTF-16 code units, as the places with limits count.
-    const WindowFit fitted = fittedWindowOptions(m_main, m_app.settings());
+    const WindowFit fitted = fittedWindowOptions(m_main.outputRequest(), m_app.settings());
     const auto units =
         fitted.limited ? static_cast<qlonglong>(fitted.fit.length)
-                       : static_cast<qlonglong>(buildWindowMarkup(m_main, m_app.settings()).size());
+                       : static_cast<qlonglong>(
+                             buildWindowMarkup(m_main.outputRequest(), m_app.settings()).size());
     QPalette palette = m_lengthPalette;
     if (units > limit)
         palette.setColor(QPalette::WindowText,
@@ -922,6 +947,9 @@ void GradientOptionsDialog::showFormatControls() {
     for (std::size_t k = 0; k < m_styleChecks.size(); ++k)
         m_styleChecks[k]->setEnabled((styles & core::Bit(core::kTextStyles[k])) != 0);
     m_accessibleCheck->setEnabled(core::IsHtmlFormat(format));
+    // A template's own text decides whether it is for the game, so it keeps the field.
+    m_sectionSignEdit->setEnabled(format == MarkupFormat::Template ||
+                                  core::ReadsSectionSign(m_options.gradient().options));
     m_templateBox->setVisible(format == MarkupFormat::Template);
 }
 
@@ -985,8 +1013,11 @@ void GradientOptionsDialog::placeOnFirstShow() {
         return;
     const QSize frame = decoration();
     const QRect available = screen->availableGeometry();
-    const Placement place = PlaceBeside(m_main.frameGeometry(), naturalSize() + frame,
-                                        minimumSizeHint() + frame, available);
+    // Below the main window only with room for a fair part of the controls; a strip of two
+    // rows is worse than a narrow column.
+    const QSize useful(minimumSizeHint().width(), std::min(naturalSize().height(), kUsefulHeight));
+    const Placement place =
+        PlaceBeside(m_main.frameGeometry(), naturalSize() + frame, useful + frame, available);
     if (place.main != m_main.frameGeometry().topLeft())
         m_main.move(place.main);
     // The band of the screen beside or below the main window that the options window was put
@@ -1067,7 +1098,7 @@ void GradientOptionsDialog::addStop() {
     if (mids.size() >= settings::kMaxMidStops)
         return;
     // The whole list with the ends, as the builder sees it.
-    const core::GradientOptions whole = windowGradientOptions(m_main, m_app.settings());
+    const core::GradientOptions whole = windowGradientOptions(m_app.settings());
     const std::vector<double> at = core::ResolvedPositions(whole.stops);
     // The widest gap between neighbours; of equal ones the last, so stops without positions
     // are added in order, before the last colour.
@@ -1261,8 +1292,7 @@ void GradientOptionsDialog::rebuildPresetList() {
 bool GradientOptionsDialog::showsCurrentGradient(int entry) const {
     const QString kind = m_presetCombo->itemData(entry, kEntryKindRole).toString();
     // The stops with the main window's colours as the ends, as Output takes them.
-    const std::vector<core::ColorStop> stops =
-        windowGradientOptions(m_main, m_app.settings()).stops;
+    const std::vector<core::ColorStop> stops = windowGradientOptions(m_app.settings()).stops;
     if (kind == kPresetKind) {
         const auto presets = core::GradientPresets();
         if (entry >= static_cast<int>(presets.size()))

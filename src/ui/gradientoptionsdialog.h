@@ -173,6 +173,7 @@ private:
     QCheckBox* m_skipSpacesCheck;
     QCheckBox* m_mergeCheck;
     QCheckBox* m_escapeCheck;
+    QLineEdit* m_sectionSignEdit;
     // The template format's fields, shown only when it is chosen.
     QWidget* m_templateBox;
     QLineEdit* m_templateEdit;

@@ -16,7 +16,6 @@
 #include "ui/gradientoptionsdialog.h"
 #include "ui/gradientoptionsmodel.h"
 #include "ui/livepreviewstrip.h"
-#include "ui/outputcommand.h"
 #include "ui/preferencesdialog.h"
 #include "ui/sizekeyfilter.h"
 
@@ -194,6 +193,15 @@ bool MainWindow::outputsToClipboard() const {
     return m_toClipboardCheck->value() == 1;
 }
 
+OutputRequest MainWindow::outputRequest() const {
+    return {text(), outerAttributes(), outputsToClipboard()};
+}
+
+void MainWindow::output() {
+    if (runOutputCommand(outputRequest(), m_app, this))
+        clearText();
+}
+
 void MainWindow::nameForAssistiveTools() {
     // Each control's own name and what it does, for screen readers; the labels beside the
     // fields are their buddies, so a reader names a field after its label.
@@ -310,8 +318,7 @@ void MainWindow::createControls() {
 
     connect(m_omitSizeCheck, &platform::CheckBox::valueChanged, this,
             &MainWindow::updateSizeEditEnabled);
-    connect(m_outputButton, &QPushButton::clicked, this,
-            [this] { runOutputCommand(*this, m_app); });
+    connect(m_outputButton, &QPushButton::clicked, this, &MainWindow::output);
 }
 
 void MainWindow::connectColorEntries() {
@@ -413,8 +420,8 @@ void MainWindow::refreshLivePreview() {
     const QString size = m_omitSizeCheck->value() == 0 ? m_sizeEdit->text() : QString();
     m_livePreviewStrip->setTextFont(font(), LivePreviewStrip::PixelSizeForHtmlSize(size));
     // The colours Output writes: fitted into the limit when the fit is on.
-    m_livePreviewStrip->setContent(m_sourceEdit->text(),
-                                   fittedWindowOptions(*this, m_app.settings()).options());
+    m_livePreviewStrip->setContent(
+        m_sourceEdit->text(), fittedWindowOptions(outputRequest(), m_app.settings()).options());
     m_livePreviewStrip->setCursorPosition(m_sourceEdit->cursorPosition());
 }
 

@@ -3,6 +3,7 @@
 #include "core/gradientoptions.h"
 #include "platform/updowncontrol.h"
 #include "settings/settings.h"
+#include "ui/outputcommand.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -58,6 +59,11 @@ public:
     QLineEdit& extraAttributesField() const { return *m_extraAttributesEdit; }
     // Whether Output goes to the clipboard (the check box checked) or to the result window.
     bool outputsToClipboard() const;
+    // What Output takes from the window: its text, the outer element's parts, where it goes.
+    OutputRequest outputRequest() const;
+    // The Output command (its button, Enter, Alt+O, and the options window's own button):
+    // delivers the markup, then empties the text when the settings ask for it.
+    void output();
 
     // The size field's spin control; null once destroyed at shutdown.
     platform::UpDownControl* sizeSpin() const { return m_sizeSpin.data(); }

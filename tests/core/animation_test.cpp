@@ -3,6 +3,7 @@
 #include "core/gradient.h"
 #include "core/gradientoptions.h"
 #include "core/linewriter.h"
+#include "core/markupwriter.h"
 #include "core/stoplist.h"
 #include "core/utf8.h"
 

@@ -5,6 +5,7 @@
 #include "core/gradientoptions.h"
 #include "core/markupformat.h"
 #include "core/markupreader.h"
+#include "core/markupwriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,13 +42,37 @@ ConversionOptions From(ReadSyntax syntax) {
 // A legacy line of `text` with one code per character, and what those codes leave uncoloured
 // (&r) where `plain` says.
 std::u16string LegacyLine(std::u16string_view text, const std::vector<ColorValue>& colors,
-                          const std::vector<bool>& plain) {
+                          const std::vector<bool>& plain, const std::vector<std::uint8_t>& styles) {
+    static constexpr std::u16string_view kCodes[] = {u"&l", u"&o", u"&n", u"&m", u"&k"};
     std::u16string line;
     for (std::size_t k = 0; k < text.size(); ++k) {
+        // A colour code ends the styles before it, as &r does.
         line += plain[k] ? u"&r" : AmpHex(colors[k]);
+        for (std::size_t bit = 0; bit < 5; ++bit)
+            if (styles[k] & (1U << bit))
+                line += kCodes[bit];
         line += text[k];
     }
     return line;
+}
+
+// The formats that write styles stretch by stretch, where they change within a line.
+bool StylesPerRun(MarkupFormat format) {
+    switch (format) {
+    case MarkupFormat::MiniMessage:
+    case MarkupFormat::AmpHex:
+    case MarkupFormat::AmpX:
+    case MarkupFormat::SectionX:
+    case MarkupFormat::Json:
+    case MarkupFormat::Ansi:
+    case MarkupFormat::Ansi256:
+    case MarkupFormat::Ansi16:
+    case MarkupFormat::Discord:
+    case MarkupFormat::Irc:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // --- Conversion keeps every unit -------------------------------------------------------------
@@ -65,7 +90,14 @@ TEST_P(ConversionKeepsUnits, ReadBackFromTheTargetTheSameTextAndColours) {
         std::u16string text;
         std::vector<ColorValue> colors;
         std::vector<bool> plain;
+        std::vector<std::uint8_t> styles;
         for (std::size_t k = 0; k < n; ++k) {
+            // Styles that change from character to character where the target can write them.
+            styles.push_back(
+                StylesPerRun(format) && round % 3 != 0
+                    ? static_cast<std::uint8_t>(std::uniform_int_distribution<int>(0, 31)(random) &
+                                                StylesOf(format))
+                    : 0);
             text += alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() -
                                                                                1)(random)];
             colors.push_back(std::uniform_int_distribution<ColorValue>(0, 0xFFFFFF)(random));
@@ -78,7 +110,7 @@ TEST_P(ConversionKeepsUnits, ReadBackFromTheTargetTheSameTextAndColours) {
         options.format = format;
         options.merge = round % 2 == 0;
         options.escape = IsHtmlFormat(format);
-        const std::u16string legacy = LegacyLine(text, colors, plain);
+        const std::u16string legacy = LegacyLine(text, colors, plain, styles);
         const Conversion converted = ConvertLine(legacy, options, {}, From(ReadSyntax::Legacy));
         SCOPED_TRACE(testing::Message()
                      << "round " << round << ": " << testing::PrintToString(converted.markup));
@@ -87,7 +119,11 @@ TEST_P(ConversionKeepsUnits, ReadBackFromTheTargetTheSameTextAndColours) {
         ASSERT_EQ(line.text, text);
         EXPECT_TRUE(line.kept.empty());
         const std::vector<std::optional<ColorValue>> read = UnitColors(line);
+        std::vector<std::uint8_t> readStyles;
+        for (const ReadSpan& span : line.spans)
+            readStyles.insert(readStyles.end(), span.length, span.styles);
         for (std::size_t k = 0; k < n; ++k) {
+            EXPECT_EQ(readStyles[k], styles[k]) << "unit " << k;
             if (plain[k]) {
                 EXPECT_FALSE(read[k].has_value()) << "unit " << k;
                 continue;

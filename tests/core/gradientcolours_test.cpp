@@ -4,6 +4,7 @@
 #include "core/colorspace.h"
 #include "core/detail/gradientsampling.h"
 #include "core/gradientoptions.h"
+#include "core/markupwriter.h"
 #include "core/presets.h"
 
 #include <gmpxx.h>

@@ -5,6 +5,7 @@
 #include "core/gradient.h"
 #include "core/gradientoptions.h"
 #include "core/markupformat.h"
+#include "core/markupwriter.h"
 
 #include <array>
 #include <cmath>

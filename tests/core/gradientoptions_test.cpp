@@ -1,5 +1,6 @@
 #include "core/gradient.h"
 #include "core/gradientoptions.h"
+#include "core/markupwriter.h"
 #include "core/presets.h"
 
 #include <gtest/gtest.h>

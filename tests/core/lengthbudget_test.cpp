@@ -2,6 +2,7 @@
 #include "core/gradientoptions.h"
 #include "core/lengthbudget.h"
 #include "core/markupformat.h"
+#include "core/markupwriter.h"
 #include "core/utf8.h"
 
 #include <algorithm>
@@ -74,8 +75,13 @@ double WorstError(const std::vector<ColorValue>& fitted, const std::vector<Color
 // The best single colour for a stretch of points, found by walking the 8-bit colour cube from
 // the nearest colour to their mean, to whichever of the 26 neighbours lowers the worst distance
 // most, until none does: the stretch's error in the optimal split.
-double BestStretchError(const std::vector<Lab>& points, std::size_t first, std::size_t last,
-                        const std::vector<ColorValue>& colours) {
+struct StretchBest {
+    double error;
+    ColorValue colour;
+};
+
+StretchBest BestStretchColour(const std::vector<Lab>& points, std::size_t first, std::size_t last,
+                              const std::vector<ColorValue>& colours) {
     const auto worstFrom = [&](ColorValue c) {
         const Lab p = ToLab(c);
         double worst = 0.0;
@@ -111,7 +117,7 @@ double BestStretchError(const std::vector<Lab>& points, std::size_t first, std::
                 }
         std::copy(next, next + 3, at);
     }
-    return best;
+    return {best, Rgb(at[0], at[1], at[2])};
 }
 
 // The optimal split of the units into s = 1 .. n stretches of one colour each, by dynamic
@@ -120,6 +126,7 @@ double BestStretchError(const std::vector<Lab>& points, std::size_t first, std::
 struct Split {
     double worst;
     std::vector<std::size_t> ends;
+    std::vector<ColorValue> colours; // each stretch's best colour
 };
 
 std::vector<Split> OptimalSplits(const std::vector<ColorValue>& colours) {
@@ -128,9 +135,15 @@ std::vector<Split> OptimalSplits(const std::vector<ColorValue>& colours) {
     for (const ColorValue c : colours)
         points.push_back(ToLab(c));
     std::vector<std::vector<double>> error(n, std::vector<double>(n + 1, 0.0));
-    for (std::size_t a = 0; a < n; ++a)
-        for (std::size_t b = a + 1; b <= n; ++b)
-            error[a][b] = BestStretchError(points, a, b, colours);
+    std::vector<std::vector<ColorValue>> best(n);
+    for (std::size_t a = 0; a < n; ++a) {
+        best[a].resize(n + 1);
+        for (std::size_t b = a + 1; b <= n; ++b) {
+            const StretchBest found = BestStretchColour(points, a, b, colours);
+            error[a][b] = found.error;
+            best[a][b] = found.colour;
+        }
+    }
     const double inf = std::numeric_limits<double>::infinity();
     // worst[s][b]: units [0, b) in s stretches; from[s][b] where the last one starts.
     std::vector<std::vector<double>> worst(n + 1, std::vector<double>(n + 1, inf));
@@ -147,9 +160,13 @@ std::vector<Split> OptimalSplits(const std::vector<ColorValue>& colours) {
             }
     std::vector<Split> splits;
     for (std::size_t s = 1; s <= n; ++s) {
-        Split split{worst[s][n], {}};
-        for (std::size_t b = n, k = s; k > 0; b = from[k][b], --k)
-            split.ends.insert(split.ends.begin(), b);
+        Split split{worst[s][n], {}, {}};
+        for (std::size_t b = n, k = s; k > 0; b = from[k][b], --k) {
+            split.ends.push_back(b);
+            split.colours.push_back(best[from[k][b]][b]);
+        }
+        std::reverse(split.ends.begin(), split.ends.end());
+        std::reverse(split.colours.begin(), split.colours.end());
         splits.push_back(split);
     }
     return splits;
@@ -200,7 +217,7 @@ std::vector<FitCase> FitCases() {
     };
     std::mt19937 random(36);
     std::vector<FitCase> cases;
-    for (int k = 0; k < 160; ++k) {
+    for (int k = 0; k < 400; ++k) {
         FitCase c;
         c.text = texts[random() % std::size(texts)];
         GradientOptions& o = c.options;
@@ -265,12 +282,11 @@ TEST(LengthBudget, BestFitIsNearTheOptimalSplit) {
             GradientOptions options = c.options;
             options.merge = true;
             std::size_t first = 0;
-            for (const std::size_t end : split.ends) {
-                // Any colour of the same code width measures the same: the unit's own.
-                const ColorValue colour = unfitted[first];
+            for (std::size_t k = 0; k < split.ends.size(); ++k) {
+                const ColorValue colour = split.colours[k];
                 options.stretches.push_back(
-                    {static_cast<std::uint32_t>(end - first), colour, colour});
-                first = end;
+                    {static_cast<std::uint32_t>(split.ends[k] - first), colour, colour});
+                first = split.ends[k];
             }
             if (Written(c.text, options) <= c.limit)
                 optimum = split.worst;

@@ -7,6 +7,7 @@
 #include "core/lengthbudget.h"
 #include "core/linewriter.h"
 #include "core/markupformat.h"
+#include "core/markupwriter.h"
 #include "core/utf8.h"
 
 #include <gtest/gtest.h>

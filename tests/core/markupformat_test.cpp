@@ -6,6 +6,7 @@
 #include "core/gradientoptions.h"
 #include "core/lengthbudget.h"
 #include "core/markupformat.h"
+#include "core/markupwriter.h"
 #include "core/presets.h"
 #include "core/utf8.h"
 

@@ -7,6 +7,7 @@
 #include "core/gradientoptions.h"
 #include "core/markupformat.h"
 #include "core/markupreader.h"
+#include "core/markupwriter.h"
 #include "core/utf16.h"
 
 #include <cstdlib>
@@ -240,6 +241,14 @@ TEST_P(EveryFormatReadsBack, TextColourAndStylesOfEveryUnit) {
                      << "round " << round << ", markup " << testing::PrintToString(markup));
         ASSERT_EQ(line.text, ShownText(text, format));
         EXPECT_TRUE(line.kept.empty()) << Shown(line);
+        if (IsHtmlFormat(format)) {
+            // The simple reading of the formats' own HTML is the parser's.
+            ReadLine parsed;
+            kirumeo::core::detail::ReadBuilder builder(parsed);
+            kirumeo::core::detail::ReadHtmlParsed(markup, builder);
+            ASSERT_EQ(parsed.text, line.text);
+            ASSERT_EQ(parsed.spans, line.spans);
+        }
 
         GradientOptions units = options;
         if (format == MarkupFormat::MiniMessageGradient)
@@ -517,10 +526,16 @@ TEST(HostileLines, DeepNestingAndUnfinishedCodesAreTakenWhole) {
         const ReadLine line = ReadMarkup(nested, ReadSyntax::MiniMessage);
         EXPECT_EQ(Shown(line), "[-:b]x");
     }
-    // HTML: too deep for the parser; kept as text and reported, nothing lost.
+    // HTML: nested style elements are read at once; other elements as deep are too deep for
+    // the parser, kept as text and reported, nothing lost.
     {
-        const ReadLine line = ReadMarkup(nested, ReadSyntax::Html);
-        EXPECT_EQ(line.text, nested);
+        EXPECT_EQ(Shown(ReadMarkup(nested, ReadSyntax::Html)), "[-:b]x");
+        std::u16string divs;
+        for (std::size_t k = 0; k < kDepth; ++k)
+            divs += u"<div>";
+        divs += u"x";
+        const ReadLine line = ReadMarkup(divs, ReadSyntax::Html);
+        EXPECT_EQ(line.text, divs);
         ASSERT_EQ(line.kept.size(), 1u);
     }
     // JSON: a deep list is read without recursion.

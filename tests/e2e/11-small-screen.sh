@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The main window and the gradient options on a 1024x768 screen under a window manager, at
-# normal size and at 200 % (QT_SCALE_FACTOR=2): the options window lies wholly on the screen
+# The main window and the gradient options on a small screen under a window manager (1024x768
+# unless E2E_SCREEN names another size), at normal size and at 200 % (QT_SCALE_FACTOR=2): the options window lies wholly on the screen
 # and over none of the main window, also after 「おまかせ」 has put in a gradient; and the
 # first colour slider popup of a run opens at its swatch; the options window comes back where
 # it was left.
@@ -37,7 +37,7 @@ for scale in 1 2; do
     popup=$(e2e_wait_window 色の微調整)
     sleep 0.5
     eval "$(xdotool getwindowgeometry --shell "$popup")"
-    e2e_screenshot "popup-x$scale"
+    e2e_screenshot "popup-$E2E_SCREEN-x$scale"
     dx=$((X - mx - 49 * scale)) dy=$((Y - my - 84 * scale))
     [ "${dx#-}" -le $((30 * scale)) ] && [ "${dy#-}" -le $((30 * scale)) ] ||
         e2e_fail "at ${scale}x the first popup opened at $X,$Y, the main window's client at $mx,$my"
@@ -48,7 +48,7 @@ for scale in 1 2; do
     e2e_menu v g
     options=$(e2e_wait_window グラデーションの詳細)
     sleep 1
-    e2e_screenshot "options-x$scale"
+    e2e_screenshot "options-$E2E_SCREEN-x$scale"
     e2e_expect_on_screen "$options" "at ${scale}x the options window"
     e2e_expect_on_screen "$main" "at ${scale}x the main window"
     e2e_expect_apart "$main" "$options" "at ${scale}x the main window and the options window"
@@ -57,7 +57,7 @@ for scale in 1 2; do
     xdotool windowactivate --sync "$options" 2>/dev/null || e2e_focus "$options"
     e2e_key alt+g
     sleep 1
-    e2e_screenshot "options-random-x$scale"
+    e2e_screenshot "options-random-$E2E_SCREEN-x$scale"
     e2e_expect_on_screen "$options" "at ${scale}x after おまかせ the options window"
     e2e_expect_apart "$main" "$options" "at ${scale}x after おまかせ the windows"
 

@@ -1,3 +1,4 @@
+#include "core/markupwriter.h"
 #include "core/presets.h"
 #include "settings/gradientfavourite.h"
 #include "tempdir.h"

@@ -232,7 +232,7 @@ TEST(GradientSettings, LaterKeysAreWrittenOnlyWhenSetOrPresent) {
     Put(Everything(), settings);
     ASSERT_TRUE(SaveSettings(path, settings, window, kCp932));
     for (const char* key : {"bold=", "italic=", "underline=", "strike=", "obfuscated=",
-                            "accessible=", "template=", "prefix=", "suffix="})
+                            "accessible=", "template=", "prefix=", "suffix=", "sectionsign="})
         EXPECT_EQ(ReadBytes(path).find(key), std::string::npos) << key;
     settings.gradient.options.format = MarkupFormat::Template;
     settings.gradient.options.styles = kirumeo::core::Bit(kirumeo::core::TextStyle::Underline);
@@ -240,10 +240,12 @@ TEST(GradientSettings, LaterKeysAreWrittenOnlyWhenSetOrPresent) {
     settings.gradient.options.unitTemplate = u"<##{HEX}>{c}";
     settings.gradient.options.prefix = u"/nick ";
     settings.gradient.options.suffix = u"\u3002\""; // 。"
+    settings.gradient.options.sectionSign = u" S";
     ASSERT_TRUE(SaveSettings(path, settings, window, kCp932));
     const std::string bytes = ReadBytes(path);
     EXPECT_NE(bytes.find("underline=1\r\naccessible=1\r\ntemplate=\"<##{HEX}>{c}\"\r\n"
-                         "prefix=\"/nick \"\r\nsuffix=\"\x81\x42\"\"\r\n"), // 。 in CP932
+                         "prefix=\"/nick \"\r\nsuffix=\"\x81\x42\"\"\r\n" // 。 in CP932
+                         "sectionsign=\" S\"\r\n"),
               std::string::npos)
         << Printable(bytes);
     Settings loaded;

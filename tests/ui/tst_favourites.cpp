@@ -5,6 +5,7 @@
 
 #include "core/gradientoptions.h"
 #include "core/lengthbudget.h"
+#include "core/markupwriter.h"
 #include "guitestmain.h"
 #include "scripteddialogs.h"
 #include "settings/codepage.h"

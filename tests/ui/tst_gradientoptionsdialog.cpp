@@ -7,6 +7,7 @@
 #include "core/colorspace.h"
 #include "core/gradient.h"
 #include "core/markupformat.h"
+#include "core/markupwriter.h"
 #include "core/presets.h"
 #include "core/shaping.h"
 #include "guitestmain.h"
@@ -641,7 +642,7 @@ private slots:
         const auto colours = [&] {
             std::vector<kirumeo::core::ColorValue> out;
             for (const auto& unit : kirumeo::core::GradientUnits(
-                     text, kirumeo::ui::windowGradientOptions(*f.main, f.app->settings())))
+                     text, kirumeo::ui::windowGradientOptions(f.app->settings())))
                 out.push_back(unit.color.value_or(-1));
             return out;
         };
@@ -1131,8 +1132,20 @@ private slots:
         QVERIFY(g.accessible);
         QCOMPARE(g.styles, kirumeo::core::Bit(kirumeo::core::TextStyle::Bold));
 
+        // What stands for a § where a Minecraft client reads the markup, and only there.
+        QLineEdit* sectionSign = child(static_cast<QLineEdit*>(nullptr), "sectionSignEdit");
+        QVERIFY(!sectionSign->isEnabled());
+        Choose(formats, static_cast<int>(MarkupFormat::MiniMessage));
+        QVERIFY(sectionSign->isEnabled());
+        Retype(sectionSign, QStringLiteral("<S>"));
+        QCOMPARE(g.sectionSign, std::optional<std::u16string>(u"<S>"));
+        Retype(sectionSign, QString());
+        QCOMPARE(g.sectionSign, std::nullopt); // empty: none, and a § is refused
+        Retype(sectionSign, QStringLiteral("S"));
+
         Click(resetButton(d));
         QVERIFY(!bold->isChecked() && !accessible->isChecked() && templateEdit->text().isEmpty());
+        QVERIFY(sectionSign->text().isEmpty() && !g.sectionSign);
     }
 
     void resetBringsBackTheClassicBehaviour() {

@@ -653,8 +653,16 @@ private slots:
             f.dialogs.messageCalls.back().text,
             QStringLiteral("3 文字目に「§」があります。Minecraft はこの文字を書式コードの始まり"
                            "として読むため、この形式では文字として出せません。\r\n"
-                           "「§」を消すか、別の形式を選んでください。"));
+                           "「§」を消すか、別の形式を選ぶか、グラデーションの詳細の"
+                           "「「§」の代わりに」に書く文字を入れてください。"));
         QCOMPARE(f.dialogs.messageCalls.back().icon, kirumeo::platform::MessageIcon::Warning);
+        // With a text to write instead, the markup goes out with that text in the §'s place.
+        f.app.settings().gradient.options.sectionSign = u"<S>";
+        ClickOutput(f.main);
+        QCOMPARE(f.dialogs.messageCalls.back().text, kConfirmation);
+        QVERIFY2(ClipboardText().contains(QStringLiteral("<S>")) ||
+                     ClipboardText().contains(QStringLiteral("\\<S>")),
+                 qPrintable(ClipboardText()));
     }
 
     // Closing the main window destroys the result window, which deletes its page.

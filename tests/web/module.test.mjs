@@ -326,3 +326,41 @@ describe('the module on its own', () => {
     assert.equal(kirumeo.build('ab', {}), cliMarkup('ab', {}).toString('utf8'));
   });
 });
+
+// read(): the module reads back what it writes, as kirumeo-cli --from does; HTML without the
+// parser kirumeo-cli has, by the module's small reader, to the same text and colours.
+describe('read', () => {
+  before(() => kirumeo.load());
+  const options = { stops: '#FF0080,#00FF40,#0040FF', space: 'oklab' };
+  const text = 'a<b>&amp;[b]\\<\u00e9\u3042\uD83D\uDE00 "x" `y`';
+  for (const format of ['font', 'span', 'bbcode', 'minimessage', 'ansi', 'amp-hex', 'json', 'mfm']) {
+    it(`reads ${format} back to its text and colours`, () => {
+      const written = { ...options, format, escape: format === 'font' || format === 'span' };
+      const markup = kirumeo.build(text, written);
+      const read = kirumeo.read(markup, format);
+      assert.equal(read.text, text);
+      assert.deepEqual(read.kept, []);
+      const colors = [];
+      for (const span of read.spans) for (let k = 0; k < span.length; ++k) colors.push(span.color);
+      for (const unit of kirumeo.units(text, written)) assert.equal(colors[unit.start], unit.color);
+    });
+  }
+
+  it('finds the stops of a gradient it wrote, and names the reader it chose', () => {
+    const markup = kirumeo.build('x'.repeat(61), { stops: '#FF0080,#00FF40,#0040FF', space: 'srgb', format: 'amp-hex' });
+    const read = kirumeo.read(markup, { from: 'auto', space: 'srgb' });
+    assert.equal(read.format, 'legacy');
+    assert.deepEqual(read.stops, [
+      { color: '#FF0080', position: null },
+      { color: '#00FF40', position: null },
+      { color: '#0040FF', position: null },
+    ]);
+  });
+
+  it('keeps what it cannot read as text and says where', () => {
+    const read = kirumeo.read('<red>a<foo>b', 'minimessage');
+    assert.equal(read.text, 'a<foo>b');
+    assert.deepEqual(read.kept, [{ at: 6, length: 5, what: 'an unknown MiniMessage tag' }]);
+    assert.throws(() => kirumeo.read('x', 'css'), { message: /--from: 'css' is not one of auto/ });
+  });
+});

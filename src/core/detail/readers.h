@@ -52,6 +52,17 @@ void ReadHtmlTags(std::u16string_view markup, ReadBuilder& out);
 // references of & < > " ' and no-break space, and numeric ones, decoded; others stay text.
 void AppendHtmlText(std::u16string_view text, std::u16string& out);
 
+// The HTML of the font and span formats and markup as simple, read at once: text, the
+// references AppendHtmlText knows, and the start and end tags of font, span and the style
+// elements, each end tag closing the innermost element, attributes quoted or not, colours the
+// reader knows. For such markup every HTML parser builds the tree the tags spell, so this reads
+// it as one does. False, with `out` left part-written, at anything else (a parser then reads the
+// line afresh).
+bool ReadSimpleHtml(std::u16string_view markup, ReadBuilder& out);
+
+// The parser's reading alone, for the checks that the simple reading agrees with it.
+void ReadHtmlParsed(std::u16string_view markup, ReadBuilder& out);
+
 // An element's effect on the style: `name` in lower case, `attribute` gives an attribute's value
 // by its lower-case name (nullopt when absent). Colours come from <font color> and the color
 // property of a style attribute; styles from b strong i em u ins s strike del and the
