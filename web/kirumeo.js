@@ -23,6 +23,9 @@ let kirumeoCurrentAt = 0;
 
 const kirumeoUtf8 = new TextEncoder();
 const kirumeoUtf8Decoder = new TextDecoder('utf-8');
+// The engine's random source: the global one of browsers and of Node.js 19 and later; Node.js
+// 18 (Debian 12's) has it only in its crypto module, which load() brings in.
+let kirumeoCrypto = globalThis.crypto?.getRandomValues ? globalThis.crypto : null;
 let kirumeoSegmenter = null; // made on the first grapheme unit, so an engine without one
 // can still use the other units
 const kirumeoWhiteSpace = /^\p{White_Space}$/u;
@@ -58,17 +61,17 @@ const kirumeoImports = {
     emscripten_notify_memory_growth() {},
     // The C library's random source (std::random_device: a seed for random without one).
     getentropy(at, bytes) {
-      if (!globalThis.crypto?.getRandomValues || bytes > 256) return -1;
-      globalThis.crypto.getRandomValues(new Uint8Array(kirumeoMemory(), at, bytes));
+      if (!kirumeoCrypto || bytes > 256) return -1;
+      kirumeoCrypto.getRandomValues(new Uint8Array(kirumeoMemory(), at, bytes));
       return 0;
     },
   },
   wasi_snapshot_preview1: {
     // The C library's random source (std::random_device), from the engine's.
     random_get(at, bytes) {
-      if (!globalThis.crypto?.getRandomValues) return 52; // ENOSYS
+      if (!kirumeoCrypto) return 52; // ENOSYS
       for (let done = 0; done < bytes; done += 65536) {
-        globalThis.crypto.getRandomValues(new Uint8Array(kirumeoMemory(), at + done, Math.min(65536, bytes - done)));
+        kirumeoCrypto.getRandomValues(new Uint8Array(kirumeoMemory(), at + done, Math.min(65536, bytes - done)));
       }
       return 0;
     },
@@ -95,7 +98,14 @@ async function kirumeoBytes(base64) {
 // Compiles the module; the other functions work once the promise has settled.
 function load() {
   if (!kirumeoLoading) {
-    kirumeoLoading = kirumeoBytes(kirumeoWasm)
+    const random =
+      kirumeoCrypto || !globalThis.process?.versions?.node
+        ? Promise.resolve()
+        : import('node:crypto').then((crypto) => {
+            kirumeoCrypto = crypto.webcrypto;
+          });
+    kirumeoLoading = random
+      .then(() => kirumeoBytes(kirumeoWasm))
       .then((bytes) => WebAssembly.compile(bytes))
       .then((compiled) => {
         kirumeoCompiled = compiled;
