@@ -45,9 +45,12 @@ mkdir -m 1777 "$root/run/lock"
 # slirp4netns's resolver.
 echo "nameserver 10.0.2.3" >"$root/etc/resolv.conf"
 
-# Only what a login shell of this workplace would have, less any display: the certificate
-# settings point at the files the root was given.
+# Only what a login shell of this machine would have, less any display: its locale (Debian's
+# C.UTF-8 needs no package), and the certificate settings that point at files the root has.
 environment=(TERM=dumb "KIRUMEO_FRESH_TESTS=$tests")
+for name in LANG LANGUAGE LC_ALL LC_CTYPE; do
+    [ -z "${!name:-}" ] || environment+=("$name=${!name}")
+done
 for name in NODE_EXTRA_CA_CERTS SSL_CERT_FILE SSL_CERT_DIR CURL_CA_BUNDLE GIT_SSL_CAINFO; do
     value=${!name:-}
     [ -n "$value" ] && [ -e "$root$value" ] && environment+=("$name=$value")

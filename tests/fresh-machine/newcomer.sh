@@ -16,6 +16,12 @@ fail() {
 step() { say "$1 ($((SECONDS - step_start)) s)"; step_start=$SECONDS; }
 step_start=$SECONDS
 
+# The root's network is its own: none of this machine's X servers (their abstract sockets) in it.
+if grep -q '@/tmp/.X11-unix/' /proc/net/unix; then
+    say "FAILED: the root shares this machine's network and sees its X servers"
+    exit 1
+fi
+
 if [ "$account" = root ]; then
     name=root home=/root
     as_account=()
@@ -43,7 +49,7 @@ run() {
     else
         environment+=(PATH=/usr/local/bin:/usr/bin:/bin)
     fi
-    for variable in NODE_EXTRA_CA_CERTS SSL_CERT_FILE SSL_CERT_DIR CURL_CA_BUNDLE GIT_SSL_CAINFO; do
+    for variable in LANG LANGUAGE LC_ALL LC_CTYPE NODE_EXTRA_CA_CERTS SSL_CERT_FILE SSL_CERT_DIR CURL_CA_BUNDLE GIT_SSL_CAINFO; do
         [ -z "${!variable:-}" ] || environment+=("$variable=${!variable}")
     done
     (cd "$clone" && "${as_account[@]}" env -i "${environment[@]}" "$@")

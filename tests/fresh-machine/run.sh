@@ -200,6 +200,17 @@ for account in "${accounts[@]}"; do
     kill "$slirp" 2>/dev/null
     wait "$slirp" 2>/dev/null || true
     slirp=
+    # What the tests left for a failure (their log, the end-to-end scenarios' screenshots and
+    # logs) is kept beside the log.
+    rm -rf "$logs/$account-artifacts"
+    if [ "$status" -ne 0 ]; then
+        for clone in "$work/root/root/kirumeo" "$work/root/home/newcomer/kirumeo"; do
+            [ -d "$clone/build" ] || continue
+            mkdir -p "$logs/$account-artifacts"
+            cp -r "$clone/build/Testing/Temporary" "$logs/$account-artifacts/ctest" 2>/dev/null || true
+            cp -r "$clone/build/tests/e2e/artifacts" "$logs/$account-artifacts/e2e" 2>/dev/null || true
+        done
+    fi
     # What the root downloaded serves the next runs.
     flock 9
     share_debs "$work/root/var/cache/apt/archives" "$cache/debs"
@@ -210,7 +221,7 @@ for account in "${accounts[@]}"; do
         failed+=("$account")
         echo "---- the end of $log:" >&2
         tail -n 40 "$log" >&2
-        echo "---- what failed:" >&2
+        echo "---- what failed (the tests' own logs: $logs/$account-artifacts/):" >&2
         grep -a "^\[fresh $account\] FAILED" "$log" >&2 || true
         echo "----" >&2
     fi
