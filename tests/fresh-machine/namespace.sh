@@ -2,7 +2,8 @@
 # The fresh-machine run's part inside its namespaces (tests/fresh-machine/run.sh starts it with
 # unshare): the first process of a process namespace of its own, in mount and network
 # namespaces of its own. Waits for slirp4netns to give the network, mounts what a running
-# system has into the root, and runs newcomer.sh there with a bare environment.
+# system has into the root, makes it the root of the namespace and runs newcomer.sh there with
+# a bare environment. The mounts go with the namespace.
 #
 #   namespace.sh ROOT ACCOUNT READY-FIFO [TESTS]
 set -euo pipefail
@@ -24,6 +25,8 @@ read -r -t 30 -n 1 -u 3 byte && [ "$byte" = 1 ] ||
     { echo "error: slirp4netns gave no network" >&2; exit 1; }
 exec 3<&-
 
+# A mount of its own first (what pivot_root turns into the root), the others on it.
+mount --bind "$root" "$root"
 mount -t proc -o nosuid,nodev,noexec proc "$root/proc"
 mount -t sysfs -o nosuid,nodev,noexec,ro sysfs "$root/sys"
 mount -t tmpfs -o nosuid,mode=0755,size=16m dev "$root/dev"
@@ -55,8 +58,13 @@ for name in NODE_EXTRA_CA_CERTS SSL_CERT_FILE SSL_CERT_DIR CURL_CA_BUNDLE GIT_SS
     value=${!name:-}
     [ -n "$value" ] && [ -e "$root$value" ] && environment+=("$name=$value")
 done
-status=0
-chroot "$root" /usr/bin/env -i "${environment[@]}" \
+# The root becomes the namespace's own root (pivot_root), not a chroot: the kernel lets no
+# chrooted process make a user namespace, which Chromium's sandbox needs as a user.
+cd "$root"
+mkdir -p .old-root
+pivot_root . .old-root
+trap - EXIT
+exec /usr/bin/env -i "${environment[@]}" \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    /bin/bash /var/tmp/newcomer.sh "$account" || status=$?
-exit "$status"
+    /bin/bash -c 'umount -l /.old-root && rmdir /.old-root && exec /bin/bash /var/tmp/newcomer.sh "$1"' \
+    newcomer "$account"

@@ -76,6 +76,23 @@ if dpkg-query -W -f='${db:Status-Status}' libgtest-dev 2>/dev/null | grep -qx in
     fail "scripts/run installed the test packages"
 fi
 
+# As root, the packages too: scripts/package takes only what making them needs, not the test
+# tools.
+if [ "$account" = root ]; then
+    status=0
+    run scripts/package 2>&1 | tee /var/tmp/package.out || status=${PIPESTATUS[0]}
+    step "scripts/package ended with status $status"
+    [ "$status" -eq 0 ] || fail "scripts/package ended with status $status"
+    for package in kirumeo kirumeo-cli; do
+        compgen -G "$clone/build/${package}_*.deb" >/dev/null || fail "scripts/package made no $package package"
+    done
+    for tool in libgtest-dev chromium emscripten; do
+        if dpkg-query -W -f='${db:Status-Status}' "$tool" 2>/dev/null | grep -qx installed; then
+            fail "scripts/package installed $tool"
+        fi
+    done
+fi
+
 # The second command, its normal half.
 status=0
 run env KIRUMEO_TEST_ASAN=0 KIRUMEO_TEST_FRESH=0 scripts/test 2>&1 | tee /var/tmp/test.out ||

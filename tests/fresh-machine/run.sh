@@ -4,7 +4,8 @@
 # root that has only this machine's package sources, apt settings and certificates, once as
 # root and once as a user with sudo. There `scripts/run` must build both programs and say that
 # the window cannot start, and `scripts/test` (the normal half) must pass with as many tests
-# as this machine's build has: a package that no script installs fails it.
+# as this machine's build has: a package that no script installs fails it. As root,
+# `scripts/package` must make the two packages in between without the test tools.
 #
 #   tests/fresh-machine/run.sh [ACCOUNT...]     (ACCOUNT: root, user; default both)
 #
@@ -51,7 +52,8 @@ mkdir -p "$cache" "$logs"
 # Nobody but root may put a root, a package or a tarball where the next run takes it from.
 chown root:root "$cache"
 chmod 0700 "$cache"
-mkdir -p -m 0700 "$cache/debs" "$cache/debootstrap"
+mkdir -p "$cache/debs" "$cache/debootstrap"
+chmod 0700 "$cache/debs" "$cache/debootstrap"
 
 # The first archive of the bookworm suite that this machine's package sources name.
 bookworm_mirror() {
@@ -149,7 +151,7 @@ cleanup() {
     set +e
     [ -n "$namespace" ] && kill "$namespace" 2>/dev/null && wait "$namespace"
     [ -n "$slirp" ] && kill "$slirp" 2>/dev/null && wait "$slirp"
-    namespace= slirp=
+    namespace='' slirp=''
     if [ -n "$work" ]; then
         # The mounts were made in the namespace and went with it; whatever is still mounted
         # below the root is unmounted before anything is removed.
@@ -168,7 +170,6 @@ for account in "${accounts[@]}"; do
     log=$logs/$account.log
     start=$SECONDS
     work=$(mktemp -d "$work_base/kirumeo-fresh.XXXXXX")
-    chmod 0755 "$work"
     mkdir "$work/root"
     tar -C "$work/root" -xpf "$tarball"
     # The packages downloaded before, as links: the root's apt finds them in its own cache.
