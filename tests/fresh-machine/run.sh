@@ -183,7 +183,7 @@ for account in "${accounts[@]}"; do
 
     echo "== As $account: scripts/run, then scripts/test (log: $log)"
     mkfifo "$work/ready"
-    unshare --net --mount --pid --fork --propagation private -- \
+    unshare --net --mount --pid --fork --kill-child --propagation private -- \
         bash "$here/namespace.sh" "$work/root" "$account" "$work/ready" "${KIRUMEO_FRESH_TESTS:-}" \
         >"$log" 2>&1 </dev/null &
     namespace=$!
