@@ -392,14 +392,16 @@ function randomStops(seed) {
 
 // What the core offers: { spaces, spaceLabels: { NAME: { ja, en } }, units, formats: [{ name,
 // html, label: { ja, en } }], stops: { least, most }, presets: [{ name, space, stops }],
-// options: [{ name, kind, words, help }] }, in the order the command line lists them; the
-// options are those build() and units() take, kind 'switch', 'number', 'word' or 'text'.
+// options: [{ name, kind, words, help }], favouriteOptions: { KEY: KIND } }, in the order the
+// command line lists them; the options are those build() and units() take, kind 'switch',
+// 'number', 'word' or 'text'; favouriteOptions the options a favourite may hold, each with
+// the kind of its value there ('switch', 'number' or 'text').
 function describe() {
   if (!kirumeoInstance) throw new Error('Kirumeo is not loaded yet: await load() first');
   const resultAt = kirumeoInstance.exports.kirumeo_describe();
   const [, size, dataAt] = new Uint32Array(kirumeoMemory(), resultAt, 3);
   const text = kirumeoUtf8Decoder.decode(new Uint8Array(kirumeoMemory(), dataAt, size));
-  const offer = { spaces: [], spaceLabels: {}, units: [], formats: [], stops: null, presets: [], options: [] };
+  const offer = { spaces: [], spaceLabels: {}, units: [], formats: [], stops: null, presets: [], options: [], favouriteOptions: {} };
   for (const line of text.split('\n')) {
     const [kind, name, ...rest] = line.split('\t');
     if (kind === 'space') {
@@ -409,6 +411,7 @@ function describe() {
     else if (kind === 'format') offer.formats.push({ name, html: rest[0] === 'html', label: { ja: rest[1], en: rest[2] } });
     else if (kind === 'stops') offer.stops = { least: Number(name), most: Number(rest[0]) };
     else if (kind === 'preset') offer.presets.push({ name, space: rest[0], stops: rest[1] });
+    else if (kind === 'favourite') offer.favouriteOptions[name] = rest[0];
     else if (kind === 'option') {
       offer.options.push({ name, kind: rest[0], words: rest[1] ? rest[1].split(',') : [], help: rest[2] });
     }
