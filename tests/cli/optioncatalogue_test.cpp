@@ -1,6 +1,6 @@
 // The option catalogue against everything that lists or reads the options: the parser does
 // something with every entry, and kirumeo-cli --help, the manual page, the bash, zsh and fish
-// completions and the README's section on the command line name exactly the catalogue's
+// completions and the documentation of the command line name exactly the catalogue's
 // options, no more and no fewer.
 
 #include "core/commandoptions.h"
@@ -237,16 +237,17 @@ TEST(OptionCatalogue, HelpNamesEveryOption) {
     }
 }
 
-// The README's section on the command line (up to the next section) names every option; a
-// shortened name it shows as an example must name exactly one.
-TEST(OptionCatalogue, ReadmeNamesEveryOption) {
-    const std::string readme = ReadText(KIRUMEO_README);
-    const std::size_t start = readme.find("\n## The command line\n");
-    ASSERT_NE(start, std::string::npos);
-    const std::size_t end = readme.find("\n## ", start + 1);
+// The documentation of the command line (docs/command-line.md and its formats, docs/formats.md)
+// names every option; a shortened name it shows as an example must name exactly one.
+TEST(OptionCatalogue, DocumentationNamesEveryOption) {
+    const std::string commandLine = ReadText(KIRUMEO_COMMAND_LINE_DOC);
+    const std::string formats = ReadText(KIRUMEO_FORMATS_DOC);
+    ASSERT_TRUE(commandLine.starts_with("# The command line\n"));
+    ASSERT_TRUE(formats.starts_with("# Output formats\n"));
+    const std::string page = commandLine + formats;
     const std::set<std::string> catalogue = CatalogueNames();
     std::set<std::string> named;
-    for (const std::string& name : NamesIn(readme.substr(start, end - start))) {
+    for (const std::string& name : NamesIn(page)) {
         if (catalogue.contains(name)) {
             named.insert(name);
             continue;
