@@ -15,7 +15,8 @@
 #     classic mode), the gradient-string package and lolcat writing terminal colours (against
 #     --format ansi). The Node packages are installed into a temporary folder with npm; a peer
 #     that is missing is left out;
-#   - the peak memory of each mode on one line of 100 MB, as a multiple of the input.
+#   - the peak memory of each mode on one line of 100 MB (kana and ASCII, and ASCII alone), as
+#     a multiple of the input.
 #
 # Run by hand: bench/cli.sh [BUILD_DIR]   (KIRUMEO_BENCH_RUNS=N pairs per row, default 7;
 # KIRUMEO_BENCH_PEER_RUNS=N for the other tools, default 1). About 4 minutes, most of it the
@@ -53,6 +54,12 @@ with open(work + "/long.txt", "w") as f:
     piece = "".join(chr(0x3042 + i % 80) + chr(ord("a") + i % 26) for i in range(1 << 16))
     size = len(piece.encode())
     for _ in range(100 * 1000 * 1000 // size):
+        f.write(piece)
+    f.write("\n")
+# One line of 100 MB of ASCII, whose UTF-16 copy would be twice its size.
+with open(work + "/ascii.txt", "w") as f:
+    piece = "".join(chr(ord("a") + i % 26) for i in range(1 << 16))
+    for _ in range(100 * 1000 * 1000 // len(piece)):
         f.write(piece)
     f.write("\n")
 PY
@@ -210,16 +217,20 @@ if peers:
         row(label, (command, inp if name == "lolcat" else "/dev/null", colour_env), ours,
             ">= 200x", peer_runs, False)
 
-size = os.path.getsize(long_line)
-print("peak memory on one line of %.0f MB (target: at most 1.5x the input):" % (size / 1e6))
-for label, options in [("classic", []), ("--format span", ["--format", "span"]),
-                       ("--space oklab --format span", ["--space", "oklab", "--format", "span"]),
-                       ("--space oklch --format span", ["--space", "oklch", "--format", "span"]),
-                       ("--format ansi", ["--format", "ansi"]),
-                       ("--unit grapheme", ["--unit", "grapheme"]),
-                       ("--merge --space oklab", ["--merge", "--space", "oklab"])]:
-    seconds, peak = run(cli_cmd(*options), long_line, "/dev/null")
-    print("  %-44s %6.0f MB  %.2fx the input  (%.2f s)" % (label, peak / 1e6, peak / size,
-                                                            seconds))
-    sys.stdout.flush()
+for source, what in [(long_line, "kana and ASCII"), (work + "/ascii.txt", "ASCII")]:
+    size = os.path.getsize(source)
+    print("peak memory on one line of %.0f MB of %s (target: at most 1.5x the input):" %
+          (size / 1e6, what))
+    for label, options in [("classic", []), ("--format span", ["--format", "span"]),
+                           ("--space oklab --format span",
+                            ["--space", "oklab", "--format", "span"]),
+                           ("--space oklch --format span",
+                            ["--space", "oklch", "--format", "span"]),
+                           ("--format ansi", ["--format", "ansi"]),
+                           ("--unit grapheme", ["--unit", "grapheme"]),
+                           ("--merge --space oklab", ["--merge", "--space", "oklab"])]:
+        seconds, peak = run(cli_cmd(*options), source, "/dev/null")
+        print("  %-44s %6.0f MB  %.2fx the input  (%.2f s)" % (label, peak / 1e6, peak / size,
+                                                                seconds))
+        sys.stdout.flush()
 PY

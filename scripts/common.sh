@@ -10,7 +10,8 @@ KIRUMEO_PACKAGES=(
     fonts-ipafont-gothic
     nlohmann-json3-dev libgumbo-dev qt6-l10n-tools qt6-tools-dev
 )
-# What the tests need beyond those (scripts/test): the test frameworks and benchmarks, clang
+# What the tests need beyond those (scripts/test): the test frameworks and benchmarks, the
+# readers the cross-checks compare with (GMP's exact arithmetic, YAML parsers), clang
 # and its tools, git (the format check lists the sources with it), the X server and its
 # clients for the end-to-end scenarios, the package checks (with zsh and fish, which try their
 # completions), the fonts a desktop has (the web page's browser test draws its text in

@@ -1,6 +1,7 @@
 // kirumeo: the desktop program. Besides --help and --version it takes only Qt's own arguments
 // (-style, -platform, ...); the settings file is its whole configuration.
 
+#include "core/messagequote.h"
 #include "kirumeo/version.h"
 #include "platform/filelocations.h"
 #include "platform/ownfolders.h"
@@ -88,10 +89,11 @@ Request ReadArguments(int argc, char** argv) {
                 ++i; // the value (Qt reports a missing one itself)
             continue;
         }
+        // Quoted as every message quotes what a user gave: a control character stays text.
         std::fprintf(stderr,
-                     "kirumeo: unknown argument '%s'\nUsage: kirumeo [QT-OPTION]... (see kirumeo "
+                     "kirumeo: unknown argument %s\nUsage: kirumeo [QT-OPTION]... (see kirumeo "
                      "--help)\n",
-                     argv[i]);
+                     kirumeo::core::QuoteValue(argv[i]).c_str());
         std::exit(2);
     }
     return request;

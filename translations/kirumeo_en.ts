@@ -50,10 +50,81 @@ Do you want to replace it?</translation>
     </message>
 </context>
 <context>
+    <name>kirumeo::ui::AnimationBox</name>
+    <message>
+        <source>アニメーション</source>
+        <translation>Animation</translation>
+    </message>
+    <message>
+        <source>行って戻る</source>
+        <translation>There and back</translation>
+    </message>
+    <message>
+        <source>再生</source>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>なし</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>コマ数</source>
+        <translation>Frames</translation>
+    </message>
+    <message>
+        <source>出力を、色が流れるグラデーションのこの数のコマにします（2〜1000）。タブリストやスコアボードのアニメーションに、コマを順に並べて使えます</source>
+        <translation>Output writes this many frames of a gradient whose colours move (2 to 1000), one after another, as tab lists and scoreboards animate them</translation>
+    </message>
+    <message>
+        <source>1 行に 1 コマ</source>
+        <translation>One frame a line</translation>
+    </message>
+    <message>
+        <source>YAML の一覧（texts: の下に）</source>
+        <translation>A YAML list (under texts:)</translation>
+    </message>
+    <message>
+        <source>コマの書き方</source>
+        <translation>How the frames are written</translation>
+    </message>
+    <message>
+        <source>一周する</source>
+        <translation>Once round</translation>
+    </message>
+    <message>
+        <source>動き</source>
+        <translation>Motion</translation>
+    </message>
+    <message>
+        <source>一周: 色が一方へ流れて元に戻ります。行って戻る: 半分まで進んで戻ります</source>
+        <translation>Once round: the colours flow one way and come back round. There and back: half way and back again</translation>
+    </message>
+    <message>
+        <source>動き:</source>
+        <translation>Motion:</translation>
+    </message>
+    <message>
+        <source>コマを順にライブプレビューの帯に映します</source>
+        <translation>Plays the frames in the live preview strip</translation>
+    </message>
+    <message>
+        <source>コマ数:</source>
+        <translation>Frames:</translation>
+    </message>
+    <message>
+        <source>書き方:</source>
+        <translation>Written as:</translation>
+    </message>
+</context>
+<context>
     <name>kirumeo::ui::ColorEntry</name>
     <message>
         <source>#RRGGBB の形で入力してください（今は %1 として使います）</source>
         <translation>Enter a colour as #RRGGBB (%1 is used for now)</translation>
+    </message>
+    <message>
+        <source>#RRGGBB の形で入力してください（今は %1 として使います。見本は最後に読めた色 %2 のままです）</source>
+        <translation>Enter a colour as #RRGGBB (%1 is used for now; the swatch keeps %2, the last colour it could read)</translation>
     </message>
 </context>
 <context>
@@ -899,6 +970,12 @@ Do you want to replace it?</translation>
 </context>
 <context>
     <name>kirumeo::ui::OutputCommand</name>
+    <message>
+        <source>アニメーションの %1 コマ目が上限の %2 文字に収まりません。<byte value="xd"/>
+文字を減らすか、上限かコマ数を変えてください。</source>
+        <translation>Frame %1 of the animation does not fit the limit of %2 characters.<byte value="xd"/>
+Shorten the text, or change the limit or the number of frames.</translation>
+    </message>
     <message>
         <source>クリップボードへ出力しました。<byte value="xd"/>
 このままテキストに「貼り付け」をしてください。</source>

@@ -475,7 +475,8 @@ const Result* kirumeo_fit(const char16_t* text, std::size_t units, const char* o
 // units() take (those of the colours, the length and the markup; --verbose tells the command
 // line's standard error how a line was fitted, which has nothing to tell here): its name in
 // the options object, switch, number or text, the words it takes separated by commas (for a
-// word option) and its help line.
+// word option) and its help line; and "favourite KEY KIND" for each option a favourite may
+// hold, KIND switch, number or text (what its value in a favourite is).
 KIRUMEO_EXPORT("kirumeo_describe") const Result* kirumeo_describe() {
     g_text.clear();
     for (const core::ColorSpaceRow& row : core::ColorSpaceRows())
@@ -504,6 +505,14 @@ KIRUMEO_EXPORT("kirumeo_describe") const Result* kirumeo_describe() {
                                                                                  : "text";
         AppendLine(g_text, {"option", WebName(entry), kind, words, core::HelpLine(entry)});
     }
+    // What a favourite may hold: the favourite's name of each such option and the kind of
+    // its value there (switch, number or text).
+    for (const core::OptionEntry& entry : core::OptionCatalogue())
+        if (!entry.favouriteKey.empty())
+            AppendLine(g_text, {"favourite", entry.favouriteKey,
+                                entry.value == core::OptionValue::None     ? "switch"
+                                : entry.value == core::OptionValue::Number ? "number"
+                                                                           : "text"});
     return Done(g_text.data(), g_text.size());
 }
 

@@ -23,6 +23,9 @@ let kirumeoCurrentAt = 0;
 
 const kirumeoUtf8 = new TextEncoder();
 const kirumeoUtf8Decoder = new TextDecoder('utf-8');
+// The engine's random source: the global one of browsers and of Node.js 19 and later; Node.js
+// 18 (Debian 12's) has it only in its crypto module, which load() brings in.
+let kirumeoCrypto = globalThis.crypto?.getRandomValues ? globalThis.crypto : null;
 let kirumeoSegmenter = null; // made on the first grapheme unit, so an engine without one
 // can still use the other units
 const kirumeoWhiteSpace = /^\p{White_Space}$/u;
@@ -58,17 +61,17 @@ const kirumeoImports = {
     emscripten_notify_memory_growth() {},
     // The C library's random source (std::random_device: a seed for random without one).
     getentropy(at, bytes) {
-      if (!globalThis.crypto?.getRandomValues || bytes > 256) return -1;
-      globalThis.crypto.getRandomValues(new Uint8Array(kirumeoMemory(), at, bytes));
+      if (!kirumeoCrypto || bytes > 256) return -1;
+      kirumeoCrypto.getRandomValues(new Uint8Array(kirumeoMemory(), at, bytes));
       return 0;
     },
   },
   wasi_snapshot_preview1: {
     // The C library's random source (std::random_device), from the engine's.
     random_get(at, bytes) {
-      if (!globalThis.crypto?.getRandomValues) return 52; // ENOSYS
+      if (!kirumeoCrypto) return 52; // ENOSYS
       for (let done = 0; done < bytes; done += 65536) {
-        globalThis.crypto.getRandomValues(new Uint8Array(kirumeoMemory(), at + done, Math.min(65536, bytes - done)));
+        kirumeoCrypto.getRandomValues(new Uint8Array(kirumeoMemory(), at + done, Math.min(65536, bytes - done)));
       }
       return 0;
     },
@@ -95,7 +98,14 @@ async function kirumeoBytes(base64) {
 // Compiles the module; the other functions work once the promise has settled.
 function load() {
   if (!kirumeoLoading) {
-    kirumeoLoading = kirumeoBytes(kirumeoWasm)
+    const random =
+      kirumeoCrypto || !globalThis.process?.versions?.node
+        ? Promise.resolve()
+        : import('node:crypto').then((crypto) => {
+            kirumeoCrypto = crypto.webcrypto;
+          });
+    kirumeoLoading = random
+      .then(() => kirumeoBytes(kirumeoWasm))
       .then((bytes) => WebAssembly.compile(bytes))
       .then((compiled) => {
         kirumeoCompiled = compiled;
@@ -382,14 +392,16 @@ function randomStops(seed) {
 
 // What the core offers: { spaces, spaceLabels: { NAME: { ja, en } }, units, formats: [{ name,
 // html, label: { ja, en } }], stops: { least, most }, presets: [{ name, space, stops }],
-// options: [{ name, kind, words, help }] }, in the order the command line lists them; the
-// options are those build() and units() take, kind 'switch', 'number', 'word' or 'text'.
+// options: [{ name, kind, words, help }], favouriteOptions: { KEY: KIND } }, in the order the
+// command line lists them; the options are those build() and units() take, kind 'switch',
+// 'number', 'word' or 'text'; favouriteOptions the options a favourite may hold, each with
+// the kind of its value there ('switch', 'number' or 'text').
 function describe() {
   if (!kirumeoInstance) throw new Error('Kirumeo is not loaded yet: await load() first');
   const resultAt = kirumeoInstance.exports.kirumeo_describe();
   const [, size, dataAt] = new Uint32Array(kirumeoMemory(), resultAt, 3);
   const text = kirumeoUtf8Decoder.decode(new Uint8Array(kirumeoMemory(), dataAt, size));
-  const offer = { spaces: [], spaceLabels: {}, units: [], formats: [], stops: null, presets: [], options: [] };
+  const offer = { spaces: [], spaceLabels: {}, units: [], formats: [], stops: null, presets: [], options: [], favouriteOptions: {} };
   for (const line of text.split('\n')) {
     const [kind, name, ...rest] = line.split('\t');
     if (kind === 'space') {
@@ -399,6 +411,7 @@ function describe() {
     else if (kind === 'format') offer.formats.push({ name, html: rest[0] === 'html', label: { ja: rest[1], en: rest[2] } });
     else if (kind === 'stops') offer.stops = { least: Number(name), most: Number(rest[0]) };
     else if (kind === 'preset') offer.presets.push({ name, space: rest[0], stops: rest[1] });
+    else if (kind === 'favourite') offer.favouriteOptions[name] = rest[0];
     else if (kind === 'option') {
       offer.options.push({ name, kind: rest[0], words: rest[1] ? rest[1].split(',') : [], help: rest[2] });
     }

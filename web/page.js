@@ -796,20 +796,41 @@ async function copy() {
 // {"version":1,"favourites":[{"name":"...","options":{"stops":"...","format":"span",...}}]}
 
 // Whether a favourite may be called `name`, by the desktop program's rule: not empty, at most
-// 100 bytes of UTF-8, no control characters, no blank at either end.
+// 100 bytes of UTF-8 (no lone surrogate, which UTF-8 cannot hold), no control characters (C0,
+// DEL or C1), no blank at either end.
 function isFavouriteName(name) {
   return typeof name === 'string' && name !== '' && new TextEncoder().encode(name).length <= 100 &&
-    !/[\u0000-\u001F\u007F]/.test(name) && name.trim() === name;
+    !/[\u0000-\u001F\u007F-\u009F]/.test(name) && name.isWellFormed() && name.trim() === name;
 }
 
-// An entry's options: an object of texts, switches and numbers.
+// Why an entry's options cannot be a favourite's, or null when they can: each one an option a
+// favourite may hold (offer.favouriteOptions, the core's list), with a value of its kind (a
+// switch true or false, a number a whole number, or its digits as kirumeo-cli wrote them
+// before, the others a text), or null for one that is not set. An option that reads or writes
+// files or does something else (file, encoding, savePreset) is never one of them.
+function favouriteOptionsProblem(options) {
+  if (options === null || typeof options !== 'object' || Array.isArray(options)) {
+    return '"options" is not an object';
+  }
+  for (const [key, value] of Object.entries(options)) {
+    const kind = Object.hasOwn(offer.favouriteOptions, key) ? offer.favouriteOptions[key] : null;
+    if (kind === null) return `option ${JSON.stringify(key)} cannot be kept in a favourite`;
+    if (value === null) continue;
+    const fits = kind === 'switch' ? typeof value === 'boolean'
+      : kind === 'number' ? (Number.isSafeInteger(value) && value >= 0) ||
+        (typeof value === 'string' && /^[0-9]{1,20}$/.test(value))
+      : typeof value === 'string';
+    if (!fits) return `option ${JSON.stringify(key)} takes a ${kind}, not ${JSON.stringify(value)}`;
+  }
+  return null;
+}
+
 function isFavouriteOptions(options) {
-  return options !== null && typeof options === 'object' && !Array.isArray(options) &&
-    Object.values(options).every((v) => ['string', 'boolean', 'number'].includes(typeof v));
+  return favouriteOptionsProblem(options) === null;
 }
 
-// The favourites of a favourites file; a damaged entry (a bad or repeated name, options that
-// are not texts, switches and numbers) is skipped and counted.
+// The favourites of a favourites file; a damaged entry (a bad or repeated name, an option a
+// favourite cannot hold or a value not of its kind) is skipped and counted.
 function readFavourites(text) {
   const file = JSON.parse(text);
   if (!file || typeof file !== 'object' || !Number.isInteger(file.version) || file.version < 1 ||
@@ -818,9 +839,11 @@ function readFavourites(text) {
   }
   const good = [];
   let skipped = 0;
+  const names = new Set();
   for (const entry of file.favourites) {
     if (entry && isFavouriteName(entry.name) && isFavouriteOptions(entry.options) &&
-        !good.some((f) => f.name === entry.name)) {
+        !names.has(entry.name)) {
+      names.add(entry.name);
       good.push({ name: entry.name, options: entry.options });
     } else {
       ++skipped;
@@ -876,6 +899,13 @@ function saveFavourite() {
     options = currentOptions();
   } catch (error) {
     controls.status.textContent = t('problem', coreMessage(error.message));
+    return;
+  }
+  // Typed among the further options, an option that reads or writes files has no place in a
+  // favourite.
+  const problem = favouriteOptionsProblem(options);
+  if (problem !== null) {
+    controls.status.textContent = t('problem', problem);
     return;
   }
   const favourites = storedFavourites().filter((f) => f.name !== name);

@@ -370,6 +370,9 @@ bool g_lineTooLong = false;
 // Set when a line held a character its format cannot write: the run ends with status 2.
 bool g_lineRefused = false;
 
+// --line-limit: the longest input line taken, in bytes of UTF-8.
+std::uint64_t g_lineLimit = core::kDefaultLineLimit;
+
 // Which line a message is about: the `number`-th of the input `name`, or the TEXT arguments
 // (name nullptr).
 struct LinePlace {
@@ -682,6 +685,8 @@ public:
     void Clear() { m_size = 0; }
 
     void Append(const char* bytes, std::size_t n) {
+        if (n == 0)
+            return; // nothing to copy, and no memory yet for an empty line
         if (n > m_capacity - m_size)
             Grow(m_size + n);
         std::memcpy(m_data + m_size, bytes, n);
@@ -730,7 +735,8 @@ private:
 // another encoding the input is converted to UTF-8 first, so the lines are found in UTF-8.
 class LineReader {
 public:
-    enum class Result { Line, End, Invalid };
+    // TooLong: a line longer than --line-limit, read to its end and dropped.
+    enum class Result { Line, End, Invalid, TooLong };
 
     LineReader(int fd, std::string name, Converter* converter)
         : m_fd(fd), m_name(std::move(name)), m_converter(converter),
@@ -746,6 +752,8 @@ public:
     Result Next(LineBuffer& line) {
         line.Clear();
         const Result result = NextLine(line);
+        if (result == Result::TooLong)
+            m_firstLine = false;
         if (result != Result::Line)
             return result;
         if (m_firstLine && line.View().starts_with("\xEF\xBB\xBF"))
@@ -757,7 +765,41 @@ public:
 private:
     static constexpr std::size_t kBlock = std::size_t{1} << 16;
 
+    // Appends `n` bytes to `line` unless that takes it beyond the limit (and one byte more, for
+    // a CR that may end it); whether it did.
+    static bool Take(LineBuffer& line, const char* bytes, std::size_t n) {
+        const std::uint64_t room =
+            g_lineLimit + 1 - std::min<std::uint64_t>(line.Size(), g_lineLimit + 1);
+        if (n > room) {
+            line.Clear();
+            return false;
+        }
+        line.Append(bytes, n);
+        return true;
+    }
+
+    // Passes over the rest of a line that was too long, to its LF; false at the end of the input.
+    bool SkipRestOfLine() {
+        while (m_skipping) {
+            if (m_at == m_size) {
+                if (m_invalid || m_eof)
+                    return false;
+                Fill();
+                continue;
+            }
+            const char* start = m_block.get() + m_at;
+            const auto* lf = static_cast<const char*>(std::memchr(start, '\n', m_size - m_at));
+            m_at = lf ? static_cast<std::size_t>(lf - m_block.get()) + 1 : m_size;
+            m_skipping = lf == nullptr;
+        }
+        return true;
+    }
+
     Result NextLine(LineBuffer& line) {
+        // A line over the limit is told at once and the rest of it read on and dropped, never
+        // held: an endless one takes no more memory than the limit.
+        if (!SkipRestOfLine())
+            return m_invalid ? Result::Invalid : Result::End;
         bool any = false;
         while (true) {
             if (m_at == m_size) {
@@ -776,16 +818,26 @@ private:
             const char* start = m_block.get() + m_at;
             const auto* lf = static_cast<const char*>(std::memchr(start, '\n', m_size - m_at));
             if (!lf) {
-                line.Append(start, m_size - m_at);
+                const bool taken = Take(line, start, m_size - m_at);
                 m_at = m_size;
+                if (!taken) {
+                    m_skipping = true;
+                    return Result::TooLong;
+                }
                 continue;
             }
-            line.Append(start, static_cast<std::size_t>(lf - start));
+            const bool taken = Take(line, start, static_cast<std::size_t>(lf - start));
             m_at = static_cast<std::size_t>(lf - m_block.get()) + 1;
+            if (!taken)
+                return Result::TooLong;
             break;
         }
         if (line.View().ends_with('\r'))
             line.DropBack(1);
+        if (line.Size() > g_lineLimit) {
+            line.Clear();
+            return Result::TooLong;
+        }
         return Result::Line;
     }
 
@@ -838,6 +890,7 @@ private:
     bool m_eof = false;
     bool m_invalid = false;
     bool m_firstLine = true;
+    bool m_skipping = false; // within a line that was too long
 };
 
 // An input file, opened once and closed with its reader.
@@ -880,6 +933,16 @@ int ConvertLines(const LineStep& step, LineReader& reader, Output& output) {
                          g_encodingName.c_str());
             return 2;
         };
+        if (result == LineReader::Result::TooLong) {
+            output.Flush();
+            std::fprintf(stderr,
+                         "kirumeo-cli: line %llu of %s is longer than %llu bytes; it is left out "
+                         "(--line-limit BYTES takes longer lines)\n",
+                         static_cast<unsigned long long>(lineNumber), reader.name().c_str(),
+                         static_cast<unsigned long long>(g_lineLimit));
+            g_lineRefused = true;
+            continue;
+        }
         // A long line's bytes go as they are converted, before its markup is made.
         if (result == LineReader::Result::Invalid ||
             !step(line.View(), {lineNumber, &reader.name()}, &line))
@@ -991,6 +1054,7 @@ int Run(int argc, char** argv) {
         return usageError(parsed.error +
                           (parsed.unknownPreset ? NotAFavouriteEither(favourites) : ""));
     Options options = std::move(parsed.options);
+    g_lineLimit = options.lineLimit;
     if (options.randomSeed)
         std::fprintf(stderr, "kirumeo-cli: random gradient, seed %llu\n",
                      static_cast<unsigned long long>(*options.randomSeed));

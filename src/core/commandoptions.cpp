@@ -211,6 +211,8 @@ public:
             options.gradient.skipSpaces = *value == "skip";
         else if (name == "--seed")
             m_given.seed = number;
+        else if (name == "--line-limit")
+            options.lineLimit = *number;
         else if (name == "--blocks")
             options.gradient.blockSize = static_cast<std::uint32_t>(*number);
         else if (name == "--max-length")

@@ -18,12 +18,17 @@
 // same record and the same messages.
 namespace kirumeo::core {
 
+// The longest input line taken unless --line-limit says otherwise: 64 MiB.
+inline constexpr std::uint64_t kDefaultLineLimit = std::uint64_t{64} << 20;
+
 struct CommandOptions {
     GradientOptions gradient;
     OuterAttributes outer;
     std::vector<std::u16string> words;   // the TEXT arguments, in order
     std::vector<std::string> files;      // --file, in order; "-" is standard input
     std::optional<std::string> encoding; // --encoding: of the input and the output
+    // --line-limit: the longest input line taken, in bytes of UTF-8.
+    std::uint64_t lineLimit = kDefaultLineLimit;
     bool help = false;
     bool version = false;
     bool listPresets = false;

@@ -1,6 +1,9 @@
 #include "core/compactminimessage.h"
 
 #include "core/colorspace.h"
+#include "core/detail/gradientsampling.h"
+#include "core/detail/markupout.h"
+#include "core/textunits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,14 +46,14 @@ bool Near(ColorValue a, ColorValue b) {
 }
 
 // Whether a tag of k colours sampled from units first, first + step, ... keeps units
-// first .. first + n - 1 within the tolerance.
-bool Fits(std::span<const ColorValue> want, std::size_t first, std::size_t n, std::size_t k) {
+// first .. first + n - 1 within the tolerance. want(i) is unit i's colour.
+template <typename Want> bool Fits(Want& want, std::size_t first, std::size_t n, std::size_t k) {
     ColorValue colors[kCompactMaxColors];
     const std::size_t step = (n - 1) / (k - 1);
     for (std::size_t m = 0; m < k; ++m)
-        colors[m] = want[first + m * step];
+        colors[m] = want(first + m * step);
     for (std::size_t j = 0; j < n; ++j)
-        if (!Near(TagColor(colors, k, n, j), want[first + j]))
+        if (!Near(TagColor(colors, k, n, j), want(first + j)))
             return false;
     return true;
 }
@@ -77,86 +80,19 @@ void PutEscaped(std::u16string& out, std::u16string_view text,
     }
 }
 
-} // namespace
-
-ColorValue MiniMessageMix(ColorValue a, ColorValue b, std::size_t n, std::size_t j) {
-    const ColorValue colors[2] = {a, b};
-    return TagColor(colors, 2, n, j);
-}
-
-std::u16string StretchMiniMessage(std::u16string_view text, const GradientOptions& options,
-                                  const FormatWriter& format) {
-    GradientOptions perPoint = options;
-    perPoint.unit = TextUnit::CodePoint;
-    perPoint.skipSpaces = false;
-    perPoint.stretches.clear();
-    const std::vector<GradientUnit> units = GradientUnits(text, perPoint);
-    std::u16string out;
+// The compact markup of `total` units, want(i) the colour of unit i (want.Forget(i): units
+// before i are not asked for again), putText(first, n) writing the escaped text of units
+// first .. first + n - 1 (always the units after the last ones written), emit(piece) the tags.
+template <typename Want, typename PutText, typename Emit>
+void WriteCompact(std::size_t total, Want& want, PutText&& putText, Emit&& emit) {
+    std::u16string tag;
     std::size_t at = 0;
-    for (std::size_t s = 0; s < options.stretches.size() && at < units.size(); ++s) {
-        const ColorStretch& stretch = options.stretches[s];
-        const bool last = s + 1 == options.stretches.size() || at + stretch.units >= units.size();
-        // The last stretch takes the code points left, as its colour stays in force.
-        const std::size_t n = last ? units.size() - at : stretch.units;
-        if (stretch.first == stretch.last) {
-            out += u'<';
-            AppendHexColor(out, stretch.first);
-            out += u'>';
-            PutEscaped(out, text, units, at, n, format);
-        } else {
-            out += u"<gradient:";
-            AppendHexColor(out, stretch.first);
-            out += u':';
-            AppendHexColor(out, stretch.last);
-            out += u'>';
-            PutEscaped(out, text, units, at, n, format);
-            if (!last)
-                out += u"</gradient>";
-        }
-        at += n;
-        if (last)
-            break;
-    }
-    return out;
-}
-
-std::u16string CompactMiniMessage(std::u16string_view text, const GradientOptions& options,
-                                  const FormatWriter& format) {
-    GradientOptions perPoint = options;
-    perPoint.unit = TextUnit::CodePoint;
-    perPoint.skipSpaces = false;
-    const std::vector<GradientUnit> units = GradientUnits(text, perPoint);
-    std::vector<ColorValue> want;
-    want.reserve(units.size());
-    for (const GradientUnit& unit : units)
-        want.push_back(unit.color.value_or(0));
-    return CompactMiniMessage(text, units, want, format);
-}
-
-std::u16string CompactMiniMessage(std::u16string_view text, std::span<const GradientUnit> units,
-                                  std::span<const ColorValue> want, const FormatWriter& format) {
-
-    const auto putText = [&](std::u16string& out, std::size_t first, std::size_t n) {
-        for (std::size_t u = first; u < first + n; ++u) {
-            const std::u16string_view piece = text.substr(units[u].start, units[u].length);
-            for (const char16_t c : piece) {
-                const std::u16string_view escaped = format.Escape(c);
-                if (escaped.empty())
-                    out += c;
-                else
-                    out += escaped;
-            }
-        }
-    };
-
-    std::u16string out;
-    std::size_t at = 0;
-    while (at < want.size()) {
-        const std::size_t left = want.size() - at;
+    while (at < total) {
+        const std::size_t left = total - at;
         // A run of units all within the tolerance of this unit's colour takes one <#RRGGBB>,
         // however long it is (a single colour, a block of a fit).
         std::size_t run = 1;
-        while (run < left && Near(want[at + run], want[at]))
+        while (run < left && Near(want(at + run), want(at)))
             ++run;
         // The best (fewest markup units per text unit) tag from here: k colours over n units,
         // n - 1 a multiple of k - 1 so every colour falls on a unit; k 0 for the run.
@@ -215,25 +151,188 @@ std::u16string CompactMiniMessage(std::u16string_view text, std::span<const Grad
             }
         }
         if (bestK == 0) {
-            out += u'<';
-            AppendHexColor(out, want[at]);
-            out += u'>';
-            putText(out, at, bestN);
+            tag += u'<';
+            AppendHexColor(tag, want(at));
+            tag += u'>';
+            emit(tag);
+            tag.clear();
+            putText(at, bestN);
             at += bestN;
+            want.Forget(at);
             continue;
         }
-        out += u"<gradient";
+        tag += u"<gradient";
         const std::size_t step = (bestN - 1) / (bestK - 1);
         for (std::size_t m = 0; m < bestK; ++m) {
-            out += u':';
-            AppendHexColor(out, want[at + m * step]);
+            tag += u':';
+            AppendHexColor(tag, want(at + m * step));
         }
-        out += u'>';
-        putText(out, at, bestN);
+        tag += u'>';
+        emit(tag);
+        tag.clear();
+        putText(at, bestN);
         at += bestN;
-        if (at < want.size())
-            out += u"</gradient>";
+        if (at < total)
+            emit(u"</gradient>");
+        want.Forget(at);
     }
+}
+
+// The colours of the units of a line, from the gradient, kept for a window of units from the
+// first one still asked for: a long stretch is tried many times over, and a colour computed
+// once is looked up again. Beyond the window, a colour is computed each time it is asked for,
+// so memory stays the window's however long the line.
+class ColourWindow final {
+public:
+    ColourWindow(const GradientOptions& options, std::size_t count)
+        : m_gradient(options), m_count(static_cast<std::int64_t>(count)) {}
+
+    ColorValue operator()(std::size_t i) {
+        if (i < m_base)
+            return m_gradient.At(static_cast<std::int64_t>(i) + 1, m_count);
+        std::size_t offset = i - m_base;
+        if (offset >= m_colors.size() && offset < kWindow) {
+            // Filled on to the unit asked for and a piece beyond, in one scan.
+            const std::size_t from = m_colors.size();
+            const std::size_t to = std::min({std::max(offset + 1, from + kPiece), kWindow,
+                                             static_cast<std::size_t>(m_count) - m_base});
+            m_colors.resize(to);
+            m_gradient.Fill(static_cast<std::int64_t>(m_base + from) + 1, to - from, m_count,
+                            m_colors.data() + from);
+        }
+        if (offset < m_colors.size())
+            return m_colors[offset];
+        return m_gradient.At(static_cast<std::int64_t>(i) + 1, m_count);
+    }
+
+    // The units before `i` are written: their colours go once they fill half the window.
+    void Forget(std::size_t i) {
+        if (i - m_base < kWindow / 2)
+            return;
+        const std::size_t drop = std::min(i - m_base, m_colors.size());
+        m_colors.erase(m_colors.begin(), m_colors.begin() + static_cast<std::ptrdiff_t>(drop));
+        m_base += drop;
+    }
+
+private:
+    static constexpr std::size_t kWindow = std::size_t{1} << 18; // 1 MiB of colours
+    static constexpr std::size_t kPiece = std::size_t{1} << 12;
+
+    detail::Gradient m_gradient;
+    std::int64_t m_count;
+    std::size_t m_base = 0;
+    std::vector<ColorValue> m_colors;
+};
+
+// Colours given one per unit (a line read back).
+struct GivenColours {
+    std::span<const ColorValue> colours;
+    ColorValue operator()(std::size_t i) const { return colours[i]; }
+    void Forget(std::size_t) const {}
+};
+
+} // namespace
+
+ColorValue MiniMessageMix(ColorValue a, ColorValue b, std::size_t n, std::size_t j) {
+    const ColorValue colors[2] = {a, b};
+    return TagColor(colors, 2, n, j);
+}
+
+std::u16string StretchMiniMessage(std::u16string_view text, const GradientOptions& options,
+                                  const FormatWriter& format) {
+    GradientOptions perPoint = options;
+    perPoint.unit = TextUnit::CodePoint;
+    perPoint.skipSpaces = false;
+    perPoint.stretches.clear();
+    const std::vector<GradientUnit> units = GradientUnits(text, perPoint);
+    std::u16string out;
+    std::size_t at = 0;
+    for (std::size_t s = 0; s < options.stretches.size() && at < units.size(); ++s) {
+        const ColorStretch& stretch = options.stretches[s];
+        const bool last = s + 1 == options.stretches.size() || at + stretch.units >= units.size();
+        // The last stretch takes the code points left, as its colour stays in force.
+        const std::size_t n = last ? units.size() - at : stretch.units;
+        if (stretch.first == stretch.last) {
+            out += u'<';
+            AppendHexColor(out, stretch.first);
+            out += u'>';
+            PutEscaped(out, text, units, at, n, format);
+        } else {
+            out += u"<gradient:";
+            AppendHexColor(out, stretch.first);
+            out += u':';
+            AppendHexColor(out, stretch.last);
+            out += u'>';
+            PutEscaped(out, text, units, at, n, format);
+            if (!last)
+                out += u"</gradient>";
+        }
+        at += n;
+        if (last)
+            break;
+    }
+    return out;
+}
+
+void WriteCompactMiniMessage(std::u16string_view text, const GradientOptions& options,
+                             const FormatWriter& format, detail::MarkupOut& out) {
+    GradientOptions perPoint = options;
+    perPoint.unit = TextUnit::CodePoint;
+    perPoint.skipSpaces = false;
+    // Every code point is a unit, as the gradient colours them.
+    const auto count = static_cast<std::size_t>(GradientCharacterCount(text));
+    ColourWindow want(perPoint, count);
+    TextUnitScanner scanner(text, TextUnit::CodePoint);
+    std::u16string piece;
+    const auto putText = [&](std::size_t, std::size_t n) {
+        for (std::size_t u = 0; u < n; ++u) {
+            const std::size_t length = scanner.Next();
+            if (length == 0)
+                break;
+            for (const char16_t c : text.substr(scanner.Position(), length)) {
+                const std::u16string_view escaped = format.Escape(c);
+                if (escaped.empty())
+                    piece += c;
+                else
+                    piece += escaped;
+            }
+            if (piece.size() >= detail::MarkupOut::kStep) {
+                out.Put(piece);
+                piece.clear();
+            }
+        }
+        out.Put(piece);
+        piece.clear();
+    };
+    WriteCompact(count, want, putText, [&out](std::u16string_view tag) { out.Put(tag); });
+}
+
+std::u16string CompactMiniMessage(std::u16string_view text, const GradientOptions& options,
+                                  const FormatWriter& format) {
+    std::u16string markup;
+    detail::MarkupOut out(markup);
+    WriteCompactMiniMessage(text, options, format, out);
+    out.Finish();
+    return markup;
+}
+
+std::u16string CompactMiniMessage(std::u16string_view text, std::span<const GradientUnit> units,
+                                  std::span<const ColorValue> want, const FormatWriter& format) {
+    std::u16string out;
+    const auto putText = [&](std::size_t first, std::size_t n) {
+        for (std::size_t u = first; u < first + n; ++u) {
+            const std::u16string_view piece = text.substr(units[u].start, units[u].length);
+            for (const char16_t c : piece) {
+                const std::u16string_view escaped = format.Escape(c);
+                if (escaped.empty())
+                    out += c;
+                else
+                    out += escaped;
+            }
+        }
+    };
+    GivenColours given{want};
+    WriteCompact(want.size(), given, putText, [&out](std::u16string_view tag) { out += tag; });
     return out;
 }
 

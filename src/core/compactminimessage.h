@@ -34,6 +34,15 @@ inline constexpr std::size_t kCompactMaxColors = 16;
 std::u16string CompactMiniMessage(std::u16string_view text, const GradientOptions& options,
                                   const FormatWriter& format);
 
+namespace detail {
+class MarkupOut;
+}
+
+// The same markup written to `out` as it is made: besides the text, memory stays within a
+// window of colours (a megabyte) whatever the length of the line.
+void WriteCompactMiniMessage(std::u16string_view text, const GradientOptions& options,
+                             const FormatWriter& format, detail::MarkupOut& out);
+
 // The colour a <gradient:#A:#B> tag gives unit j (0-based) of its n units: each channel
 // round(a + t (b - a)) at t = j / (n - 1), in single precision as MiniMessage mixes.
 ColorValue MiniMessageMix(ColorValue a, ColorValue b, std::size_t n, std::size_t j);

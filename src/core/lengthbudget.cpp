@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <utility>
@@ -107,18 +108,18 @@ double Distance2(const Point& a, const Point& b) {
 // must not depend on a platform's cube root or power (the page in a browser writes the markup
 // the command line writes).
 
-// The cube root of v >= 0: Halley's steps (each triples the correct digits) from a guess within
-// 11 %, made from v's exponent (frexp and ldexp are exact); four reach double precision.
+// The cube root of v >= 0: Halley's steps (each triples the correct digits) from a guess
+// within 3.3 % made from v's bits (the exponent divided by three, whole-number arithmetic);
+// three reach double precision.
 double CubeRoot(double v) {
     if (!(v > 0.0))
         return 0.0;
-    int exponent = 0;
-    const double mantissa = std::frexp(v, &exponent); // v = mantissa 2^exponent, 0.5 <= m < 1
-    const int third = (exponent >= 0 ? exponent : exponent - 2) / 3; // floor(exponent / 3)
-    // v = w 2^(3 third), w in [0.5, 4): cbrt(w) lies in [0.79, 1.59].
-    const double w = std::ldexp(mantissa, exponent - 3 * third);
-    double r = std::ldexp(0.75 + 0.25 * w, third);
-    for (int k = 0; k < 4; ++k) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits = bits / 3 + 0x2A9F7893782DA1CEu;
+    double r = 0.0;
+    std::memcpy(&r, &bits, sizeof r);
+    for (int k = 0; k < 3; ++k) {
         const double r3 = r * r * r;
         r *= (r3 + 2.0 * v) / (2.0 * r3 + v);
     }
@@ -144,10 +145,13 @@ double DecodeChannel(double encoded) {
 }
 
 // Linear light of each 8-bit sRGB value, and the linear light halfway to the value below (where
-// a linear channel starts to round to it).
+// a linear channel starts to round to it); and for each 4096th of the range the value its start
+// rounds to. Two halfway points lie more than 1 / 4096 apart (the closest, at the dark end, are
+// 1 / (255 * 12.92) apart), so a bucket holds at most one.
 struct ChannelTables {
     std::array<double, 256> linear{};
-    std::array<double, 256> halfway{}; // halfway[0] is not used
+    std::array<double, 257> halfway{}; // halfway[0] is not used; halfway[256] lies past 1
+    std::array<std::uint8_t, 4097> bucketStart{};
 };
 
 const ChannelTables& Channels() {
@@ -157,6 +161,15 @@ const ChannelTables& Channels() {
             t.linear[k] = DecodeChannel(static_cast<double>(k) / 255.0);
             t.halfway[k] = DecodeChannel((static_cast<double>(k) - 0.5) / 255.0);
         }
+        t.halfway[0] = -1.0;
+        t.halfway[256] = 2.0;
+        std::size_t k = 0;
+        for (std::size_t b = 0; b < t.bucketStart.size(); ++b) {
+            const double start = static_cast<double>(b) / 4096.0;
+            while (t.halfway[k + 1] <= start)
+                ++k;
+            t.bucketStart[b] = static_cast<std::uint8_t>(k);
+        }
         return t;
     }();
     return tables;
@@ -164,17 +177,14 @@ const ChannelTables& Channels() {
 
 // A linear channel as its nearest 8-bit sRGB value, clamped to 0 .. 255.
 int EncodeChannel(double linear) {
-    const auto& halfway = Channels().halfway;
-    int low = 0; // the largest k whose halfway point is at most `linear`
-    int high = 255;
-    while (low < high) {
-        const int middle = (low + high + 1) / 2;
-        if (halfway[static_cast<std::size_t>(middle)] <= linear)
-            low = middle;
-        else
-            high = middle - 1;
-    }
-    return low;
+    if (!(linear > 0.0))
+        return 0;
+    if (linear >= 1.0)
+        return 255;
+    const ChannelTables& t = Channels();
+    // linear * 4096 is exact (a power of two).
+    const std::size_t k = t.bucketStart[static_cast<std::size_t>(linear * 4096.0)];
+    return static_cast<int>(k) + (t.halfway[k + 1] <= linear ? 1 : 0);
 }
 
 // OKLab's published matrices: linear sRGB to LMS, the cube roots of LMS to Lab, and back.

@@ -36,9 +36,10 @@
 //    the two differ are the holes, and anything but exactly n holes of 'x' against 'y' leaves
 //    that length to the plain way for good.
 //  - The classic markup: WriteGradientMarkupUtf8, straight from the UTF-8 bytes.
-//  - The usual other options (each code point an element of its own, nothing merged or left
-//    bare, no palette, no length limit): straight from the UTF-8 bytes, the colours from a
-//    gradient made ready once and each element the UTF-8 of the format's pieces (WriteUtf8).
+//  - The usual other options (each code point a unit, nothing left bare, no length limit) on a
+//    line of characters the elements hold as they are: straight from the UTF-8 bytes, the
+//    colours from a gradient made ready once and each element the UTF-8 of the format's
+//    pieces (WriteUtf8).
 //  - Any other options: the line converted to UTF-16 (a long one giving back its bytes as it
 //    goes), fitted to the limit, written by the options builder made ready once
 //    (detail::PreparedMarkup), its UTF-16 pieces encoded into the sink.
@@ -331,22 +332,23 @@ private:
     };
 
     // The UTF-8 way: the plain way's markup made from the line's own bytes, without the UTF-16
-    // copy and its encoding back, for the usual options: every code point an element of its
-    // own (code units and code points, graphemes where none joins), nothing merged, no white
-    // space left bare, no palette, and a format whose elements hold nothing but their opening,
-    // the character and their closing. Those are then lineOpening, for each unit its colour's
-    // opening, its character and its closing, then coloredEnd (when any unit was coloured) and
-    // lineClosing: the builder's markup of the same text, as the cross-checks hold it.
+    // copy and its encoding back, for the usual options: every code point a unit (code units
+    // and code points, graphemes where none joins), no white space left bare, and characters
+    // that the elements hold as they are (none escaped, none that breaks or guards an
+    // element). Those are then lineOpening; for each unit its colour's opening, its character
+    // and its closing, or merged, for each stretch of one colour its opening, its text and its
+    // closing; then coloredEnd (when any unit was coloured) and lineClosing: the builder's
+    // markup of the same text, as the cross-checks hold it.
     void PrepareUtf8Way() {
-        // Blocks and fitted stretches are merged, as the builder merges them.
-        if (!m_prepared || m_maxLength || m_options.accessible || m_options.merge ||
-            m_options.blockSize > 1 || !m_options.stretches.empty() || m_options.skipSpaces ||
-            m_options.format == MarkupFormat::MiniMessageGradient)
+        if (!m_prepared || m_maxLength || m_options.accessible || !m_options.stretches.empty() ||
+            m_options.skipSpaces || m_options.format == MarkupFormat::MiniMessageGradient)
             return;
         m_utf8Format.emplace(m_options, m_outer, std::u16string_view());
         const FormatWriter& format = *m_utf8Format;
-        if (format.palette())
-            return;
+        // As the builder does: blocks and a palette's colours are merged whatever the option
+        // says, the colours of a palette as the codes of their nearest entries.
+        m_utf8Merged = m_options.merge || m_options.blockSize > 1 || format.palette();
+        m_utf8Palette = format.palette();
         // The pieces in UTF-8 are those of the UTF-16 markup only where no piece holds a
         // surrogate (a half at one piece's end would pair with one at the next's start). The
         // longest element is that of white, whose decimal channels are the widest.
@@ -409,16 +411,53 @@ private:
             std::size_t at = 0; // the next unit's first byte
             m_release = size > kReleasePiece ? release : nullptr;
             m_released = 0;
-            m_utf8Gradient->ForEachRun(1, static_cast<std::size_t>(count), count,
-                                       [&](ColorValue color, std::int64_t n) {
-                                           WriteUtf8Run(color, bytes, size, at, n, sink);
-                                       });
+            if (m_utf8Merged) {
+                WriteUtf8Merged(line, count, sink);
+            } else {
+                m_utf8Gradient->ForEachRun(1, static_cast<std::size_t>(count), count,
+                                           [&](ColorValue color, std::int64_t n) {
+                                               WriteUtf8Run(color, bytes, size, at, n, sink);
+                                           });
+            }
             if (m_release)
                 m_release->Release(size);
             PutBytes(m_coloredEnd8, sink);
         }
         PutBytes(m_lineClosing8, sink);
         return FromSkeleton::Written;
+    }
+
+    // The `count` units of `line` merged: each stretch of one colour (of one palette code)
+    // in one element, the text as it is between its opening and its closing.
+    void WriteUtf8Merged(std::string_view line, std::int64_t count, ByteSink& sink) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+        bool open = false;
+        ColorValue openColor = 0;
+        std::size_t at = 0;
+        m_utf8Gradient->ForEachRun(
+            1, static_cast<std::size_t>(count), count, [&](ColorValue color, std::int64_t n) {
+                if (m_utf8Palette)
+                    color = PaletteCode(m_options.format, color);
+                if (!(open && color == openColor)) {
+                    if (open)
+                        PutBytes(std::string_view(m_closing8.bytes).substr(0, m_closing8.length),
+                                 sink);
+                    m_opening8.Set(*m_utf8Format, color, true);
+                    m_closing8.Set(*m_utf8Format, color, false);
+                    m_utf8PiecesReady = false; // the unmerged way's cache is spent
+                    PutBytes(std::string_view(m_opening8.bytes).substr(0, m_opening8.length), sink);
+                    open = true;
+                    openColor = color;
+                }
+                const std::size_t from = at;
+                for (std::int64_t k = 0; k < n; ++k)
+                    at += SequenceLength(bytes[at]);
+                PutBytes(line.substr(from, at - from), sink);
+                if (m_release && at - m_released >= kReleasePiece)
+                    m_release->Release(m_released = at);
+            });
+        if (open)
+            PutBytes(std::string_view(m_closing8.bytes).substr(0, m_closing8.length), sink);
     }
 
     // `n` units from byte `at` on, each in its own element of `color`.
@@ -689,6 +728,8 @@ private:
 
     // The UTF-8 way (PrepareUtf8Way).
     bool m_utf8Way = false;
+    bool m_utf8Merged = false;  // each stretch of one colour in one element
+    bool m_utf8Palette = false; // the colours as the codes of a palette's entries
     std::optional<FormatWriter> m_utf8Format;
     std::optional<detail::Gradient> m_utf8Gradient;
     std::array<bool, 256> m_unitAsIs{}; // a character below U+0100 the elements take as it is

@@ -673,9 +673,10 @@ void PreparedMarkup::Write(std::u16string_view text, MarkupOut& out) {
     std::optional<FormatWriter> own;
     const FormatWriter& format = m_format ? *m_format : own.emplace(m_options, m_outer, text);
     out.Put(format.lineOpening());
-    if (m_options.format == MarkupFormat::MiniMessageGradient)
-        out.Put(m_options.stretches.empty() ? CompactMiniMessage(text, m_options, format)
-                                            : StretchMiniMessage(text, m_options, format));
+    if (m_options.format == MarkupFormat::MiniMessageGradient && m_options.stretches.empty())
+        WriteCompactMiniMessage(text, m_options, format, out);
+    else if (m_options.format == MarkupFormat::MiniMessageGradient)
+        out.Put(StretchMiniMessage(text, m_options, format));
     else
         MarkupWriter(text, m_options, format, m_gradient, out).Write();
     out.Put(format.lineClosing());

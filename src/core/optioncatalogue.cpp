@@ -268,6 +268,18 @@ std::vector<OptionEntry> MakeCatalogue() {
          .manual = "In font and span, a character that the encoding cannot hold is written as "
                    "a character reference. Arguments are UTF-8 whatever the encoding.",
          .group = InputOutput},
+        {.name = "--line-limit",
+         .value = Number,
+         .valueName = "BYTES",
+         .least = 1,
+         .most = std::uint64_t{1} << 40,
+         .defaultValue = "67108864",
+         .help = "the longest line of standard input or a FILE taken, in bytes of UTF-8 "
+                 "(default 67108864, 64 MiB): a longer line is not written but told on standard "
+                 "error, the lines after it follow, and the exit status is 2",
+         .manual = "Memory stays within about the limit, whatever the input: an endless line "
+                   "(/dev/zero) is read on and dropped without being held.",
+         .group = InputOutput},
         {.name = "--hue",
          .value = Word,
          .valueName = "METHOD",
@@ -403,6 +415,7 @@ std::vector<OptionEntry> MakeCatalogue() {
                    "frame that cannot be written leaves its line out, and the message names the "
                    "frame. A moving gradient takes at most 13 colours.",
          .group = Animation,
+         .settingsKey = "frames",
          .favouriteKey = "frames"},
         {.name = "--frames-as",
          .value = Word,
@@ -413,10 +426,12 @@ std::vector<OptionEntry> MakeCatalogue() {
                  "texts, indented for an animation file's texts:, a line after the first as a "
                  "YAML document of its own)",
          .group = Animation,
+         .settingsKey = "framesas",
          .favouriteKey = "framesAs"},
         {.name = "--sweep",
          .help = "the frames go half way round the loop and back, instead of round it",
          .group = Animation,
+         .settingsKey = "sweep",
          .favouriteKey = "sweep"},
         {.name = "--animate",
          .help = "draw the frames of the lines in place on the terminal until interrupted "

@@ -329,6 +329,7 @@ FavouritesDocument ParseFavourites(std::string_view text) {
     if (texts.size() != entries->size())
         texts.clear();
     std::unordered_set<std::string> names;
+    names.reserve(entries->size());
     for (std::size_t index = 0; index < entries->size(); ++index) {
         const Json& entry = (*entries)[index];
         // A skipped entry is still written back as it was and where it was, so a save loses
@@ -548,7 +549,12 @@ std::string FavouritesFile::save() const {
         return m_path.string() +
                ": not written, because it could not be read as it was (see the messages when "
                "it was read); move it away to start a new one";
-    if (!WriteFileAtomically(m_path, FavouritesJson(m_document), LinkAtTarget::FollowOwn, 0600))
+    const std::string json = FavouritesJson(m_document);
+    // A file larger than is ever read would lose every favourite at the next start.
+    if (json.size() > kFavouritesFileLimit)
+        return m_path.string() + ": not written, because it would be larger than " +
+               std::to_string(kFavouritesFileLimit >> 20) + " MiB; it is as it was";
+    if (!WriteFileAtomically(m_path, json, LinkAtTarget::FollowOwn, 0600))
         return m_path.string() + ": could not be written; it is as it was";
     return {};
 }

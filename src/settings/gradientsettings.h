@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/animation.h"
 #include "core/colorcode.h"
 #include "core/gradientoptions.h"
 
@@ -32,6 +33,13 @@ struct GradientSettings {
     // with a limit.
     bool fitToLimit = false;
     bool fitsToLimit() const { return fitToLimit && lengthLimit > 0; }
+
+    // The frames of a moving gradient (core/animation.h) that Output writes in place of the
+    // still markup: 0 for none, else core::kMinFrames .. core::kMaxFrames, in the form and the
+    // motion given.
+    std::uint32_t frames = 0;
+    core::FrameList frameList = core::FrameList::Lines;
+    core::FrameMotion motion = core::FrameMotion::Loop;
     bool operator==(const GradientSettings&) const = default;
 };
 

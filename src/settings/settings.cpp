@@ -1,5 +1,7 @@
 #include "settings/settings.h"
 
+#include "core/markupformat.h"
+#include "core/optioncatalogue.h"
 #include "core/utf16.h"
 #include "settings/atomicfile.h"
 #include "settings/codepage.h"
@@ -44,17 +46,17 @@ enum class Written {
 
 // One key of the settings file: where it is, how it is read, and the field it stands for.
 struct Key {
-    std::u16string_view section;
-    std::u16string name;
-    std::int32_t buffer;
-    Quotes quotes;
-    Written written;
+    std::u16string_view section = {};
+    std::u16string name = {};
+    std::int32_t buffer = kWordBuffer; // how many bytes of the file's text are read
+    Quotes quotes = Quotes::Keep;
+    Written written = Written::Always;
     // Its text in a new file; nullopt: a new file does not have it.
-    std::optional<std::u16string> initial;
+    std::optional<std::u16string> initial = std::nullopt;
     // Takes the file's text (empty for a missing key); false when the text is refused, which
     // leaves the target as it is.
-    std::function<bool(std::u16string_view text, Settings&, MainWindowState&)> read;
-    std::function<std::u16string(const Settings&, const MainWindowState&)> write;
+    std::function<bool(std::u16string_view text, Settings&, MainWindowState&)> read = {};
+    std::function<std::u16string(const Settings&, const MainWindowState&)> write = {};
 };
 
 std::u16string FlagText(bool flag) {
@@ -76,6 +78,12 @@ std::u16string Widen(std::string_view ascii) {
     return {ascii.begin(), ascii.end()};
 }
 
+// The [GRADIENT] key of a command-line option: the option catalogue's name for it.
+std::u16string OptionKey(std::string_view option) {
+    const core::OptionEntry* entry = core::FindOption(option);
+    return entry != nullptr ? Widen(entry->settingsKey) : std::u16string();
+}
+
 std::u16string ColourKey(std::size_t index) {
     return u"col" + DecimalText(static_cast<std::int64_t>(index));
 }
@@ -87,74 +95,79 @@ std::u16string HexText(core::ColorValue colour) {
 
 // A check box's state of the record, read as a 16-bit number.
 Key StateKey(std::u16string_view name, CheckState Settings::*field, std::u16string initial) {
-    return {u"PREF",
-            std::u16string(name),
-            kFlagBuffer,
-            Quotes::StripOnePair,
-            Written::Always,
-            std::move(initial),
-            [field](std::u16string_view text, Settings& s, MainWindowState&) {
-                const auto value = ParseInt16(text);
-                if (value)
-                    s.*field = *value;
-                return value.has_value();
-            },
-            [field](const Settings& s, const MainWindowState&) { return DecimalText(s.*field); }};
+    return {.section = u"PREF",
+            .name = std::u16string(name),
+            .buffer = kFlagBuffer,
+            .quotes = Quotes::StripOnePair,
+            .written = Written::Always,
+            .initial = std::move(initial),
+            .read =
+                [field](std::u16string_view text, Settings& s, MainWindowState&) {
+                    const auto value = ParseInt16(text);
+                    if (value)
+                        s.*field = *value;
+                    return value.has_value();
+                },
+            .write = [field](const Settings& s,
+                             const MainWindowState&) { return DecimalText(s.*field); }};
 }
 
 // A switch of ours: "0" or "1"; anything else is refused. `field` gives the flag of a record,
 // const or not.
 template <class Field>
 Key SwitchKey(std::u16string_view section, std::u16string_view name, Written written, Field field) {
-    return {section,
-            std::u16string(name),
-            kWordBuffer,
-            Quotes::Keep,
-            written,
-            std::nullopt,
+    return {
+        .section = section,
+        .name = std::u16string(name),
+        .buffer = kWordBuffer,
+        .quotes = Quotes::Keep,
+        .written = written,
+        .read =
             [field](std::u16string_view text, Settings& s, MainWindowState&) {
                 if (text != u"0" && text != u"1")
                     return false;
                 field(s) = text == u"1";
                 return true;
             },
-            [field](const Settings& s, const MainWindowState&) { return FlagText(field(s)); }};
+        .write = [field](const Settings& s, const MainWindowState&) { return FlagText(field(s)); }};
 }
 
 // A word of ours that `parse` reads.
 template <class Value>
 Key WordKey(std::u16string_view name, std::optional<Value> (*parse)(std::string_view),
             Value core::GradientOptions::*field) {
-    return {u"GRADIENT",
-            std::u16string(name),
-            kWordBuffer,
-            Quotes::Keep,
-            Written::WithSection,
-            std::nullopt,
-            [parse, field](std::u16string_view text, Settings& s, MainWindowState&) {
-                const auto value = parse(Ascii(text));
-                if (value)
-                    s.gradient.options.*field = *value;
-                return value.has_value();
-            },
-            [field](const Settings& s, const MainWindowState&) {
-                return Widen(core::NameOf(s.gradient.options.*field));
-            }};
+    return {.section = u"GRADIENT",
+            .name = std::u16string(name),
+            .buffer = kWordBuffer,
+            .quotes = Quotes::Keep,
+            .written = Written::WithSection,
+            .read =
+                [parse, field](std::u16string_view text, Settings& s, MainWindowState&) {
+                    const auto value = parse(Ascii(text));
+                    if (value)
+                        s.gradient.options.*field = *value;
+                    return value.has_value();
+                },
+            .write =
+                [field](const Settings& s, const MainWindowState&) {
+                    return Widen(core::NameOf(s.gradient.options.*field));
+                }};
 }
 
 // A kept field's text, taken as it stands.
 Key FieldKey(std::u16string_view name, std::u16string KeptFields::*field) {
-    return {u"FORM",
-            std::u16string(name),
-            kFieldBuffer,
-            Quotes::Keep,
-            Written::WhileKeeping,
-            std::nullopt,
-            [field](std::u16string_view text, Settings& s, MainWindowState&) {
-                s.keptFields.*field = std::u16string(text);
-                return true;
-            },
-            [field](const Settings& s, const MainWindowState&) { return s.keptFields.*field; }};
+    return {.section = u"FORM",
+            .name = std::u16string(name),
+            .buffer = kFieldBuffer,
+            .quotes = Quotes::Keep,
+            .written = Written::WhileKeeping,
+            .read =
+                [field](std::u16string_view text, Settings& s, MainWindowState&) {
+                    s.keptFields.*field = std::u16string(text);
+                    return true;
+                },
+            .write = [field](const Settings& s,
+                             const MainWindowState&) { return s.keptFields.*field; }};
 }
 
 // An end of the gradient as "#RRGGBB" ("#RGB" and six digits read too).
@@ -162,21 +175,22 @@ Key EndKey(std::u16string_view name, bool last) {
     const auto end = [last](auto& stops) -> auto& {
         return last ? stops.back() : stops.front();
     };
-    return {u"GRADIENT",
-            std::u16string(name),
-            kWordBuffer,
-            Quotes::Keep,
-            Written::AlongSection,
-            std::nullopt,
-            [end](std::u16string_view text, Settings& s, MainWindowState&) {
-                const auto colour = core::ParseColorText(text);
-                if (colour)
-                    end(s.gradient.options.stops).color = *colour;
-                return colour.has_value();
-            },
-            [end](const Settings& s, const MainWindowState&) {
-                return HexText(end(s.gradient.options.stops).color);
-            }};
+    return {.section = u"GRADIENT",
+            .name = std::u16string(name),
+            .buffer = kWordBuffer,
+            .quotes = Quotes::Keep,
+            .written = Written::AlongSection,
+            .read =
+                [end](std::u16string_view text, Settings& s, MainWindowState&) {
+                    const auto colour = core::ParseColorText(text);
+                    if (colour)
+                        end(s.gradient.options.stops).color = *colour;
+                    return colour.has_value();
+                },
+            .write =
+                [end](const Settings& s, const MainWindowState&) {
+                    return HexText(end(s.gradient.options.stops).color);
+                }};
 }
 
 // Every key of the settings file, in the order LoadSettings reads them and a save adds the
@@ -199,76 +213,86 @@ const std::vector<Key>& Keys() {
         // The window's place: read as whole twips, written as the single-precision number it
         // gives.
         const auto edge = [](std::u16string_view name, bool left) -> Key {
-            return {u"FORM",
-                    std::u16string(name),
-                    kPositionBuffer,
-                    Quotes::StripOnePair,
-                    Written::Always,
-                    u"0",
-                    [left](std::u16string_view text, Settings&, MainWindowState& w) {
-                        const auto value = ParseInt32(text);
-                        if (value)
-                            left ? w.setLeft(*value) : w.setTop(*value);
-                        return value.has_value();
-                    },
-                    [left](const Settings&, const MainWindowState& w) {
-                        return SingleText(left ? w.left() : w.top());
-                    }};
+            return {.section = u"FORM",
+                    .name = std::u16string(name),
+                    .buffer = kPositionBuffer,
+                    .quotes = Quotes::StripOnePair,
+                    .written = Written::Always,
+                    .initial = u"0",
+                    .read =
+                        [left](std::u16string_view text, Settings&, MainWindowState& w) {
+                            const auto value = ParseInt32(text);
+                            if (value)
+                                left ? w.setLeft(*value) : w.setTop(*value);
+                            return value.has_value();
+                        },
+                    .write =
+                        [left](const Settings&, const MainWindowState& w) {
+                            return SingleText(left ? w.left() : w.top());
+                        }};
         };
         k.push_back(edge(u"main_top", false));
         k.push_back(edge(u"main_left", true));
         // The window's check boxes refuse states other than 0, 1 and 2 themselves.
         const auto box = [](std::u16string_view name, std::int32_t buffer, std::u16string initial,
                             bool omitSize) -> Key {
-            return {u"FORM",
-                    std::u16string(name),
-                    buffer,
-                    Quotes::StripOnePair,
-                    Written::Always,
-                    std::move(initial),
-                    [omitSize](std::u16string_view text, Settings&, MainWindowState& w) {
-                        const auto value = ParseInt16(text);
-                        return value && (omitSize ? w.setOmitSizeState(*value)
-                                                  : w.setToClipboardState(*value));
-                    },
-                    [omitSize](const Settings&, const MainWindowState& w) {
-                        return DecimalText(omitSize ? w.omitSizeState() : w.toClipboardState());
-                    }};
+            return {.section = u"FORM",
+                    .name = std::u16string(name),
+                    .buffer = buffer,
+                    .quotes = Quotes::StripOnePair,
+                    .written = Written::Always,
+                    .initial = std::move(initial),
+                    .read =
+                        [omitSize](std::u16string_view text, Settings&, MainWindowState& w) {
+                            const auto value = ParseInt16(text);
+                            return value && (omitSize ? w.setOmitSizeState(*value)
+                                                      : w.setToClipboardState(*value));
+                        },
+                    .write =
+                        [omitSize](const Settings&, const MainWindowState& w) {
+                            return DecimalText(omitSize ? w.omitSizeState() : w.toClipboardState());
+                        }};
         };
         k.push_back(box(u"outclip", kFlagBuffer, u"1", false));
         k.push_back(box(u"notvaluesize", 3, u"0", true));
         const auto optionsEdge = [](std::u16string_view name,
                                     std::optional<std::int32_t> Settings::*field) -> Key {
-            return {u"FORM",
-                    std::u16string(name),
-                    kPositionBuffer,
-                    Quotes::StripOnePair,
-                    Written::WhenPlaced,
-                    std::nullopt,
-                    [field](std::u16string_view text, Settings& s, MainWindowState&) {
-                        const auto value = ParseInt32(text);
-                        if (value)
-                            s.*field = value;
-                        return value.has_value();
-                    },
-                    [field](const Settings& s, const MainWindowState&) {
-                        return DecimalText((s.*field).value_or(0));
-                    }};
+            return {.section = u"FORM",
+                    .name = std::u16string(name),
+                    .buffer = kPositionBuffer,
+                    .quotes = Quotes::StripOnePair,
+                    .written = Written::WhenPlaced,
+                    .read =
+                        [field](std::u16string_view text, Settings& s, MainWindowState&) {
+                            const auto value = ParseInt32(text);
+                            if (value)
+                                s.*field = value;
+                            return value.has_value();
+                        },
+                    .write =
+                        [field](const Settings& s, const MainWindowState&) {
+                            return DecimalText((s.*field).value_or(0));
+                        }};
         };
         k.push_back(optionsEdge(u"options_top", &Settings::optionsWindowTop));
         k.push_back(optionsEdge(u"options_left", &Settings::optionsWindowLeft));
         for (std::size_t i = 0; i < 16; ++i)
-            k.push_back({u"PREF", ColourKey(i), kColourBuffer, Quotes::StripOnePair,
-                         Written::Always, DecimalText(core::kWhite),
-                         [i](std::u16string_view text, Settings& s, MainWindowState&) {
-                             const auto value = ParseInt32(text);
-                             if (value)
-                                 s.customColors[i] = *value;
-                             return value.has_value();
-                         },
-                         [i](const Settings& s, const MainWindowState&) {
-                             return DecimalText(s.customColors[i]);
-                         }});
+            k.push_back(
+                {.section = u"PREF",
+                 .name = ColourKey(i),
+                 .buffer = kColourBuffer,
+                 .quotes = Quotes::StripOnePair,
+                 .written = Written::Always,
+                 .initial = DecimalText(core::kWhite),
+                 .read =
+                     [i](std::u16string_view text, Settings& s, MainWindowState&) {
+                         const auto value = ParseInt32(text);
+                         if (value)
+                             s.customColors[i] = *value;
+                         return value.has_value();
+                     },
+                 .write = [i](const Settings& s,
+                              const MainWindowState&) { return DecimalText(s.customColors[i]); }});
 
         k.push_back(SwitchKey(
             u"PREF", u"clipboardhtml", Written::WhenSetOrPresent,
@@ -276,38 +300,48 @@ const std::vector<Key>& Keys() {
         k.push_back(SwitchKey(
             u"PREF", u"keepfields", Written::WhenSetOrPresent,
             [](auto& s) -> auto& { return s.keepColorsAndSize; }));
-        k.push_back({u"PREF", u"language", kWordBuffer, Quotes::Keep, Written::WhenSetOrPresent,
-                     std::nullopt,
-                     [](std::u16string_view text, Settings& s, MainWindowState&) {
-                         const auto language = ParseInterfaceLanguage(Ascii(text));
-                         if (language)
-                             s.interfaceLanguage = *language;
-                         return language.has_value();
-                     },
-                     [](const Settings& s, const MainWindowState&) {
-                         return Widen(NameOf(s.interfaceLanguage));
-                     }});
+        k.push_back(
+            {.section = u"PREF",
+             .name = u"language",
+             .buffer = kWordBuffer,
+             .quotes = Quotes::Keep,
+             .written = Written::WhenSetOrPresent,
+             .read =
+                 [](std::u16string_view text, Settings& s, MainWindowState&) {
+                     const auto language = ParseInterfaceLanguage(Ascii(text));
+                     if (language)
+                         s.interfaceLanguage = *language;
+                     return language.has_value();
+                 },
+             .write = [](const Settings& s,
+                         const MainWindowState&) { return Widen(NameOf(s.interfaceLanguage)); }});
         k.push_back(FieldKey(u"firstcolor", &KeptFields::firstColor));
         k.push_back(FieldKey(u"lastcolor", &KeptFields::lastColor));
         k.push_back(FieldKey(u"size", &KeptFields::size));
         k.push_back(FieldKey(u"face", &KeptFields::face));
 
         // The mid stops come before the space, whose default depends on them.
-        k.push_back({u"GRADIENT", u"midstops", kStopsBuffer, Quotes::Keep, Written::WithSection,
-                     std::nullopt,
-                     [](std::u16string_view text, Settings& s, MainWindowState&) {
-                         auto stops = ParseMidStops(text);
-                         if (stops)
-                             s.gradient.setMidStops(*stops);
-                         return stops.has_value();
-                     },
-                     [](const Settings& s, const MainWindowState&) {
-                         return FormatMidStops(s.gradient.midStops());
-                     }});
-        k.push_back(WordKey(u"space", &core::ParseColorSpace, &core::GradientOptions::space));
+        k.push_back({.section = u"GRADIENT",
+                     .name = u"midstops",
+                     .buffer = kStopsBuffer,
+                     .quotes = Quotes::Keep,
+                     .written = Written::WithSection,
+                     .read =
+                         [](std::u16string_view text, Settings& s, MainWindowState&) {
+                             auto stops = ParseMidStops(text);
+                             if (stops)
+                                 s.gradient.setMidStops(*stops);
+                             return stops.has_value();
+                         },
+                     .write =
+                         [](const Settings& s, const MainWindowState&) {
+                             return FormatMidStops(s.gradient.midStops());
+                         }});
+        k.push_back(
+            WordKey(OptionKey("--space"), &core::ParseColorSpace, &core::GradientOptions::space));
         // Only the formats the window offers.
         k.push_back(WordKey(
-            u"format",
+            OptionKey("--format"),
             +[](std::string_view word) -> std::optional<core::MarkupFormat> {
                 const auto format = core::ParseMarkupFormat(word);
                 if (format && std::find(std::begin(kWindowFormats), std::end(kWindowFormats),
@@ -316,15 +350,16 @@ const std::vector<Key>& Keys() {
                 return std::nullopt;
             },
             &core::GradientOptions::format));
-        k.push_back(WordKey(u"unit", &core::ParseTextUnit, &core::GradientOptions::unit));
+        k.push_back(
+            WordKey(OptionKey("--unit"), &core::ParseTextUnit, &core::GradientOptions::unit));
         k.push_back(SwitchKey(
-            u"GRADIENT", u"skipspaces", Written::WithSection,
+            u"GRADIENT", OptionKey("--spaces"), Written::WithSection,
             [](auto& s) -> auto& { return s.gradient.options.skipSpaces; }));
         k.push_back(SwitchKey(
-            u"GRADIENT", u"merge", Written::WithSection,
+            u"GRADIENT", OptionKey("--merge"), Written::WithSection,
             [](auto& s) -> auto& { return s.gradient.options.merge; }));
         k.push_back(SwitchKey(
-            u"GRADIENT", u"escape", Written::WithSection,
+            u"GRADIENT", OptionKey("--escape"), Written::WithSection,
             [](auto& s) -> auto& { return s.gradient.options.escape; }));
         k.push_back(SwitchKey(
             u"GRADIENT", u"livepreview", Written::WithSection,
@@ -334,77 +369,130 @@ const std::vector<Key>& Keys() {
             [](auto& s) -> auto& { return s.previewDark; }));
         // The styles, the label switch and the template's texts came later: each is written only
         // when the file holds it or it is set, so a file saved before them keeps its lines.
-        constexpr std::u16string_view kStyleKeys[] = {u"bold", u"italic", u"underline", u"strike",
-                                                      u"obfuscated"};
-        for (std::size_t i = 0; i < std::size(core::kTextStyles); ++i) {
-            const std::uint8_t bit = core::Bit(core::kTextStyles[i]);
-            k.push_back({u"GRADIENT", std::u16string(kStyleKeys[i]), kWordBuffer, Quotes::Keep,
-                         Written::WhenSetOrPresent, std::nullopt,
-                         [bit](std::u16string_view text, Settings& s, MainWindowState&) {
-                             if (text != u"0" && text != u"1")
-                                 return false;
-                             std::uint8_t& styles = s.gradient.options.styles;
-                             styles = static_cast<std::uint8_t>(text == u"1" ? styles | bit
-                                                                             : styles & ~bit);
-                             return true;
-                         },
-                         [bit](const Settings& s, const MainWindowState&) {
-                             return FlagText((s.gradient.options.styles & bit) != 0);
-                         }});
+        for (const core::TextStyle style : core::kTextStyles) {
+            const std::uint8_t bit = core::Bit(style);
+            k.push_back({.section = u"GRADIENT",
+                         .name = OptionKey("--" + std::string(core::NameOf(style))),
+                         .buffer = kWordBuffer,
+                         .quotes = Quotes::Keep,
+                         .written = Written::WhenSetOrPresent,
+                         .read =
+                             [bit](std::u16string_view text, Settings& s, MainWindowState&) {
+                                 if (text != u"0" && text != u"1")
+                                     return false;
+                                 std::uint8_t& styles = s.gradient.options.styles;
+                                 styles = static_cast<std::uint8_t>(text == u"1" ? styles | bit
+                                                                                 : styles & ~bit);
+                                 return true;
+                             },
+                         .write =
+                             [bit](const Settings& s, const MainWindowState&) {
+                                 return FlagText((s.gradient.options.styles & bit) != 0);
+                             }});
         }
         k.push_back(SwitchKey(
-            u"GRADIENT", u"accessible", Written::WhenSetOrPresent,
+            u"GRADIENT", OptionKey("--accessible"), Written::WhenSetOrPresent,
             [](auto& s) -> auto& { return s.gradient.options.accessible; }));
         // In quotes, so blanks at either end ("/nick ") and quotes of their own stay. A missing
         // key keeps its default.
         const auto textKey = [](std::u16string_view name,
                                 std::u16string core::GradientOptions::*field) -> Key {
-            return {u"GRADIENT",
-                    std::u16string(name),
-                    kTextBuffer,
-                    Quotes::StripOnePair,
-                    Written::WhenSetOrPresent,
-                    std::nullopt,
-                    [field](std::u16string_view text, Settings& s, MainWindowState&) {
-                        s.gradient.options.*field = std::u16string(text);
-                        return true;
-                    },
-                    [field](const Settings& s, const MainWindowState&) {
-                        return u"\"" + s.gradient.options.*field + u"\"";
-                    }};
+            return {.section = u"GRADIENT",
+                    .name = std::u16string(name),
+                    .buffer = kTextBuffer,
+                    .quotes = Quotes::StripOnePair,
+                    .written = Written::WhenSetOrPresent,
+                    .read =
+                        [field](std::u16string_view text, Settings& s, MainWindowState&) {
+                            s.gradient.options.*field = std::u16string(text);
+                            return true;
+                        },
+                    .write =
+                        [field](const Settings& s, const MainWindowState&) {
+                            return u"\"" + s.gradient.options.*field + u"\"";
+                        }};
         };
-        k.push_back({u"GRADIENT", u"lengthlimit", kWordBuffer, Quotes::Keep,
-                     Written::WhenSetOrPresent, std::nullopt,
-                     [](std::u16string_view text, Settings& s, MainWindowState&) {
-                         const auto limit = ParseInt32(text);
-                         if (!limit || *limit < 0)
-                             return false;
-                         s.gradient.lengthLimit = *limit;
-                         return true;
-                     },
-                     [](const Settings& s, const MainWindowState&) {
-                         return DecimalText(s.gradient.lengthLimit);
-                     }});
+        k.push_back(
+            {.section = u"GRADIENT",
+             .name = OptionKey("--max-length"),
+             .buffer = kWordBuffer,
+             .quotes = Quotes::Keep,
+             .written = Written::WhenSetOrPresent,
+             .read =
+                 [](std::u16string_view text, Settings& s, MainWindowState&) {
+                     const auto limit = ParseInt32(text);
+                     if (!limit || *limit < 0)
+                         return false;
+                     s.gradient.lengthLimit = *limit;
+                     return true;
+                 },
+             .write = [](const Settings& s,
+                         const MainWindowState&) { return DecimalText(s.gradient.lengthLimit); }});
         // Whether the markup is fitted into that limit; written once switched on, like the limit.
         k.push_back(SwitchKey(
             u"GRADIENT", u"fitlimit", Written::WhenSetOrPresent,
             [](auto& s) -> auto& { return s.gradient.fitToLimit; }));
-        k.push_back(textKey(u"template", &core::GradientOptions::unitTemplate));
-        k.push_back(textKey(u"prefix", &core::GradientOptions::prefix));
-        k.push_back(textKey(u"suffix", &core::GradientOptions::suffix));
-        // What stands for a § in the formats a Minecraft client reads; empty: none, and a text
-        // holding one is refused.
-        k.push_back({u"GRADIENT", u"sectionsign", kTextBuffer, Quotes::StripOnePair,
+        // The moving gradient Output writes: written once set, like the limit.
+        k.push_back({u"GRADIENT", OptionKey("--frames"), kWordBuffer, Quotes::Keep,
                      Written::WhenSetOrPresent, std::nullopt,
                      [](std::u16string_view text, Settings& s, MainWindowState&) {
-                         s.gradient.options.sectionSign =
-                             text.empty() ? std::nullopt
-                                          : std::optional<std::u16string>(std::u16string(text));
+                         const auto frames = ParseInt32(text);
+                         constexpr auto least = static_cast<std::int32_t>(core::kMinFrames);
+                         constexpr auto most = static_cast<std::int32_t>(core::kMaxFrames);
+                         if (!frames || (*frames != 0 && (*frames < least || *frames > most)))
+                             return false;
+                         s.gradient.frames = static_cast<std::uint32_t>(*frames);
                          return true;
                      },
                      [](const Settings& s, const MainWindowState&) {
-                         return u"\"" + s.gradient.options.sectionSign.value_or(u"") + u"\"";
+                         return DecimalText(static_cast<std::int32_t>(s.gradient.frames));
                      }});
+        k.push_back({u"GRADIENT", OptionKey("--frames-as"), kWordBuffer, Quotes::Keep,
+                     Written::WhenSetOrPresent, std::nullopt,
+                     [](std::u16string_view text, Settings& s, MainWindowState&) {
+                         if (text != u"lines" && text != u"yaml")
+                             return false;
+                         s.gradient.frameList =
+                             text == u"yaml" ? core::FrameList::Yaml : core::FrameList::Lines;
+                         return true;
+                     },
+                     [](const Settings& s, const MainWindowState&) {
+                         return std::u16string(
+                             s.gradient.frameList == core::FrameList::Yaml ? u"yaml" : u"lines");
+                     }});
+        k.push_back({u"GRADIENT", OptionKey("--sweep"), kWordBuffer, Quotes::Keep,
+                     Written::WhenSetOrPresent, std::nullopt,
+                     [](std::u16string_view text, Settings& s, MainWindowState&) {
+                         if (text != u"0" && text != u"1")
+                             return false;
+                         s.gradient.motion =
+                             text == u"1" ? core::FrameMotion::Sweep : core::FrameMotion::Loop;
+                         return true;
+                     },
+                     [](const Settings& s, const MainWindowState&) {
+                         return FlagText(s.gradient.motion == core::FrameMotion::Sweep);
+                     }});
+        k.push_back(textKey(OptionKey("--template"), &core::GradientOptions::unitTemplate));
+        k.push_back(textKey(OptionKey("--prefix"), &core::GradientOptions::prefix));
+        k.push_back(textKey(OptionKey("--suffix"), &core::GradientOptions::suffix));
+        // What stands for a § in the formats a Minecraft client reads; empty: none, and a text
+        // holding one is refused.
+        k.push_back({.section = u"GRADIENT",
+                     .name = u"sectionsign",
+                     .buffer = kTextBuffer,
+                     .quotes = Quotes::StripOnePair,
+                     .written = Written::WhenSetOrPresent,
+                     .read =
+                         [](std::u16string_view text, Settings& s, MainWindowState&) {
+                             s.gradient.options.sectionSign =
+                                 text.empty() ? std::nullopt
+                                              : std::optional<std::u16string>(std::u16string(text));
+                             return true;
+                         },
+                     .write =
+                         [](const Settings& s, const MainWindowState&) {
+                             return u"\"" + s.gradient.options.sectionSign.value_or(u"") + u"\"";
+                         }});
         // The ends only count beside mid stops, which they frame; they are read after them.
         k.push_back(EndKey(u"first", false));
         k.push_back(EndKey(u"last", true));

@@ -111,8 +111,18 @@ void ColorEntry::updateMark(const QString& text) {
     if (marked) {
         const QString used =
             QString::fromStdU16String(core::ColorToHtmlCode(ColorOfText(text, m_shortForm), 1));
+        // A text of neither accepted form leaves the swatch on the last colour it could read,
+        // which then differs from the one used: said, so the swatch does not mislead.
+        const bool swatchFollows = (text.size() == 7 && text.front() == u'#') ||
+                                   (text.size() == 6 && text.front() != u'#') ||
+                                   (m_shortForm && text.size() == 4 && IsFullColorCode(text, true));
         const QString hint =
-            tr("#RRGGBB の形で入力してください（今は %1 として使います）").arg(used);
+            swatchFollows
+                ? tr("#RRGGBB の形で入力してください（今は %1 として使います）").arg(used)
+                : tr("#RRGGBB の形で入力してください（今は %1 として使います。見本は最後に"
+                     "読めた色 %2 のままです）")
+                      .arg(used,
+                           QString::fromStdU16String(core::ColorToHtmlCode(m_swatch->color(), 1)));
         m_edit->setToolTip(WrappedToolTip(hint));
         m_edit->setAccessibleDescription(hint);
     } else if (m_marked) {

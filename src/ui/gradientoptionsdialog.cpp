@@ -10,6 +10,7 @@
 #include "platform/windowfont.h"
 #include "platform/windowplacement.h"
 #include "settings/gradientfavourite.h"
+#include "ui/animationbox.h"
 #include "ui/application.h"
 #include "ui/favouriteactions.h"
 #include "ui/favouritedialogs.h"
@@ -463,6 +464,9 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
            "要素は読み上げないようにします。スクリーンリーダーが 1 文字ずつではなく言葉として"
            "読みます（FONT と span のときだけ）")));
     layout->addWidget(m_accessibleCheck);
+
+    m_animationBox = new AnimationBox(m_options, m_main, m_app.settings(), this);
+    layout->addWidget(m_animationBox);
 
     m_lengthLabel = new QLabel(this);
     m_lengthLabel->setToolTip(

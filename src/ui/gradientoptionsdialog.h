@@ -30,6 +30,7 @@ namespace kirumeo::ui {
 
 class Application;
 class FavouriteActions;
+class AnimationBox;
 class GradientOptionsModel;
 class MainWindow;
 class StopRow;
@@ -183,11 +184,12 @@ private:
     // the chosen format cannot write is greyed out.
     std::vector<QCheckBox*> m_styleChecks;
     QCheckBox* m_accessibleCheck; // font and span only
-    QLabel* m_lengthLabel;        // red when the markup is over the chosen limit
-    QPalette m_lengthPalette;     // the label's own colours, for when it is within
-    QComboBox* m_limitCombo;      // the length to measure against; the first entry is none
-    QSpinBox* m_customLimitSpin;  // the limit of the last entry, カスタム, shown only with it
-    QCheckBox* m_fitCheck;        // fits Output and the strip into the limit
+    AnimationBox* m_animationBox;
+    QLabel* m_lengthLabel;       // red when the markup is over the chosen limit
+    QPalette m_lengthPalette;    // the label's own colours, for when it is within
+    QComboBox* m_limitCombo;     // the length to measure against; the first entry is none
+    QSpinBox* m_customLimitSpin; // the limit of the last entry, カスタム, shown only with it
+    QCheckBox* m_fitCheck;       // fits Output and the strip into the limit
     QPushButton* m_resetButton;
     QPushButton* m_outputButton;
 

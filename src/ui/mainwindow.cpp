@@ -425,6 +425,11 @@ void MainWindow::refreshLivePreview() {
     m_livePreviewStrip->setCursorPosition(m_sourceEdit->cursorPosition());
 }
 
+void MainWindow::showLivePreviewFrame(const core::GradientOptions& options) {
+    if (m_livePreviewStrip->isVisibleTo(this))
+        m_livePreviewStrip->setContent(m_sourceEdit->text(), options);
+}
+
 void MainWindow::startUp() {
     fillFontList();
     m_sizeSpin = new platform::UpDownControl(m_sizeEdit, 1, 7, 3);

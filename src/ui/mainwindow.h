@@ -35,6 +35,10 @@ class LivePreviewStrip;
 class MainWindow final : public QMainWindow, public settings::MainWindowState {
     Q_OBJECT
 public:
+    // Shows the text in the live strip with the colours of `options` (a frame of the moving
+    // gradient while it plays), as long as the strip shows; the strip's next refresh brings
+    // back the still colours.
+    void showLivePreviewFrame(const core::GradientOptions& options);
     explicit MainWindow(Application& app);
     ~MainWindow() override;
     Q_DISABLE_COPY_MOVE(MainWindow)

@@ -1,9 +1,11 @@
 #include "ui/outputcommand.h"
 
+#include "core/animation.h"
 #include "core/colorspace.h"
 #include "core/gradient.h"
 #include "core/markupformat.h"
 #include "core/markupwriter.h"
+#include "core/utf8.h"
 #include "platform/checkbox.h"
 #include "platform/systemdialogs.h"
 #include "settings/gradientsettings.h"
@@ -17,7 +19,9 @@
 #include <QMimeData>
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace kirumeo::ui {
 namespace {
@@ -61,6 +65,66 @@ std::u16string buildWindowMarkup(const OutputRequest& request, const settings::S
     core::StringSink sink(markup);
     WriteWindowMarkup(request, fittedWindowOptions(request, settings).options(), sink);
     return markup;
+}
+
+namespace {
+
+// Collects UTF-8 markup, for the frames.
+class ByteString final : public core::ByteSink {
+public:
+    std::string bytes;
+    std::span<char> Room(std::size_t) override { return m_room; }
+    void Commit(std::size_t n) override { bytes.append(m_room, n); }
+
+private:
+    char m_room[core::kLargestRoom];
+};
+
+std::optional<std::uint64_t> WindowLimit(const settings::Settings& settings) {
+    if (!settings.gradient.fitsToLimit())
+        return std::nullopt;
+    return static_cast<std::uint64_t>(settings.gradient.lengthLimit);
+}
+
+} // namespace
+
+std::optional<std::u16string> buildWindowFrames(const OutputRequest& request,
+                                                const settings::Settings& settings,
+                                                std::size_t& failedFrame) {
+    std::string error;
+    const std::vector<core::GradientOptions> frames = core::FrameOptions(
+        windowGradientOptions(settings), settings.gradient.frames, settings.gradient.motion, error);
+    failedFrame = 0;
+    if (frames.empty())
+        return std::nullopt;
+    core::FrameWriter writer(frames, request.outer, WindowLimit(settings), {},
+                             settings.gradient.frameList);
+    ByteString out;
+    if (writer.Write(kirumeo::utf8::FromUtf16(request.text.toStdU16String()), out) !=
+        core::LineStatus::Written) {
+        failedFrame = writer.failedFrame() + 1;
+        return std::nullopt;
+    }
+    if (!out.bytes.empty() && out.bytes.back() == '\n')
+        out.bytes.pop_back();
+    return kirumeo::utf8::ToUtf16(out.bytes).value_or(std::u16string());
+}
+
+std::vector<core::GradientOptions> windowFrameOptions(const OutputRequest& request,
+                                                      const settings::Settings& settings) {
+    std::string error;
+    std::vector<core::GradientOptions> frames =
+        settings.gradient.frames == 0
+            ? std::vector<core::GradientOptions>()
+            : core::FrameOptions(windowGradientOptions(settings), settings.gradient.frames,
+                                 settings.gradient.motion, error);
+    const std::u16string text = request.text.toStdU16String();
+    for (core::GradientOptions& frame : frames) {
+        const core::LineFit fitted =
+            core::FitLine(text, frame, request.outer, WindowLimit(settings), {});
+        frame = fitted.options();
+    }
+    return frames;
 }
 
 std::int64_t windowMarkupLength(const OutputRequest& request, const settings::Settings& settings) {
@@ -109,8 +173,29 @@ bool runOutputCommand(const OutputRequest& request, Application& app, QWidget* p
         return false;
     }
     std::u16string built;
-    core::StringSink sink(built);
-    WriteWindowMarkup(request, fitted.options(), sink);
+    if (settings.gradient.frames >= core::kMinFrames) {
+        // The moving gradient's frames in place of the still markup.
+        std::size_t failedFrame = 0;
+        const std::optional<std::u16string> frames =
+            buildWindowFrames(request, settings, failedFrame);
+        if (!frames) {
+            app.dialogs().showMessage(
+                parent,
+                Tr(QT_TRANSLATE_NOOP(
+                       "kirumeo::ui::OutputCommand",
+                       "アニメーションの %1 コマ目が上限の %2 文字に収まりません。\r\n"
+                       "文字を減らすか、上限かコマ数を変えてください。"))
+                    .arg(failedFrame)
+                    .arg(settings.gradient.lengthLimit),
+                Tr(QT_TRANSLATE_NOOP("kirumeo::ui::OutputCommand", "出力できません")),
+                platform::MessageIcon::Warning);
+            return false;
+        }
+        built = *frames;
+    } else {
+        core::StringSink sink(built);
+        WriteWindowMarkup(request, fitted.options(), sink);
+    }
     const QString markup = QString::fromStdU16String(built);
 
     if (request.toClipboard) {

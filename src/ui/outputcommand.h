@@ -5,8 +5,11 @@
 #include "core/vocabulary.h"
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -49,6 +52,19 @@ WindowFit fittedWindowOptions(const OutputRequest& request, const settings::Sett
 // the shortest markup there is, which Output refuses to deliver). With the classic options this
 // is exactly BuildGradientMarkup of the window's fields.
 std::u16string buildWindowMarkup(const OutputRequest& request, const settings::Settings& settings);
+
+// The frames of the window's moving gradient (settings.gradient.frames of them) as one text, in
+// the form the settings give, as kirumeo-cli --frames writes them for the window's text (each
+// frame fitted into the limit when the fit is on), without the last line break; or, when a frame
+// cannot be written, nullopt with its number (1-based) in `failedFrame`.
+std::optional<std::u16string> buildWindowFrames(const OutputRequest& request,
+                                                const settings::Settings& settings,
+                                                std::size_t& failedFrame);
+
+// The options of each frame of the window's moving gradient, fitted as Output fits them, for the
+// live strip to play; empty without frames.
+std::vector<core::GradientOptions> windowFrameOptions(const OutputRequest& request,
+                                                      const settings::Settings& settings);
 
 // How many characters the markup of the window's options as they are, unfitted, has (a
 // surrogate pair counts once), worked out without holding it.

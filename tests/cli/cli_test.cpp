@@ -1164,3 +1164,64 @@ TEST(Cli, AnEmptyEncodingIsRefused) {
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("--encoding: '' is not an encoding"), std::string::npos) << run.err;
 }
+
+// A line longer than --line-limit is told with its number and the limit and left out; the lines
+// around it are written and the run ends with status 2. The limit counts the line without its
+// line break (LF or CR LF).
+TEST(Cli, LinesOverTheLimitAreLeftOutAndTheOthersFollow) {
+    const CliRun run = RunCli({"--line-limit", "5", "--format", "plain"},
+                              "abcde\nabcdef\nabcde\r\nabcdef\r\n\n12345678901234567890\nend");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "abcde\nabcde\n\nend\n");
+    const std::string told = " is longer than 5 bytes; it is left out (--line-limit BYTES takes "
+                             "longer lines)\n";
+    EXPECT_EQ(run.err, "kirumeo-cli: line 2 of standard input" + told +
+                           "kirumeo-cli: line 4 of standard input" + told +
+                           "kirumeo-cli: line 6 of standard input" + told);
+    EXPECT_EQ(RunCli({"--line-limit", "0", "a"}).exitCode, 2);
+}
+
+TEST(Cli, AnEndlessLineStaysWithinBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit an address-space limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit an address-space limit";
+#endif
+#endif
+    const std::string cli = ShellQuote(KIRUMEO_CLI);
+    // 300 MB on one line, then a short one, under a 400 MiB address-space limit: the long line
+    // is told and dropped as it is read, the short one written.
+    EXPECT_EQ(Shell("(head -c 300000000 /dev/zero; printf '\\nab\\n') | prlimit --as=419430400 " +
+                    cli +
+                    " --format plain 2>&1 >/dev/null | grep -qx 'kirumeo-cli: line 1 of "
+                    "standard input is longer than 67108864 bytes; it is left out "
+                    "(--line-limit BYTES takes longer lines)'"),
+              0);
+    // minimessage-gradient, whose tags stretch over the line, writes them as it goes too: a
+    // 20 MB line under a 200 MiB limit (its markup held whole took 800 MB).
+    EXPECT_EQ(
+        Shell("head -c 20000000 /dev/zero | tr '\\0' a | prlimit --as=209715200 " + cli +
+              " --stops '#FF0000,#00FF00,#0000FF' --space oklab --format "
+              "minimessage-gradient | wc -c | awk '$1 > 20000000 { ok = 1 } END { exit !ok }'"),
+        0);
+    // A line that never ends: still running when it is stopped, not out of memory.
+    EXPECT_EQ(Shell("timeout 2 prlimit --as=419430400 " + cli +
+                    " --file /dev/zero 2>/dev/null "
+                    ">/dev/null; exit $?"),
+              124);
+}
+
+TEST(Cli, EmptyLinesFilesAndInput) {
+    // Each empty: no line, one empty line, an empty file.
+    EXPECT_EQ(RunCli({}, "").out, "");
+    const CliRun empty = RunCli({}, "\n");
+    EXPECT_EQ(empty.exitCode, 0) << empty.err;
+    EXPECT_EQ(empty.out, "\n");
+    const CliRun lines = RunCli({"--format", "plain"}, "\n\r\n\na\n");
+    EXPECT_EQ(lines.exitCode, 0) << lines.err;
+    EXPECT_EQ(lines.out, "\n\n\na\n");
+    const CliRun file = RunCli({"--file", "/dev/null"});
+    EXPECT_EQ(file.exitCode, 0) << file.err;
+    EXPECT_EQ(file.out, "");
+}

@@ -141,6 +141,7 @@ TEST(OptionCatalogue, TheParserDoesSomethingWithEveryOption) {
         {"--accessible", {"--accessible"}},
         {"--file", {"--file", "-"}},
         {"--encoding", {"--encoding", "CP932"}},
+        {"--line-limit", {"--line-limit", "1000"}},
         {"--hue", {"--space", "oklch", "--hue", "longer"}},
         {"--reverse", {"--first", "#FF0000", "--reverse"}},
         {"--random", {"--random", "--seed", "7"}},

@@ -28,6 +28,10 @@ run_bare 0 --version
 run_bare 2 --no-such-option
 [[ $err == "kirumeo: unknown argument '--no-such-option'"$'\n'"Usage: kirumeo "* ]] ||
     e2e_fail "an unknown argument gave: $err"
+# A control character in it reaches the terminal as text.
+run_bare 2 $'--x\e[2J\ny'
+[[ $err == "kirumeo: unknown argument '--x\\033[2J\\ny'"$'\n'"Usage: kirumeo "* ]] ||
+    e2e_fail "an unknown argument with control characters gave: $err"
 run_bare 2 some-file.txt
 run_bare 1
 [ "$err" = "kirumeo: cannot open the window: no display (DISPLAY is not set)" ] ||

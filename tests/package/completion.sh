@@ -50,7 +50,7 @@ check() {
 
 # Options, by their start; nothing after a lone "--" (the rest is text) or for a text word.
 check "--space --spaces" kirumeo-cli --sp
-check "--last --list-presets" kirumeo-cli --l
+check "--last --line-limit --list-presets" kirumeo-cli --l
 check "--escape" kirumeo-cli --merge --es
 check "--merge --max-length" kirumeo-cli abc --m
 check "" kirumeo-cli -- --sp

@@ -471,6 +471,17 @@ TEST(Favourites, AFolderPlantedWhileTheFileIsLookedForIsNotReadThrough) {
     EXPECT_EQ(testing::ReadBytes(planted.secret), PlantedFavourites::kSecret);
 }
 
+TEST(Favourites, AFileTooLargeToBeReadAgainIsNotWritten) {
+    TempDir dir;
+    FavouritesFile file(dir / "favourites.json");
+    file.Load();
+    // 5,000 favourites of over 900 bytes each: over 4 MiB once written.
+    for (int k = 0; k < 5'000; ++k)
+        file.put({"favourite " + std::to_string(k), {{"prefix", std::string(900, 'x')}}, {}});
+    EXPECT_NE(file.save().find("larger than 4 MiB"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "favourites.json"));
+}
+
 TEST(Favourites, ANewFileIsTheUsersAlone) {
     TempDir dir;
     FavouritesFile file(dir / "favourites.json");

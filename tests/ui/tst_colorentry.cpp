@@ -1,6 +1,7 @@
 // The colour entry: the swatch follows its field, and the Get command picks a colour in the
 // colour dialog (answered by the scripted double).
 
+#include "core/colorcode.h"
 #include "guitestmain.h"
 #include "platform/colorswatch.h"
 #include "scripteddialogs.h"
@@ -224,17 +225,28 @@ void TestColorEntry::fieldsNotAColourCodeAreMarked_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("shortForm"); // "#RGB" taken, as in the options window's stops
     QTest::addColumn<QString>("used");   // the colour the text stands for; empty: not marked
-    QTest::addRow("full code") << QStringLiteral("#FF8000") << false << QString();
-    QTest::addRow("six digits") << QStringLiteral("ff8000") << false << QString();
-    // The colours the classic markup gives these texts (its element's color attribute).
-    QTest::addRow("three digits") << QStringLiteral("#F00") << false << QStringLiteral("#F00000");
-    QTest::addRow("a colour name") << QStringLiteral("red") << false << QStringLiteral("#ED0000");
-    QTest::addRow("three without #") << QStringLiteral("F00") << false << QStringLiteral("#000000");
+    QTest::addColumn<QString>("kept");   // the swatch's colour when it does not follow; empty
+    const QString white = QStringLiteral("#FFFFFF"); // the swatch's colour from the start
+    QTest::addRow("full code") << QStringLiteral("#FF8000") << false << QString() << QString();
+    QTest::addRow("six digits") << QStringLiteral("ff8000") << false << QString() << QString();
+    // The colours the classic markup gives these texts (its element's color attribute); the
+    // swatch stays on the colour it last read.
+    QTest::addRow("three digits") << QStringLiteral("#F00") << false << QStringLiteral("#F00000")
+                                  << white;
+    QTest::addRow("four digits") << QStringLiteral("#FF40") << false << QStringLiteral("#FF4000")
+                                 << white;
+    QTest::addRow("a colour name")
+        << QStringLiteral("red") << false << QStringLiteral("#ED0000") << white;
+    QTest::addRow("three without #")
+        << QStringLiteral("F00") << false << QStringLiteral("#000000") << white;
+    // Seven characters with "#": the swatch follows, by the pair rule.
     QTest::addRow("not hexadecimal")
-        << QStringLiteral("#GG0000") << false << QStringLiteral("#000000");
-    QTest::addRow("empty") << QString() << false << QStringLiteral("#000000");
-    QTest::addRow("three digits in a stop") << QStringLiteral("#F80") << true << QString();
-    QTest::addRow("name in a stop") << QStringLiteral("red") << true << QStringLiteral("#ED0000");
+        << QStringLiteral("#GG0000") << false << QStringLiteral("#000000") << QString();
+    QTest::addRow("empty") << QString() << false << QStringLiteral("#000000") << white;
+    QTest::addRow("three digits in a stop")
+        << QStringLiteral("#F80") << true << QString() << QString();
+    QTest::addRow("name in a stop")
+        << QStringLiteral("red") << true << QStringLiteral("#ED0000") << white;
 }
 
 // The field rule stays; a text that is no full colour code gets a red edge over the field and
@@ -243,6 +255,7 @@ void TestColorEntry::fieldsNotAColourCodeAreMarked() {
     QFETCH(QString, text);
     QFETCH(bool, shortForm);
     QFETCH(QString, used);
+    QFETCH(QString, kept);
     Entries e;
     e.entries[0]->setShortFormAccepted(shortForm);
     QLineEdit* field = e.colorEdits[0];
@@ -257,10 +270,16 @@ void TestColorEntry::fieldsNotAColourCodeAreMarked() {
         QVERIFY(Qt::mightBeRichText(field->toolTip()));
         QString shown = field->toolTip();
         shown.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
-        QVERIFY2(shown.contains(
-                     QStringLiteral("#RRGGBB の形で入力してください（今は %1 として使います）")
-                         .arg(used)),
-                 qPrintable(field->toolTip()));
+        const QString expected =
+            kept.isEmpty()
+                ? QStringLiteral("#RRGGBB の形で入力してください（今は %1 として使います）")
+                      .arg(used)
+                : QStringLiteral("#RRGGBB の形で入力してください（今は %1 として使います。"
+                                 "見本は最後に読めた色 %2 のままです）")
+                      .arg(used, kept);
+        QVERIFY2(shown.contains(expected), qPrintable(field->toolTip()));
+        QCOMPARE(kirumeo::core::ColorToHtmlCode(e.swatches[0]->color(), 1),
+                 (kept.isEmpty() ? used : kept).toStdU16String());
         // The edge is red on the light test palette: the field's corner pixel is.
         const QImage image = field->grab().toImage();
         const QColor corner = image.pixelColor(1, field->height() / 2);

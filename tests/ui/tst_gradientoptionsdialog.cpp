@@ -3,8 +3,11 @@
 // the way back to the classic behaviour.
 
 #include "applicationfixture.h"
+#include "core/animation.h"
 #include "core/colorspace.h"
+#include "core/gradient.h"
 #include "core/markupformat.h"
+#include "core/markupwriter.h"
 #include "core/presets.h"
 #include "core/shaping.h"
 #include "guitestmain.h"
@@ -35,6 +38,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
+#include <QSpinBox>
 #include <QTest>
 #include <memory>
 #include <type_traits>
@@ -795,6 +800,84 @@ private slots:
 
     // The window's own 出力 runs the main window's command; Enter anywhere but on another
     // button presses it.
+    // アニメーション: Output writes every frame of the moving gradient, one a line or as a YAML
+    // list, each the still gradient of that frame's turned stops; 再生 plays them in the live
+    // strip and stops again; the choice is kept in the settings file.
+    void animationWritesAndPlaysTheFrames() {
+        Fixture f;
+        GradientOptionsDialog& d = *f.dialog;
+        livePreviewAction(*f.main)->trigger();
+        Retype(colorEdits(*f.main)[0], QStringLiteral("#FF0000"));
+        Retype(colorEdits(*f.main)[1], QStringLiteral("#0000FF"));
+        Retype(sourceEdit(*f.main), QStringLiteral("Kirumeo"));
+        auto* frames = Child<QSpinBox>(d, "framesSpin");
+        auto* play = Child<QPushButton>(d, "playButton");
+        QVERIFY(!play->isEnabled());
+        const QString still = f.output();
+        frames->setValue(4);
+        QVERIFY(play->isEnabled());
+        // Each frame as the builder writes its turned stops alone: the loop red, blue, red,
+        // turned by k / 4 (the classic rule mixes in sRGB here).
+        const kirumeo::core::GradientOptions options =
+            kirumeo::settings::BuilderOptions(f.app->settings().gradient);
+        QStringList expected;
+        for (int k = 0; k < 4; ++k) {
+            kirumeo::core::GradientOptions frame = options;
+            frame.space = kirumeo::core::ColorSpace::Srgb;
+            frame.stops = kirumeo::core::TurnedLoopStops(options, k / 4.0);
+            expected << QString::fromStdU16String(
+                kirumeo::core::BuildGradient(u"Kirumeo", frame, f.main->outerAttributes()));
+        }
+        QCOMPARE(f.output(), expected.join(u'\n'));
+        Child<QComboBox>(d, "framesFormCombo")->setCurrentIndex(1);
+        QString yaml;
+        for (QString frame : expected) // in YAML's double quotes, " escaped
+            yaml += QStringLiteral("  - \"") + frame.replace(u'"', QStringLiteral("\\\"")) +
+                    QStringLiteral("\"\n");
+        yaml.chop(1);
+        QCOMPARE(f.output(), yaml);
+
+        // Played, the strip's first letter takes the frames' colours in turn.
+        const auto firstColour = [&] {
+            return livePreviewStrip(*f.main)->units().front().color.value_or(-1);
+        };
+        const auto stillColour = firstColour();
+        Click(play);
+        QVERIFY(play->isChecked());
+        QSet<int> seen{stillColour};
+        QTRY_VERIFY_WITH_TIMEOUT((seen.insert(firstColour()), seen.size() >= 3), 10000);
+        Click(play);
+        QVERIFY(!play->isChecked());
+        QCOMPARE(firstColour(), stillColour);
+
+        frames->setValue(0);
+        QVERIFY(!play->isEnabled());
+        QCOMPARE(f.output(), still);
+    }
+
+    // The frame count, the form and the motion come back at the next start.
+    void animationIsKeptForTheNextStart() {
+        QByteArray saved;
+        {
+            Fixture f;
+            Child<QSpinBox>(*f.dialog, "framesSpin")->setValue(12);
+            Child<QComboBox>(*f.dialog, "framesFormCombo")->setCurrentIndex(1);
+            Child<QComboBox>(*f.dialog, "motionCombo")->setCurrentIndex(1);
+            f.main->close();
+            QFile file(f.files.settingsPath());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            saved = file.readAll();
+        }
+        QVERIFY2(saved.contains("frames=12\r\n") && saved.contains("framesas=yaml\r\n") &&
+                     saved.contains("sweep=1\r\n"),
+                 saved.constData());
+        Fixture again(saved);
+        QCOMPARE(again.app->settings().gradient.frames, 12U);
+        QCOMPARE(again.app->settings().gradient.frameList, kirumeo::core::FrameList::Yaml);
+        QCOMPARE(again.app->settings().gradient.motion, kirumeo::core::FrameMotion::Sweep);
+        QCOMPARE(Child<QSpinBox>(*again.dialog, "framesSpin")->value(), 12);
+    }
+
     void ownOutputButtonAndEnter() {
         Fixture f;
         GradientOptionsDialog& d = *f.dialog;

@@ -391,12 +391,18 @@ describe('the page in Chromium', () => {
         { options: { stops: '#000000,#FFFFFF' } },
         { name: '海', options: { stops: '#000000,#FFFFFF' } },
         { name: 'list', options: { stops: ['#000000', '#FFFFFF'] } },
+        // Options that read or write files or act, and values not of their option's kind.
+        { name: 'reads', options: { file: '/etc/passwd' } },
+        { name: 'replaces', options: { savePreset: 'mine' } },
+        { name: 'words', options: { merge: 'secret words' } },
+        { name: 'prefix', options: { prefix: true, format: 'amp-hex' } },
+        { name: 'c1\u009b', options: { merge: true } },
       ],
     }));
     const input = await page.$('#favourite-file');
     await input.uploadFile(importFile);
     await page.waitForFunction(() => document.getElementById('status').textContent.includes('読み込みました'), patience);
-    assert.match(await text('#status'), /1 件を読み込みました。壊れた 4 件は飛ばしました。/);
+    assert.match(await text('#status'), /1 件を読み込みました。壊れた 9 件は飛ばしました。/);
     await page.select('#favourite-list', '海');
     await page.click('#favourite-apply');
     assert.equal(await value('#source'), cliMarkup(await value('#text'), ['--preset', 'ocean', '--merge']));
