@@ -159,11 +159,11 @@ int HexValue(char16_t c) {
         std::array<signed char, 128> values{};
         for (auto& v : values)
             v = -1;
-        for (int d = 0; d < 10; ++d)
-            values[static_cast<std::size_t>('0' + d)] = static_cast<signed char>(d);
-        for (int d = 0; d < 6; ++d) {
-            values[static_cast<std::size_t>('a' + d)] = static_cast<signed char>(10 + d);
-            values[static_cast<std::size_t>('A' + d)] = static_cast<signed char>(10 + d);
+        for (std::size_t d = 0; d < 10; ++d)
+            values['0' + d] = static_cast<signed char>(d);
+        for (std::size_t d = 0; d < 6; ++d) {
+            values['a' + d] = static_cast<signed char>(10 + d);
+            values['A' + d] = static_cast<signed char>(10 + d);
         }
         return values;
     }();
@@ -173,9 +173,9 @@ int HexValue(char16_t c) {
 std::optional<ColorValue> ColorArgument(std::u16string_view argument) {
     if (argument.size() == 7 && argument[0] == u'#') {
         int channels[3];
-        for (int k = 0; k < 3; ++k) {
-            const int high = HexValue(argument[static_cast<std::size_t>(1 + 2 * k)]);
-            const int low = HexValue(argument[static_cast<std::size_t>(2 + 2 * k)]);
+        for (std::size_t k = 0; k < 3; ++k) {
+            const int high = HexValue(argument[1 + 2 * k]);
+            const int low = HexValue(argument[2 + 2 * k]);
             if (high < 0 || low < 0)
                 return std::nullopt;
             channels[k] = high * 16 + low;
