@@ -729,7 +729,8 @@ function fitNote(options, sourceLines) {
     if (!made || !made.fits || made.step === 'asIs') continue;
     if (!furthest || made.worstError > furthest.worstError || furthest.step === 'merged') furthest = made;
   }
-  if (!furthest) return '';
+  // A line too long for the best fit is fitted in blocks without working out their error.
+  if (!furthest || furthest.worstError < 0) return furthest && furthest.step === 'merged' ? t('fitMerged') : '';
   const worst = furthest.worstError.toFixed(1);
   if (furthest.step === 'merged') return t('fitMerged');
   if (furthest.step === 'blocks') return t('fitBlocks', furthest.blockSize, worst);

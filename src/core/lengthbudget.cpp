@@ -1126,6 +1126,49 @@ GradientOptions WithStretches(GradientOptions options, const Plan& plan) {
     return options;
 }
 
+// The best fit keeps some 80 bytes for each unit of the line (its colours, their points, where
+// elements open); a line longer than this is fitted in fixed blocks instead, which need no
+// more memory than writing the line: merged, then the block size halved towards the smallest
+// that fits, each measured written. (A chat's or a profile's limit is met long before.)
+constexpr std::size_t kLargestBestFit = std::size_t{1} << 20;
+
+LengthFit FitLongLine(std::u16string_view text, const GradientOptions& merged,
+                      const OuterAttributes& outer, std::uint64_t limit,
+                      const LengthMeasure& measure) {
+    LengthFit fit;
+    fit.step = FitStep::Merged;
+    fit.options = merged;
+    fit.worstError = fit.meanError = -1.0; // not worked out
+    if (merged.blockSize <= 1) {
+        fit.length = MarkupLength(text, merged, outer, measure);
+        if (fit.length <= limit) {
+            fit.fits = true;
+            return fit;
+        }
+    }
+    fit.step = FitStep::Blocks;
+    auto high = static_cast<std::uint32_t>(std::min<std::size_t>(text.size(), UINT32_MAX));
+    std::uint32_t low = std::max<std::uint32_t>(merged.blockSize, 2) - 1; // does not fit
+    fit.options.blockSize = high;
+    fit.length = MarkupLength(text, fit.options, outer, measure);
+    if (fit.length > limit)
+        return fit;
+    std::uint64_t highLength = fit.length;
+    while (high - low > 1) {
+        GradientOptions blocks = merged;
+        blocks.blockSize = low + (high - low) / 2;
+        const std::uint64_t length = MarkupLength(text, blocks, outer, measure);
+        if (length <= limit)
+            high = blocks.blockSize, highLength = length;
+        else
+            low = blocks.blockSize;
+    }
+    fit.fits = true;
+    fit.options.blockSize = high;
+    fit.length = highLength;
+    return fit;
+}
+
 } // namespace
 
 namespace detail {
@@ -1179,6 +1222,8 @@ LengthFit FitLength(std::u16string_view text, const GradientOptions& options,
     GradientOptions merged = options;
     merged.merge = true;
     merged.stretches.clear();
+    if (text.size() > kLargestBestFit)
+        return FitLongLine(text, merged, outer, limit, measure);
     const bool tags = options.format == MarkupFormat::MiniMessageGradient;
     Fitter fitter(text, merged, outer, limit, measure);
     if (!tags && options.blockSize <= 1) {
@@ -1245,7 +1290,8 @@ std::string FitSummary(const LengthFit& fit) {
     std::snprintf(error, sizeof error, "worst colour error %.2f (mean %.2f)", fit.worstError,
                   fit.meanError);
     if (fit.step == FitStep::Blocks)
-        return "blocks of " + std::to_string(fit.options.blockSize) + " units, " + error;
+        return "blocks of " + std::to_string(fit.options.blockSize) + " units" +
+               (fit.worstError >= 0 ? std::string(", ") + error : std::string());
     return std::to_string(fit.stretches) + (fit.stretches == 1 ? " stretch" : " stretches") +
            " of one colour, " + error;
 }

@@ -62,7 +62,8 @@ struct LengthFit {
     std::uint64_t length = 0; // its length; when nothing fits, the shortest there is
     // The colours used: how many stretches (or blocks) of one colour the coloured units took,
     // and how far the unit furthest from its unfitted colour lies from it, and all of them on
-    // average (OKLab distance times 100; 0 when the colours are the unfitted ones).
+    // average (OKLab distance times 100; 0 when the colours are the unfitted ones, -1 where a
+    // line too long for the best fit was fitted in blocks without working them out).
     std::size_t stretches = 0;
     double worstError = 0.0;
     double meanError = 0.0;
@@ -79,7 +80,9 @@ struct LengthFit {
 // smallest block size k that fits, each block the colour of its first unit, is taken when it
 // does better or is all that fits. With options.blockSize of 2 or more only such blocks are
 // tried, of that size or larger. Lengths are worked out from the pieces of the format without
-// writing the markup; the one chosen is measured written.
+// writing the markup; the one chosen is measured written. A line of more than 2^20 code units
+// is fitted in blocks alone, found by halving the block size (the best fit would hold some 80
+// bytes per unit).
 LengthFit FitLength(std::u16string_view text, const GradientOptions& options,
                     const OuterAttributes& outer, std::uint64_t limit,
                     const LengthMeasure& measure);

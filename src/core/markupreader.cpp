@@ -12,17 +12,6 @@
 namespace kirumeo::core {
 namespace detail {
 
-void ReadBuilder::Append(std::u16string_view text, const ReadStyle& style) {
-    if (text.empty())
-        return;
-    std::vector<ReadSpan>& spans = m_line.spans;
-    if (!spans.empty() && spans.back().color == style.color && spans.back().styles == style.styles)
-        spans.back().length += text.size();
-    else
-        spans.push_back({m_line.text.size(), text.size(), style.color, style.styles});
-    m_line.text += text;
-}
-
 void ReadBuilder::Report(std::size_t at, std::size_t length, std::string what) {
     if (m_line.kept.size() < kMaxReadIssues)
         m_line.kept.push_back({at, length, std::move(what)});
@@ -870,6 +859,8 @@ ReadSyntax DetectSyntax(std::u16string_view markup) {
 
 ReadLine ReadMarkup(std::u16string_view markup, ReadSyntax syntax) {
     ReadLine line;
+    // The text is never longer than its markup but where a reader adds a line break (<br>).
+    line.text.reserve(markup.size());
     ReadBuilder out(line);
     switch (syntax) {
     case ReadSyntax::Plain:

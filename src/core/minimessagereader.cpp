@@ -8,6 +8,7 @@
 #include "core/utf16.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -152,12 +153,29 @@ constexpr Decoration kDecorations[] = {
     {"obf", Bit(TextStyle::Obfuscated)},
 };
 
+// The value of a hexadecimal digit, or -1: a table, as every colour tag reads six.
+int HexValue(char16_t c) {
+    static constexpr auto kValues = [] {
+        std::array<signed char, 128> values{};
+        for (auto& v : values)
+            v = -1;
+        for (std::size_t d = 0; d < 10; ++d)
+            values['0' + d] = static_cast<signed char>(d);
+        for (std::size_t d = 0; d < 6; ++d) {
+            values['a' + d] = static_cast<signed char>(10 + d);
+            values['A' + d] = static_cast<signed char>(10 + d);
+        }
+        return values;
+    }();
+    return c < 128 ? kValues[c] : -1;
+}
+
 std::optional<ColorValue> ColorArgument(std::u16string_view argument) {
     if (argument.size() == 7 && argument[0] == u'#') {
         int channels[3];
-        for (int k = 0; k < 3; ++k) {
-            const int high = HexDigitValue(argument[1 + 2 * k]);
-            const int low = HexDigitValue(argument[2 + 2 * k]);
+        for (std::size_t k = 0; k < 3; ++k) {
+            const int high = HexValue(argument[1 + 2 * k]);
+            const int low = HexValue(argument[2 + 2 * k]);
             if (high < 0 || low < 0)
                 return std::nullopt;
             channels[k] = high * 16 + low;

@@ -232,7 +232,58 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
     auto* layout = new QVBoxLayout(m_content);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    // The colours, first to last.
+    layout->addWidget(makeColoursGroup());
+    auto* form = new QFormLayout;
+    addPresetRow(*form);
+    addFavouriteRows(*form);
+    addChoiceRows(*form);
+    layout->addLayout(form);
+    addSwitches(*layout);
+    addSectionSignRow(*layout);
+    layout->addWidget(makeTemplateBox());
+    addStyleChecks(*layout);
+    m_animationBox = new AnimationBox(m_options, m_main, m_app.settings(), this);
+    layout->addWidget(m_animationBox);
+
+    addLengthLimit(*layout);
+    auto* bottom = new QHBoxLayout;
+    m_resetButton = new QPushButton(tr("既定に戻す(&R)"), this);
+    m_resetButton->setAutoDefault(false);
+    m_resetButton->setToolTip(WrappedToolTip(
+        tr("中間の色を消し、色空間・出力形式・単位・各オプションを従来の動作に戻します")));
+    m_outputButton = new QPushButton(tr("出力(&O)"), this);
+    m_outputButton->setToolTip(WrappedToolTip(tr("メインウィンドウの 出力 と同じです（Enter）")));
+    m_outputButton->setDefault(true);
+    bottom->addWidget(m_resetButton);
+    bottom->addStretch();
+    bottom->addWidget(m_outputButton);
+    layout->addStretch();
+    m_scrollArea->setWidget(m_content);
+    outer->addWidget(m_scrollArea);
+    outer->addLayout(bottom);
+    m_bottomRow = bottom;
+
+    connectControls();
+    nameControls();
+    rebuildPresetList();
+    showSettings();
+    refresh();
+}
+
+QPalette GradientOptionsDialog::warningPalette() const {
+    QPalette red = palette();
+    red.setColor(QPalette::WindowText, platform::ReadableOn(QColor(192, 0, 0), red));
+    return red;
+}
+
+void GradientOptionsDialog::addChoiceRow(QFormLayout& form, const QString& caption,
+                                         QComboBox* combo) {
+    auto* label = new QLabel(caption, this);
+    label->setBuddy(combo);
+    form.addRow(label, combo);
+}
+
+QGroupBox* GradientOptionsDialog::makeColoursGroup() {
     auto* colorsGroup = new QGroupBox(tr("色（最初から最後まで）"), this);
     auto* colorsLayout = new QVBoxLayout(colorsGroup);
     const auto endRow = [colorsGroup](const QString& caption, platform::ColorSwatch*& swatch,
@@ -292,19 +343,13 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
     m_stopProblemLabel = new QLabel(
         tr("位置が前の色より手前の色があります。前の色の位置にそろえて出力します。"), colorsGroup);
     m_stopProblemLabel->setWordWrap(true);
-    QPalette red = m_stopProblemLabel->palette();
-    red.setColor(QPalette::WindowText, platform::ReadableOn(QColor(192, 0, 0), red));
-    m_stopProblemLabel->setPalette(red);
+    m_stopProblemLabel->setPalette(warningPalette());
     m_stopProblemLabel->hide();
     colorsLayout->addWidget(m_stopProblemLabel);
-    layout->addWidget(colorsGroup);
+    return colorsGroup;
+}
 
-    auto* form = new QFormLayout;
-    const auto addRow = [this, form](const QString& caption, QComboBox* combo) {
-        auto* label = new QLabel(caption, this);
-        label->setBuddy(combo);
-        form->addRow(label, combo);
-    };
+void GradientOptionsDialog::addPresetRow(QFormLayout& form) {
     m_presetCombo = new QComboBox(this);
     m_presetCombo->setPlaceholderText(tr("（選んで適用）"));
     m_presetCombo->setIconSize(kPresetSwatch);
@@ -315,11 +360,12 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
            "Ctrl+Z で元に戻せます")));
     m_presetCombo->setAccessibleName(tr("プリセットとお気に入り"));
     m_presetCombo->installEventFilter(this);
-    addRow(tr("プリセット(&P):"), m_presetCombo);
+    addChoiceRow(form, tr("プリセット(&P):"), m_presetCombo);
+}
 
-    // The user's favourites, in the list above after the presets.
+void GradientOptionsDialog::addFavouriteRows(QFormLayout& form) {
     m_favourites =
-        new FavouriteActions(Application::FavouritesPath(), app.favouriteDialogs(), this);
+        new FavouriteActions(Application::FavouritesPath(), m_app.favouriteDialogs(), this);
     auto* favouritesRow = new QHBoxLayout;
     m_addFavouriteButton = new QPushButton(tr("お気に入りに追加(&V)..."), this);
     m_addFavouriteButton->setToolTip(
@@ -341,16 +387,18 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
         favouritesRow->addWidget(button);
     }
     favouritesRow->addStretch();
-    form->addRow(favouritesRow);
+    form.addRow(favouritesRow);
     m_favouritesProblemLabel = new QLabel(this);
     m_favouritesProblemLabel->setWordWrap(true);
     m_favouritesProblemLabel->setTextFormat(Qt::PlainText);
     m_favouritesProblemLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_favouritesProblemLabel->setPalette(red);
+    m_favouritesProblemLabel->setPalette(warningPalette());
     m_favouritesProblemLabel->setAccessibleName(tr("お気に入りのファイルの問題"));
     m_favouritesProblemLabel->hide();
-    form->addRow(m_favouritesProblemLabel);
+    form.addRow(m_favouritesProblemLabel);
+}
 
+void GradientOptionsDialog::addChoiceRows(QFormLayout& form) {
     m_spaceCombo = addCombo(tr("色空間"),
                             tr("色と色の間をどの色空間で混ぜるかを選びます。classic は 2 色だけの"
                                "従来の計算で、中間の色があるときは sRGB で混ぜます。OKLab は"
@@ -361,7 +409,7 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
                              {static_cast<int>(ColorSpace::Oklab), QStringLiteral("OKLab")},
                              {static_cast<int>(ColorSpace::Oklch), QStringLiteral("OKLCH")},
                              {static_cast<int>(ColorSpace::Hsl), QStringLiteral("HSL")}});
-    addRow(tr("色空間(&S):"), m_spaceCombo);
+    addChoiceRow(form, tr("色空間(&S):"), m_spaceCombo);
     m_formatCombo = addCombo(
         tr("出力形式"),
         tr("色を付ける書き方を選びます。FONT と span 以外は HTML ではないため、"
@@ -382,7 +430,7 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
          {static_cast<int>(MarkupFormat::Discord), tr("Discord の ansi コードブロック（8 色）")},
          {static_cast<int>(MarkupFormat::Irc), tr("IRC の色コード（99 色）")},
          {static_cast<int>(MarkupFormat::Template), tr("テンプレート（自由な書式）")}});
-    addRow(tr("出力形式(&F):"), m_formatCombo);
+    addChoiceRow(form, tr("出力形式(&F):"), m_formatCombo);
     m_unitCombo =
         addCombo(tr("単位"),
                  tr("1 色を割り当てる単位を選びます。見た目の 1 文字にすると、濁点などの"
@@ -390,9 +438,10 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
                  {{static_cast<int>(TextUnit::CodeUnit), tr("文字（従来）")},
                   {static_cast<int>(TextUnit::CodePoint), tr("コードポイント")},
                   {static_cast<int>(TextUnit::Grapheme), tr("見た目の 1 文字（書記素）")}});
-    addRow(tr("単位(&U):"), m_unitCombo);
-    layout->addLayout(form);
+    addChoiceRow(form, tr("単位(&U):"), m_unitCombo);
+}
 
+void GradientOptionsDialog::addSwitches(QVBoxLayout& layout) {
     m_skipSpacesCheck = new QCheckBox(tr("空白には色を付けない(&E)"), this);
     m_skipSpacesCheck->setToolTip(
         WrappedToolTip(tr("空白やタブをタグで囲まずにそのまま出力し、色は空白以外の"
@@ -405,9 +454,10 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
         WrappedToolTip(tr("& < > \" を &amp; などの文字参照に変えて、そのまま文字として"
                           "表示されるようにします（FONT と span のときだけ）")));
     for (QCheckBox* check : {m_skipSpacesCheck, m_mergeCheck, m_escapeCheck})
-        layout->addWidget(check);
-    // A Minecraft client reads § as the start of a code wherever it stands: what to write
-    // instead, in the formats it reads.
+        layout.addWidget(check);
+}
+
+void GradientOptionsDialog::addSectionSignRow(QVBoxLayout& layout) {
     auto* sectionSignRow = new QFormLayout;
     m_sectionSignEdit = new QLineEdit(this);
     m_sectionSignEdit->setToolTip(WrappedToolTip(
@@ -415,9 +465,10 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
            "文字として出せません。ここに書いた文字を代わりに出します。空のときは「§」を含む"
            "文字は出力しません")));
     sectionSignRow->addRow(tr("「§」の代わりに(&C):"), m_sectionSignEdit);
-    layout->addLayout(sectionSignRow);
+    layout.addLayout(sectionSignRow);
+}
 
-    // The template format's own fields.
+QWidget* GradientOptionsDialog::makeTemplateBox() {
     m_templateBox = new QGroupBox(tr("テンプレート"), this);
     auto* templateForm = new QFormLayout(m_templateBox);
     m_templateEdit = new QLineEdit(m_templateBox);
@@ -438,11 +489,12 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
     templateForm->addRow(tr("後に付ける(&Z):"), m_suffixEdit);
     m_templateProblemLabel = new QLabel(m_templateBox);
     m_templateProblemLabel->setWordWrap(true);
-    m_templateProblemLabel->setPalette(red);
+    m_templateProblemLabel->setPalette(warningPalette());
     templateForm->addRow(m_templateProblemLabel);
-    layout->addWidget(m_templateBox);
+    return m_templateBox;
+}
 
-    // Text styles, each where the format can write it.
+void GradientOptionsDialog::addStyleChecks(QVBoxLayout& layout) {
     auto* stylesRow = new QHBoxLayout;
     const QString styleCaptions[] = {tr("太字(&B)"), tr("斜体(&I)"), tr("下線(&N)"),
                                      tr("取り消し線(&K)"), tr("難読化(&Y)")};
@@ -457,17 +509,16 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
         m_styleChecks.push_back(check);
     }
     stylesRow->addStretch();
-    layout->addLayout(stylesRow);
+    layout.addLayout(stylesRow);
     m_accessibleCheck = new QCheckBox(tr("読み上げ対応(&L)"), this);
     m_accessibleCheck->setToolTip(WrappedToolTip(
         tr("文字全体を読み上げ用にもう一度、画面には表示しない要素に入れ、色を付けた 1 文字ずつの"
            "要素は読み上げないようにします。スクリーンリーダーが 1 文字ずつではなく言葉として"
            "読みます（FONT と span のときだけ）")));
-    layout->addWidget(m_accessibleCheck);
+    layout.addWidget(m_accessibleCheck);
+}
 
-    m_animationBox = new AnimationBox(m_options, m_main, m_app.settings(), this);
-    layout->addWidget(m_animationBox);
-
+void GradientOptionsDialog::addLengthLimit(QVBoxLayout& layout) {
     m_lengthLabel = new QLabel(this);
     m_lengthLabel->setToolTip(
         WrappedToolTip(tr("いまの文字と設定で出力すると、タグを含めて何文字になるかです"
@@ -504,7 +555,7 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
     // The meter on a line of its own, wrapped rather than widening the window as it grows; the
     // limit and the fit under it.
     m_lengthLabel->setWordWrap(true);
-    layout->addWidget(m_lengthLabel);
+    layout.addWidget(m_lengthLabel);
     auto* limitRow = new QHBoxLayout;
     auto* limitLabel = new QLabel(tr("上限(&J):"), this);
     limitLabel->setBuddy(m_limitCombo);
@@ -512,8 +563,11 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
     limitRow->addWidget(m_limitCombo);
     limitRow->addWidget(m_customLimitSpin);
     limitRow->addStretch();
-    layout->addLayout(limitRow);
-    layout->addWidget(m_fitCheck);
+    layout.addLayout(limitRow);
+    layout.addWidget(m_fitCheck);
+}
+
+void GradientOptionsDialog::connectControls() {
     connect(m_limitCombo, &QComboBox::currentIndexChanged, this, [this] {
         const bool custom = m_limitCombo->currentData().toInt() == kCustomLimit;
         m_customLimitSpin->setVisible(custom);
@@ -527,23 +581,6 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
         m_options.edit([on](settings::GradientSettings& g) { g.fitToLimit = on; });
     });
 
-    auto* bottom = new QHBoxLayout;
-    m_resetButton = new QPushButton(tr("既定に戻す(&R)"), this);
-    m_resetButton->setAutoDefault(false);
-    m_resetButton->setToolTip(WrappedToolTip(
-        tr("中間の色を消し、色空間・出力形式・単位・各オプションを従来の動作に戻します")));
-    m_outputButton = new QPushButton(tr("出力(&O)"), this);
-    m_outputButton->setToolTip(WrappedToolTip(tr("メインウィンドウの 出力 と同じです（Enter）")));
-    m_outputButton->setDefault(true);
-    bottom->addWidget(m_resetButton);
-    bottom->addStretch();
-    bottom->addWidget(m_outputButton);
-    layout->addStretch();
-    m_scrollArea->setWidget(m_content);
-    outer->addWidget(m_scrollArea);
-    outer->addLayout(bottom);
-    m_bottomRow = bottom;
-
     connect(m_addStopButton, &QPushButton::clicked, this, &GradientOptionsDialog::addStop);
     connect(m_swapButton, &QPushButton::clicked, this, &GradientOptionsDialog::reverseGradient);
     connect(m_randomButton, &QPushButton::clicked, this,
@@ -552,7 +589,7 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
     connect(m_presetCombo, &QComboBox::activated, this, &GradientOptionsDialog::applyEntry);
     connect(m_addFavouriteButton, &QPushButton::clicked, this,
             &GradientOptionsDialog::addFavourite);
-    connect(favouritesMenu, &QMenu::aboutToShow, this, [this] {
+    connect(m_favouritesButton->menu(), &QMenu::aboutToShow, this, [this] {
         const bool favourite = !currentFavourite().isEmpty();
         m_renameFavouriteAction->setEnabled(favourite);
         m_removeFavouriteAction->setEnabled(favourite);
@@ -629,7 +666,9 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
     connect(undo, &QShortcut::activated, this, &GradientOptionsDialog::undo);
     connect(&m_options, &GradientOptionsModel::changed, this, &GradientOptionsDialog::refresh);
     connect(&m_main, &MainWindow::gradientInputsChanged, this, &GradientOptionsDialog::refresh);
+}
 
+void GradientOptionsDialog::nameControls() {
     const std::pair<QObject*, const char*> named[] = {
         {m_firstSwatch, "optionsFirstSwatch"},
         {m_firstCodeLabel, "optionsFirstCode"},
@@ -677,10 +716,6 @@ GradientOptionsDialog::GradientOptionsDialog(MainWindow& main, Application& app)
     };
     for (const auto& [control, name] : named)
         control->setObjectName(QString::fromLatin1(name));
-
-    rebuildPresetList();
-    showSettings();
-    refresh();
 }
 
 GradientOptionsDialog::~GradientOptionsDialog() = default;

@@ -13,6 +13,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -88,6 +90,33 @@ private:
         QString last;
     };
 
+    // The pieces of the window, top to bottom, as the constructor puts them together.
+    // The colours, first to last, with their buttons, the seed and the stop problem.
+    QGroupBox* makeColoursGroup();
+    // The preset list; the user's favourites, in that list after the presets, and their
+    // buttons; the space, format and unit lists.
+    void addPresetRow(QFormLayout& form);
+    void addFavouriteRows(QFormLayout& form);
+    void addChoiceRows(QFormLayout& form);
+    // Bare white space, merging, HTML escapes.
+    void addSwitches(QVBoxLayout& layout);
+    // A Minecraft client reads § as the start of a code wherever it stands: what to write
+    // instead, in the formats it reads.
+    void addSectionSignRow(QVBoxLayout& layout);
+    // The template format's own fields.
+    QWidget* makeTemplateBox();
+    // Text styles, each where the format can write it, and the screen reader switch.
+    void addStyleChecks(QVBoxLayout& layout);
+    // The length meter, the limit and the fit under it.
+    void addLengthLimit(QVBoxLayout& layout);
+    // What each control changes, and what changes the window.
+    void connectControls();
+    // The controls' object names, by which tests and accessibility tools find them.
+    void nameControls();
+    // A label and its list on one row of `form`.
+    void addChoiceRow(QFormLayout& form, const QString& caption, QComboBox* combo);
+    // The window's palette with a warning's red, readable on it.
+    QPalette warningPalette() const;
     QComboBox* addCombo(const QString& accessibleName, const QString& tooltip,
                         const std::vector<std::pair<int, QString>>& entries);
     void rebuildStopRows();

@@ -485,6 +485,26 @@ TEST(LengthBudget, FixedBlocks) {
     EXPECT_EQ(fit.length, 152u);
 }
 
+// A line too long for the best fit's memory is fitted in blocks, still within the limit.
+TEST(LengthBudget, ALineBeyondAMillionUnitsIsFittedInBlocks) {
+    GradientOptions options;
+    options.stops = {{Rgb(0xFF, 0, 0), {}}, {Rgb(0, 0, 0xFF), {}}};
+    options.space = ColorSpace::Srgb;
+    options.format = MarkupFormat::AmpHex;
+    const std::u16string text((std::size_t{1} << 20) + 8, u'x');
+    // Merged, the 511 colours of red to blue take 511 * 8 units beside the text; room for 200.
+    const std::uint64_t limit = text.size() + 200 * 8;
+    const LengthFit fit = FitLength(text, options, {}, limit, {LengthCount::Units});
+    ASSERT_TRUE(fit.fits);
+    EXPECT_EQ(fit.step, FitStep::Blocks);
+    EXPECT_EQ(fit.length, Written(text, fit.options));
+    EXPECT_LE(fit.length, limit);
+    GradientOptions smaller = fit.options;
+    --smaller.blockSize;
+    EXPECT_GT(Written(text, smaller), limit);
+    EXPECT_EQ(FitSummary(fit), "blocks of " + std::to_string(fit.options.blockSize) + " units");
+}
+
 // minimessage-gradient may take a <gradient> of its own for a stretch: a smooth gradient over
 // many units fits in one tag where flat colours would need many.
 TEST(LengthBudget, MiniMessageGradientStretchesMayBeGradients) {

@@ -4,6 +4,7 @@
 
 #include "guitestmain.h"
 #include "platform/filelocations.h"
+#include "platform/ownfolders.h"
 #include "scripteddialogs.h"
 #include "settings/atomicfile.h"
 #include "settings/paths.h"
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,6 +88,8 @@ private slots:
     void preparedFileOnlyWhereNobodyElseCouldPlantIt();
     void anotherUsersHomeIsNeverWrittenInto_data();
     void anotherUsersHomeIsNeverWrittenInto();
+    void writesGoOnlyToTheUsersOwnFolders_data();
+    void writesGoOnlyToTheUsersOwnFolders();
     void windowsAreMadeOnFirstReference();
 
 private:
@@ -407,6 +411,99 @@ void TestApplication::anotherUsersHomeIsNeverWrittenInto() {
         QCOMPARE(contents(), before);
     }
     QCOMPARE(contents(), before);
+}
+
+void TestApplication::writesGoOnlyToTheUsersOwnFolders_data() {
+    QTest::addColumn<bool>("othersHome");  // HOME is another user's
+    QTest::addColumn<bool>("othersCache"); // XDG_CACHE_HOME names another user's folder
+    QTest::addColumn<bool>("othersBelow"); // ~/.config is another user's, in an own home
+    QTest::addColumn<bool>("busGiven");    // DBUS_SESSION_BUS_ADDRESS is set
+    QTest::addRow("all the user's own, no bus") << false << false << false << false;
+    QTest::addRow("all the user's own, a bus") << false << false << false << true;
+    QTest::addRow("another user's cache folder") << false << true << false << true;
+    QTest::addRow("another user's folder below an own home") << false << false << true << true;
+    QTest::addRow("another user's home, a bus") << true << false << false << true;
+}
+
+// Before Qt starts, every folder that the program or what it starts would write to is made
+// the user's own: a variable naming another user's folder, or standing for one below another
+// user's home, is pointed into a private folder (0700) that goes when the run ends; the own
+// ones stay; the session bus is never started on demand, and another user's home never gets
+// its bus either.
+void TestApplication::writesGoOnlyToTheUsersOwnFolders() {
+    QFETCH(bool, othersHome);
+    QFETCH(bool, othersCache);
+    QFETCH(bool, othersBelow);
+    QFETCH(bool, busGiven);
+    const passwd* nobody = getpwnam("nobody");
+    if ((othersHome || othersCache || othersBelow) && (geteuid() != 0 || nobody == nullptr))
+        QSKIP("another user's folder needs root to make");
+    QTemporaryDir dir;
+    QCOMPARE(chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString home = dir.filePath(u"home"_s);
+    const QString cache = dir.filePath(u"cache"_s);
+    QVERIFY(QDir().mkpath(home + u"/.config"_s));
+    QVERIFY(QDir().mkpath(cache));
+    const auto give = [nobody](const QString& path) {
+        return lchown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid) == 0;
+    };
+    if (othersHome)
+        QVERIFY(give(home) && give(home + u"/.config"_s));
+    if (othersCache)
+        QVERIFY(give(cache));
+    if (othersBelow)
+        QVERIFY(give(home + u"/.config"_s));
+
+    const char* const names[] = {"HOME",          "XDG_CONFIG_HOME",         "XDG_CACHE_HOME",
+                                 "XDG_DATA_HOME", "XDG_STATE_HOME",          "XDG_RUNTIME_DIR",
+                                 "TMPDIR",        "DBUS_SESSION_BUS_ADDRESS"};
+    std::vector<std::optional<QByteArray>> kept;
+    for (const char* name : names)
+        kept.push_back(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
+                                                       : std::nullopt);
+    for (const char* name : names)
+        qunsetenv(name);
+    qputenv("HOME", QFile::encodeName(home));
+    if (othersCache)
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+    if (busGiven)
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+
+    QString privateFolder;
+    {
+        const kirumeo::platform::OwnFolders folders;
+        privateFolder = Text(folders.privateFolder());
+        const auto inPrivate = [&privateFolder](const char* name) {
+            return !privateFolder.isEmpty() &&
+                   QFile::decodeName(qgetenv(name)).startsWith(privateFolder + u'/');
+        };
+        QCOMPARE(inPrivate("HOME"), othersHome);
+        QCOMPARE(inPrivate("XDG_CACHE_HOME"), othersHome || othersCache);
+        QCOMPARE(inPrivate("XDG_CONFIG_HOME"), othersHome || othersBelow);
+        QCOMPARE(inPrivate("XDG_DATA_HOME"), othersHome);
+        if (!othersHome)
+            QCOMPARE(QFile::decodeName(qgetenv("HOME")), home);
+        QCOMPARE(qgetenv("DBUS_SESSION_BUS_ADDRESS"), busGiven && !othersHome
+                                                          ? QByteArray("unix:path=/nonexistent/bus")
+                                                          : QByteArray("disabled:"));
+        if (!privateFolder.isEmpty()) {
+            QVERIFY(kirumeo::settings::IsOwnFolder(folders.privateFolder()));
+            const char* moved = othersHome    ? "HOME"
+                                : othersCache ? "XDG_CACHE_HOME"
+                                              : "XDG_CONFIG_HOME";
+            QVERIFY(kirumeo::settings::IsOwnFolder(
+                kirumeo::platform::PathFromText(QFile::decodeName(qgetenv(moved)))));
+        }
+    }
+    if (!privateFolder.isEmpty())
+        QVERIFY(!QFileInfo::exists(privateFolder));
+
+    for (std::size_t k = 0; k < std::size(names); ++k) {
+        if (kept[k])
+            qputenv(names[k], *kept[k]);
+        else
+            qunsetenv(names[k]);
+    }
 }
 
 void TestApplication::windowsAreMadeOnFirstReference() {

@@ -24,7 +24,18 @@ class ReadBuilder {
 public:
     explicit ReadBuilder(ReadLine& line) : m_line(line) {}
 
-    void Append(std::u16string_view text, const ReadStyle& style);
+    // Inline: readers append a unit at a time.
+    void Append(std::u16string_view text, const ReadStyle& style) {
+        if (text.empty())
+            return;
+        std::vector<ReadSpan>& spans = m_line.spans;
+        if (!spans.empty() && spans.back().color == style.color &&
+            spans.back().styles == style.styles)
+            spans.back().length += text.size();
+        else
+            spans.push_back({m_line.text.size(), text.size(), style.color, style.styles});
+        m_line.text += text;
+    }
     void Append(char16_t unit, const ReadStyle& style) {
         Append(std::u16string_view(&unit, 1), style);
     }
