@@ -36,8 +36,8 @@ GradientOptions Options() {
 // Lines of chat length whose lengths differ, as a list of messages has them.
 std::vector<std::string> Lines() {
     std::vector<std::string> lines;
-    for (int n = 0; n < 64; ++n)
-        lines.push_back(std::string(static_cast<std::size_t>(20 + (n * 37) % 60), 'a' + n % 26));
+    for (std::size_t n = 0; n < 64; ++n)
+        lines.emplace_back(20 + (n * 37) % 60, static_cast<char>('a' + n % 26));
     return lines;
 }
 

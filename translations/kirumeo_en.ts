@@ -1197,10 +1197,6 @@ See the included &quot;&lt;a href=&quot;readme&quot;&gt;readme.txt&lt;/a&gt;&quo
         <translation>More buttons</translation>
     </message>
     <message>
-        <source>この出力形式は HTML ではないため、ブラウザーでは正しく表示できません。ソースだけを表示します</source>
-        <translation>This output format is not HTML, so a browser cannot show it properly. Only the source is shown</translation>
-    </message>
-    <message>
         <source>結果を保存</source>
         <translation>Save Result</translation>
     </message>
@@ -1217,6 +1213,10 @@ See the included &quot;&lt;a href=&quot;readme&quot;&gt;readme.txt&lt;/a&gt;&quo
     <message>
         <source>保存できません</source>
         <translation>Cannot save</translation>
+    </message>
+    <message>
+        <source>出力先での見え方を表示します</source>
+        <translation>Shows the text as its destination shows it</translation>
     </message>
 </context>
 <context>
@@ -1276,6 +1276,41 @@ See the included &quot;&lt;a href=&quot;readme&quot;&gt;readme.txt&lt;/a&gt;&quo
     <message>
         <source>中間の色 %1 を削除</source>
         <translation>Remove middle colour %1</translation>
+    </message>
+</context>
+<context>
+    <name>kirumeo::ui::TargetPreview</name>
+    <message>
+        <source>チャット</source>
+        <translation>Chat</translation>
+    </message>
+    <message>
+        <source>16 色だけの古いクライアント</source>
+        <translation>An older client (16 colours only)</translation>
+    </message>
+    <message>
+        <source>Discord（ダークテーマのコードブロック）</source>
+        <translation>Discord (dark theme code block)</translation>
+    </message>
+    <message>
+        <source>端末（黒い背景）</source>
+        <translation>Terminal (black background)</translation>
+    </message>
+    <message>
+        <source>端末（白い背景）</source>
+        <translation>Terminal (white background)</translation>
+    </message>
+    <message>
+        <source>IRC クライアント</source>
+        <translation>IRC client</translation>
+    </message>
+    <message>
+        <source>Misskey のノート</source>
+        <translation>Misskey note</translation>
+    </message>
+    <message>
+        <source>ページ</source>
+        <translation>Page</translation>
     </message>
 </context>
 </TS>

@@ -52,6 +52,8 @@ set(kirumeo_core_sources
   stoplist.h
   stringroom.cpp
   stringroom.h
+  targetlook.cpp
+  targetlook.h
   textunits.cpp
   textunits.h
   unicodedata.h

@@ -6,6 +6,7 @@
 #include "platform/twips.h"
 #include "platform/windowfont.h"
 #include "settings/atomicfile.h"
+#include "ui/targetpreview.h"
 
 #include <QAction>
 #include <QApplication>
@@ -161,6 +162,10 @@ ResultWindow::ResultWindow(platform::SystemDialogs& dialogs, settings::CodePage 
     m_previewView = platform::CreatePreviewView(
         FromPath(m_previewPagePath), platform::WebCharsetName(m_codePage.name()), m_client);
     m_previewView->widget()->setGeometry(twips::Rect(0, kBandHeight, 4695, 2535));
+    // Markup that is not HTML is painted by our own view in its target's look instead.
+    m_targetPreview = new TargetPreview(m_client);
+    m_targetPreview->setGeometry(twips::Rect(0, kBandHeight, 4695, 2535));
+    m_targetPreview->hide();
     // Over the preview while the text's colours are too close to its white page to be seen.
     m_lowContrastNotice = new QLabel(
         tr("文字の色が白に近いため、白い背景のプレビューではほとんど見えません。"), m_client);
@@ -212,6 +217,7 @@ ResultWindow::ResultWindow(platform::SystemDialogs& dialogs, settings::CodePage 
         {m_fileMenu, "fileMenu"},
         {m_editMenu, "editMenu"},
         {m_previewView->widget(), "previewView"},
+        {m_targetPreview, "targetPreview"},
     };
     for (const auto& [control, name] : named)
         control->setObjectName(QString::fromLatin1(name));
@@ -278,7 +284,8 @@ void ResultWindow::layoutViews() {
     // leaves their heights as they were, while their widths still follow.
     const int width = twips::FromPixels(m_client->width());
     const int height = twips::FromPixels(m_client->height()) - kBandHeight;
-    for (QWidget* view : {static_cast<QWidget*>(m_sourceView), m_previewView->widget()}) {
+    for (QWidget* view : {static_cast<QWidget*>(m_sourceView), m_previewView->widget(),
+                          static_cast<QWidget*>(m_targetPreview)}) {
         const int viewHeight = height >= 0 ? height : twips::FromPixels(view->height());
         view->resize(twips::Size(width, viewHeight));
     }
@@ -305,8 +312,14 @@ void ResultWindow::onTabSelected(int index) {
     if (index == kSourceTab) {
         m_sourceView->show();
         m_previewView->widget()->hide();
+        m_targetPreview->hide();
         m_lowContrastNotice->hide();
         setSourceOnlyEnabled(true);
+    } else if (index == kPreviewTab && !m_htmlMarkup) {
+        m_sourceView->hide();
+        m_targetPreview->setMarkup(sourceText(), m_markupFormat);
+        m_targetPreview->show();
+        setSourceOnlyEnabled(false);
     } else if (index == kPreviewTab) {
         m_sourceView->hide();
         m_previewView->widget()->show();
@@ -320,13 +333,13 @@ void ResultWindow::onTabSelected(int index) {
 void ResultWindow::setMarkupFormat(core::MarkupFormat format) {
     const bool html = core::IsHtmlFormat(format);
     m_htmlMarkup = html;
+    m_markupFormat = format;
+    // Markup of the other formats goes to the source first; the preview tab paints it when
+    // it is chosen.
     if (!html && m_tabBar->currentIndex() == kPreviewTab)
         m_tabBar->setCurrentIndex(kSourceTab);
-    m_tabBar->setTabEnabled(kPreviewTab, html);
-    m_tabBar->setTabToolTip(kPreviewTab,
-                            html ? tr("プレビューを表示します")
-                                 : tr("この出力形式は HTML ではないため、ブラウザーでは正しく"
-                                      "表示できません。ソースだけを表示します"));
+    m_tabBar->setTabToolTip(kPreviewTab, html ? tr("プレビューを表示します")
+                                              : tr("出力先での見え方を表示します"));
 }
 
 void ResultWindow::setSourceOnlyEnabled(bool enabled) {

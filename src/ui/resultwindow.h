@@ -22,6 +22,8 @@ class SystemDialogs;
 
 namespace kirumeo::ui {
 
+class TargetPreview;
+
 // The result window: the markup as editable source on one tab and rendered on the other, with
 // commands to save it, copy it and close the window. A modeless tool window without an owner.
 //
@@ -49,9 +51,9 @@ public:
     // Tells the browser view to load the preview page file; not for markup that is not HTML.
     void loadPreviewPage();
 
-    // The format of the markup about to be shown. The preview renders HTML (font, span); for
-    // any other format the preview tab is disabled, with a tooltip saying why, the window
-    // goes to the source tab, and no page is written or loaded.
+    // The format of the markup about to be shown. The browser renders HTML (font, span); any
+    // other format is painted in its target's look (TargetPreview), and no page is written or
+    // loaded; the window goes to the source tab.
     void setMarkupFormat(core::MarkupFormat format);
 
     // Shows the window modeless on the tab selected last, and brings it to the front.
@@ -63,6 +65,8 @@ public:
 
     // The browser view, or a message in its place when its module cannot be loaded.
     platform::PreviewView* previewView() const { return m_previewView; }
+    // The view of markup that is not HTML.
+    TargetPreview* targetPreview() const { return m_targetPreview; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -100,7 +104,9 @@ private:
     platform::SystemDialogs& m_dialogs;
     settings::CodePage m_codePage;
     std::filesystem::path m_previewPagePath;
-    bool m_htmlMarkup = true; // whether the markup shown is HTML, which the preview renders
+    bool m_htmlMarkup = true; // whether the markup shown is HTML, which the browser renders
+    core::MarkupFormat m_markupFormat = core::MarkupFormat::Font;
+    TargetPreview* m_targetPreview;
     QWidget* m_client;
 };
 

@@ -503,6 +503,9 @@ private slots:
             << good << u"unreadable"_s << QStringList{} << u"cannot be opened"_s << false;
         QTest::addRow("a directory")
             << QByteArray() << u"directory"_s << QStringList{} << u"not a regular file"_s << false;
+        // Another user's link to a good file of root's: never read through, never written.
+        QTest::addRow("another user's link") << good << u"foreign link"_s << QStringList{}
+                                             << u"another user could change"_s << false;
     }
 
     // A damaged or hand-edited favourites file never stops the window nor loses a favourite: the
@@ -516,8 +519,16 @@ private slots:
         QFETCH(bool, writable);
         Home home;
         const QString path = home.favouritesPath();
+        const QString target = home.path(u"root-only.json"_s);
+        if (kind == u"foreign link"_s && geteuid() != 0)
+            QSKIP("another user's link needs root to make");
         if (kind == u"directory"_s) {
             QVERIFY(QDir().mkpath(path));
+        } else if (kind == u"foreign link"_s) {
+            WriteAll(target, content);
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            QVERIFY(QFile::link(target, path));
+            QCOMPARE(lchown(QFile::encodeName(path).constData(), 65534, 65534), 0);
         } else {
             WriteAll(path, content);
             // Root reads a file of mode 000; one of another user's it still refuses.
@@ -568,6 +579,10 @@ private slots:
         }
         if (kind == u"unreadable"_s && geteuid() == 0)
             QCOMPARE(ReadAll(path), content);
+        if (kind == u"foreign link"_s) {
+            QCOMPARE(ReadAll(target), content);
+            QVERIFY(QFileInfo(path).isSymLink());
+        }
         if (kind == u"unreadable"_s)
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     }

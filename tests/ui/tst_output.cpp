@@ -574,13 +574,12 @@ private slots:
         app.settings().gradient.options.format = html;
         ClickOutput(w);
         QCOMPARE(result.sourceText(), markup);
-        QCOMPARE(tabBar(result)->isTabEnabled(1), preview);
+        QVERIFY(tabBar(result)->isTabEnabled(1));
         QCOMPARE(tabBar(result)->currentIndex(), preview ? 1 : 0);
         QCOMPARE(copyAction(result)->isEnabled(), !preview);
         QCOMPARE(tabBar(result)->tabToolTip(1),
                  preview ? QStringLiteral("プレビューを表示します")
-                         : QStringLiteral("この出力形式は HTML ではないため、ブラウザーでは正しく"
-                                          "表示できません。ソースだけを表示します"));
+                         : QStringLiteral("出力先での見え方を表示します"));
     }
 
     void pageOnlyForHtml_data() {
