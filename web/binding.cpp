@@ -426,17 +426,11 @@ const Result* kirumeo_reversed_stops(const char16_t* text, std::size_t units, co
 KIRUMEO_EXPORT("kirumeo_random_stops")
 const Result* kirumeo_random_stops(const char16_t* text, std::size_t units, const char*,
                                    std::size_t) {
-    std::uint64_t seed = 0;
-    if (units == 0 || units > 20)
+    const std::optional<std::uint64_t> seed =
+        core::ParseWholeNumber(kirumeo::utf8::FromUtf16({text, units}));
+    if (!seed)
         return Failed("--seed: not a number from 0 to 18446744073709551615");
-    for (std::size_t i = 0; i < units; ++i) {
-        const char16_t c = text[i];
-        const std::uint64_t digit = static_cast<std::uint64_t>(c - u'0');
-        if (c < u'0' || c > u'9' || seed > (UINT64_MAX - digit) / 10)
-            return Failed("--seed: not a number from 0 to 18446744073709551615");
-        seed = seed * 10 + digit;
-    }
-    return StopLines(core::RandomGradient(seed));
+    return StopLines(core::RandomGradient(*seed));
 }
 
 // How the text is fitted into the options' length limit, one tab-separated line: the step

@@ -286,22 +286,6 @@ private:
         return text;
     }
 
-    // A whole number in decimal digits alone, at most 2^64 - 1.
-    static std::optional<std::uint64_t> ParseWholeNumber(std::string_view digits) {
-        if (digits.empty() || digits.size() > 20)
-            return std::nullopt;
-        std::uint64_t seed = 0;
-        for (const char c : digits) {
-            if (c < '0' || c > '9')
-                return std::nullopt;
-            const auto digit = static_cast<std::uint64_t>(c - '0');
-            if (seed > (UINT64_MAX - digit) / 10)
-                return std::nullopt;
-            seed = seed * 10 + digit;
-        }
-        return seed;
-    }
-
     void Combine() {
         GradientOptions& gradient = result.options.gradient;
         const Given& given = m_given;
@@ -420,6 +404,21 @@ private:
 };
 
 } // namespace
+
+std::optional<std::uint64_t> ParseWholeNumber(std::string_view digits) {
+    if (digits.empty() || digits.size() > 20)
+        return std::nullopt;
+    std::uint64_t number = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (number > (UINT64_MAX - digit) / 10)
+            return std::nullopt;
+        number = number * 10 + digit;
+    }
+    return number;
+}
 
 bool LongOptionTakesValue(std::string_view name) {
     const OptionEntry* option = FindOption(name);

@@ -80,6 +80,10 @@ struct CommandOption {
     std::optional<std::string_view> value;
 };
 
+// A whole number in decimal digits alone, 0 to 2^64 - 1, as the number options take it;
+// nullopt for anything else (a sign, a blank, a number too large).
+std::optional<std::uint64_t> ParseWholeNumber(std::string_view digits);
+
 // Where --random without --seed gets its seed; nullptr: nowhere, and such a --random is an error.
 using SeedSource = std::uint64_t (*)();
 
