@@ -63,7 +63,7 @@ struct EncodeTable {
     }
 };
 
-const EncodeTable& Encoding() {
+[[gnu::always_inline]] inline const EncodeTable& Encoding() {
     static const EncodeTable table;
     return table;
 }
@@ -696,24 +696,34 @@ double ColorMixer::UnitsLeft(const Sample& before, const Sample& at) const {
     const int code[3] = {RedOf(at.color), GreenOf(at.color), BlueOf(at.color)};
     const bool bytes = m_space == ColorSpace::Srgb || m_space == ColorSpace::Hsl;
     const EncodeTable& table = Encoding();
-    double left = HUGE_VAL;
+    // The least of distance / step over the channels, as the fraction `distance` / `step`
+    // (step > 0), compared by cross products: one division in all.
+    double distance = 1;
+    double step = 0; // none yet: no channel moves toward a threshold
     for (int k = 0; k < 3; ++k) {
-        const double step = at.channel[k] - before.channel[k];
+        double d = at.channel[k] - before.channel[k];
         const auto n = static_cast<std::size_t>(code[k]);
         double toward = 0; // the threshold the channel moves to
-        if (step > 0) {
+        if (d > 0) {
             if (n == 255)
                 continue;
             toward = bytes ? code[k] + 0.5 : table.threshold[n + 1];
-        } else if (step < 0) {
+        } else if (d < 0) {
             if (n == 0)
                 continue;
             toward = bytes ? code[k] - 0.5 : table.threshold[n];
         } else {
             continue;
         }
-        left = std::min(left, (toward - at.channel[k]) / step);
+        double far = toward - at.channel[k];
+        if (d < 0)
+            d = -d, far = -far;
+        if (step == 0 || far * step < distance * d)
+            distance = far, step = d;
     }
+    if (step == 0)
+        return 0x1p40;
+    const double left = distance / step;
     return left >= 0x1p40 ? 0x1p40 : left > 0 ? Floor(left) : 0.0;
 }
 
