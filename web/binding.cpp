@@ -4,6 +4,7 @@
 // code as kirumeo-cli's, so the module takes the same options and gives the same messages.
 
 #include "core/animation.h"
+#include "core/bytesinks.h"
 #include "core/colorcode.h"
 #include "core/colorspace.h"
 #include "core/commandoptions.h"
@@ -277,23 +278,6 @@ void AppendUnits(std::u16string_view text, const core::GradientOptions& gradient
     }
 }
 
-// Collects UTF-8 markup in g_text.
-class TextSink final : public core::ByteSink {
-public:
-    TextSink() { g_text.clear(); }
-    std::span<char> Room(std::size_t bytes) override {
-        g_text.resize(m_used + bytes);
-        return {g_text.data() + m_used, bytes};
-    }
-    void Commit(std::size_t bytes) override {
-        m_used += bytes;
-        g_text.resize(m_used);
-    }
-
-private:
-    std::size_t m_used = 0;
-};
-
 } // namespace
 
 extern "C" {
@@ -358,7 +342,8 @@ const Result* kirumeo_frames(const char16_t* text, std::size_t units, const char
         return Failed("--frames: " + error);
     core::FrameWriter writer(frames, given.outer, given.maxLength, {given.lengthCount},
                              given.frameList);
-    TextSink out;
+    g_text.clear();
+    core::StringByteSink out(g_text);
     const core::LineStatus status = writer.Write(kirumeo::utf8::FromUtf16({text, units}), out);
     if (status != core::LineStatus::Written)
         return Failed("frame " + std::to_string(writer.failedFrame() + 1) + " of " +

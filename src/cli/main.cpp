@@ -3,6 +3,7 @@
 
 #include "cli/terminalanimation.h"
 #include "core/animation.h"
+#include "core/bytesinks.h"
 #include "core/commandoptions.h"
 #include "core/conversion.h"
 #include "core/gradient.h"
@@ -950,17 +951,6 @@ int ConvertLines(const LineStep& step, LineReader& reader, Output& output) {
     }
 }
 
-// Takes markup and keeps none: each frame of the lines to animate is written once first, so
-// that a line none of whose frames can be drawn is told before the drawing starts.
-class Nowhere final : public core::ByteSink {
-public:
-    std::span<char> Room(std::size_t) override { return m_room; }
-    void Commit(std::size_t) override {}
-
-private:
-    char m_room[core::kLargestRoom];
-};
-
 // At most this much text is drawn by --animate: a terminal shows far less.
 constexpr std::size_t kMostAnimatedBytes = std::size_t{1} << 16;
 
@@ -978,7 +968,9 @@ int Animate(const Options& options, core::FrameWriter& frames, Converter* toUtf8
         bytes += line.size() + 1;
         if (bytes > kMostAnimatedBytes)
             return true; // told below
-        Nowhere nowhere;
+        // Each frame is written once first, so that a line none of whose frames can be drawn
+        // is told before the drawing starts.
+        core::DiscardingByteSink nowhere;
         const core::LineStatus status = frames.Write(line, nowhere);
         if (status == core::LineStatus::InvalidUtf8)
             return false;

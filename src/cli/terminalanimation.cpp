@@ -1,5 +1,7 @@
 #include "cli/terminalanimation.h"
 
+#include "core/bytesinks.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -17,18 +19,6 @@ volatile std::sig_atomic_t g_stopSignal = 0;
 void Stop(int signal) {
     g_stopSignal = signal;
 }
-
-// Collects a frame's bytes, so that each frame goes to the terminal in one write.
-class FrameBuffer final : public core::ByteSink {
-public:
-    std::string bytes;
-    std::span<char> Room(std::size_t) override { return m_room; }
-    void Commit(std::size_t n) override { bytes.append(m_room, n); }
-    void Put(std::string_view text) { bytes.append(text); }
-
-private:
-    char m_room[core::kLargestRoom];
-};
 
 // Writes all of `bytes`, going on after a signal that does not stop the animation; false when
 // the terminal cannot be written.
@@ -60,21 +50,23 @@ int AnimateInTerminal(core::FrameWriter& frames, std::span<const std::string> li
     const long step = 1'000'000'000L / fps;
     timespec next{};
     clock_gettime(CLOCK_MONOTONIC, &next);
-    FrameBuffer frame;
+    // Each frame's bytes, so that a frame goes to the terminal in one write.
+    std::string frame;
+    core::StringByteSink frameSink(frame);
     // Each frame starts where the first line was drawn: up as many lines as were drawn.
     const std::string backUp = "\x1B[" + std::to_string(lines.size()) + "F";
     bool written = WriteAll("\x1B[?25l"); // the cursor hidden while drawing
     bool drawn = false;
     for (std::size_t k = 0; written && g_stopSignal == 0; k = (k + 1) % frames.frames()) {
-        frame.bytes.clear();
+        frame.clear();
         if (drawn)
-            frame.Put(backUp);
+            frame += backUp;
         // Each line anew: its frame, the colours reset, the rest of the terminal's line cleared.
         for (const std::string& line : lines) {
-            frames.WriteFrame(k, line, frame);
-            frame.Put("\x1B[0m\x1B[K\n");
+            frames.WriteFrame(k, line, frameSink);
+            frame += "\x1B[0m\x1B[K\n";
         }
-        written = WriteAll(frame.bytes);
+        written = WriteAll(frame);
         drawn = true;
         next.tv_nsec += step;
         if (next.tv_nsec >= 1'000'000'000L) {

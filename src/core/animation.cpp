@@ -1,5 +1,6 @@
 #include "core/animation.h"
 
+#include "core/bytesinks.h"
 #include "core/colorspace.h"
 #include "core/utf8.h"
 
@@ -119,33 +120,6 @@ std::vector<GradientOptions> FrameOptions(const GradientOptions& options, std::u
 
 namespace {
 
-// Appends to a string, for YamlQuoted.
-class AppendingByteSink final : public ByteSink {
-public:
-    std::string text;
-    std::span<char> Room(std::size_t bytes) override {
-        text.resize(m_used + bytes);
-        return {text.data() + m_used, bytes};
-    }
-    void Commit(std::size_t bytes) override {
-        m_used += bytes;
-        text.resize(m_used);
-    }
-
-private:
-    std::size_t m_used = 0;
-};
-
-// Appends `bytes` to `sink`.
-void Append(ByteSink& sink, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const std::size_t n = std::min(bytes.size(), kLargestRoom);
-        std::memcpy(sink.Room(n).data(), bytes.data(), n);
-        sink.Commit(n);
-        bytes.remove_prefix(n);
-    }
-}
-
 // The length of the sequence at `c` that YAML must see escaped (1 .. 3 bytes), what its escape
 // is, or 0 for a byte written as it is; -1 when the sequence may be one but is cut short.
 int EscapeAt(const unsigned char* c, std::size_t left, std::string& escape) {
@@ -206,14 +180,14 @@ int EscapeAt(const unsigned char* c, std::size_t left, std::string& escape) {
 } // namespace
 
 void YamlQuotingSink::Open() {
-    Append(m_out, "\"");
+    PutBytes("\"", m_out);
 }
 
 void YamlQuotingSink::Close() {
     if (m_held > 0) // a cut character that never went on: as it is (not valid UTF-8 anyway)
         Put({m_room, m_held});
     m_held = 0;
-    Append(m_out, "\"");
+    PutBytes("\"", m_out);
 }
 
 std::span<char> YamlQuotingSink::Room(std::size_t) {
@@ -247,22 +221,8 @@ void YamlQuotingSink::Commit(std::size_t bytes) {
 }
 
 void YamlQuotingSink::Put(std::string_view bytes) {
-    Append(m_out, bytes);
+    PutBytes(bytes, m_out);
 }
-
-namespace {
-
-// Takes markup and keeps none of it: a line's frames are first only checked.
-class DiscardingByteSink final : public ByteSink {
-public:
-    std::span<char> Room(std::size_t) override { return m_room; }
-    void Commit(std::size_t) override {}
-
-private:
-    char m_room[kLargestRoom];
-};
-
-} // namespace
 
 FrameWriter::FrameWriter(const std::vector<GradientOptions>& frames, const OuterAttributes& outer,
                          std::optional<std::uint64_t> maxLength, const LengthMeasure& measure,
@@ -277,7 +237,7 @@ FrameWriter::~FrameWriter() = default;
 
 LineStatus FrameWriter::Write(std::string_view line, ByteSink& sink) {
     if (m_checkFirst) {
-        DiscardingByteSink nowhere;
+        DiscardingByteSink nowhere; // a line is first only checked
         for (std::size_t k = 0; k < m_writers.size(); ++k) {
             const LineStatus status = m_writers[k]->Write(line, nowhere);
             if (status != LineStatus::Written) {
@@ -304,11 +264,11 @@ LineStatus FrameWriter::WriteFrames(std::string_view line, ByteSink& sink) {
     // character the format cannot write), and then before anything is written: every frame
     // has the same text and format.
     if (m_list == FrameList::Yaml && !m_firstLine)
-        Append(sink, "---\n");
+        PutBytes("---\n", sink);
     for (std::size_t k = 0; k < m_writers.size(); ++k) {
         LineStatus status = LineStatus::Written;
         if (m_list == FrameList::Yaml) {
-            Append(sink, "  - ");
+            PutBytes("  - ", sink);
             YamlQuotingSink quoting(sink);
             quoting.Open();
             status = m_writers[k]->Write(line, quoting);
@@ -321,7 +281,7 @@ LineStatus FrameWriter::WriteFrames(std::string_view line, ByteSink& sink) {
             m_message = m_writers[k]->message();
             return status;
         }
-        Append(sink, "\n");
+        PutBytes("\n", sink);
     }
     m_firstLine = false;
     return LineStatus::Written;
@@ -332,12 +292,13 @@ std::string YamlQuoted(std::u16string_view text) {
 }
 
 std::string YamlQuoted(std::string_view utf8Text) {
-    AppendingByteSink out;
+    std::string quoted;
+    StringByteSink out(quoted);
     YamlQuotingSink quoting(out);
     quoting.Open();
-    Append(quoting, utf8Text);
+    PutBytes(utf8Text, quoting);
     quoting.Close();
-    return std::move(out.text);
+    return quoted;
 }
 
 } // namespace kirumeo::core

@@ -1,5 +1,6 @@
 #include "core/gradient.h"
 
+#include "core/bytesinks.h"
 #include "core/colorcode.h"
 #include "core/markupformat.h"
 #include "core/utf16.h"
@@ -662,9 +663,6 @@ void WriteGradientMarkup(std::u16string_view sourceText, std::u16string_view sta
         sink.Write(closing);
 }
 
-namespace {
-
-// Copies `bytes` into the sink, in as many lends of room as it takes.
 void PutBytes(std::string_view bytes, ByteSink& sink) {
     while (!bytes.empty()) {
         const std::span<char> room = sink.Room(std::min(bytes.size(), kLargestRoom));
@@ -674,8 +672,6 @@ void PutBytes(std::string_view bytes, ByteSink& sink) {
         bytes.remove_prefix(n);
     }
 }
-
-} // namespace
 
 void WriteGradientMarkupUtf8(std::string_view text, ColorValue startColor, ColorValue endColor,
                              const OuterAttributes& outer, ByteSink& sink) {

@@ -1,5 +1,6 @@
 #include "core/linewriter.h"
 
+#include "core/bytesinks.h"
 #include "core/detail/gradientsampling.h"
 #include "core/detail/markupout.h"
 #include "core/detail/preparedmarkup.h"
@@ -83,39 +84,9 @@ private:
     utf8::Utf8Encoder m_encoder;
 };
 
-// Collects what is written into one string, up to `limit` bytes; beyond, it keeps nothing
-// more and is full.
-class StringByteSink final : public ByteSink {
-public:
-    StringByteSink(std::string& text, std::size_t limit) : m_text(text), m_limit(limit) {}
-    std::span<char> Room(std::size_t) override { return m_room; }
-    void Commit(std::size_t bytes) override {
-        m_full = m_full || bytes > m_limit - m_text.size();
-        if (!m_full)
-            m_text.append(m_room.data(), bytes);
-    }
-    bool full() const { return m_full; }
-
-private:
-    std::string& m_text;
-    std::size_t m_limit;
-    bool m_full = false;
-    std::array<char, kLargestRoom> m_room{};
-};
-
 // The length of the UTF-8 sequence whose lead byte is `lead` (the bytes are valid UTF-8).
 std::size_t SequenceLength(unsigned char lead) {
     return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-}
-// Copies `bytes` into the sink, in as many lends of room as it takes.
-void PutBytes(std::string_view bytes, ByteSink& sink) {
-    while (!bytes.empty()) {
-        const std::span<char> room = sink.Room(std::min(bytes.size(), kLargestRoom));
-        const std::size_t n = std::min(bytes.size(), room.size());
-        std::memcpy(room.data(), bytes.data(), n);
-        sink.Commit(n);
-        bytes.remove_prefix(n);
-    }
 }
 
 // The code point U+0080 .. U+00FF of the two bytes at `bytes` (a lead byte C2 or C3).

@@ -5,6 +5,7 @@
 set(kirumeo_core_sources
   animation.cpp
   animation.h
+  bytesinks.h
   colorcode.cpp
   colorcode.h
   colorspace.cpp

@@ -1,6 +1,7 @@
 #include "ui/outputcommand.h"
 
 #include "core/animation.h"
+#include "core/bytesinks.h"
 #include "core/colorspace.h"
 #include "core/gradient.h"
 #include "core/markupformat.h"
@@ -69,17 +70,6 @@ std::u16string buildWindowMarkup(const OutputRequest& request, const settings::S
 
 namespace {
 
-// Collects UTF-8 markup, for the frames.
-class ByteString final : public core::ByteSink {
-public:
-    std::string bytes;
-    std::span<char> Room(std::size_t) override { return m_room; }
-    void Commit(std::size_t n) override { bytes.append(m_room, n); }
-
-private:
-    char m_room[core::kLargestRoom];
-};
-
 std::optional<std::uint64_t> WindowLimit(const settings::Settings& settings) {
     if (!settings.gradient.fitsToLimit())
         return std::nullopt;
@@ -99,15 +89,16 @@ std::optional<std::u16string> buildWindowFrames(const OutputRequest& request,
         return std::nullopt;
     core::FrameWriter writer(frames, request.outer, WindowLimit(settings), {},
                              settings.gradient.frameList);
-    ByteString out;
+    std::string bytes;
+    core::StringByteSink out(bytes);
     if (writer.Write(kirumeo::utf8::FromUtf16(request.text.toStdU16String()), out) !=
         core::LineStatus::Written) {
         failedFrame = writer.failedFrame() + 1;
         return std::nullopt;
     }
-    if (!out.bytes.empty() && out.bytes.back() == '\n')
-        out.bytes.pop_back();
-    return kirumeo::utf8::ToUtf16(out.bytes).value_or(std::u16string());
+    if (!bytes.empty() && bytes.back() == '\n')
+        bytes.pop_back();
+    return kirumeo::utf8::ToUtf16(bytes).value_or(std::u16string());
 }
 
 std::vector<core::GradientOptions> windowFrameOptions(const OutputRequest& request,
