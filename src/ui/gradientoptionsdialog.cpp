@@ -15,6 +15,7 @@
 #include "ui/favouriteactions.h"
 #include "ui/favouritedialogs.h"
 #include "ui/gradientoptionsmodel.h"
+#include "ui/language.h"
 #include "ui/mainwindow.h"
 #include "ui/outputcommand.h"
 #include "ui/stoprow.h"
@@ -399,37 +400,26 @@ void GradientOptionsDialog::addFavouriteRows(QFormLayout& form) {
 }
 
 void GradientOptionsDialog::addChoiceRows(QFormLayout& form) {
+    // The spaces and formats by the names their rows give them.
+    std::vector<std::pair<int, QString>> spaces;
+    for (const core::ColorSpaceRow& row : core::ColorSpaceRows())
+        spaces.emplace_back(static_cast<int>(row.space), InLanguage(row.labelJa, row.labelEn));
     m_spaceCombo = addCombo(tr("色空間"),
                             tr("色と色の間をどの色空間で混ぜるかを選びます。classic は 2 色だけの"
                                "従来の計算で、中間の色があるときは sRGB で混ぜます。OKLab は"
                                "明るさが均等に変わります"),
-                            {{static_cast<int>(ColorSpace::Classic), tr("classic（従来の計算）")},
-                             {static_cast<int>(ColorSpace::Srgb), QStringLiteral("sRGB")},
-                             {static_cast<int>(ColorSpace::Linear), tr("リニア sRGB")},
-                             {static_cast<int>(ColorSpace::Oklab), QStringLiteral("OKLab")},
-                             {static_cast<int>(ColorSpace::Oklch), QStringLiteral("OKLCH")},
-                             {static_cast<int>(ColorSpace::Hsl), QStringLiteral("HSL")}});
+                            spaces);
     addChoiceRow(form, tr("色空間(&S):"), m_spaceCombo);
-    m_formatCombo = addCombo(
-        tr("出力形式"),
-        tr("色を付ける書き方を選びます。FONT と span 以外は HTML ではないため、"
-           "結果ウィンドウではプレビューできません"),
-        {{static_cast<int>(MarkupFormat::Font), tr("<FONT> タグ（従来）")},
-         {static_cast<int>(MarkupFormat::Span), tr("<span style> タグ")},
-         {static_cast<int>(MarkupFormat::Bbcode), QStringLiteral("BBCode [color]")},
-         {static_cast<int>(MarkupFormat::MiniMessage), QStringLiteral("MiniMessage <#RRGGBB>")},
-         {static_cast<int>(MarkupFormat::MiniMessageGradient),
-          tr("MiniMessage <gradient>（短い形）")},
-         {static_cast<int>(MarkupFormat::AmpHex), tr("&#RRGGBB（プラグインの色コード）")},
-         {static_cast<int>(MarkupFormat::AmpX), tr("&x&R&R&G&G&B&B（Bukkit の 16 進形式）")},
-         {static_cast<int>(MarkupFormat::SectionX), tr("§x§R§R§G§G§B§B（§ の 16 進形式）")},
-         {static_cast<int>(MarkupFormat::Json), tr("JSON テキスト（/tellraw 用）")},
-         {static_cast<int>(MarkupFormat::Mfm), tr("MFM $[fg.color]（Misskey など）")},
-         {static_cast<int>(MarkupFormat::Ansi256), tr("端末 256 色（ANSI）")},
-         {static_cast<int>(MarkupFormat::Ansi16), tr("端末 16 色（ANSI）")},
-         {static_cast<int>(MarkupFormat::Discord), tr("Discord の ansi コードブロック（8 色）")},
-         {static_cast<int>(MarkupFormat::Irc), tr("IRC の色コード（99 色）")},
-         {static_cast<int>(MarkupFormat::Template), tr("テンプレート（自由な書式）")}});
+    std::vector<std::pair<int, QString>> formats;
+    for (const MarkupFormat format : settings::kWindowFormats) {
+        const core::FormatRow& row = core::RowOf(format);
+        formats.emplace_back(static_cast<int>(format), InLanguage(row.labelJa, row.labelEn));
+    }
+    m_formatCombo =
+        addCombo(tr("出力形式"),
+                 tr("色を付ける書き方を選びます。FONT と span 以外は HTML ではないため、"
+                    "結果ウィンドウではプレビューできません"),
+                 formats);
     addChoiceRow(form, tr("出力形式(&F):"), m_formatCombo);
     m_unitCombo =
         addCombo(tr("単位"),

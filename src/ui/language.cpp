@@ -8,6 +8,12 @@
 #include <string>
 
 namespace kirumeo::ui {
+namespace {
+
+// The application object's property that says our English translation is installed in it.
+constexpr const char* kEnglishProperty = "kirumeoSpeaksEnglish";
+
+} // namespace
 
 settings::InterfaceLanguage ChosenLanguage(settings::InterfaceLanguage preference,
                                            const QLocale& system) {
@@ -53,7 +59,18 @@ bool UseLanguage(settings::InterfaceLanguage language) {
         return false;
     }
     QCoreApplication::installTranslator(ours);
+    app->setProperty(kEnglishProperty, true);
     return true;
+}
+
+bool SpeaksEnglish() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app != nullptr && app->property(kEnglishProperty).toBool();
+}
+
+QString InLanguage(std::string_view japanese, std::string_view english) {
+    const std::string_view text = SpeaksEnglish() ? english : japanese;
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace kirumeo::ui

@@ -4,7 +4,9 @@
 #include "settings/settings.h"
 
 #include <QLocale>
+#include <QString>
 #include <filesystem>
+#include <string_view>
 
 namespace kirumeo::ui {
 
@@ -25,5 +27,12 @@ settings::InterfaceLanguage StoredLanguage(const std::filesystem::path& path,
 // translators belong to the application object. Returns false when our English could not be
 // loaded, and the windows stay Japanese.
 bool UseLanguage(settings::InterfaceLanguage language);
+
+// Whether the windows speak English: UseLanguage installed our English into this application.
+// For the names the core keeps in both languages (the formats' and colour spaces' rows).
+bool SpeaksEnglish();
+
+// The one of a name's two forms (UTF-8) that the windows speak.
+QString InLanguage(std::string_view japanese, std::string_view english);
 
 } // namespace kirumeo::ui
