@@ -17,6 +17,7 @@
 #include "core/optioncatalogue.h"
 #include "core/presets.h"
 #include "core/shaping.h"
+#include "core/targetlook.h"
 #include "core/utf8.h"
 
 #include <cmath>
@@ -278,6 +279,49 @@ void AppendUnits(std::u16string_view text, const core::GradientOptions& gradient
     }
 }
 
+// A text as a JSON string of ASCII alone: every code unit outside printable ASCII, and the
+// quote and backslash, as \uXXXX, so a lone surrogate crosses as it is.
+void PutJsonString(std::string& out, std::u16string_view text) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    out += '"';
+    for (const char16_t unit : text) {
+        if (unit >= 0x20 && unit < 0x7F && unit != u'"' && unit != u'\\') {
+            out += static_cast<char>(unit);
+            continue;
+        }
+        out += "\\u";
+        for (int shift = 12; shift >= 0; shift -= 4)
+            out += kDigits[(unit >> shift) & 15];
+    }
+    out += '"';
+}
+
+void PutJsonColor(std::string& out, core::ColorValue color) {
+    out += '"';
+    out += kirumeo::utf8::FromUtf16(core::ColorToHtmlCode(color, 1));
+    out += '"';
+}
+
+std::string_view LookName(core::TargetLook look) {
+    switch (look) {
+    case core::TargetLook::Html:
+        return "html";
+    case core::TargetLook::Chat:
+        return "chat";
+    case core::TargetLook::Discord:
+        return "discord";
+    case core::TargetLook::Terminal:
+        return "terminal";
+    case core::TargetLook::Irc:
+        return "irc";
+    case core::TargetLook::Misskey:
+        return "misskey";
+    case core::TargetLook::Page:
+        break;
+    }
+    return "page";
+}
+
 } // namespace
 
 extern "C" {
@@ -383,6 +427,64 @@ const Result* kirumeo_read(const char16_t* text, std::size_t units, const char* 
     const core::ReadSyntax syntax =
         parsed.options.from ? *parsed.options.from : core::DetectSyntax(markup);
     return ReadLineBytes(core::ReadMarkup(markup, syntax), syntax, parsed.options.gradient);
+}
+
+// The markup text[0 .. units) as the target of the options' --format shows it, for the page's
+// previews, in JSON (UTF-8): {"look": the look's word, "cut": whether the markup held more
+// than the preview shows, "panels": [{"behind", "box" (the box's opaque colour), "alpha",
+// "foreground", "shadow", "pixelFont", "monospace", "lines": [[{"text", "color", "shadow"
+// (the shadow's colour, or null), "styles"}]]}]}, colours as "#RRGGBB". No panels for HTML.
+KIRUMEO_EXPORT("kirumeo_preview")
+const Result* kirumeo_preview(const char16_t* text, std::size_t units, const char* options,
+                              std::size_t optionBytes) {
+    const core::CommandParse parsed = Parse(options, optionBytes);
+    if (!parsed.ok())
+        return Failed(parsed.error);
+    const core::MarkupFormat format = parsed.options.gradient.format;
+    const core::TargetLook look = core::LookOf(format);
+    const std::vector<core::PanelLook> panels = core::PanelsOf(look);
+    const core::PreviewText read =
+        panels.empty() ? core::PreviewText{} : core::ReadForPreview({text, units}, format);
+    std::string& out = g_text;
+    out.clear();
+    out += "{\"look\":\"";
+    out += LookName(look);
+    out += read.cut ? "\",\"cut\":true,\"panels\":[" : "\",\"cut\":false,\"panels\":[";
+    for (std::size_t p = 0; p < panels.size(); ++p) {
+        const core::PanelLook& panel = panels[p];
+        out += p == 0 ? "{\"behind\":" : ",{\"behind\":";
+        PutJsonColor(out, panel.behind);
+        out += ",\"box\":";
+        PutJsonColor(out, core::BoxColor(panel));
+        out += ",\"alpha\":" + std::to_string(panel.backgroundAlpha) + ",\"foreground\":";
+        PutJsonColor(out, panel.foreground);
+        out += panel.shadow ? ",\"shadow\":true" : ",\"shadow\":false";
+        out += panel.pixelFont ? ",\"pixelFont\":true" : ",\"pixelFont\":false";
+        out += panel.monospace ? ",\"monospace\":true" : ",\"monospace\":false";
+        out += ",\"lines\":[";
+        for (std::size_t l = 0; l < read.lines.size(); ++l) {
+            const core::ReadLine& line = read.lines[l];
+            out += l == 0 ? "[" : ",[";
+            for (std::size_t s = 0; s < line.spans.size(); ++s) {
+                const core::ReadSpan& span = line.spans[s];
+                const core::ColorValue shown = core::ShownColor(panel, span.color);
+                out += s == 0 ? "{\"text\":" : ",{\"text\":";
+                PutJsonString(out, std::u16string_view(line.text).substr(span.start, span.length));
+                out += ",\"color\":";
+                PutJsonColor(out, shown);
+                out += ",\"shadow\":";
+                if (panel.shadow)
+                    PutJsonColor(out, core::ShadowOf(shown));
+                else
+                    out += "null";
+                out += ",\"styles\":" + std::to_string(span.styles) + "}";
+            }
+            out += "]";
+        }
+        out += "]}";
+    }
+    out += "]}";
+    return Done(out.data(), out.size());
 }
 
 // The stops of a stop list as --stops reads it, as StopLines writes them; or --stops's

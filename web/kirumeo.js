@@ -1,6 +1,6 @@
 // Kirumeo's core as a JavaScript API: the same markup, byte for byte, as kirumeo-cli writes.
-// This file is the body of kirumeo.mjs (which exports load, build, units, fit, read, frames,
-// frameUnits, parseStops, reverseStops and describe) and of the page's script; assemble.mjs
+// This file is the body of kirumeo.mjs (which exports load, build, units, fit, read, preview,
+// frames, frameUnits, parseStops, reverseStops and describe) and of the page's script; assemble.mjs
 // puts the WebAssembly module in front of it as kirumeoWasm, the gzipped module as a base64
 // text, so neither needs to fetch anything.
 //
@@ -335,6 +335,35 @@ function read(markup, options) {
       noStops: stops.length > 0 ? null : noStops,
       fence,
     };
+  });
+}
+
+// The markup as the target of `format` (a --format word, or options with format) shows it,
+// line by line ("\n" between lines): { look, cut, panels }. look is 'chat', 'discord',
+// 'terminal', 'irc', 'misskey', 'page' or 'html' (no panels: a browser shows HTML as it is);
+// cut is true when the markup held more than a preview shows. Each panel is
+//   { behind, box, alpha,    the box's colour over what lies behind it, at alpha of 255
+//     foreground,            the colour of text without one
+//     shadow, pixelFont, monospace,
+//     lines: [[{ text, color, shadow, bold, italic, underline, strike, obfuscated }]] }
+// with the colours the panel shows ('#RRGGBB'; shadow null on panels without one).
+function preview(markup, format) {
+  const given = typeof format === 'string' ? { format } : format || {};
+  return kirumeoCall('kirumeo_preview', markup, given, (at, bytes) => {
+    const shown = JSON.parse(kirumeoUtf8Decoder.decode(new Uint8Array(kirumeoMemory(), at, bytes)));
+    for (const panel of shown.panels) {
+      panel.lines = panel.lines.map((line) =>
+        line.map(({ styles, ...run }) => ({
+          ...run,
+          bold: (styles & 1) !== 0,
+          italic: (styles & 2) !== 0,
+          underline: (styles & 4) !== 0,
+          strike: (styles & 8) !== 0,
+          obfuscated: (styles & 16) !== 0,
+        })),
+      );
+    }
+    return shown;
   });
 }
 

@@ -90,6 +90,28 @@ const strings = {
     fitStretches: (n, worst) =>
       `（${n} 区間に分けて 1 色ずつに縮めました。元の色からのずれは最大 ΔE ${worst}）`,
     preview: 'プレビュー',
+    look: '出力先での見え方',
+    lookCut: '長いため、初めの部分だけを表示しています。',
+    lookPanels: {
+      chat: ['チャット', '16 色だけの古いクライアント'],
+      discord: ['Discord（ダークテーマのコードブロック）'],
+      terminal: ['端末（黒い背景）', '端末（白い背景）'],
+      irc: ['IRC クライアント'],
+      misskey: ['Misskey のノート'],
+      page: ['ページ'],
+    },
+    pasteLegend: '貼り付けて読み込む',
+    pasteLabel: 'ほかで作ったグラデーションのマークアップ（どの形式でも）',
+    pasteRead: '読み込む',
+    pasteEmpty: 'マークアップを貼り付けてから「読み込む」を押してください。',
+    pasteRead1: (format, n) => `${format} として読み込み、テキストと ${n} 色を入れました。`,
+    pasteNoColours: (format) => `${format} として読み込み、テキストを入れました。色はありませんでした。`,
+    pasteNoStops: (format, why) =>
+      `${format} として読み込み、テキストを入れました。色はグラデーションにできなかったため、元のままです（${why}）。`,
+    pasteOtherLines: (n) => `グラデーションは 1 行目の色から作りました（色のある行はほかに ${n} 行あります）。`,
+    pasteKept: (list, more) =>
+      `次の部分は読めなかったため、文字としてテキストに残しました: ${list}` + (more ? ` ほか ${more} か所` : ''),
+    pasteKeptAt: (line, column, what) => `${line} 行目 ${column} 文字目（${what}）`,
     backgroundWhite: '背景: 白',
     backgroundBlack: '背景: 黒',
     backgroundLabel: 'プレビューの背景を黒にする',
@@ -192,6 +214,28 @@ const strings = {
     fitStretches: (n, worst) =>
       ` (shrunk to ${n} stretches of one colour, at most ΔE ${worst} from the colours)`,
     preview: 'Preview',
+    look: 'As its destination shows it',
+    lookCut: 'Too long: only its beginning is shown.',
+    lookPanels: {
+      chat: ['Chat', 'An older client (16 colours only)'],
+      discord: ['Discord (dark theme code block)'],
+      terminal: ['Terminal (black background)', 'Terminal (white background)'],
+      irc: ['IRC client'],
+      misskey: ['Misskey note'],
+      page: ['Page'],
+    },
+    pasteLegend: 'Paste and read',
+    pasteLabel: 'Markup of a gradient made elsewhere (any format)',
+    pasteRead: 'Read',
+    pasteEmpty: 'Paste markup first, then press Read.',
+    pasteRead1: (format, n) => `Read as ${format}: the text and ${n} colours are filled in.`,
+    pasteNoColours: (format) => `Read as ${format}: the text is filled in. It had no colours.`,
+    pasteNoStops: (format, why) =>
+      `Read as ${format}: the text is filled in. Its colours make no gradient, so the colours stay as they were (${why}).`,
+    pasteOtherLines: (n) => `The gradient comes from the first line's colours (${n} more lines have colours).`,
+    pasteKept: (list, more) =>
+      `These parts could not be read and stay in the text as characters: ${list}` + (more ? ` and ${more} more` : ''),
+    pasteKeptAt: (line, column, what) => `line ${line}, character ${column} (${what})`,
     backgroundWhite: 'Background: white',
     backgroundBlack: 'Background: black',
     backgroundLabel: 'Black background for the preview',
@@ -310,6 +354,12 @@ const controls = {
   meter: $('meter'),
   background: $('background'),
   preview: $('preview'),
+  lookPart: $('look-part'),
+  look: $('look'),
+  lookCut: $('look-cut'),
+  paste: $('paste'),
+  pasteRead: $('paste-read'),
+  pasteNote: $('paste-note'),
   source: $('source'),
   wrapSource: $('wrap-source'),
   copy: $('copy'),
@@ -628,6 +678,147 @@ function paintPreview(options, sourceLines, unitsOf = (line) => units(line, opti
   preview.style.fontFamily = controls.face.value ? `"${controls.face.value.replace(/["\\]/g, '')}", sans-serif` : '';
 }
 
+// ---- the markup as its destination shows it -----------------------------------------------
+
+let shownLook = null; // what paintLook drew last
+let obfuscationTimer = null;
+const obfuscationGlyphs = 'ABCDEFGHJKLMNOPQRSTUVWXYZabdeghnopqsuwxyz0123456789#$%&?@';
+
+// Each obfuscated run takes new glyphs, one for each character but blanks, as the chat draws it.
+function obfuscate() {
+  for (const run of controls.look.querySelectorAll('.obfuscated')) {
+    const text = [...run.dataset.text]
+      .map((c) => (/\s/.test(c) ? c : obfuscationGlyphs[Math.floor(Math.random() * obfuscationGlyphs.length)]))
+      .join('');
+    run.textContent = text;
+  }
+}
+
+// The markup drawn in its destination's look, built anew from the core's panels; the runs'
+// text is set as text, never as markup.
+function paintLook(written, format) {
+  let shown;
+  try {
+    shown = preview(written, format);
+  } catch {
+    shown = { look: 'html', cut: false, panels: [] };
+  }
+  shownLook = shown;
+  controls.lookPart.hidden = shown.panels.length === 0;
+  controls.lookCut.hidden = !shown.cut;
+  controls.look.replaceChildren();
+  let obfuscated = false;
+  shown.panels.forEach((panel, index) => {
+    const figure = document.createElement('figure');
+    figure.className = `look-panel look-${shown.look}`;
+    const caption = document.createElement('figcaption');
+    caption.textContent = (t('lookPanels')[shown.look] || [])[index] || '';
+    const scene = document.createElement('div');
+    scene.className = panel.alpha < 255 ? 'look-scene' : 'look-scene opaque';
+    scene.style.backgroundColor = panel.behind;
+    const box = document.createElement('div');
+    box.className = 'look-box';
+    box.dataset.panel = String(index);
+    box.style.backgroundColor = panel.box;
+    box.style.color = panel.foreground;
+    if (panel.pixelFont) box.classList.add('pixel');
+    else if (panel.monospace) box.classList.add('mono');
+    for (const line of panel.lines) {
+      const div = document.createElement('div');
+      div.className = 'look-line';
+      for (const run of line) {
+        const span = document.createElement('span');
+        span.textContent = run.text;
+        span.style.color = run.color;
+        if (run.shadow) span.style.textShadow = `1px 1px 0 ${run.shadow}`;
+        if (run.bold) span.style.fontWeight = 'bold';
+        if (run.italic) span.style.fontStyle = 'italic';
+        const lines = [run.underline ? 'underline' : '', run.strike ? 'line-through' : ''].filter((x) => x);
+        if (lines.length) span.style.textDecoration = lines.join(' ');
+        if (run.obfuscated) {
+          span.classList.add('obfuscated');
+          span.dataset.text = run.text;
+          obfuscated = true;
+        }
+        div.append(span);
+      }
+      if (line.length === 0) div.append(document.createElement('br'));
+      box.append(div);
+    }
+    scene.append(box);
+    figure.append(caption, scene);
+    controls.look.append(figure);
+  });
+  if (obfuscated) obfuscate();
+  if (obfuscated && !obfuscationTimer) obfuscationTimer = setInterval(obfuscate, 80);
+  if (!obfuscated && obfuscationTimer) {
+    clearInterval(obfuscationTimer);
+    obfuscationTimer = null;
+  }
+}
+
+// ---- reading pasted markup --------------------------------------------------------------
+
+// Reads the pasted markup line by line, the reader each line's codes call for, and fills the
+// text with what it says, the colours with the stops of the first coloured line's gradient (in
+// the space chosen; classic, which takes two colours alone, becomes srgb), and the styles every
+// stretch of it shares. What could not be read stays in the text and is named in the note.
+function readPasted() {
+  const pasted = controls.paste.value;
+  if (pasted.trim() === '') {
+    controls.pasteNote.textContent = t('pasteEmpty');
+    return;
+  }
+  const given = { from: 'auto' };
+  if (controls.space.value) given.space = controls.space.value;
+  if (controls.unit.value !== offer.units[0]) given.unit = controls.unit.value;
+  if (controls.skipSpaces.checked) given.spaces = 'skip';
+  const readLines = pasted.split(/\r?\n/).map((line) => readLine(line, given));
+  const shown = readLines.filter((r) => !r.fence);
+  const coloured = shown.filter((r) => r.spans.some((s) => s.color !== null));
+  const notes = [];
+  const first = coloured[0] || shown[0] || readLines[0];
+  const format = first ? first.format : 'plain';
+  controls.text.value = shown.map((r) => r.text).join('\n');
+  if (coloured.length === 0) {
+    notes.push(t('pasteNoColours', format));
+  } else if (coloured[0].stops) {
+    stops = coloured[0].stops.map((s) => ({ color: s.color, position: s.position === null ? '' : String(s.position) }));
+    if (!controls.space.value || controls.space.value === 'classic') controls.space.value = 'srgb';
+    controls.preset.value = '';
+    renderStops();
+    notes.push(t('pasteRead1', format, stops.length));
+    if (coloured.length > 1) notes.push(t('pasteOtherLines', coloured.length - 1));
+  } else {
+    notes.push(t('pasteNoStops', format, coloured[0].noStops));
+  }
+  // A style every stretch with text has is the text's style.
+  const stretches = shown.flatMap((r) => r.spans.filter((s) => r.text.substr(s.start, s.length).trim() !== ''));
+  for (const box of document.querySelectorAll('[data-flag]')) {
+    const flag = box.dataset.flag;
+    if (flag === 'accessible') continue;
+    box.checked = stretches.length > 0 && stretches.every((s) => s[flag]);
+  }
+  const kept = [];
+  let more = 0;
+  readLines.forEach((r, n) => {
+    for (const piece of r.kept) kept.push(t('pasteKeptAt', n + 1, piece.at + 1, piece.what));
+    more += r.moreKept;
+  });
+  if (kept.length > 0) notes.push(t('pasteKept', kept.slice(0, 8).join('、'), more + Math.max(0, kept.length - 8)));
+  controls.pasteNote.textContent = notes.join(' ');
+  update();
+}
+
+function readLine(line, given) {
+  try {
+    return read(line, given);
+  } catch (error) {
+    // The page's own options are always good; a trap leaves the line as text.
+    return { format: 'plain', text: line, spans: [], kept: [{ at: 0, length: line.length, what: error.message }], moreKept: 0, stops: null, noStops: error.message, fence: false };
+  }
+}
+
 // Builds every line again and shows the result; a wrong option shows the core's message and
 // leaves the last good output in place.
 function update() {
@@ -664,6 +855,7 @@ function update() {
   showStale(false);
   controls.source.value = markup;
   controls.meter.textContent = t('meter', markup.length) + fitNote(options, sourceLines);
+  if (options.frames === undefined) paintLook(markup, controls.format.value);
 }
 
 // ---- frames of a moving gradient ----------------------------------------------------------
@@ -1078,6 +1270,7 @@ function start() {
     paintBackgroundButton();
   });
   controls.copy.addEventListener('click', copy);
+  controls.pasteRead.addEventListener('click', readPasted);
   controls.frames.addEventListener('input', update);
   controls.framesAs.addEventListener('change', update);
   controls.sweep.addEventListener('change', update);

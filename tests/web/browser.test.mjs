@@ -560,6 +560,104 @@ describe('the page in Chromium', () => {
     await page.select('#frames-as', 'lines');
   });
 
+  it('shows the markup as its destination does: the chat with its shadow beside the 16-colour client, a terminal, the code block', async () => {
+    await page.click('#reset');
+    await retype('#further', '');
+    for (const box of await page.$$('[data-flag]:checked')) await box.click();
+    await retype('#text', '■■');
+    await retype('#stops li:first-child .hex', '#FF0000');
+    await retype('#stops li:last-child .hex', '#00FF00');
+    await page.select('#space', 'srgb');
+    await page.select('#format', 'minimessage');
+    assert.equal(await value('#source'), '<#FF0000>■<#00FF00>■');
+    assert.equal(await page.$eval('#look-part', (e) => e.hidden), false);
+    const captions = await page.$$eval('#look figcaption', (list) => list.map((e) => e.textContent));
+    // The page speaks English since the switch above.
+    assert.deepEqual(captions, ['Chat', 'An older client (16 colours only)']);
+    const run = (panel, n) => `#look .look-box[data-panel="${panel}"] span:nth-child(${n})`;
+    // The chat's box: black at half over the scene (#78A7FF), worked by hand.
+    const box = [0x3c, 0x53, 0x7f];
+    const { list: corner } = await pixels(await page.$eval(run(0, 1), (e) => {
+      const r = e.parentElement.parentElement.getBoundingClientRect();
+      return { x: r.x + 1, y: r.y + 1, width: 1, height: 1 };
+    }));
+    assert.deepEqual(corner[0], box);
+    // Each unit its colour on the new client and the nearest of the 16 on the old one.
+    assert.equal(await inkOf(run(0, 1), box), '#FF0000');
+    assert.equal(await inkOf(run(0, 2), box), '#00FF00');
+    assert.equal(await inkOf(run(1, 1), box), '#AA0000');
+    assert.equal(await inkOf(run(1, 2), box), '#00AA00');
+    // The shadow: below the red square's last full row, a pixel of red and its quarter only,
+    // no trace of the box's green and blue; without the shadow the box would show there.
+    for (const [panel, full] of [[0, 0xf0], [1, 0xa5]]) {
+      const rect = await page.$eval(run(panel, 1), (e) => {
+        const r = e.getBoundingClientRect();
+        return { x: Math.floor(r.x + r.width / 2), y: Math.floor(r.y), width: 1, height: Math.ceil(r.height) + 4 };
+      });
+      const { list: column } = await pixels(rect);
+      const last = column.findLastIndex((p) => p[0] >= full && p[1] <= 3 && p[2] <= 3);
+      assert.ok(last >= 0 && last + 1 < column.length, `panel ${panel}: the square is found`);
+      const [r, g, b] = column[last + 1];
+      assert.ok(g <= 3 && b <= 3 && r >= 0x28, `panel ${panel}: shadow below the square, got ${column[last + 1]}`);
+    }
+
+    await page.select('#format', 'ansi');
+    assert.deepEqual(await page.$$eval('#look figcaption', (list) => list.map((e) => e.textContent)),
+      ['Terminal (black background)', 'Terminal (white background)']);
+    assert.equal(await inkOf(run(0, 1), [0, 0, 0]), '#FF0000');
+    assert.equal(await inkOf(run(1, 2), [255, 255, 255]), '#00FF00');
+    // The code block shows the nearest of its 8 colours (red is 31, #DC322F).
+    await page.select('#format', 'discord');
+    assert.equal(await inkOf(run(0, 1), [0x2b, 0x2d, 0x31]), '#DC322F');
+    // HTML is the preview above; no panels.
+    await page.select('#format', 'span');
+    assert.equal(await page.$eval('#look-part', (e) => e.hidden), true);
+  });
+
+  it('shows obfuscated text as changing glyphs, and markup as text', async () => {
+    await page.select('#format', 'amp-hex');
+    await page.click('#style-obfuscated');
+    const glyphs = () => page.$eval('#look .look-box[data-panel="0"] .obfuscated', (e) => e.textContent);
+    const seen = new Set();
+    await until(async () => {
+      seen.add(await glyphs());
+      return seen.size >= 3;
+    }, 'obfuscated glyphs to change');
+    await page.click('#style-obfuscated');
+    await page.select('#format', 'minimessage');
+    await retype('#text', '<b>x</b><img src=x>');
+    assert.equal(await page.$$eval('#look img, #look b', (e) => e.length), 0);
+    assert.equal(await page.$eval('#look .look-box[data-panel="0"]', (e) => e.textContent), '<b>x</b><img src=x>');
+  });
+
+  it('reads pasted markup back into the text, the colours and the space, and says what stayed text', async () => {
+    const made = cliMarkup('Hello, gradient world', ['--stops', '#D02030,#1060C0', '--space', 'srgb', '--format', 'amp-hex']);
+    await page.click('#reset');
+    await retype('#paste', made);
+    await page.click('#paste-read');
+    assert.equal(await value('#text'), 'Hello, gradient world');
+    assert.equal(await page.$$eval('#stops .hex', (list) => list.map((e) => e.value).join(',')), '#D02030,#1060C0');
+    assert.equal(await value('#space'), 'srgb');
+    assert.match(await text('#paste-note'), /^Read as legacy: the text and 2 colours are filled in\./);
+    // Written again in another format, it is the gradient the command line writes.
+    await page.select('#format', 'minimessage-gradient');
+    assert.equal(await value('#source'),
+      cliMarkup('Hello, gradient world', ['--stops', '#D02030,#1060C0', '--space', 'srgb', '--format', 'minimessage-gradient']));
+
+    // A tag the reader does not know stays in the text, and the note says where; bold read.
+    await retype('#paste', '<bold><#FF0000>a<wobble>b');
+    await page.click('#paste-read');
+    assert.equal(await value('#text'), 'a<wobble>b');
+    assert.equal(await page.$eval('#style-bold', (e) => e.checked), true);
+    assert.match(await text('#paste-note'), /line 1, character 17 \(an unknown MiniMessage tag\)/);
+    // Nothing pasted: said so, nothing changed.
+    await retype('#paste', '');
+    await page.click('#paste-read');
+    assert.equal(await value('#text'), 'a<wobble>b');
+    assert.equal(await text('#paste-note'), 'Paste markup first, then press Read.');
+    await page.click('#style-bold');
+  });
+
   it('works served by a static server as well', async () => {
     await open(`${serverUrl}/`);
     await retype('#text', 'ab');
