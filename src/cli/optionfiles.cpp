@@ -249,7 +249,7 @@ std::string Zsh() {
         "_arguments -S \\\n";
     for (const OptionEntry& entry : core::OptionCatalogue()) {
         const std::string help = ZshDescription(core::HelpLine(entry));
-        std::string spec;
+        std::string argument;
         if (entry.shortName != '\0') {
             // '(-h --help)'{-h,--help}'[...]': either name, and neither again after one.
             const std::string shortName = {'-', entry.shortName};
@@ -258,39 +258,39 @@ std::string Zsh() {
                   entry.name, std::string_view(")'{"), std::string_view(shortName),
                   std::string_view(","), entry.name, std::string_view("}'["),
                   std::string_view(help), std::string_view("]'")})
-                spec += part;
+                argument += part;
         } else {
             const bool repeated = entry.value == OptionValue::File;
-            spec = repeated ? "'*" : "'";
-            spec += entry.name;
-            spec += entry.takesValue() ? "=[" : "[";
-            spec += help + "]";
+            argument = repeated ? "'*" : "'";
+            argument += entry.name;
+            argument += entry.takesValue() ? "=[" : "[";
+            argument += help + "]";
             if (entry.takesValue()) {
-                spec += ":" + std::string(entry.valueName) + ":";
+                argument += ":" + std::string(entry.valueName) + ":";
                 switch (entry.value) {
                 case OptionValue::File:
-                    spec += "_files";
+                    argument += "_files";
                     break;
                 case OptionValue::Preset:
-                    spec += "_kirumeo_cli_presets";
+                    argument += "_kirumeo_cli_presets";
                     break;
                 case OptionValue::Encoding:
-                    spec += "_kirumeo_cli_encodings";
+                    argument += "_kirumeo_cli_encodings";
                     break;
                 default:
                     if (entry.words.empty()) {
-                        spec += " ";
+                        argument += " ";
                     } else {
-                        spec += "(";
+                        argument += "(";
                         for (std::size_t i = 0; i < entry.words.size(); ++i)
-                            spec += (i == 0 ? "" : " ") + std::string(entry.words[i].word);
-                        spec += ")";
+                            argument += (i == 0 ? "" : " ") + std::string(entry.words[i].word);
+                        argument += ")";
                     }
                 }
             }
-            spec += "'";
+            argument += "'";
         }
-        out += "    " + spec + " \\\n";
+        out += "    " + argument + " \\\n";
     }
     out += "    '*:text: '\n";
     return out;

@@ -111,7 +111,8 @@ const options: BuildOptions = { stops: '#FF0000,#0000FF', format: 'minimessage',
 const markup: string = build('Hello', options);
 const first: string | null = units('ab', options)[0].color;
 const names: string[] = describe().formats.map((f) => f.name);
-console.log(markup, first, names);
+const optionNames: string[] = describe().options.map((o) => o.name);
+console.log(markup, first, names, optionNames, describe().spaceLabels['oklch'].ja);
 `);
     assert.equal(good.status, 0, good.stdout + good.stderr);
     const misspelt = compile('misspelt.mts', `
