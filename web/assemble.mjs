@@ -30,7 +30,9 @@ const source = (name) => readFileSync(join(here, name), 'utf8');
 const packed = gzipSync(readFileSync(wasmPath), { level: 9 }).toString('base64');
 const wasm = `const kirumeoWasm = '${packed}';\n`;
 const engine = source('kirumeo.js');
-const module = `${wasm}${engine}\nexport { load, build, units, fit, read, preview, frames, frameUnits, parseStops, reverseStops, describe };\n`;
+const module = `${wasm}${engine}
+export { load, prepare, build, units, fit, read, preview, frames, frameUnits, parseStops, reverseStops, describe };
+`;
 const script = `(() => {\n'use strict';\n${wasm}${engine}\n${source('page.js')}})();\n`;
 const style = source('style.css');
 

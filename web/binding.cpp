@@ -111,9 +111,16 @@ std::vector<core::CommandOption> ReadOptions(const char* block, std::size_t size
 // a line of markup read.
 enum class Making : std::uint8_t { Line, Frames, Reading };
 
-core::CommandParse Parse(const char* block, std::size_t size, Making making = Making::Line) {
-    core::CommandParse parsed =
-        core::ParseCommandOptions(ReadOptions(block, size), core::NewRandomSeed);
+// Whether the parse under way drew a seed for --random (then its result is never reused).
+bool g_seedDrawn = false;
+
+std::uint64_t DrawSeed() {
+    g_seedDrawn = true;
+    return core::NewRandomSeed();
+}
+
+core::CommandParse ParseAnew(const char* block, std::size_t size, Making making) {
+    core::CommandParse parsed = core::ParseCommandOptions(ReadOptions(block, size), DrawSeed);
     if (parsed.unknownPreset)
         parsed.error += ", nor one of your favourites (the module keeps none: give a favourite's "
                         "options themselves)";
@@ -140,6 +147,33 @@ core::CommandParse Parse(const char* block, std::size_t size, Making making = Ma
     else if (options.convert && making != Making::Reading)
         parsed.error = "--from reads markup, and build() writes it: give the markup to read()";
     return parsed;
+}
+
+// The last options block read and what it gave. A page builds line after line under one set
+// of options, and reading them again for every line cost more than a short line's markup; the
+// block is kept as a copy, so the parse never points into memory the caller frees. A parse
+// that drew a seed is not kept: --random without --seed is a new gradient each call.
+struct ParseCache {
+    std::string block;
+    Making making = Making::Line;
+    bool kept = false;
+    core::CommandParse parsed;
+};
+
+ParseCache g_parseCache;
+
+const core::CommandParse& Parse(const char* block, std::size_t size, Making making = Making::Line) {
+    ParseCache& cache = g_parseCache;
+    if (cache.kept && cache.making == making &&
+        std::string_view(cache.block) == std::string_view(block, size))
+        return cache.parsed;
+    cache.kept = false;
+    cache.block.assign(block, size);
+    cache.making = making;
+    g_seedDrawn = false;
+    cache.parsed = ParseAnew(cache.block.data(), cache.block.size(), making);
+    cache.kept = !g_seedDrawn;
+    return cache.parsed;
 }
 
 void AppendLine(std::string& text, std::initializer_list<std::string_view> fields) {
@@ -338,7 +372,7 @@ KIRUMEO_EXPORT("kirumeo_free") void kirumeo_free(void* pointer) {
 KIRUMEO_EXPORT("kirumeo_build")
 const Result* kirumeo_build(const char16_t* text, std::size_t units, const char* options,
                             std::size_t optionBytes) {
-    const core::CommandParse parsed = Parse(options, optionBytes);
+    const core::CommandParse& parsed = Parse(options, optionBytes);
     if (!parsed.ok())
         return Failed(parsed.error);
     if (const std::optional<std::size_t> at =
@@ -358,7 +392,7 @@ const Result* kirumeo_build(const char16_t* text, std::size_t units, const char*
 KIRUMEO_EXPORT("kirumeo_units")
 const Result* kirumeo_units(const char16_t* text, std::size_t units, const char* options,
                             std::size_t optionBytes) {
-    const core::CommandParse parsed = Parse(options, optionBytes);
+    const core::CommandParse& parsed = Parse(options, optionBytes);
     if (!parsed.ok())
         return Failed(parsed.error);
     g_units.clear();
@@ -372,7 +406,7 @@ const Result* kirumeo_units(const char16_t* text, std::size_t units, const char*
 KIRUMEO_EXPORT("kirumeo_frames")
 const Result* kirumeo_frames(const char16_t* text, std::size_t units, const char* options,
                              std::size_t optionBytes) {
-    const core::CommandParse parsed = Parse(options, optionBytes, Making::Frames);
+    const core::CommandParse& parsed = Parse(options, optionBytes, Making::Frames);
     if (!parsed.ok())
         return Failed(parsed.error);
     const core::CommandOptions& given = parsed.options;
@@ -400,7 +434,7 @@ const Result* kirumeo_frames(const char16_t* text, std::size_t units, const char
 KIRUMEO_EXPORT("kirumeo_frame_units")
 const Result* kirumeo_frame_units(const char16_t* text, std::size_t units, const char* options,
                                   std::size_t optionBytes) {
-    const core::CommandParse parsed = Parse(options, optionBytes, Making::Frames);
+    const core::CommandParse& parsed = Parse(options, optionBytes, Making::Frames);
     if (!parsed.ok())
         return Failed(parsed.error);
     const core::CommandOptions& given = parsed.options;
@@ -420,7 +454,7 @@ const Result* kirumeo_frame_units(const char16_t* text, std::size_t units, const
 KIRUMEO_EXPORT("kirumeo_read")
 const Result* kirumeo_read(const char16_t* text, std::size_t units, const char* options,
                            std::size_t optionBytes) {
-    const core::CommandParse parsed = Parse(options, optionBytes, Making::Reading);
+    const core::CommandParse& parsed = Parse(options, optionBytes, Making::Reading);
     if (!parsed.ok())
         return Failed(parsed.error);
     const std::u16string_view markup(text, units);
@@ -527,7 +561,7 @@ const Result* kirumeo_random_stops(const char16_t* text, std::size_t units, cons
 KIRUMEO_EXPORT("kirumeo_fit")
 const Result* kirumeo_fit(const char16_t* text, std::size_t units, const char* options,
                           std::size_t optionBytes) {
-    const core::CommandParse parsed = Parse(options, optionBytes);
+    const core::CommandParse& parsed = Parse(options, optionBytes);
     if (!parsed.ok())
         return Failed(parsed.error);
     g_text.clear();

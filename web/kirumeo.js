@@ -1,7 +1,7 @@
 // Kirumeo's core as a JavaScript API: the same markup, byte for byte, as kirumeo-cli writes.
-// This file is the body of kirumeo.mjs (which exports load, build, units, fit, read, preview,
-// frames, frameUnits, parseStops, reverseStops and describe) and of the page's script; assemble.mjs
-// puts the WebAssembly module in front of it as kirumeoWasm, the gzipped module as a base64
+// This file is the body of kirumeo.mjs (which exports load, prepare, build, units, fit, read,
+// preview, frames, frameUnits, parseStops, reverseStops and describe) and of the page's script;
+// assemble.mjs puts the WebAssembly module in front of it as kirumeoWasm, the gzipped module as a base64
 // text, so neither needs to fetch anything.
 //
 //   import { load, build } from './kirumeo.mjs';
@@ -34,9 +34,21 @@ function kirumeoMemory() {
   return kirumeoInstance.exports.memory.buffer;
 }
 
+// Reads well-formed UTF-16 in one native pass; a lone surrogate makes it throw, where it
+// would otherwise put U+FFFD in its place. Node.js's own buffers copy the units as they are,
+// lone surrogates too, and much faster than its TextDecoder, which browsers have natively.
+const kirumeoUtf16Decoder = new TextDecoder('utf-16le', { fatal: true });
+const kirumeoBuffer = globalThis.process?.versions?.node ? globalThis.Buffer : null;
+
 // The UTF-16 code units at `at` (a byte address), as a string, lone surrogates kept.
 function kirumeoReadUtf16(at, units) {
+  if (kirumeoBuffer) return kirumeoBuffer.from(kirumeoMemory(), at, units * 2).toString('utf16le');
   const view = new Uint16Array(kirumeoMemory(), at, units);
+  try {
+    return kirumeoUtf16Decoder.decode(view);
+  } catch {
+    // A lone surrogate: unit by unit, which keeps it as it is.
+  }
   let text = '';
   for (let i = 0; i < units; i += 8192) {
     text += String.fromCharCode.apply(null, view.subarray(i, Math.min(units, i + 8192)));
@@ -145,13 +157,35 @@ function kirumeoOptionBlock(options) {
   return block;
 }
 
+// Options made ready once for many calls (prepare()): the block the binding reads, and the
+// options themselves, copied so that a later change to the caller's object changes nothing.
+class KirumeoPrepared {
+  constructor(options) {
+    this.options = Object.freeze({ ...(options ?? {}) });
+    this.block = kirumeoOptionBlock(this.options);
+    Object.freeze(this);
+  }
+}
+
+// Options for many calls of build(), units(), fit() and the others: the same as passing the
+// options each time, without writing them out again for each call. The module reads a block
+// of options it has just read only once, so a page that builds line after line under one set
+// of options pays for them once. random without seed still picks a new seed each call.
+function prepare(options) {
+  return options instanceof KirumeoPrepared ? options : new KirumeoPrepared(options);
+}
+
+function kirumeoOptionsOf(options) {
+  return options instanceof KirumeoPrepared ? options.options : options;
+}
+
 // Calls the binding's `name` with the text and the options in the module's memory and hands
 // the result's bytes to `read`; throws the options' message. A trap (memory ran out) leaves a
 // fresh instance behind for the next call.
 function kirumeoCall(name, text, options, read) {
   if (!kirumeoInstance) throw new Error('Kirumeo is not loaded yet: await load() first');
   text = String(text);
-  const block = kirumeoOptionBlock(options);
+  const block = options instanceof KirumeoPrepared ? options.block : kirumeoOptionBlock(options);
   const exports = kirumeoInstance.exports;
   let textAt = 0;
   let blockAt = 0;
@@ -270,7 +304,7 @@ function fit(text, options) {
 //     noStops,            why (one English phrase)
 //     fence }             true for a line that only fences a ```ansi block
 function read(markup, options) {
-  const given = typeof options === 'string' ? { from: options } : options || {};
+  const given = typeof options === 'string' ? { from: options } : options instanceof KirumeoPrepared ? options : options || {};
   return kirumeoCall('kirumeo_read', markup, given, (at, bytes) => {
     const view = new DataView(kirumeoMemory(), at, bytes);
     let offset = 0;
@@ -381,7 +415,7 @@ function frames(text, options) {
 function frameUnits(text, options) {
   return kirumeoCall('kirumeo_frame_units', text, options, (at, bytes) => {
     const all = kirumeoReadUnits(at, bytes);
-    const count = Number(options.frames);
+    const count = Number(kirumeoOptionsOf(options).frames);
     const each = all.length / count;
     const list = [];
     for (let k = 0; k < count; ++k) list.push(all.slice(k * each, (k + 1) * each));

@@ -618,6 +618,14 @@ std::u16string BuildGradientMarkup(std::u16string_view sourceText, std::u16strin
         end = std::copy(closing.begin(), closing.end(), end);
         return static_cast<std::size_t>(end - data);
     });
+#elif defined(_LIBCPP_VERSION)
+    // The same through libc++'s older extension, which grows the string without filling it.
+    markup.__resize_default_init(length);
+    char16_t* const data = markup.data();
+    std::copy(opening.begin(), opening.end(), data);
+    char16_t* end = WriteElements(writer, data + opening.size(), length - opening.size());
+    end = std::copy(closing.begin(), closing.end(), end);
+    markup.__resize_default_init(static_cast<std::size_t>(end - data));
 #else
     markup.reserve(length);
     markup += opening;

@@ -259,6 +259,51 @@ describe('frames of a moving gradient', () => {
   });
 });
 
+// Options made ready once (prepare) stand for the options themselves in every call, however
+// calls under other options come between, and the module reads a block it has just read only
+// once: what it keeps must never leak into a call under other options or of another kind.
+describe('prepared options', () => {
+  it('give what the options give, calls under other options in between', () => {
+    const table = cases.slice(0, 40);
+    const prepared = table.map(([, , options]) => kirumeo.prepare(options));
+    // Each case three ways in turn: prepared, the same options again, and the next case's
+    // options, so that each call follows one under other options.
+    table.forEach(([name, text, options], k) => {
+      const expected = cliMarkup(text, options).toString('utf8');
+      assert.equal(kirumeo.build(text, prepared[k]), expected, `${name}, prepared`);
+      assert.equal(kirumeo.build(text, options), expected, `${name}, as options`);
+      const [, nextText, nextOptions] = table[(k + 1) % table.length];
+      assert.equal(kirumeo.build(nextText, prepared[(k + 1) % table.length]), kirumeo.build(nextText, nextOptions), `${name}, then the next`);
+    });
+  });
+  it('keep what they were made from, whatever the caller changes later', () => {
+    const options = { stops: rgb, format: 'span' };
+    const prepared = kirumeo.prepare(options);
+    options.format = 'bbcode';
+    assert.equal(kirumeo.build('ab', prepared), cliMarkup('ab', { stops: rgb, format: 'span' }).toString('utf8'));
+    assert.equal(prepared.options.format, 'span');
+    assert.equal(kirumeo.prepare(prepared), prepared);
+  });
+  it('answer each kind of call as its own, the same options block or not', () => {
+    const framed = kirumeo.prepare({ stops: rgb, format: 'amp-hex', frames: 3 });
+    assert.equal(kirumeo.frames('abc', framed), cliMarkup('abc', { stops: rgb, format: 'amp-hex', frames: 3 }).toString('utf8') + '\n');
+    assert.throws(() => kirumeo.build('abc', framed), { message: /^--frames makes many frames of a line/ });
+    assert.equal(kirumeo.frameUnits('abc', framed).length, 3);
+    const wrong = kirumeo.prepare({ stops: '#FF0000,blue' });
+    assert.throws(() => kirumeo.build('x', wrong), { message: cliMessage({ stops: '#FF0000,blue' }) });
+    assert.throws(() => kirumeo.units('x', wrong), { message: cliMessage({ stops: '#FF0000,blue' }) });
+    assert.equal(kirumeo.fit('abcdef', kirumeo.prepare({ stops: rgb, maxLength: 80 })).limit, 80);
+  });
+  it('still pick a new seed each call for random without one', () => {
+    const prepared = kirumeo.prepare({ random: true, format: 'span' });
+    const markups = new Set();
+    for (let i = 0; i < 8; ++i) markups.add(kirumeo.build('abcdefgh', prepared));
+    assert.ok(markups.size > 1, 'a new gradient each time');
+    const seeded = kirumeo.prepare({ random: true, seed: 7, format: 'span' });
+    assert.equal(kirumeo.build('abcdefgh', seeded), cliMarkup('abcdefgh', { random: true, seed: 7, format: 'span' }).toString('utf8'));
+  });
+});
+
 describe('the module on its own', () => {
   it('offers the presets kirumeo-cli lists, with their spaces and stops', () => {
     const listed = execFileSync(cli, ['--list-presets'], { encoding: 'utf8' })
