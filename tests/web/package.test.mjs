@@ -105,14 +105,16 @@ console.log(JSON.stringify({
       });
     };
     const good = compile('good.mts', `
-import { load, build, units, describe, type BuildOptions } from 'kirumeo';
+import { load, prepare, build, units, frames, describe, type BuildOptions } from 'kirumeo';
 await load();
 const options: BuildOptions = { stops: '#FF0000,#0000FF', format: 'minimessage', space: 'oklab', merge: true, maxLength: 256, bold: true };
 const markup: string = build('Hello', options);
 const first: string | null = units('ab', options)[0].color;
 const names: string[] = describe().formats.map((f) => f.name);
 const optionNames: string[] = describe().options.map((o) => o.name);
-console.log(markup, first, names, optionNames, describe().spaceLabels['oklch'].ja);
+const prepared = prepare(options);
+const again: string = build('Hello', prepared) + frames('Hi', prepare({ frames: 3 })) + prepared.options.format;
+console.log(markup, first, names, optionNames, describe().spaceLabels['oklch'].ja, again);
 `);
     assert.equal(good.status, 0, good.stdout + good.stderr);
     const misspelt = compile('misspelt.mts', `
