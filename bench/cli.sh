@@ -152,6 +152,11 @@ def cli_cmd(*options):
     return [cli] + colours + list(options)
 
 
+def long_cmd(*options):
+    """For the lines of 100 MB, above the longest line taken by default."""
+    return cli_cmd("--line-limit", "200000000", *options)
+
+
 classic = (cli_cmd(), inp, None)
 print("kirumeo-cli, 100,000 lines of 80 characters, against the classic mode:")
 for label, options, target in [
@@ -194,8 +199,8 @@ print("kirumeo-cli on one line of %.0f MB against cat of its own output, into /d
 for label, options in [("classic", []),
                        ("--space oklab --format span", ["--space", "oklab", "--format", "span"]),
                        ("--format ansi", ["--format", "ansi"])]:
-    run(cli_cmd(*options), long_line, work + "/own.out")
-    row(label, (cli_cmd(*options), long_line, None), (["cat"], work + "/own.out", None), "<= 3x",
+    run(long_cmd(*options), long_line, work + "/own.out")
+    row(label, (long_cmd(*options), long_line, None), (["cat"], work + "/own.out", None), "<= 3x",
         pairs=3, into="/dev/null")
 os.remove(work + "/own.out")
 
@@ -229,7 +234,7 @@ for source, what in [(long_line, "kana and ASCII"), (work + "/ascii.txt", "ASCII
                            ("--format ansi", ["--format", "ansi"]),
                            ("--unit grapheme", ["--unit", "grapheme"]),
                            ("--merge --space oklab", ["--merge", "--space", "oklab"])]:
-        seconds, peak = run(cli_cmd(*options), source, "/dev/null")
+        seconds, peak = run(long_cmd(*options), source, "/dev/null")
         print("  %-44s %6.0f MB  %.2fx the input  (%.2f s)" % (label, peak / 1e6, peak / size,
                                                                 seconds))
         sys.stdout.flush()
