@@ -465,8 +465,8 @@ Do you want to replace it?</translation>
         <translation>Output format</translation>
     </message>
     <message>
-        <source>色を付ける書き方を選びます。FONT と span 以外は HTML ではないため、結果ウィンドウではプレビューできません</source>
-        <translation>Chooses how colours are written. Only FONT and span are HTML; the others cannot be previewed in the result window</translation>
+        <source>色を付ける書き方を選びます。結果ウィンドウの 表示 で、出力先での見え方を確かめられます</source>
+        <translation>Chooses how colours are written. The result window&apos;s Preview shows the output as its destination shows it</translation>
     </message>
     <message>
         <source>&lt;FONT&gt; タグ（従来）</source>
@@ -808,6 +808,22 @@ Do you want to replace it?</translation>
         <source>お気に入り</source>
         <comment>the tag of a list entry</comment>
         <translation>favourite</translation>
+    </message>
+    <message>
+        <source>貼り付けて読み込む(&amp;1)</source>
+        <translation>&amp;1 Paste and read</translation>
+    </message>
+    <message>
+        <source>クリップボードのマークアップをどの形式でも読み、テキスト・色・色空間に入れます（Ctrl+Z で元に戻せます）</source>
+        <translation>Reads the markup on the clipboard, in any format, into the text, the colours and the colour space (Ctrl+Z undoes it)</translation>
+    </message>
+    <message>
+        <source>クリップボードに読み込めるテキストがありません。</source>
+        <translation>The clipboard holds no text to read.</translation>
+    </message>
+    <message>
+        <source>貼り付けて読み込む</source>
+        <translation>Paste and read</translation>
     </message>
 </context>
 <context>
@@ -1311,6 +1327,65 @@ See the included &quot;&lt;a href=&quot;readme&quot;&gt;readme.txt&lt;/a&gt;&quo
     <message>
         <source>ページ</source>
         <translation>Page</translation>
+    </message>
+</context>
+<context>
+    <name>kirumeo::ui::PastedGradient</name>
+    <message>
+        <source>太字</source>
+        <translation>bold</translation>
+    </message>
+    <message>
+        <source>斜体</source>
+        <translation>italic</translation>
+    </message>
+    <message>
+        <source>下線</source>
+        <translation>underline</translation>
+    </message>
+    <message>
+        <source>取り消し線</source>
+        <translation>strikethrough</translation>
+    </message>
+    <message>
+        <source>難読化</source>
+        <translation>obfuscated</translation>
+    </message>
+    <message>
+        <source>色のないテキストでした。色は元のままです。</source>
+        <translation>The text had no colours; the colours stay as they were.</translation>
+    </message>
+    <message>
+        <source>色をグラデーションにできなかったため、色は元のままです（%1）。</source>
+        <translation>Its colours make no gradient, so the colours stay as they were (%1).</translation>
+    </message>
+    <message>
+        <source>今の出力形式では書けないため、次の書式は使いませんでした: %1</source>
+        <translation>These styles were not taken, as the current output format cannot write them: %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 文字目（%2）</source>
+        <translation>character %1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 行目の次の部分は読めなかったため、文字としてテキストに残しました: %2</source>
+        <translation>These parts of line %1 could not be read and stay in the text as characters: %2</translation>
+    </message>
+    <message>
+        <source>（ほか %1 か所）</source>
+        <translation> (and %1 more)</translation>
+    </message>
+    <message>
+        <source>テキストの欄は 1 行のため、%1 行目だけを読み込みました（ほかに %2 行あります）。</source>
+        <translation>The text field holds one line, so only line %1 was read (%2 more lines were left).</translation>
+    </message>
+    <message>
+        <source>テキストが長すぎるため、初めの %1 文字だけを入れました。</source>
+        <translation>The text is too long: only its first %1 characters were taken.</translation>
     </message>
 </context>
 </TS>

@@ -6,6 +6,7 @@
 #include "core/shaping.h"
 #include "platform/colorswatch.h"
 #include "platform/readablecolor.h"
+#include "platform/systemdialogs.h"
 #include "platform/twips.h"
 #include "platform/windowfont.h"
 #include "platform/windowplacement.h"
@@ -18,10 +19,12 @@
 #include "ui/language.h"
 #include "ui/mainwindow.h"
 #include "ui/outputcommand.h"
+#include "ui/pastedgradient.h"
 #include "ui/stoprow.h"
 #include "ui/tooltip.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -330,7 +333,11 @@ QGroupBox* GradientOptionsDialog::makeColoursGroup() {
     m_randomButton->setToolTip(WrappedToolTip(
         tr("読みやすい色を 2 色から 4 色、偶然に選びます。シードを控えておけば同じ色に戻せます"
            "（Ctrl+Z で元に戻せます）")));
-    for (QPushButton* button : {m_addStopButton, m_swapButton, m_randomButton}) {
+    m_pasteReadButton = new QPushButton(tr("貼り付けて読み込む(&1)"), colorsGroup);
+    m_pasteReadButton->setToolTip(WrappedToolTip(
+        tr("クリップボードのマークアップをどの形式でも読み、テキスト・色・色空間に入れます"
+           "（Ctrl+Z で元に戻せます）")));
+    for (QPushButton* button : {m_addStopButton, m_swapButton, m_randomButton, m_pasteReadButton}) {
         button->setAutoDefault(false);
         stopButtons->addWidget(button);
     }
@@ -417,8 +424,8 @@ void GradientOptionsDialog::addChoiceRows(QFormLayout& form) {
     }
     m_formatCombo =
         addCombo(tr("出力形式"),
-                 tr("色を付ける書き方を選びます。FONT と span 以外は HTML ではないため、"
-                    "結果ウィンドウではプレビューできません"),
+                 tr("色を付ける書き方を選びます。結果ウィンドウの 表示 で、出力先での見え方を"
+                    "確かめられます"),
                  formats);
     addChoiceRow(form, tr("出力形式(&F):"), m_formatCombo);
     m_unitCombo =
@@ -573,6 +580,7 @@ void GradientOptionsDialog::connectControls() {
 
     connect(m_addStopButton, &QPushButton::clicked, this, &GradientOptionsDialog::addStop);
     connect(m_swapButton, &QPushButton::clicked, this, &GradientOptionsDialog::reverseGradient);
+    connect(m_pasteReadButton, &QPushButton::clicked, this, &GradientOptionsDialog::pasteAndRead);
     connect(m_randomButton, &QPushButton::clicked, this,
             [this] { applyRandomGradient(core::NewRandomSeed()); });
     // A choice in the open list, by a click or by Enter; keys on the closed box only move.
@@ -669,6 +677,7 @@ void GradientOptionsDialog::nameControls() {
         {m_addStopButton, "addStopButton"},
         {m_swapButton, "swapButton"},
         {m_randomButton, "randomButton"},
+        {m_pasteReadButton, "pasteReadButton"},
         {m_seedLabel, "seedLabel"},
         {m_stopProblemLabel, "stopProblemLabel"},
         {m_presetCombo, "presetCombo"},
@@ -1221,6 +1230,22 @@ void GradientOptionsDialog::reverseGradient() {
     m_main.colorField(0)->setText(m_main.colorField(1)->text());
     m_main.colorField(1)->setText(first);
     showSettings();
+}
+
+void GradientOptionsDialog::pasteAndRead() {
+    const PastedGradient pasted = ReadPastedGradient(
+        QGuiApplication::clipboard()->text(), m_options.gradient().options, m_main.maxTextLength());
+    if (!pasted.anything) {
+        m_app.dialogs().showMessage(this, tr("クリップボードに読み込めるテキストがありません。"),
+                                    tr("貼り付けて読み込む"), platform::MessageIcon::Warning);
+        return;
+    }
+    takeSnapshot();
+    ApplyPastedGradient(pasted, m_options, m_main);
+    showSettings();
+    if (!pasted.notes.isEmpty())
+        m_app.dialogs().showMessage(this, pasted.notes.join(u'\n'), tr("貼り付けて読み込む"),
+                                    platform::MessageIcon::Information);
 }
 
 void GradientOptionsDialog::applyPreset(int entry) {

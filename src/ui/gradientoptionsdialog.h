@@ -143,6 +143,8 @@ private:
     void removeStop(std::size_t index);
     void moveStop(std::size_t index, int step);
     void reverseGradient();
+    // Reads the markup on the clipboard into the text, the colours and the options.
+    void pasteAndRead();
     // The gradient core::RandomGradient makes from the seed, with its seed shown; undoable.
     void applyRandomGradient(std::uint64_t seed);
     void applyPreset(int entry);
@@ -185,6 +187,7 @@ private:
     QPushButton* m_addStopButton;
     QPushButton* m_swapButton;
     QPushButton* m_randomButton;
+    QPushButton* m_pasteReadButton;
     QLabel* m_seedLabel; // 「シード: N」 after 「おまかせ」, hidden before
     QLabel* m_stopProblemLabel;
     QComboBox* m_presetCombo; // applies a preset on a click in its list or on Enter

@@ -173,6 +173,14 @@ QString MainWindow::text() const {
     return m_sourceEdit->text();
 }
 
+void MainWindow::setText(const QString& text) {
+    m_sourceEdit->setText(text);
+}
+
+int MainWindow::maxTextLength() const {
+    return m_sourceEdit->maxLength();
+}
+
 void MainWindow::clearText() {
     m_sourceEdit->clear();
 }

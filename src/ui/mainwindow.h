@@ -46,6 +46,8 @@ public:
     // What the other windows and the Output command use of this one.
     // The text to colour.
     QString text() const;
+    void setText(const QString& text);
+    int maxTextLength() const;
     void clearText();
     // The colour field of the first (index 0) or the last character (index 1). The slider
     // popup and the options window write into it; its text goes through the field rule.
