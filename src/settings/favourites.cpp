@@ -473,12 +473,15 @@ void FavouritesFile::Load() {
 
     // Read only as a file of the user's (or root's) in a folder nobody else can change, opened
     // once and checked on its descriptor: a link or file another user planted is never read.
-    const int fd = OpenTrustedFile(m_path);
-    if (fd < 0 && errno == ENOENT)
+    TrustRefusal refusal = TrustRefusal::None;
+    const int fd = OpenTrustedFile(m_path, &refusal);
+    if (fd < 0 && refusal == TrustRefusal::Missing)
         return; // no favourites yet: Save creates the file
-    std::string why = errno == EINVAL ? "is not a regular file"
-                      : errno == EPERM
+    std::string why = refusal == TrustRefusal::NotRegularFile ? "is not a regular file"
+                      : refusal == TrustRefusal::OthersFile
                           ? "belongs to another user, or others may write it"
+                      : refusal == TrustRefusal::Unreadable
+                          ? std::string("cannot be opened (") + std::strerror(EACCES) + ")"
                           : "lies in a folder, or behind a link, that another user could change";
     const std::optional<std::string> text =
         fd < 0 ? std::nullopt : ReadOpenFile(fd, why, kFavouritesFileLimit);

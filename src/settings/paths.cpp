@@ -74,7 +74,7 @@ bool IsClosedDescriptor(int fd) {
 }
 
 // OpenTrustedFile, with `linkFollowed` once a link of the user's was followed to `file`.
-int OpenTrusted(const fs::path& file, bool linkFollowed) {
+int OpenTrusted(const fs::path& file, bool linkFollowed, TrustRefusal& refusal) {
     const uid_t user = geteuid();
     std::error_code error;
     const fs::path folder =
@@ -113,7 +113,7 @@ int OpenTrusted(const fs::path& file, bool linkFollowed) {
             errno = error.value() == ENOENT ? ENOENT : EACCES;
             return -1;
         }
-        return OpenTrusted(target, true);
+        return OpenTrusted(target, true, refusal);
     }
     // O_NONBLOCK: a pipe planted there would otherwise wait for a writer.
     const int fd =
@@ -121,6 +121,11 @@ int OpenTrusted(const fs::path& file, bool linkFollowed) {
     const int openError = errno;
     close(dir);
     if (fd < 0) {
+        // The name was looked at above: a file that is there and cannot be opened is the
+        // user's to mend (its mode), not a place someone else could change.
+        refusal = openError == ENOENT   ? TrustRefusal::Missing
+                  : openError == EISDIR ? TrustRefusal::NotRegularFile
+                                        : TrustRefusal::Unreadable;
         errno = openError == ENOENT ? ENOENT : openError == EISDIR ? EINVAL : EACCES;
         return -1;
     }
@@ -141,8 +146,20 @@ int OpenTrusted(const fs::path& file, bool linkFollowed) {
 
 } // namespace
 
-int OpenTrustedFile(const fs::path& file) {
-    return OpenTrusted(file, false);
+int OpenTrustedFile(const fs::path& file, TrustRefusal* refusal) {
+    TrustRefusal found = TrustRefusal::None;
+    const int fd = OpenTrusted(file, false, found);
+    if (fd < 0 && found == TrustRefusal::None) {
+        const int why = errno;
+        found = why == ENOENT   ? TrustRefusal::Missing
+                : why == EINVAL ? TrustRefusal::NotRegularFile
+                : why == EPERM  ? TrustRefusal::OthersFile
+                                : TrustRefusal::UntrustedPlace;
+        errno = why;
+    }
+    if (refusal != nullptr)
+        *refusal = found;
+    return fd;
 }
 
 bool IsReachedThroughOwnFolders(const fs::path& directory) {

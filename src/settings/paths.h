@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 
 // Rules for the folders that the settings file and the preview page may go to.
@@ -28,7 +29,17 @@ bool IsOwnFolder(const std::filesystem::path& directory);
 // when the folder or the name is not there (nobody could have planted anything), EINVAL when
 // the name is no regular file, EPERM when the file is someone else's or others may write it,
 // else EACCES (a folder or a link on the way that someone else could change).
-int OpenTrustedFile(const std::filesystem::path& file);
+// `refusal`, when given, says which of those it was, telling a file of the user's that cannot
+// be opened (its mode) from a place that someone else could change, which errno does not.
+enum class TrustRefusal : std::uint8_t {
+    None,
+    Missing,        // ENOENT
+    NotRegularFile, // EINVAL
+    OthersFile,     // EPERM
+    UntrustedPlace, // EACCES: a folder or a link on the way that someone else could change
+    Unreadable,     // EACCES: the user may not open the file (its mode)
+};
+int OpenTrustedFile(const std::filesystem::path& file, TrustRefusal* refusal = nullptr);
 
 // Whether `directory` is reached only through folders and links of this user's or of root's,
 // as its path names them (links not followed): every part of the path that exists belongs to

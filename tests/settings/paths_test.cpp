@@ -8,6 +8,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace kirumeo;
 using namespace kirumeo::settings;
@@ -18,6 +19,37 @@ using kirumeo::testing::WriteBytes;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Why a file was not opened, as the user sees it: a file of the user's own that its mode keeps
+// closed is the user's to mend, not a place someone else could change, and the messages must
+// not say so. As another user (nobody), since root may open a file of any mode.
+TEST(OpenTrustedFile, TellsAnUnreadableFileFromAnUntrustedPlace) {
+    const std::optional<OtherUser> other = SecondUser();
+    if (!other)
+        GTEST_SKIP() << "needs root, to become another user";
+    const TempDir dir;
+    const fs::path own = dir.path() / "own";
+    const fs::path open = dir.path() / "open";
+    for (const auto& [folder, mode] : {std::pair{own, 0700}, std::pair{open, 0777}}) {
+        ASSERT_EQ(mkdir(folder.c_str(), static_cast<mode_t>(mode)), 0);
+        ASSERT_EQ(chmod(folder.c_str(), static_cast<mode_t>(mode)), 0);
+        ASSERT_EQ(chown(folder.c_str(), other->uid, other->gid), 0);
+        WriteBytes(folder / "favourites.json", "{}");
+        ASSERT_EQ(chown((folder / "favourites.json").c_str(), other->uid, other->gid), 0);
+    }
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod((own / "favourites.json").c_str(), 0), 0);
+    EXPECT_TRUE(kirumeo::testing::RunAs(*other, [&] {
+        TrustRefusal unreadable = TrustRefusal::None;
+        TrustRefusal untrusted = TrustRefusal::None;
+        TrustRefusal missing = TrustRefusal::None;
+        return OpenTrustedFile(own / "favourites.json", &unreadable) < 0 &&
+               unreadable == TrustRefusal::Unreadable &&
+               OpenTrustedFile(open / "favourites.json", &untrusted) < 0 &&
+               untrusted == TrustRefusal::UntrustedPlace &&
+               OpenTrustedFile(own / "none.json", &missing) < 0 && missing == TrustRefusal::Missing;
+    }));
+}
 
 TEST(IsDirectoryWritable, TriesACreation) {
     const TempDir dir;
