@@ -34,7 +34,17 @@ const module = `${wasm}${engine}
 export { load, prepare, build, units, fit, read, preview, frames, frameUnits, parseStops, reverseStops, describe };
 `;
 const script = `(() => {\n'use strict';\n${wasm}${engine}\n${source('page.js')}})();\n`;
-const style = source('style.css');
+// The chat preview's pixel face (Pixelify Sans, Latin, regular and bold) inside the style as
+// data, so the page fetches no font; its licence goes beside the page.
+const fonts = join(here, '..', 'resources', 'fonts');
+const pixelFaces = [400, 700]
+  .map((weight) => {
+    const data = readFileSync(join(fonts, `pixelify-sans-latin-${weight}.woff2`)).toString('base64');
+    return `@font-face{font-family:"Pixelify Sans";font-style:normal;font-weight:${weight};` +
+      `src:url(data:font/woff2;base64,${data}) format("woff2");}\n`;
+  })
+  .join('');
+const style = pixelFaces + source('style.css');
 
 const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
 const policy = [
@@ -42,9 +52,10 @@ const policy = [
   `script-src ${hash(script)} 'wasm-unsafe-eval'`,
   // Style attributes too: copying HTML to the clipboard parses the markup in this document,
   // and its colours are style attributes. CSS fetches nothing here, since images, fonts and
-  // everything else stay refused.
+  // everything else stay refused but for data: (the pixel face is one).
   "style-src 'unsafe-inline'",
   'img-src data:',
+  'font-src data:',
   // Served over HTTP(S), the app's manifest and its service worker, both from the page's own
   // folder (from file:// the page asks for neither).
   "manifest-src 'self'",
@@ -76,6 +87,7 @@ const write = (name, text) => {
 mkdirSync(site, { recursive: true });
 write('kirumeo.mjs', module);
 write('index.html', page);
+write('PixelifySans-OFL.txt', readFileSync(join(fonts, 'PixelifySans-OFL.txt'), 'utf8'));
 // The icons go into the manifest as data: addresses, so that the page's policy can go on
 // refusing images from anywhere but data: (the browser reads manifest icons under it).
 const manifest = JSON.parse(source('manifest.webmanifest'));

@@ -49,6 +49,23 @@ char16_t ObfuscationGlyph(unsigned frame, std::size_t line, std::size_t unit) {
     return kObfuscationGlyphs[mix % (std::size(kObfuscationGlyphs) - 1)];
 }
 
+// The family of the pixel face, loaded from the program's resources on first use; empty when
+// it could not be loaded (the look's monospace stands in).
+QString PixelFamily() {
+    static const QString family = [] {
+        QString name;
+        for (const char* file :
+             {":/fonts/pixelify-sans-latin-400.woff2", ":/fonts/pixelify-sans-latin-700.woff2"}) {
+            const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+            const QStringList families = QFontDatabase::applicationFontFamilies(id);
+            if (id >= 0 && !families.isEmpty())
+                name = families.front();
+        }
+        return name;
+    }();
+    return family;
+}
+
 bool HasStyle(std::uint8_t styles, core::TextStyle style) {
     return (styles & core::Bit(style)) != 0;
 }
@@ -115,6 +132,9 @@ QFont TargetPreview::fontFor(const core::PanelLook& panel, std::uint8_t styles) 
     if (!panel.monospace && !panel.pixelFont)
         font = this->font();
     if (panel.pixelFont) {
+        // Kana, kanji and anything else the pixel face lacks come from the monospace.
+        if (const QString pixel = PixelFamily(); !pixel.isEmpty())
+            font.setFamilies({pixel, font.family()});
         font.setPixelSize(16);
         // The game draws its glyphs as hard pixels.
         font.setStyleStrategy(QFont::NoAntialias);

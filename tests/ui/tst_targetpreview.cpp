@@ -6,6 +6,7 @@
 #include "ui/resultwindow.h"
 #include "ui/targetpreview.h"
 
+#include <QFontDatabase>
 #include <QImage>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -54,6 +55,8 @@ private slots:
             QStringLiteral("<#FF0000>\u2588<#00FF00>\u2588<#3060C0>\u2588<reset>\u2588"),
             MarkupFormat::MiniMessage);
         QCOMPARE(preview.panels().size(), std::size_t{2});
+        // The pixel face of the program's resources is there to draw the chat.
+        QVERIFY(QFontDatabase::families().contains(QStringLiteral("Pixelify Sans")));
         const QImage image = Grab(preview);
         struct Unit {
             std::size_t unit;

@@ -575,6 +575,11 @@ describe('the page in Chromium', () => {
     // The page speaks English since the switch above.
     assert.deepEqual(captions, ['Chat', 'An older client (16 colours only)']);
     const run = (panel, n) => `#look .look-box[data-panel="${panel}"] span:nth-child(${n})`;
+    // The chat's pixel face comes from inside the page, as data.
+    assert.equal(await page.evaluate(async () => {
+      await document.fonts.load('16px "Pixelify Sans"', 'Kirumeo');
+      return [...document.fonts].some((f) => f.family.replace(/"/g, '') === 'Pixelify Sans' && f.status === 'loaded');
+    }), true);
     // The chat's box: black at half over the scene (#78A7FF), worked by hand.
     const box = [0x3c, 0x53, 0x7f];
     const { list: corner } = await pixels(await page.$eval(run(0, 1), (e) => {
@@ -667,7 +672,9 @@ describe('the page in Chromium', () => {
   it('asked for nothing but the page itself', () => {
     // Served, the page also asks its own server for the app's manifest and service worker.
     const app = ['/', '/manifest.webmanifest', '/serviceworker.js'].map((path) => `${serverUrl}${path}`);
-    const left = requests.filter((url) => url !== pageUrl && !app.includes(url) && !url.startsWith('blob:'));
+    // The chat's pixel face is data inside the page: it reaches no network.
+    const left = requests.filter((url) => url !== pageUrl && !app.includes(url) && !url.startsWith('blob:') &&
+      !url.startsWith('data:font/woff2;base64,'));
     assert.deepEqual(left, []);
     assert.deepEqual(problems, []);
   });
