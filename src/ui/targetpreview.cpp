@@ -189,6 +189,8 @@ void TargetPreview::layOut() {
             int y = boxTop + rim + kPadding;
             for (const core::ReadLine& line : m_text.lines) {
                 std::vector<Glyph> glyphs;
+                std::size_t rowStart = 0;  // the first glyph of the row being laid out
+                std::size_t wordStart = 0; // the first glyph after the row's last blank
                 int x = textLeft;
                 for (const core::ReadSpan& span : line.spans) {
                     const QColor color = ToQColor(core::ShownColor(look, span.color));
@@ -205,12 +207,25 @@ void TargetPreview::layOut() {
                                                                  static_cast<qsizetype>(size));
                         const int advance = std::max(spanMetrics.horizontalAdvance(glyph), 1);
                         if (x + advance > textRight && x > textLeft) {
+                            // The word that does not fit goes down whole, when the row holds
+                            // a blank before it; a longer word breaks where it must.
                             x = textLeft;
                             y += lineHeight;
+                            if (wordStart > rowStart && line.text[unit] != u' ') {
+                                for (std::size_t g = wordStart; g < glyphs.size(); ++g) {
+                                    glyphs[g].rect.moveTo(x, y);
+                                    x += glyphs[g].rect.width();
+                                }
+                                rowStart = wordStart;
+                            } else {
+                                rowStart = wordStart = glyphs.size();
+                            }
                         }
                         glyphs.push_back(
                             {unit, size, QRect(x, y, advance, lineHeight), color, span.styles});
                         x += advance;
+                        if (line.text[unit] == u' ')
+                            wordStart = glyphs.size();
                         unit += size;
                     }
                 }

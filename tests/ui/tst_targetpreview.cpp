@@ -156,6 +156,22 @@ private slots:
         QVERIFY(changed);
     }
 
+    // A word that does not fit its row goes down whole when the row has a blank before it; a
+    // word longer than a row breaks where it must.
+    void wrapsAtBlanks() {
+        TargetPreview preview;
+        preview.resize(160, 300);
+        preview.show();
+        preview.setMarkup(QStringLiteral("ab cdefghijklmnopqrstuvwxyzabcdefghijklmnop"),
+                          MarkupFormat::Ansi);
+        const QRect first = preview.unitRect(0, 0, 0);
+        const QRect word = preview.unitRect(0, 0, 3);
+        QCOMPARE(word.left(), first.left());
+        QVERIFY(word.top() > first.top());
+        const QRect last = preview.unitRect(0, 0, 42);
+        QVERIFY(last.top() > word.top());
+    }
+
     // Markup is text: a tag the reader keeps as text is painted as its characters, and a
     // million characters of markup are painted only up to the preview's bound.
     void keptTextAndBound() {
