@@ -39,7 +39,7 @@ fi
 # Making roots, mounting and changing into them take root.
 if [ "$(id -u)" -ne 0 ]; then
     command -v sudo >/dev/null 2>&1 ||
-        { echo "error: the fresh-machine run needs root or sudo" >&2; exit 1; }
+        { echo "error: the fresh-machine run needs root or sudo (KIRUMEO_TEST_FRESH=0 skips it)" >&2; exit 1; }
     exec sudo env KIRUMEO_FRESH_LOGS="$logs" KIRUMEO_FRESH_TESTS="${KIRUMEO_FRESH_TESTS:-}" \
         KIRUMEO_FRESH_CACHE="${KIRUMEO_FRESH_CACHE:-}" KIRUMEO_FRESH_WORK="${KIRUMEO_FRESH_WORK:-}" \
         KIRUMEO_FRESH_OWNER="$(id -u):$(id -g)" PATH="$PATH" bash "${BASH_SOURCE[0]}" "${accounts[@]}"
