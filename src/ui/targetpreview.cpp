@@ -4,8 +4,10 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QHideEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QShowEvent>
 #include <QTimer>
 #include <algorithm>
 
@@ -91,7 +93,7 @@ void TargetPreview::setMarkup(const QString& markup, core::MarkupFormat format) 
     for (const core::ReadLine& line : m_text.lines)
         for (const core::ReadSpan& span : line.spans)
             m_hasObfuscated = m_hasObfuscated || HasStyle(span.styles, core::TextStyle::Obfuscated);
-    if (m_hasObfuscated)
+    if (m_hasObfuscated && isVisible())
         m_obfuscationTimer->start();
     else
         m_obfuscationTimer->stop();
@@ -120,6 +122,17 @@ QRect TargetPreview::unitRect(int panel, int line, std::size_t unit) const {
         if (unit >= glyph.unit && unit < glyph.unit + glyph.count)
             return glyph.rect;
     return {};
+}
+
+void TargetPreview::showEvent(QShowEvent* event) {
+    QScrollArea::showEvent(event);
+    if (m_hasObfuscated)
+        m_obfuscationTimer->start();
+}
+
+void TargetPreview::hideEvent(QHideEvent* event) {
+    QScrollArea::hideEvent(event);
+    m_obfuscationTimer->stop();
 }
 
 void TargetPreview::resizeEvent(QResizeEvent* event) {

@@ -37,6 +37,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The glyphs change only while they can be seen.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     friend class TargetPreviewCanvas;
