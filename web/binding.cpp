@@ -618,7 +618,9 @@ KIRUMEO_EXPORT("kirumeo_describe") const Result* kirumeo_describe() {
                                       : entry.value == core::OptionValue::Number ? "number"
                                       : entry.value == core::OptionValue::Word   ? "word"
                                                                                  : "text";
-        AppendLine(g_text, {"option", WebName(entry), kind, words, core::HelpLine(entry)});
+        // Then the id of the page's control that sets it and its default, each empty for none.
+        AppendLine(g_text, {"option", WebName(entry), kind, words, core::HelpLine(entry),
+                            entry.webField, entry.defaultValue});
     }
     // What a favourite may hold: the favourite's name of each such option and the kind of
     // its value there (switch, number or text).

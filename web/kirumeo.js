@@ -455,10 +455,12 @@ function randomStops(seed) {
 
 // What the core offers: { spaces, spaceLabels: { NAME: { ja, en } }, units, formats: [{ name,
 // html, label: { ja, en } }], stops: { least, most }, presets: [{ name, space, stops }],
-// options: [{ name, kind, words, help }], favouriteOptions: { KEY: KIND } }, in the order the
+// options: [{ name, kind, words, help, field, defaultValue }], favouriteOptions: { KEY: KIND } }, in the order the
 // command line lists them; the options are those build() and units() take, kind 'switch',
 // 'number', 'word' or 'text'; favouriteOptions the options a favourite may hold, each with
-// the kind of its value there ('switch', 'number' or 'text').
+// the kind of its value there ('switch', 'number' or 'text'). An option's field is the id of
+// the page's control that sets it, or null; its defaultValue is as a user would write it, or
+// null where it has none or it depends on other options.
 function describe() {
   if (!kirumeoInstance) throw new Error('Kirumeo is not loaded yet: await load() first');
   const resultAt = kirumeoInstance.exports.kirumeo_describe();
@@ -476,7 +478,10 @@ function describe() {
     else if (kind === 'preset') offer.presets.push({ name, space: rest[0], stops: rest[1] });
     else if (kind === 'favourite') offer.favouriteOptions[name] = rest[0];
     else if (kind === 'option') {
-      offer.options.push({ name, kind: rest[0], words: rest[1] ? rest[1].split(',') : [], help: rest[2] });
+      offer.options.push({
+        name, kind: rest[0], words: rest[1] ? rest[1].split(',') : [], help: rest[2],
+        field: rest[3] || null, defaultValue: rest[4] || null,
+      });
     }
   }
   return offer;

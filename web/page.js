@@ -429,26 +429,54 @@ function furtherText(options) {
     .join(' ');
 }
 
-// The controls as kirumeo-cli's options in camelCase; what is left at its default is left out.
+// The controls that set options, as the core names them (offer.options, each with the id of its
+// control): a checkbox sets a switch, or a word option to the checkbox's value ("skip" for
+// --spaces); a select or a text field sets the value it holds. The stop list and the preset,
+// which together write the colours, are the page's own.
+const colourFields = new Set(['stops', 'preset']);
+
+function optionControls() {
+  return offer.options
+    .filter((option) => option.field && !colourFields.has(option.field))
+    .map((option) => ({ option, control: $(option.field) }));
+}
+
+// What a control says of its option: its value, or undefined where it leaves the option out (a
+// box not checked, a field left empty or at the default, a control disabled for the format).
+function controlValue({ option, control }) {
+  if (control.disabled) return undefined;
+  if (control.type === 'checkbox') {
+    if (!control.checked) return undefined;
+    return option.kind === 'switch' ? true : control.value;
+  }
+  if (control.value === '' || control.value === option.defaultValue) return undefined;
+  return control.value;
+}
+
+// Sets a control from its option's value; a value the control cannot show leaves it at the
+// default.
+function setControl({ option, control }, value) {
+  if (control.type === 'checkbox') {
+    control.checked = option.kind === 'switch' ? value === true : value === control.value;
+  } else if (control.tagName === 'SELECT') {
+    const shown = [...control.options].some((o) => o.value === String(value));
+    control.value = value !== undefined && value !== null && shown ? String(value) : option.defaultValue ?? '';
+  } else {
+    control.value = value === undefined || value === null ? '' : String(value);
+  }
+}
+
+// The controls as kirumeo-cli's options in camelCase; what is left at its default is left out,
+// but for the colours and the format.
 function currentOptions() {
   const further = furtherOptions();
   // A random gradient typed among the further options takes the place of the colours.
   const options = further.random === undefined
     ? { ...further, stops: stopList(), format: controls.format.value }
     : { ...further, format: controls.format.value };
-  if (controls.space.value) options.space = controls.space.value;
-  if (controls.unit.value !== offer.units[0]) options.unit = controls.unit.value;
-  if (controls.skipSpaces.checked) options.spaces = 'skip';
-  if (controls.merge.checked) options.merge = true;
-  if (controls.escape.checked && isHtmlFormat(controls.format.value)) options.escape = true;
-  for (const box of document.querySelectorAll('[data-flag]')) {
-    if (box.checked) options[box.dataset.flag] = true;
-  }
-  for (const field of document.querySelectorAll('[data-value]')) {
-    if (field.value !== '') options[field.dataset.value] = field.value;
-  }
-  for (const key of ['size', 'face', 'extra']) {
-    if (controls[key].value !== '') options[key] = controls[key].value;
+  for (const bound of optionControls()) {
+    const value = controlValue(bound);
+    if (value !== undefined) options[bound.option.name] = value;
   }
   if (controls.frames.value.trim() !== '') {
     options.frames = controls.frames.value.trim();
@@ -502,28 +530,14 @@ function applyOptions(options) {
   delete rest.first;
   delete rest.last;
   delete rest.preset;
-  controls.space.value = offer.spaces.includes(rest.space) ? rest.space : '';
-  controls.format.value = offer.formats.some((f) => f.name === rest.format) ? rest.format : offer.formats[0].name;
-  controls.unit.value = offer.units.includes(rest.unit) ? rest.unit : offer.units[0];
-  controls.skipSpaces.checked = rest.spaces === 'skip';
-  controls.merge.checked = rest.merge === true;
-  controls.escape.checked = rest.escape === true;
-  for (const key of ['size', 'face', 'extra']) {
-    controls[key].value = rest[key] === undefined || rest[key] === null ? '' : String(rest[key]);
-  }
-  for (const box of document.querySelectorAll('[data-flag]')) {
-    box.checked = rest[box.dataset.flag] === true;
-    delete rest[box.dataset.flag];
-  }
-  for (const field of document.querySelectorAll('[data-value]')) {
-    const v = rest[field.dataset.value];
-    field.value = v === undefined || v === null ? '' : String(v);
-    delete rest[field.dataset.value];
+  for (const bound of optionControls()) {
+    setControl(bound, rest[bound.option.name]);
+    delete rest[bound.option.name];
   }
   controls.frames.value = rest.frames === undefined || rest.frames === null ? '' : String(rest.frames);
   controls.framesAs.value = rest.framesAs === 'yaml' ? 'yaml' : 'lines';
   controls.sweep.checked = rest.sweep === true;
-  for (const key of ['space', 'format', 'unit', 'spaces', 'merge', 'escape', 'size', 'face', 'extra', 'frames', 'framesAs', 'sweep']) {
+  for (const key of ['frames', 'framesAs', 'sweep']) {
     delete rest[key];
   }
   controls.further.value = furtherText(rest);
@@ -1222,14 +1236,10 @@ function start() {
   offer = describe();
   language = choose(browserLanguage());
   controls.text.value = 'Kirumeo';
-  for (const element of [controls.text, controls.size, controls.face, controls.extra, controls.further]) {
-    element.addEventListener('input', update);
+  for (const element of [controls.text, controls.further]) element.addEventListener('input', update);
+  for (const { control } of optionControls()) {
+    control.addEventListener(control.tagName === 'SELECT' || control.type === 'checkbox' ? 'change' : 'input', update);
   }
-  for (const element of [controls.space, controls.format, controls.unit, controls.skipSpaces, controls.merge, controls.escape]) {
-    element.addEventListener('change', update);
-  }
-  for (const box of document.querySelectorAll('[data-flag]')) box.addEventListener('change', update);
-  for (const field of document.querySelectorAll('[data-value]')) field.addEventListener('input', update);
   controls.preset.addEventListener('change', () => {
     const preset = offer.presets.find((p) => p.name === controls.preset.value);
     if (!preset) return;

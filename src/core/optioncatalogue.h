@@ -78,8 +78,9 @@ struct OptionEntry {
     // The options window's label for the option, in the window's source language (translated
     // where the window shows it); empty where the window has no control for it.
     std::string_view windowLabel = {};
-    // The id of the page's control that sets it; empty where the page has none (it is then
-    // given in the page's further options).
+    // The id of the page's control that sets it ("skip-spaces"); empty where the page has none
+    // (it is then given in the page's further options). A checkbox sets a switch, or a word
+    // option to the checkbox's value; a select or a text field sets the value it holds.
     std::string_view webField = {};
 
     bool takesValue() const { return value != OptionValue::None; }

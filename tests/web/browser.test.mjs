@@ -408,6 +408,67 @@ describe('the page in Chromium', () => {
     assert.equal(await value('#source'), cliMarkup(await value('#text'), ['--preset', 'ocean', '--merge']));
   });
 
+  // Each option the core names a page control for is set by that control alone: the control is
+  // there, holds what the option takes, and what a person sets it to is what the page sends (the
+  // favourite saved from it holds the option under its own name). The stop list and the preset
+  // write the colours, as stops.
+  it('sends every option the core names a control for, from that control', async () => {
+    const kirumeo = await import(pathToFileURL(join(site, 'kirumeo.mjs')).href);
+    await kirumeo.load();
+    const bound = kirumeo.describe().options.filter((o) => o.field);
+    // The core names the page's controls; a catalogue that lost them would pass the rest.
+    for (const name of ['stops', 'preset', 'space', 'format', 'unit', 'spaces', 'merge', 'escape', 'bold', 'template', 'size']) {
+      assert.ok(bound.some((o) => o.name === name), `${name} has no page control`);
+    }
+    const saved = async (name) => {
+      await retype('#favourite-name', name);
+      await page.click('#favourite-save');
+      const file = JSON.parse(await page.evaluate(() => localStorage.getItem('kirumeo.favourites')));
+      return file.favourites.find((f) => f.name === name).options;
+    };
+    for (const option of bound) {
+      await open();
+      const selector = `#${option.field}`;
+      const control = await page.$eval(selector, (e) => ({
+        tag: e.tagName, type: e.type, value: e.value, disabled: e.disabled,
+        values: e.tagName === 'SELECT' ? [...e.options].map((o) => o.value) : [],
+      })).catch(() => null);
+      assert.ok(control, `${option.name}: no control ${selector}`);
+      let sent;
+      if (option.name === 'stops') {
+        assert.equal(control.tag, 'OL');
+        sent = (await page.$$eval(`${selector} li .hex`, (e) => e.map((hex) => hex.value))).join(',');
+        assert.match(sent, /^#[0-9A-F]{6},#[0-9A-F]{6}$/i);
+      } else if (option.name === 'preset') {
+        const preset = kirumeo.describe().presets.at(-1);
+        assert.ok(control.values.includes(preset.name));
+        await page.select(selector, preset.name);
+        sent = kirumeo.parseStops(preset.stops).map((s) => s.color + (s.position === null ? '' : `@${s.position}`)).join(',');
+      } else if (control.type === 'checkbox') {
+        assert.ok(option.kind === 'switch' || option.words.includes(control.value), `${option.name}: ${control.value}`);
+        assert.equal(control.disabled, false, option.name);
+        await page.click(selector);
+        sent = option.kind === 'switch' ? true : control.value;
+      } else if (control.tag === 'SELECT') {
+        const offered = control.values.filter((v) => v !== '');
+        if (option.kind === 'word') assert.deepEqual([...offered].sort(), [...option.words].sort(), option.name);
+        sent = offered.at(-1);
+        assert.notEqual(sent, option.defaultValue, option.name);
+        await page.select(selector, sent);
+      } else {
+        assert.equal(control.tag === 'INPUT' && control.type, 'text', option.name);
+        sent = option.words.at(-1) ?? `${option.name} ${option.kind}`;
+        await retype(selector, sent);
+      }
+      const options = await saved(`field ${option.field}`);
+      const name = ['stops', 'preset'].includes(option.name) ? 'stops' : option.name;
+      assert.deepEqual(options[name], sent, `${option.name} from ${selector}`);
+      assert.equal(options.preset, undefined, option.name);
+    }
+    await page.evaluate(() => localStorage.removeItem('kirumeo.favourites'));
+    await open();
+  });
+
   it('switches to English, and stays so', async () => {
     await page.click('#language');
     assert.equal(await page.$eval('html', (e) => e.lang), 'en');
