@@ -7,11 +7,11 @@
 
 // Every option a user can give, each defined once: its name, the value it takes, the words it
 // allows, its default, its help line, and the names it goes by in the settings file, in
-// favourites and the web module, in the options window and on the page. The command line's
-// parser and --help read it at run time; the manual page's option list and the shell
-// completions are written from it when the program is built; the settings, favourites, the
-// window and the page take their names from it. A new option is one entry here plus what it
-// does (commandoptions.cpp).
+// favourites and the web module, and on the page. The command line's parser and --help read
+// it at run time; the manual page's option list and the shell completions are written from it
+// when the program is built; the settings, favourites and the page take their names from it.
+// The options window's captions are its own, in its translation file with the rest of its
+// texts. A new option is one entry here plus what it does (commandoptions.cpp).
 namespace kirumeo::core {
 
 // What follows an option.
@@ -75,9 +75,6 @@ struct OptionEntry {
     // is of the option's kind: `true` or `false` for a switch, a JSON number for a Number, a
     // text for the others.
     std::string_view favouriteKey = {};
-    // The options window's label for the option, in the window's source language (translated
-    // where the window shows it); empty where the window has no control for it.
-    std::string_view windowLabel = {};
     // The id of the page's control that sets it ("skip-spaces"); empty where the page has none
     // (it is then given in the page's further options). A checkbox sets a switch, or a word
     // option to the checkbox's value; a select or a text field sets the value it holds.
