@@ -168,6 +168,26 @@ BENCHMARK(BM_LiveStripKeyPress)
     ->ArgsProduct({{kUsual, kLongest}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
+// One refresh of the open options window, which counts the markup's length and fits it as
+// Output would, on every change of the colours or the text. range(1): 0 without a length limit,
+// 1 under a limit the markup is only measured against, 2 under a limit it is fitted into (the
+// longest text fits in equal blocks).
+void BM_OptionsWindowRefresh(benchmark::State& state) {
+    Program program(state.range(0));
+    kirumeo::settings::GradientSettings& gradient = program.app.settings().gradient;
+    gradient.setMidStops(std::vector<kirumeo::core::ColorStop>{{0x00FF00, std::nullopt}});
+    gradient.options.space = kirumeo::core::ColorSpace::Oklab;
+    gradient.lengthLimit = state.range(1) == 0 ? 0 : 2000;
+    gradient.fitToLimit = state.range(1) == 2;
+    gradientOptionsAction(program.main)->trigger();
+    QCoreApplication::processEvents();
+    for (auto _ : state)
+        emit program.main.gradientInputsChanged();
+}
+BENCHMARK(BM_OptionsWindowRefresh)
+    ->ArgsProduct({{kUsual, kLongest}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
 // The strip's own share of a key press: the units and colours of the new text worked out, and
 // the part in view painted.
 void BM_LiveStripUpdate(benchmark::State& state) {

@@ -930,7 +930,7 @@ void GradientOptionsDialog::refresh() {
         fitToScreen();
     // The list names a preset or favourite only while the gradient is still that one.
     if (!m_applyingEntry && m_presetCombo->currentIndex() >= 0 &&
-        !showsCurrentGradient(m_presetCombo->currentIndex())) {
+        !showsCurrentGradient(m_presetCombo->currentIndex(), options.stops)) {
         const QSignalBlocker blocker(m_presetCombo);
         m_presetCombo->setCurrentIndex(-1);
     }
@@ -941,19 +941,19 @@ void GradientOptionsDialog::refresh() {
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     // Forums limit the length of a post: the number people watch while they choose options.
     const int limit = m_options.gradient().lengthLimit;
+    const OutputRequest request = m_main.outputRequest();
     if (limit == 0) {
         m_lengthLabel->setPalette(m_lengthPalette);
         m_lengthLabel->setText(tr("出力の長さ: タグを含めて %1 文字")
-                                   .arg(locale.toString(static_cast<qlonglong>(windowMarkupLength(
-                                       m_main.outputRequest(), m_app.settings())))));
+                                   .arg(locale.toString(static_cast<qlonglong>(
+                                       windowMarkupLength(request, options)))));
         return;
     }
     // Against a limit the count is in UTF-16 code units, as the places with limits count.
-    const WindowFit fitted = fittedWindowOptions(m_main.outputRequest(), m_app.settings());
-    const auto units =
-        fitted.limited ? static_cast<qlonglong>(fitted.fit.length)
-                       : static_cast<qlonglong>(
-                             buildWindowMarkup(m_main.outputRequest(), m_app.settings()).size());
+    const WindowFit fitted = fittedWindowOptions(request, options, m_app.settings());
+    const auto units = fitted.limited
+                           ? static_cast<qlonglong>(fitted.fit.length)
+                           : static_cast<qlonglong>(buildWindowMarkup(request, fitted).size());
     QPalette palette = m_lengthPalette;
     if (units > limit)
         palette.setColor(QPalette::WindowText,
@@ -1339,10 +1339,9 @@ void GradientOptionsDialog::rebuildPresetList() {
     m_favouritesButton->setEnabled(m_favourites->available());
 }
 
-bool GradientOptionsDialog::showsCurrentGradient(int entry) const {
+bool GradientOptionsDialog::showsCurrentGradient(int entry,
+                                                 const std::vector<core::ColorStop>& stops) const {
     const QString kind = m_presetCombo->itemData(entry, kEntryKindRole).toString();
-    // The stops with the main window's colours as the ends, as Output takes them.
-    const std::vector<core::ColorStop> stops = windowGradientOptions(m_app.settings()).stops;
     if (kind == kPresetKind) {
         const auto presets = core::GradientPresets();
         if (entry >= static_cast<int>(presets.size()))

@@ -155,8 +155,9 @@ private:
     void rebuildPresetList();
     // The favourite the list shows, or empty when it shows a preset or nothing.
     QString currentFavourite() const;
-    // Whether the preset or favourite at `entry` of the list gives the gradient as it is now.
-    bool showsCurrentGradient(int entry) const;
+    // Whether the preset or favourite at `entry` of the list gives the gradient as it is now,
+    // whose stops (with the main window's colours as the ends, as Output takes them) are `stops`.
+    bool showsCurrentGradient(int entry, const std::vector<core::ColorStop>& stops) const;
     // The list's entry of the favourite `name`, or -1.
     int favouriteEntry(const QString& name) const;
     void addFavourite();

@@ -53,21 +53,6 @@ core::GradientOptions windowGradientOptions(const settings::Settings& settings) 
     return settings::BuilderOptions(settings.gradient);
 }
 
-WindowFit fittedWindowOptions(const OutputRequest& request, const settings::Settings& settings) {
-    std::optional<std::uint64_t> limit;
-    if (settings.gradient.fitsToLimit())
-        limit = static_cast<std::uint64_t>(settings.gradient.lengthLimit);
-    return core::FitLine(request.text.toStdU16String(), windowGradientOptions(settings),
-                         request.outer, limit, {});
-}
-
-std::u16string buildWindowMarkup(const OutputRequest& request, const settings::Settings& settings) {
-    std::u16string markup;
-    core::StringSink sink(markup);
-    WriteWindowMarkup(request, fittedWindowOptions(request, settings).options(), sink);
-    return markup;
-}
-
 namespace {
 
 std::optional<std::uint64_t> WindowLimit(const settings::Settings& settings) {
@@ -78,12 +63,30 @@ std::optional<std::uint64_t> WindowLimit(const settings::Settings& settings) {
 
 } // namespace
 
+WindowFit fittedWindowOptions(const OutputRequest& request, const core::GradientOptions& options,
+                              const settings::Settings& settings) {
+    return core::FitLine(request.text.toStdU16String(), options, request.outer,
+                         WindowLimit(settings), {});
+}
+
+WindowFit fittedWindowOptions(const OutputRequest& request, const settings::Settings& settings) {
+    return fittedWindowOptions(request, windowGradientOptions(settings), settings);
+}
+
+std::u16string buildWindowMarkup(const OutputRequest& request, const WindowFit& fitted) {
+    std::u16string markup;
+    core::StringSink sink(markup);
+    WriteWindowMarkup(request, fitted.options(), sink);
+    return markup;
+}
+
 std::optional<std::u16string> buildWindowFrames(const OutputRequest& request,
+                                                const core::GradientOptions& options,
                                                 const settings::Settings& settings,
                                                 std::size_t& failedFrame) {
     std::string error;
-    const std::vector<core::GradientOptions> frames = core::FrameOptions(
-        windowGradientOptions(settings), settings.gradient.frames, settings.gradient.motion, error);
+    const std::vector<core::GradientOptions> frames =
+        core::FrameOptions(options, settings.gradient.frames, settings.gradient.motion, error);
     failedFrame = 0;
     if (frames.empty())
         return std::nullopt;
@@ -118,17 +121,17 @@ std::vector<core::GradientOptions> windowFrameOptions(const OutputRequest& reque
     return frames;
 }
 
-std::int64_t windowMarkupLength(const OutputRequest& request, const settings::Settings& settings) {
-    return static_cast<std::int64_t>(
-        core::MarkupLength(request.text.toStdU16String(), windowGradientOptions(settings),
-                           request.outer, {core::LengthCount::CodePoints}));
+std::int64_t windowMarkupLength(const OutputRequest& request,
+                                const core::GradientOptions& options) {
+    return static_cast<std::int64_t>(core::MarkupLength(
+        request.text.toStdU16String(), options, request.outer, {core::LengthCount::CodePoints}));
 }
 
 bool runOutputCommand(const OutputRequest& request, Application& app, QWidget* parent) {
     const settings::Settings& settings = app.settings();
     const std::u16string text = request.text.toStdU16String();
-    if (const std::optional<std::size_t> at =
-            core::UnwritableSectionSign(text, windowGradientOptions(settings))) {
+    const core::GradientOptions options = windowGradientOptions(settings);
+    if (const std::optional<std::size_t> at = core::UnwritableSectionSign(text, options)) {
         // Nothing is delivered that the game would read as a code, and the text stays for the
         // user to change.
         const qsizetype character =
@@ -146,7 +149,7 @@ bool runOutputCommand(const OutputRequest& request, Application& app, QWidget* p
             platform::MessageIcon::Warning);
         return false;
     }
-    const WindowFit fitted = fittedWindowOptions(request, settings);
+    const WindowFit fitted = fittedWindowOptions(request, options, settings);
     if (!fitted.writable()) {
         // Nothing over the limit is delivered, and the text stays for the user to shorten.
         QLocale locale;
@@ -168,7 +171,7 @@ bool runOutputCommand(const OutputRequest& request, Application& app, QWidget* p
         // The moving gradient's frames in place of the still markup.
         std::size_t failedFrame = 0;
         const std::optional<std::u16string> frames =
-            buildWindowFrames(request, settings, failedFrame);
+            buildWindowFrames(request, options, settings, failedFrame);
         if (!frames) {
             app.dialogs().showMessage(
                 parent,
@@ -215,7 +218,7 @@ bool runOutputCommand(const OutputRequest& request, Application& app, QWidget* p
         // both show the new markup.
         ResultWindow& result = app.resultWindow();
         result.setMarkupFormat(settings.gradient.options.format);
-        result.setLowContrastNotice(NearlyInvisibleOnWhite(windowGradientOptions(settings)));
+        result.setLowContrastNotice(NearlyInvisibleOnWhite(options));
         result.setSourceText(markup);
         result.writePreviewPage();
         result.loadPreviewPage();

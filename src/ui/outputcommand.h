@@ -38,7 +38,8 @@ struct OutputRequest {
 bool runOutputCommand(const OutputRequest& request, Application& app, QWidget* parent);
 
 // The builder's options for the window as it is now: the gradient settings, whose ends are the
-// window's two colour fields (by the field rule).
+// window's two colour fields (by the field rule). What follows takes them as built here, so that
+// one refresh or one Output builds them once.
 core::GradientOptions windowGradientOptions(const settings::Settings& settings);
 
 // The options Output writes and the live strip shows: the window's, fitted into the length
@@ -46,18 +47,21 @@ core::GradientOptions windowGradientOptions(const settings::Settings& settings);
 // when the settings ask for the fit; otherwise the window's as they are. `limited` says whether
 // the fit was asked for, writable() whether Output may write.
 using WindowFit = core::LineFit;
+WindowFit fittedWindowOptions(const OutputRequest& request, const core::GradientOptions& options,
+                              const settings::Settings& settings);
 WindowFit fittedWindowOptions(const OutputRequest& request, const settings::Settings& settings);
 
-// The markup the Output command would deliver now (fitted when the fit is on; when nothing fits,
-// the shortest markup there is, which Output refuses to deliver). With the classic options this
-// is exactly BuildGradientMarkup of the window's fields.
-std::u16string buildWindowMarkup(const OutputRequest& request, const settings::Settings& settings);
+// The markup the Output command delivers under `fitted` (when nothing fits, the shortest markup
+// there is, which Output refuses to deliver). With the classic options this is exactly
+// BuildGradientMarkup of the window's fields.
+std::u16string buildWindowMarkup(const OutputRequest& request, const WindowFit& fitted);
 
 // The frames of the window's moving gradient (settings.gradient.frames of them) as one text, in
 // the form the settings give, as kirumeo-cli --frames writes them for the window's text (each
 // frame fitted into the limit when the fit is on), without the last line break; or, when a frame
 // cannot be written, nullopt with its number (1-based) in `failedFrame`.
 std::optional<std::u16string> buildWindowFrames(const OutputRequest& request,
+                                                const core::GradientOptions& options,
                                                 const settings::Settings& settings,
                                                 std::size_t& failedFrame);
 
@@ -68,6 +72,6 @@ std::vector<core::GradientOptions> windowFrameOptions(const OutputRequest& reque
 
 // How many characters the markup of the window's options as they are, unfitted, has (a
 // surrogate pair counts once), worked out without holding it.
-std::int64_t windowMarkupLength(const OutputRequest& request, const settings::Settings& settings);
+std::int64_t windowMarkupLength(const OutputRequest& request, const core::GradientOptions& options);
 
 } // namespace kirumeo::ui
