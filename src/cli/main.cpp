@@ -1,6 +1,7 @@
 // kirumeo-cli: the gradient markup for scripts. One markup line per input line, in UTF-8 or
 // the encoding --encoding names.
 
+#include "cli/favouritecommands.h"
 #include "cli/terminalanimation.h"
 #include "core/animation.h"
 #include "core/bytesinks.h"
@@ -45,6 +46,11 @@
 namespace {
 
 namespace core = kirumeo::core;
+using kirumeo::cli::ExpandFavourite;
+using kirumeo::cli::FavouritesPath;
+using kirumeo::cli::NotAFavouriteEither;
+using kirumeo::cli::ReadFavourites;
+using kirumeo::cli::SaveFavourite;
 
 // Before the option list, which the option catalogue gives.
 constexpr std::string_view kUsage =
@@ -504,139 +510,6 @@ bool WriteFrameLine(core::FrameWriter& writer, std::string_view line, Output& ou
                      writer.message().c_str());
     (status == core::LineStatus::TooLong ? g_lineTooLong : g_lineRefused) = true;
     return true;
-}
-
-// The user's favourites file, the one the window uses too (settings::UserFavouritesPath).
-std::optional<std::filesystem::path> FavouritesPath() {
-    return kirumeo::settings::UserFavouritesPath();
-}
-
-// The favourites, read; what could not be read is told on standard error, once.
-kirumeo::settings::FavouritesFile ReadFavourites(const std::filesystem::path& path) {
-    kirumeo::settings::FavouritesFile file(path);
-    file.Load();
-    for (const std::string& problem : file.problems())
-        std::fprintf(stderr, "kirumeo-cli: %s\n", problem.c_str());
-    return file;
-}
-
-// `args` with a --preset that names no built-in preset but one of the user's favourites
-// replaced by that favourite's options, put first so that the options given with it win. The
-// favourites, when they had to be read, stay in `read`. A favourite whose own options the
-// parser refuses leaves the message, naming the favourite, in `problem`.
-std::vector<std::string> ExpandFavourite(const std::vector<std::string>& args,
-                                         std::optional<kirumeo::settings::FavouritesFile>& read,
-                                         std::string& problem) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (arg == "--")
-            break;
-        const std::size_t equals = arg.find('=');
-        const std::string_view name = arg.substr(0, equals);
-        // "--pres" is the shortest prefix that only --preset has.
-        if (name.size() < 6 || !std::string_view("--preset").starts_with(name))
-            continue;
-        const bool inline_ = equals != std::string_view::npos;
-        if (!inline_ && i + 1 >= args.size())
-            break;
-        const std::string value = inline_ ? std::string(arg.substr(equals + 1)) : args[i + 1];
-        if (core::FindGradientPreset(value))
-            break;
-        const std::optional<std::filesystem::path> path = FavouritesPath();
-        if (!path)
-            break;
-        const kirumeo::settings::FavouritesFile& file = read.emplace(ReadFavourites(*path));
-        const kirumeo::settings::Favourite* favourite = file.find(value);
-        if (!favourite)
-            break;
-        std::vector<std::string> expanded = kirumeo::settings::FavouriteArguments(*favourite);
-        const std::vector<std::string_view> own(expanded.begin(), expanded.end());
-        if (const core::CommandParse alone = core::ParseCommandLine(own, core::NewRandomSeed);
-            !alone.ok()) {
-            problem = "favourite " + core::QuoteValue(favourite->name) + ": " + alone.error;
-            return args;
-        }
-        for (std::size_t k = 0; k < args.size(); ++k)
-            if (k != i && !(k == i + 1 && !inline_))
-                expanded.push_back(args[k]);
-        return expanded;
-    }
-    return args;
-}
-
-// What follows the message for a --preset that names no built-in preset: the favourites it
-// is not one of either (`read`: the favourites file, nullopt when there is none of the user's
-// own to read), or where they would be kept.
-std::string NotAFavouriteEither(const std::optional<kirumeo::settings::FavouritesFile>& read) {
-    if (!read)
-        return ", nor one of your favourites (none can be kept here: no configuration folder "
-               "of your own)";
-    const std::vector<kirumeo::settings::Favourite>& favourites = read->favourites();
-    if (favourites.empty())
-        return ", nor one of your favourites (--save-preset NAME keeps one in " +
-               core::QuoteValue(read->path().string()) + ")";
-    // One line still with many favourites: the first ones, and how many more --list-presets
-    // shows.
-    constexpr std::size_t kNamed = 10;
-    std::string text = ", nor one of your favourites: ";
-    for (std::size_t k = 0; k < std::min(kNamed, favourites.size()); ++k)
-        text += (k == 0 ? "" : ", ") + core::QuoteValue(favourites[k].name);
-    if (favourites.size() > kNamed)
-        text += " and " + std::to_string(favourites.size() - kNamed) + " more (--list-presets)";
-    return text;
-}
-
-// --save-preset: the options of `args` but the name itself, kept as the favourite `name`.
-int SaveFavourite(const std::string& name, const std::vector<std::string>& args) {
-    if (!kirumeo::settings::IsValidFavouriteName(name)) {
-        std::fprintf(stderr,
-                     "kirumeo-cli: --save-preset: %s is not a name for a favourite (1 to 100 "
-                     "bytes of UTF-8, no control characters, no blank at either end) (see "
-                     "kirumeo-cli --help)\n",
-                     core::QuoteValue(name).c_str());
-        return 2;
-    }
-    if (core::FindGradientPreset(name)) {
-        std::fprintf(stderr,
-                     "kirumeo-cli: --save-preset: %s is the name of a built-in preset, which "
-                     "--preset takes first; choose another name (see kirumeo-cli --list-presets)\n",
-                     core::QuoteValue(name).c_str());
-        return 2;
-    }
-    std::vector<std::string> kept;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        const std::string_view option = arg.substr(0, arg.find('='));
-        if (option.size() >= 4 && std::string_view("--save-preset").starts_with(option)) {
-            if (arg.find('=') == std::string_view::npos)
-                ++i;
-            continue;
-        }
-        kept.push_back(args[i]);
-    }
-    kirumeo::settings::FavouriteFromRun made =
-        kirumeo::settings::FavouriteFromArguments(name, kept);
-    if (!made.problem.empty()) {
-        std::fprintf(stderr,
-                     "kirumeo-cli: --save-preset: favourite %s: %s (see kirumeo-cli --help)\n",
-                     core::QuoteValue(name).c_str(), made.problem.c_str());
-        return 2;
-    }
-    const std::optional<std::filesystem::path> path = FavouritesPath();
-    if (!path || !kirumeo::settings::MakeOwnFolder(path->parent_path())) {
-        std::fprintf(stderr, "kirumeo-cli: --save-preset: no folder of your own to keep "
-                             "favourites in (~/.config/kirumeo)\n");
-        return 1;
-    }
-    kirumeo::settings::FavouritesFile file = ReadFavourites(*path);
-    file.put(std::move(made.favourite));
-    if (const std::string failure = file.save(); !failure.empty()) {
-        std::fprintf(stderr, "kirumeo-cli: %s\n", failure.c_str());
-        return 1;
-    }
-    std::fprintf(stderr, "kirumeo-cli: kept as your favourite %s in %s\n",
-                 core::QuoteValue(name).c_str(), path->c_str());
-    return 0;
 }
 
 void ListPresets(Output& output) {
