@@ -33,6 +33,7 @@ set(kirumeo_core_sources
   linewriter.h
   markupformat.cpp
   markupformat.h
+  markuppalettes.cpp
   markupreader.cpp
   markupreader.h
   markupsink.h
