@@ -19,6 +19,7 @@ set(kirumeo_core_sources
   detail/fitlength.h
   detail/gradientsampling.h
   detail/markupout.h
+  detail/oklabpoints.h
   detail/preparedmarkup.h
   detail/readers.h
   gradient.cpp
@@ -42,6 +43,7 @@ set(kirumeo_core_sources
   messagequote.cpp
   messagequote.h
   minimessagereader.cpp
+  oklabpoints.cpp
   optioncatalogue.cpp
   optioncatalogue.h
   presets.cpp
