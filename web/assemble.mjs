@@ -10,7 +10,8 @@
 //                     from the engine's own option list, its README and the licence
 //                     (`npm pack PACKAGE` makes the tarball).
 // The WebAssembly goes into both, gzipped, as base64. The page's policy allows its own inline script (by its
-// hash), inline style and the module's compilation, and no request of any kind.
+// hash), the same script as the worker that builds long texts, inline style and the module's
+// compilation, and no request of any kind.
 import { createHash } from 'node:crypto';
 import { mkdirSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
@@ -33,7 +34,9 @@ const engine = source('kirumeo.js');
 const module = `${wasm}${engine}
 export { load, prepare, build, units, fit, read, preview, frames, frameUnits, parseStops, reverseStops, describe };
 `;
-const script = `(() => {\n'use strict';\n${wasm}${engine}\n${source('page.js')}})();\n`;
+// The same script runs in the worker that builds long texts (longtext.js), which has no
+// document: there it serves the page instead of being it.
+const script = `(() => {\n'use strict';\n${wasm}${engine}\n${source('longtext.js')}\nif (typeof document === 'undefined') {\nserveLongTexts();\n} else {\n${source('page.js')}}\n})();\n`;
 // The chat preview's pixel face (Pixelify Sans, Latin, regular and bold) inside the style as
 // data, so the page fetches no font; its licence goes beside the page.
 const fonts = join(here, '..', 'resources', 'fonts');
@@ -57,9 +60,12 @@ const policy = [
   'img-src data:',
   'font-src data:',
   // Served over HTTP(S), the app's manifest and its service worker, both from the page's own
-  // folder (from file:// the page asks for neither).
+  // folder (from file:// the page asks for neither); and the worker that builds long texts,
+  // which runs the page's own script, already allowed by its hash, from a blob: address the
+  // page makes of it. No other script can be put there: making a blob: address takes a script
+  // that runs in the page.
   "manifest-src 'self'",
-  "worker-src 'self'",
+  "worker-src 'self' blob:",
   "base-uri 'none'",
   "form-action 'none'",
 ].join('; ');

@@ -85,6 +85,12 @@ const strings = {
     favouriteNotStored: 'ブラウザーに保存できませんでした。',
     output: '出力',
     meter: (n) => `出力の長さ: ${n} 文字`,
+    longShown: (shown) =>
+      `（長いテキストなので、プレビューとソースは最初の ${count(shown)} 文字の分だけです。コピーすると全体をコピーします）`,
+    pasteTooLong: (length, most) =>
+      `貼り付けませんでした: 貼り付けると ${count(length)} 文字になり、このページで色を付けられる ${count(most)} 文字を超えます。分けて貼り付けるか、kirumeo-cli を使ってください。`,
+    tooLong: (length, most) =>
+      `テキストが長すぎます: ${count(length)} 文字あります。このページで色を付けられるのは ${count(most)} 文字までです。分けて入れるか、kirumeo-cli を使ってください。`,
     fitMerged: '（同じ色をまとめて縮めました）',
     fitBlocks: (k, worst) => `（${k} 文字ごとに 1 色に縮めました。元の色からのずれは最大 ΔE ${worst}）`,
     fitStretches: (n, worst) =>
@@ -209,6 +215,12 @@ const strings = {
     favouriteNotStored: 'The browser would not store the favourites.',
     output: 'Output',
     meter: (n) => `Length of the markup: ${n} characters`,
+    longShown: (shown) =>
+      ` (a long text: the preview and the source show its first ${count(shown)} characters; Copy copies all of it)`,
+    pasteTooLong: (length, most) =>
+      `Not pasted: the text would be ${count(length)} characters, more than the ${count(most)} this page colours. Paste it in parts, or use kirumeo-cli.`,
+    tooLong: (length, most) =>
+      `The text is too long: ${count(length)} characters. This page colours up to ${count(most)} characters; put it in in parts, or use kirumeo-cli.`,
     fitMerged: ' (shrunk by merging neighbours of one colour)',
     fitBlocks: (k, worst) => ` (shrunk to one colour per ${k} characters, at most ΔE ${worst} from the colours)`,
     fitStretches: (n, worst) =>
@@ -370,7 +382,13 @@ const controls = {
 let offer = null; // what the core offers (describe())
 let language = 'ja';
 let stops = defaultStops.map((s) => ({ ...s }));
-let markup = '';
+let markup = ''; // what Copy copies; null for a long text, whose markup the worker makes
+let previewLines = []; // the lines the preview shows
+
+// A count as the page's language writes it (2,000,000).
+function count(n) {
+  return n.toLocaleString(language === 'ja' ? 'ja-JP' : 'en-US');
+}
 
 function t(key, ...args) {
   const value = strings[language][key];
@@ -660,6 +678,7 @@ function lines() {
 // changed: after a key press most units keep their text and take a new colour, which the
 // browser paints without laying the text out again.
 function paintPreview(options, sourceLines, unitsOf = (line) => units(line, options)) {
+  previewLines = sourceLines;
   const preview = controls.preview;
   while (preview.children.length > sourceLines.length) preview.lastChild.remove();
   sourceLines.forEach((line, n) => {
@@ -838,6 +857,22 @@ function readLine(line, given) {
 function update() {
   if (!offer) return;
   controls.escape.disabled = !isHtmlFormat(controls.format.value);
+  const length = controls.text.value.length;
+  if (length > mostTextUnits) {
+    showTooLong(length);
+    return;
+  }
+  if (length > longTextUnits) {
+    fitTextWrap();
+    try {
+      longTexts.view(controls.text.value, currentOptions());
+    } catch (error) {
+      showProblem(error);
+    }
+    return;
+  }
+  longTexts.forget();
+  if (controls.text.wrap === 'off') fitTextWrap();
   const sourceLines = lines();
   let options;
   try {
@@ -859,10 +894,7 @@ function update() {
       paintPreview(options, sourceLines);
     }
   } catch (error) {
-    controls.problem.textContent = error.unwritable
-      ? t('sectionSign', error.line, error.character)
-      : t('problem', coreMessage(error.message));
-    showStale(true);
+    showProblem(error);
     return;
   }
   controls.problem.textContent = '';
@@ -870,6 +902,98 @@ function update() {
   controls.source.value = markup;
   controls.meter.textContent = t('meter', markup.length) + fitNote(options, sourceLines);
   if (options.frames === undefined) paintLook(markup, controls.format.value);
+}
+
+// A wrong option, or a text the format cannot write: the core's message, the last good
+// output marked as out of date.
+function showProblem(error) {
+  controls.problem.textContent = error.unwritable
+    ? t('sectionSign', error.line, error.character)
+    : t('problem', coreMessage(error.message));
+  showStale(true);
+}
+
+// ---- long texts --------------------------------------------------------------------------
+
+const longTexts = typeof document === 'undefined' ? null : new LongTextBuilder(showLongText);
+
+// What the worker made of a long text: the start of its preview and of its source, the whole
+// markup's length; Copy asks for the rest.
+function showLongText(answer, request) {
+  if (answer.error) {
+    showProblem(answer.error);
+  } else {
+    const view = answer.view;
+    const options = request.options;
+    const shownLines = view.lines.map((line) => line.text);
+    if (options.frames !== undefined) {
+      frameUnitsOfLines = view.lines.map((line) => line.frames);
+      shownFrame %= frameUnitsOfLines[0].length;
+      paintFrame(options, shownLines);
+      controls.play.disabled = false;
+    } else {
+      stopPlaying();
+      paintPreview(options, shownLines, (line, n) => view.lines[n].units);
+      paintLook(view.whole, controls.format.value);
+    }
+    markup = null;
+    controls.problem.textContent = '';
+    showStale(false);
+    controls.source.value = view.source;
+    controls.meter.textContent =
+      t('meter', view.length) + fitNoteOf(view.furthest) + t('longShown', view.shownUnits);
+  }
+  document.body.dataset.built = String(answer.seq);
+}
+
+// A text longer than the page builds: how long it is and how long it may be, and nothing
+// on screen that could be taken for its markup.
+function showTooLong(length) {
+  longTexts.forget();
+  stopPlaying();
+  markup = null;
+  paintPreview({}, [], () => []);
+  paintLook('', controls.format.value);
+  controls.source.value = '';
+  controls.meter.textContent = '';
+  controls.problem.textContent = t('tooLong', length, mostTextUnits);
+  showStale(false);
+  controls.copy.disabled = true;
+  document.body.dataset.built = 'too long';
+}
+
+// A paste or a drop that would make the text longer than the page builds is not made: the
+// text stays as it was, and the page says why. Taking it in would cost the browser seconds
+// and gigabytes of memory before anything could be said. One that brings a very long line
+// turns the field's wrapping off first (see fitTextWrap).
+function takeInsertion(event) {
+  const field = controls.text;
+  const data = event.clipboardData ?? event.dataTransfer;
+  const inserted = (event.data ?? (data ? data.getData('text/plain') : '')).replace(/\r\n/g, '\n');
+  const length = field.value.length - (field.selectionEnd - field.selectionStart) + inserted.length;
+  if (length > mostTextUnits) {
+    event.preventDefault();
+    controls.status.textContent = t('pasteTooLong', length, mostTextUnits);
+    return;
+  }
+  if (inserted.length > longLineUnits) fitTextWrap(inserted);
+}
+
+// The field wraps its lines unless one is longer than longLineUnits: Chromium breaks a
+// paragraph into lines again on each key press, which for a line of 100,000 characters of
+// mixed scripts takes a second; unwrapped, a tenth of that.
+const longLineUnits = 10000;
+
+function fitTextWrap(text = controls.text.value) {
+  let longest = 0;
+  for (let at = 0; at < text.length && longest <= longLineUnits; ) {
+    const end = text.indexOf('\n', at);
+    const stop = end < 0 ? text.length : end;
+    longest = Math.max(longest, stop - at);
+    at = stop + 1;
+  }
+  const wrap = longest > longLineUnits ? 'off' : 'soft';
+  if (controls.text.wrap !== wrap) controls.text.wrap = wrap;
 }
 
 // ---- frames of a moving gradient ----------------------------------------------------------
@@ -916,7 +1040,7 @@ function setPlaying(on) {
   controls.play.setAttribute('aria-pressed', String(on));
   if (!on || frameUnitsOfLines === null) return;
   const options = currentOptions();
-  const sourceLines = lines();
+  const sourceLines = previewLines;
   player = setInterval(() => {
     if (frameUnitsOfLines === null) return setPlaying(false);
     shownFrame = (shownFrame + 1) % frameUnitsOfLines[0].length;
@@ -928,13 +1052,10 @@ function setPlaying(on) {
 // went furthest from its colours says the stretches (or blocks) and its largest colour error.
 function fitNote(options, sourceLines) {
   // Each frame is fitted on its own; kirumeo-cli --verbose tells them frame by frame.
-  if (options.frames !== undefined) return '';
-  let furthest = null;
-  for (const line of sourceLines) {
-    const made = fit(line, options);
-    if (!made || !made.fits || made.step === 'asIs') continue;
-    if (!furthest || made.worstError > furthest.worstError || furthest.step === 'merged') furthest = made;
-  }
+  return fitNoteOf(furthestFit(sourceLines, options));
+}
+
+function fitNoteOf(furthest) {
   // A line too long for the best fit is fitted in blocks without working out their error.
   if (!furthest || furthest.worstError < 0) return furthest && furthest.step === 'merged' ? t('fitMerged') : '';
   const worst = furthest.worstError.toFixed(1);
@@ -982,15 +1103,17 @@ async function copy() {
   if (controls.copy.disabled) return;
   const html = isHtmlFormat(controls.format.value);
   try {
+    // A long text's markup is made when it is asked for.
+    const written = markup ?? (await longTexts.markup());
     if (html && typeof ClipboardItem === 'function') {
       await navigator.clipboard.write([
         new ClipboardItem({
-          'text/plain': new Blob([markup], { type: 'text/plain' }),
-          'text/html': new Blob([markup], { type: 'text/html' }),
+          'text/plain': new Blob([written], { type: 'text/plain' }),
+          'text/html': new Blob([written], { type: 'text/html' }),
         }),
       ]);
     } else {
-      await navigator.clipboard.writeText(markup);
+      await navigator.clipboard.writeText(written);
     }
     controls.status.textContent = t(html ? 'copiedHtml' : 'copied');
   } catch (error) {
@@ -1240,6 +1363,8 @@ function start() {
   for (const { control } of optionControls()) {
     control.addEventListener(control.tagName === 'SELECT' || control.type === 'checkbox' ? 'change' : 'input', update);
   }
+  controls.text.addEventListener('paste', takeInsertion);
+  controls.text.addEventListener('beforeinput', takeInsertion);
   controls.preset.addEventListener('change', () => {
     const preset = offer.presets.find((p) => p.name === controls.preset.value);
     if (!preset) return;

@@ -57,7 +57,8 @@ async function watch(target) {
   await target.setRequestInterception(true);
   target.on('request', (request) => {
     requests.push(request.url());
-    const own = request.url() === pageUrl || request.url().startsWith(`${serverUrl}/`);
+    // The worker that builds long texts runs the page's own script from a blob: address.
+    const own = request.url() === pageUrl || request.url().startsWith(`${serverUrl}/`) || request.url().startsWith('blob:');
     if (own) request.continue();
     else request.abort();
   });
@@ -722,6 +723,81 @@ describe('the page in Chromium', () => {
     assert.equal(await value('#text'), 'a<wobble>b');
     assert.equal(await text('#paste-note'), 'Paste markup first, then press Read.');
     await page.click('#style-bold');
+  });
+
+  it('builds a long text in a worker, shows its start and copies all of it; refuses one too long, in its own words', async () => {
+    // 400 lines of 80 characters: past the length the page builds itself.
+    const line = 'グラデーション gradient 😀 <&> '.repeat(4).slice(0, 79);
+    const long = Array.from({ length: 400 }, (_, i) => `${i} ${line}`).join('\n');
+    await retype('#text', '');
+    await page.click('#reset');
+    for (const field of ['#size', '#face', '#extra']) await retype(field, '');
+    await retype('#stops li:nth-child(1) .hex', '#FF0000');
+    await retype('#stops li:nth-child(2) .hex', '#0000FF');
+    await page.select('#format', 'span');
+    const built = () => page.$eval('body', (b) => b.dataset.built ?? '');
+    const before = await built();
+    await page.$eval('#text', (field, text) => {
+      field.value = text;
+      field.dispatchEvent(new Event('input', { bubbles: true }));
+    }, long);
+    await until(async () => (await built()) !== before, 'the worker\'s markup');
+    const args = ['--stops', '#FF0000,#0000FF', '--format', 'span'];
+    const expected = execFileSync(cli, args, { input: long, encoding: 'utf8', maxBuffer: 1 << 28 }).replace(/\n$/, '');
+    const source = await value('#source');
+    assert.ok(source.length > 0 && expected.startsWith(source), 'the source is the start of the markup');
+    // The page speaks English since it was switched to it above.
+    assert.match(await text('#meter'), new RegExp(`^Length of the markup: ${expected.length} characters \\(a long text: the preview and the source show its first 5,000 characters`));
+    // The preview's first line in the colours of the markup's first line.
+    const shown = await page.$$eval('#preview .line:first-child span', (spans) => spans.map((s) => s.dataset.color));
+    const colours = [...expected.split('\n')[0].matchAll(/color:(#[0-9A-F]{6})/g)].map((m) => m[1]);
+    assert.deepEqual(shown.filter((c) => c), colours);
+    await page.click('#copy');
+    await page.waitForFunction(() => document.getElementById('status').textContent !== '', patience);
+    const copied = await page.evaluate(async () => {
+      for (const item of await navigator.clipboard.read()) return (await item.getType('text/plain')).text();
+      return null;
+    });
+    assert.equal(copied, expected, 'Copy copies the whole markup');
+
+    // A paste that would go past the limit is not made, and the page says how long it would be.
+    const huge = 'x'.repeat(2_000_001 - long.length);
+    await page.$eval('#text', (field, pasted) => {
+      field.focus();
+      field.setSelectionRange(field.value.length, field.value.length);
+      const data = new DataTransfer();
+      data.setData('text/plain', pasted + 'y');
+      field.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    }, huge);
+    assert.equal((await value('#text')).length, long.length, 'the text stays as it was');
+    assert.match(await text('#status'), /^Not pasted: the text would be 2,000,002 characters, more than the 2,000,000 this page colours\./);
+    // Typed or dropped all the same: nothing built, nothing to copy, the length said.
+    await page.$eval('#text', (field, more) => {
+      field.value += more;
+      field.dispatchEvent(new Event('input', { bubbles: true }));
+    }, huge);
+    await until(async () => (await built()) === 'too long', 'the message');
+    assert.match(await text('#problem'), /^The text is too long: 2,000,001 characters\. This page colours up to 2,000,000 characters/);
+    assert.equal(await value('#source'), '');
+    assert.equal(await page.$eval('#copy', (b) => b.disabled), true);
+    assert.equal(await page.$$eval('#preview span', (spans) => spans.length), 0);
+    await page.click('#language');
+    assert.match(await text('#problem'), /^テキストが長すぎます: 2,000,001 文字あります。このページで色を付けられるのは 2,000,000 文字までです。/);
+    await page.click('#language');
+    // Short again, built on the page at once.
+    await retype('#text', 'ab');
+    assert.equal(await value('#source'), cliMarkup('ab', args));
+    assert.equal(await text('#problem'), '');
+    await page.select('#format', 'font');
+  });
+
+  it('keeps a lone surrogate of the text in the markup', async () => {
+    await page.$eval('#text', (field) => {
+      field.value = 'a\uD800b';
+      field.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    const source = await value('#source');
+    assert.ok(source.includes('>\uD800</'), JSON.stringify(source));
   });
 
   it('works served by a static server as well', async () => {
