@@ -7,7 +7,7 @@
 // typed text (document.execCommand), one of 10 MB is a paste event with the text on its
 // clipboard data. Each row prints the median and, in brackets, the least and the largest;
 // with a second site folder each row is measured for both pages in turn, and the ratio of
-// each pair (first / second) is printed too.
+// each pair (first / second) is printed too; the pastes are measured on the first alone.
 // Run by hand after scripts/web (and scripts/test, which installs puppeteer-core):
 //   node bench/web_long.mjs [SITE-FOLDER [OTHER-SITE-FOLDER]]   (KIRUMEO_BENCH_RUNS=N, default 7)
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -79,7 +79,6 @@ async function open(site, settings) {
 
 // Puts `text` into the field as typed text and waits for the page's answer; gives its time.
 async function insert(page, text) {
-  if (process.env.KIRUMEO_BENCH_TRACE) console.error("insert", text.length);
   await page.evaluate(watch);
   return page.evaluate(async (text) => {
     const field = document.getElementById('text');
@@ -93,7 +92,6 @@ async function insert(page, text) {
 }
 
 async function press(page) {
-  if (process.env.KIRUMEO_BENCH_TRACE) console.error("press");
   await page.evaluate(watch);
   await page.evaluate(() => {
     const field = document.getElementById('text');
@@ -131,11 +129,13 @@ const settings = [
 ];
 
 const report = (name, perSite) => {
+  if (perSite.length < sites.length) perSite = [...perSite, ...Array(sites.length - perSite.length).fill(null)];
   perSite.forEach((list, k) => {
+    if (list === null) return;
     const label = sites.length > 1 ? ` [${k === 0 ? 'first' : 'second'}: ${sites[k]}]` : '';
     console.log(`${name}: ${list.includes(null) ? 'no answer within 60 s' : spread(list)}${label}`);
   });
-  if (sites.length > 1 && !perSite.flat().includes(null)) {
+  if (sites.length > 1 && !perSite.includes(null) && !perSite.flat().includes(null)) {
     console.log(`${name}: first / second ${spread(perSite[0].map((x, i) => x / perSite[1][i]), 'x')}`);
   }
 };
@@ -154,10 +154,12 @@ try {
       }
       report(`key press in 100,000 characters (${shape}), ${name}`, perSite);
     }
-    const pastes = sites.map(() => []);
-    const keys = sites.map(() => []);
-    for (let run = 0; run < Math.min(runs, 3); ++run) {
-      for (const [k, site] of sites.entries()) {
+    // The first page only: a page that builds a pasted megabyte on its own thread may not
+    // answer for minutes.
+    const pastes = [[]];
+    const keys = [[]];
+    for (let run = 0; run < Math.min(runs, 2); ++run) {
+      for (const [k, site] of sites.slice(0, 1).entries()) {
         const page = await open(site, s);
         pastes[k].push(await insert(page, oneLine(1 << 20)));
         keys[k].push(await press(page));
