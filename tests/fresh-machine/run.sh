@@ -9,9 +9,10 @@
 #
 #   tests/fresh-machine/run.sh [ACCOUNT...]     (ACCOUNT: root, user; default both)
 #
-# The root is made once and kept as a tarball in KIRUMEO_FRESH_CACHE (default
-# /var/cache/kirumeo-fresh, root's alone), with the downloaded Debian packages beside it; each
-# run unpacks a new copy in KIRUMEO_FRESH_WORK (default /var/tmp) and removes it afterwards.
+# The root is made once (again after two weeks) and kept as a tarball in KIRUMEO_FRESH_CACHE
+# (default /var/cache/kirumeo-fresh, root's alone), with the downloaded Debian packages beside
+# it; each run unpacks a new copy in KIRUMEO_FRESH_WORK (default /var/tmp) and removes it
+# afterwards.
 # The root's processes run in namespaces of their own: a network of their own, which reaches
 # the package registries through slirp4netns and none of this machine's own servers (not its
 # X servers, whose abstract sockets a chroot shares), and their own processes, all ended with
@@ -96,6 +97,8 @@ pristine_tarball() {
     key=$({ debootstrap --version; echo "$mirror"; for f in "${files[@]}"; do echo "$f"; done; cat "${files[@]}"; } |
         sha256sum | cut -c1-16)
     tarball=$cache/bookworm-minbase-$key.tar
+    # Made anew every two weeks, so that the root stays as fresh as a new machine's.
+    [ -z "$(find "$tarball" -mtime +14 2>/dev/null)" ] || rm -f "$tarball"
     if [ ! -f "$tarball" ]; then
         echo "== Making a pristine minimal Debian 12 root from $mirror" >&2
         local made
@@ -212,9 +215,11 @@ for account in "${accounts[@]}"; do
             cp -r "$clone/build/tests/e2e/artifacts" "$logs/$account-artifacts/e2e" 2>/dev/null || true
         done
     fi
-    # What the root downloaded serves the next runs.
+    # What the root downloaded serves the next runs; what no run has read for a month (older
+    # versions) goes.
     flock 9
     share_debs "$work/root/var/cache/apt/archives" "$cache/debs"
+    find "$cache/debs" -maxdepth 1 -name '*.deb' -atime +30 -delete
     flock -u 9
     cleanup
     echo "   as $account: $( [ "$status" -eq 0 ] && echo passed || echo "FAILED (status $status)") in $((SECONDS - start)) s"
