@@ -3,9 +3,9 @@
 // 100,000 characters (one line, and lines of 80), a paste of 1 MB and a key press after it,
 // and a paste of 10 MB, each from the event to the page's answer on screen: the new preview,
 // source and length (laid out), or the message for a text too long. A key press is a real
-// one (the browser's own editing), a paste of 1 MB goes through the browser's editing as
-// typed text (document.execCommand), one of 10 MB is a paste event with the text on its
-// clipboard data. Each row prints the median and, in brackets, the least and the largest;
+// one (the browser's own editing); a paste is a paste event with the text on its clipboard
+// data, then (unless the page refused it) the browser's own insertion of the text
+// (document.execCommand). Each row prints the median and, in brackets, the least and the largest;
 // with a second site folder each row is measured for both pages in turn, and the ratio of
 // each pair (first / second) is printed too; the pastes are measured on the first alone.
 // Run by hand after scripts/web (and scripts/test, which installs puppeteer-core):
@@ -77,7 +77,9 @@ async function open(site, settings) {
   return page;
 }
 
-// Puts `text` into the field as typed text and waits for the page's answer; gives its time.
+// Pastes `text` over the field's text as the browser does, its paste event first and then
+// (unless the page refused it) the insertion by the browser's own editing, and waits for the
+// page's answer; gives its time.
 async function insert(page, text) {
   await page.evaluate(watch);
   return page.evaluate(async (text) => {
@@ -85,7 +87,10 @@ async function insert(page, text) {
     field.focus();
     field.select();
     const start = performance.now();
-    document.execCommand('insertText', false, text);
+    const data = new DataTransfer();
+    data.setData('text/plain', text);
+    const paste = new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true });
+    if (field.dispatchEvent(paste)) document.execCommand('insertText', false, text);
     const end = await Promise.race([window.kirumeoAnswered, new Promise((r) => setTimeout(() => r(null), 60000))]);
     return end === null ? null : end - start;
   }, text);
