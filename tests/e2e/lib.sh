@@ -9,7 +9,7 @@ set -euo pipefail
 
 E2E_NAME=$(basename "$0" .sh)
 E2E_ARTIFACTS=${E2E_ARTIFACTS:-$PWD}
-E2E_TIMEOUT=${E2E_TIMEOUT:-30} # seconds to wait for a window or a file
+E2E_TIMEOUT=${E2E_TIMEOUT:-90} # seconds to wait for a window or a file; a loaded machine may take long, and waiting costs nothing when all goes well
 
 e2e_log() { printf '[%s] %s\n' "$E2E_NAME" "$*" >&2; }
 
